@@ -1,0 +1,85 @@
+#include "Foundation/Keyed.h"
+
+namespace tessavo::keyed {
+
+std::string describeType(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a Boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a real number";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unsupported value";
+    }
+}
+
+void typeMismatch(std::string_view expected, const Json& found) {
+    throw DecodingError("Expected " + std::string(expected) + " but found " + describeType(found) + ".");
+}
+
+void requireObject(const Json& value) {
+    if (!value.is_object()) typeMismatch("an object", value);
+}
+
+void requireArray(const Json& value) {
+    if (!value.is_array()) typeMismatch("an array", value);
+}
+
+std::int64_t decodeInt64(const Json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            typeMismatch("a 64-bit integer", value);
+        return static_cast<std::int64_t>(v);
+    }
+    if (value.is_number_float()) {
+        // A real reads as an integer only when it is exactly one (1.0, not 2.5).
+        const double d = value.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return static_cast<std::int64_t>(d);
+    }
+    typeMismatch("an integer", value);
+}
+
+std::uint64_t decodeUInt64(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v >= 0) return static_cast<std::uint64_t>(v);
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && d >= 0 && d < 18446744073709551616.0)
+            return static_cast<std::uint64_t>(d);
+    }
+    typeMismatch("an unsigned integer", value);
+}
+
+double decodeDouble(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    typeMismatch("a real number", value);
+}
+
+bool decodeBool(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    typeMismatch("a Boolean", value);
+}
+
+std::string decodeString(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    typeMismatch("a text", value);
+}
+
+Json parseJson(std::string_view text) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        throw DecodingError(std::string("The given data was not valid JSON: ") + e.what());
+    }
+}
+
+} // namespace tessavo::keyed

@@ -1,0 +1,310 @@
+#pragma once
+
+// Helpers that give every keyed (JSON) form of the core the same rules:
+// - an absent optional is left out on writing; a missing key or a null reads as absent;
+// - a missing or mistyped required key fails the whole record with a DecodingError naming the key path;
+// - integers never read from reals with a fraction, Booleans never from numbers (and the reverse);
+// - an enumeration with payloads is an object with exactly one case key;
+// - a map keyed by a non-text type is one flat array alternating key and value.
+
+#include "Foundation/Json.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace tessavo {
+
+class DecodingError : public std::runtime_error {
+public:
+    explicit DecodingError(std::string message, std::string path = {})
+        : std::runtime_error(path.empty() ? message : path + ": " + message),
+          message_(std::move(message)), path_(std::move(path)) {}
+
+    const std::string& message() const { return message_; }
+    // Where in the document the failure happened ("tiles[3].ownership"); empty at the top.
+    const std::string& path() const { return path_; }
+
+    DecodingError prefixed(std::string_view component) const {
+        std::string p(component);
+        if (!path_.empty()) {
+            if (path_.front() != '[') p += '.';
+            p += path_;
+        }
+        return DecodingError(message_, p);
+    }
+
+private:
+    std::string message_;
+    std::string path_;
+};
+
+namespace keyed {
+
+inline constexpr const char* kInvalidCaseKeyCount = "Invalid number of keys found, expected one.";
+
+std::string describeType(const Json& value);
+[[noreturn]] void typeMismatch(std::string_view expected, const Json& found);
+void requireObject(const Json& value);
+void requireArray(const Json& value);
+
+template <typename T> struct IsOptional : std::false_type {};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T> struct IsVector : std::false_type {};
+template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T> struct IsSet : std::false_type {};
+template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : std::true_type {};
+template <typename T, typename H, typename E, typename A>
+struct IsSet<std::unordered_set<T, H, E, A>> : std::true_type {};
+template <typename T> struct IsStringMap : std::false_type {};
+template <typename V, typename C, typename A>
+struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <typename V, typename H, typename E, typename A>
+struct IsStringMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
+
+std::int64_t decodeInt64(const Json& value);
+std::uint64_t decodeUInt64(const Json& value);
+double decodeDouble(const Json& value);
+bool decodeBool(const Json& value);
+std::string decodeString(const Json& value);
+
+// Strict decoding of one value of type T (records through their from_json).
+template <typename T>
+T decodeValue(const Json& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return decodeBool(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return decodeString(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(decodeDouble(value));
+    } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T>) {
+        const auto v = decodeUInt64(value);
+        if (v > std::numeric_limits<T>::max()) typeMismatch("smaller unsigned integer", value);
+        return static_cast<T>(v);
+    } else if constexpr (std::is_integral_v<T>) {
+        const auto v = decodeInt64(value);
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            typeMismatch("smaller integer", value);
+        return static_cast<T>(v);
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.is_null()) return T{};
+        return T{decodeValue<typename T::value_type>(value)};
+    } else if constexpr (IsVector<T>::value || IsSet<T>::value) {
+        requireArray(value);
+        T out;
+        std::size_t index = 0;
+        for (const auto& element : value) {
+            try {
+                if constexpr (IsVector<T>::value)
+                    out.push_back(decodeValue<typename T::value_type>(element));
+                else
+                    out.insert(decodeValue<typename T::value_type>(element));
+            } catch (const DecodingError& e) {
+                throw e.prefixed("[" + std::to_string(index) + "]");
+            }
+            ++index;
+        }
+        return out;
+    } else if constexpr (IsStringMap<T>::value) {
+        requireObject(value);
+        T out;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            try {
+                out.emplace(it.key(), decodeValue<typename T::mapped_type>(it.value()));
+            } catch (const DecodingError& e) {
+                throw e.prefixed(it.key());
+            }
+        }
+        return out;
+    } else {
+        T out{};
+        from_json(value, out);
+        return out;
+    }
+}
+
+template <typename T>
+Json encodeValue(const T& value) {
+    if constexpr (IsSet<T>::value) {
+        Json array = Json::array();
+        for (const auto& element : value) array.push_back(encodeValue(element));
+        return array;
+    } else if constexpr (IsVector<T>::value) {
+        Json array = Json::array();
+        for (const auto& element : value) array.push_back(encodeValue(element));
+        return array;
+    } else if constexpr (IsStringMap<T>::value) {
+        Json object = Json::object();
+        for (const auto& [key, element] : value) object[key] = encodeValue(element);
+        return object;
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? encodeValue(*value) : Json(nullptr);
+    } else {
+        return Json(value);
+    }
+}
+
+// A present, non-null member, or nullptr.
+inline const Json* member(const Json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+template <typename T>
+T decodeMember(const Json& value, std::string_view key) {
+    try {
+        return decodeValue<T>(value);
+    } catch (const DecodingError& e) {
+        throw e.prefixed(key);
+    }
+}
+
+// Required key: missing, null or mistyped fails the record.
+template <typename T>
+T required(const Json& object, std::string_view key) {
+    requireObject(object);
+    const Json* value = member(object, key);
+    if (!value) {
+        const auto it = object.find(key);
+        if (it != object.end()) throw DecodingError("Expected a value but found null.", std::string(key));
+        throw DecodingError("No value associated with key \"" + std::string(key) + "\".", std::string(key));
+    }
+    return decodeMember<T>(*value, key);
+}
+
+// Optional key: missing or null is absent; a mistyped value still fails.
+template <typename T>
+std::optional<T> optional(const Json& object, std::string_view key) {
+    requireObject(object);
+    const Json* value = member(object, key);
+    if (!value) return std::nullopt;
+    return decodeMember<T>(*value, key);
+}
+
+// Key with a default: missing or null gives the default; a mistyped value still fails.
+template <typename T>
+T valueOr(const Json& object, std::string_view key, T fallback) {
+    auto decoded = optional<T>(object, key);
+    return decoded ? std::move(*decoded) : std::move(fallback);
+}
+
+// Key read leniently: missing, null or any value that does not decode gives the default.
+template <typename T>
+T lenientValueOr(const Json& object, std::string_view key, T fallback) {
+    try {
+        return valueOr<T>(object, key, std::move(fallback));
+    } catch (const DecodingError&) {
+        return fallback;
+    }
+}
+
+template <typename T>
+void put(Json& object, std::string_view key, const T& value) {
+    object[std::string(key)] = encodeValue(value);
+}
+
+// Leaves the key out when the value is absent.
+template <typename T>
+void putOptional(Json& object, std::string_view key, const std::optional<T>& value) {
+    if (value) object[std::string(key)] = encodeValue(*value);
+}
+
+// Enumerations with payloads: {"caseName": {...payload...}}.
+inline Json caseObject(std::string_view caseName, Json payload = Json::object()) {
+    Json object = Json::object();
+    object[std::string(caseName)] = std::move(payload);
+    return object;
+}
+
+// The one key of `object` that names a case, with its payload; any other count of case keys fails with
+// "Invalid number of keys found, expected one.". Keys that name no case are ignored.
+template <typename Names>
+std::pair<std::string, const Json*> singleCaseKey(const Json& object, const Names& caseNames) {
+    requireObject(object);
+    std::pair<std::string, const Json*> found{{}, nullptr};
+    int count = 0;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        for (const auto& name : caseNames) {
+            if (it.key() == name) {
+                ++count;
+                found = {it.key(), &it.value()};
+                break;
+            }
+        }
+    }
+    if (count != 1) throw DecodingError(kInvalidCaseKeyCount);
+    return found;
+}
+
+// Maps keyed by a non-text type: one flat array [k0, v0, k1, v1, ...].
+template <typename Map>
+Json encodeFlatMap(const Map& map) {
+    Json array = Json::array();
+    for (const auto& [key, value] : map) {
+        array.push_back(encodeValue(key));
+        array.push_back(encodeValue(value));
+    }
+    return array;
+}
+
+template <typename Map>
+Map decodeFlatMap(const Json& value) {
+    requireArray(value);
+    if (value.size() % 2 != 0)
+        throw DecodingError("Expected an even number of elements (alternating keys and values) but found " +
+                            std::to_string(value.size()) + ".");
+    Map map;
+    for (std::size_t i = 0; i < value.size(); i += 2) {
+        try {
+            auto key = decodeValue<typename Map::key_type>(value[i]);
+            map.insert_or_assign(std::move(key), decodeValue<typename Map::mapped_type>(value[i + 1]));
+        } catch (const DecodingError& e) {
+            throw e.prefixed("[" + std::to_string(i) + "]");
+        }
+    }
+    return map;
+}
+
+template <typename Map>
+Map requiredFlatMap(const Json& object, std::string_view key) {
+    requireObject(object);
+    const Json* value = member(object, key);
+    if (!value) throw DecodingError("No value associated with key \"" + std::string(key) + "\".", std::string(key));
+    try {
+        return decodeFlatMap<Map>(*value);
+    } catch (const DecodingError& e) {
+        throw e.prefixed(key);
+    }
+}
+
+template <typename Map>
+std::optional<Map> optionalFlatMap(const Json& object, std::string_view key) {
+    requireObject(object);
+    const Json* value = member(object, key);
+    if (!value) return std::nullopt;
+    try {
+        return decodeFlatMap<Map>(*value);
+    } catch (const DecodingError& e) {
+        throw e.prefixed(key);
+    }
+}
+
+// Parses text into JSON, turning a syntax error into a DecodingError.
+Json parseJson(std::string_view text);
+
+} // namespace keyed
+
+} // namespace tessavo
