@@ -1,0 +1,138 @@
+#include "Models/ResourceBundle.h"
+
+#include "Foundation/Keyed.h"
+#include "Foundation/Text.h"
+
+#include <limits>
+
+namespace tessavo {
+
+namespace {
+
+// Amounts come from stored worlds and backend rows: saturate rather than overflow.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+
+std::int64_t saturatingSubtract(std::int64_t a, std::int64_t b) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return difference;
+}
+
+} // namespace
+
+ResourceBundle::ResourceBundle(const std::map<ResourceType, std::int64_t>& amounts) {
+    for (const auto& [type, amount] : amounts)
+        if (amount != 0) this->amounts[type] = amount;
+}
+
+ResourceBundle::ResourceBundle(std::int64_t wood, std::int64_t stone, std::int64_t water) {
+    set(ResourceType::wood, wood);
+    set(ResourceType::stone, stone);
+    set(ResourceType::water, water);
+}
+
+const ResourceBundle& ResourceBundle::zero() {
+    static const ResourceBundle empty;
+    return empty;
+}
+
+std::int64_t ResourceBundle::operator[](ResourceType type) const {
+    const auto it = amounts.find(type);
+    return it == amounts.end() ? 0 : it->second;
+}
+
+void ResourceBundle::set(ResourceType type, std::int64_t amount) {
+    if (amount > 0)
+        amounts[type] = amount;
+    else
+        amounts.erase(type);
+}
+
+std::int64_t ResourceBundle::totalCount() const {
+    std::int64_t total = 0;
+    for (const auto& [type, amount] : amounts)
+        if (amount > 0) total = saturatingAdd(total, amount);
+    return total;
+}
+
+bool ResourceBundle::isEmpty() const {
+    for (const auto& [type, amount] : amounts)
+        if (amount > 0) return false;
+    return true;
+}
+
+std::string ResourceBundle::summaryText() const {
+    std::string out;
+    for (const auto type : allCases<ResourceType>()) {
+        const auto amount = (*this)[type];
+        if (amount <= 0) continue;
+        if (!out.empty()) out += ' ';
+        out += emoji(type);
+        out += std::to_string(amount);
+    }
+    return out.empty() ? "None" : out;
+}
+
+bool ResourceBundle::canAfford(const ResourceBundle& cost) const {
+    for (const auto& [type, amount] : cost.amounts)
+        if (amount > 0 && (*this)[type] < amount) return false;
+    return true;
+}
+
+void ResourceBundle::add(const ResourceBundle& other) {
+    for (const auto& [type, amount] : other.amounts)
+        if (amount > 0) set(type, saturatingAdd((*this)[type], amount));
+}
+
+void ResourceBundle::subtract(const ResourceBundle& other) {
+    for (const auto& [type, amount] : other.amounts)
+        if (amount > 0) set(type, saturatingSubtract((*this)[type], amount));
+}
+
+void to_json(Json& j, const ResourceBundle& bundle) {
+    Json amounts = Json::object();
+    for (const auto& [type, amount] : bundle.amounts)
+        if (amount >= 1) amounts[std::string(rawValue(type))] = amount;
+    j = Json::object();
+    j["amounts"] = std::move(amounts);
+}
+
+void from_json(const Json& j, ResourceBundle& bundle) {
+    keyed::requireObject(j);
+    bundle = ResourceBundle();
+    if (j.contains("amounts")) {
+        // Nested layout, as written: exact resource names, and a bad amount fails the bundle.
+        const Json& amounts = j.at("amounts");
+        try {
+            keyed::requireObject(amounts);
+        } catch (const DecodingError& e) {
+            throw e.prefixed("amounts");
+        }
+        for (auto it = amounts.begin(); it != amounts.end(); ++it) {
+            const auto type = fromRawValue<ResourceType>(it.key());
+            if (!type) continue;
+            const auto amount = keyed::decodeMember<std::int64_t>(it.value(), "amounts." + it.key());
+            if (amount >= 1) bundle.amounts[*type] = amount;
+        }
+        return;
+    }
+    // Flat layout of older saves: names in any letter case, and a bad amount is only skipped.
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        for (const auto type : allCases<ResourceType>()) {
+            if (!text::caseInsensitiveEquals(it.key(), rawValue(type))) continue;
+            try {
+                const auto amount = keyed::decodeValue<std::int64_t>(it.value());
+                if (amount >= 1) bundle.amounts[type] = amount;
+            } catch (const DecodingError&) {
+            }
+        }
+    }
+}
+
+} // namespace tessavo
