@@ -1,0 +1,151 @@
+#include "Models/HexCoordinate.h"
+
+#include "Foundation/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace tessavo {
+
+std::atomic<HexGridScalePreset> HexCoordinate::activeScalePreset{HexGridScalePreset::canonical};
+
+namespace {
+
+constexpr double kSqrt3 = 1.7320508075688772;
+constexpr double kHalfSqrt3 = 0.8660254037844386;
+constexpr double kThirdSqrt3 = 0.5773502691896257;
+
+// Each call reads the setting once, so one conversion never mixes two scales.
+double activeRadius() { return HexCoordinate::hexRadiusMeters(); }
+
+// Longitude scale of an anchor: the cosine is taken of the anchor's band, so every anchor inside one band
+// scales alike; the floor of 1 keeps the poles finite.
+double metersPerDegreeLongitude(double anchorLatitude) {
+    const double band = HexCoordinate::gridBandLatitude(anchorLatitude);
+    return std::max(HexCoordinate::metersPerDegreeLongitudeAtEquator * std::cos(band * std::numbers::pi / 180.0),
+                    1.0);
+}
+
+HexCoordinate hexContaining(const LocationCoordinate2D& coordinate, const LocationCoordinate2D& anchor, double radius) {
+    const double x = (coordinate.longitude - anchor.longitude) * metersPerDegreeLongitude(anchor.latitude);
+    const double y = (coordinate.latitude - anchor.latitude) * HexCoordinate::metersPerDegreeLatitude;
+    const double fracQ = (x * kThirdSqrt3 - y / 3.0) / radius;
+    const double fracR = (y * 2.0 / 3.0) / radius;
+    return HexCoordinate::axialRound(fracQ, fracR);
+}
+
+LocationCoordinate2D centerOf(const HexCoordinate& hex, const LocationCoordinate2D& anchor, double radius,
+                              double elevationMeters, double horizontalOffsetMeters) {
+    const auto q = static_cast<double>(hex.q);
+    const auto r = static_cast<double>(hex.r);
+    const double x = radius * (kSqrt3 * q + kHalfSqrt3 * r);
+    const double y = radius * 1.5 * r;
+    return {anchor.latitude + (elevationMeters + y) / HexCoordinate::metersPerDegreeLatitude,
+            anchor.longitude + (horizontalOffsetMeters + x) / metersPerDegreeLongitude(anchor.latitude)};
+}
+
+std::vector<LocationCoordinate2D> cornersOf(const HexCoordinate& hex, const LocationCoordinate2D& anchor, double radius,
+                                            double scale, double elevationMeters, double horizontalOffsetMeters) {
+    const auto c = centerOf(hex, anchor, radius, elevationMeters, horizontalOffsetMeters);
+    const double rho = scale * radius;
+    const double lonScale = metersPerDegreeLongitude(anchor.latitude);
+    std::vector<LocationCoordinate2D> corners;
+    corners.reserve(6);
+    for (int i = 0; i < 6; ++i) {
+        const double theta = static_cast<double>(60 * i - 30) * std::numbers::pi / 180.0;
+        corners.push_back({c.latitude + std::sin(theta) * rho / HexCoordinate::metersPerDegreeLatitude,
+                           c.longitude + std::cos(theta) * rho / lonScale});
+    }
+    return corners;
+}
+
+std::vector<LocationCoordinate2D> wall(const HexCoordinate& hex, const LocationCoordinate2D& anchor, double scale,
+                                       double baseElevationMeters, double topElevationMeters, int first, int second) {
+    const double radius = activeRadius();
+    const auto base = cornersOf(hex, anchor, radius, scale, baseElevationMeters, 0);
+    const auto top = cornersOf(hex, anchor, radius, scale, topElevationMeters, 0);
+    return {base[first], base[second], top[second], top[first]};
+}
+
+} // namespace
+
+double HexCoordinate::gridBandLatitude(double latitude) {
+    return static_cast<double>(roundHalfAwayFromZero(latitude * 4.0)) * 0.25;
+}
+
+HexCoordinate HexCoordinate::from(const LocationCoordinate2D& coordinate, const LocationCoordinate2D& anchor) {
+    return hexContaining(coordinate, anchor, activeRadius());
+}
+
+LocationCoordinate2D HexCoordinate::centerCoordinate(const LocationCoordinate2D& anchor, double elevationMeters,
+                                                     double horizontalOffsetMeters) const {
+    return centerOf(*this, anchor, activeRadius(), elevationMeters, horizontalOffsetMeters);
+}
+
+std::vector<LocationCoordinate2D> HexCoordinate::polygonVertices(const LocationCoordinate2D& anchor, double scale,
+                                                                 double elevationMeters,
+                                                                 double horizontalOffsetMeters) const {
+    return cornersOf(*this, anchor, activeRadius(), scale, elevationMeters, horizontalOffsetMeters);
+}
+
+std::vector<LocationCoordinate2D> HexCoordinate::globalPolygonVertices(const std::optional<LocationCoordinate2D>& anchor,
+                                                                       double scale, double elevationMeters,
+                                                                       double horizontalOffsetMeters) const {
+    const double radius = activeRadius();
+    if (anchor) return cornersOf(*this, *anchor, radius, scale, elevationMeters, horizontalOffsetMeters);
+    const auto origin = centerOf(*this, {0, 0}, radius, 0, 0);
+    const LocationCoordinate2D bandAnchor{gridBandLatitude(origin.latitude), 0};
+    return cornersOf(*this, bandAnchor, radius, scale, elevationMeters, horizontalOffsetMeters);
+}
+
+std::vector<LocationCoordinate2D> HexCoordinate::frontLeftWallVertices(const LocationCoordinate2D& anchor, double scale,
+                                                                       double baseElevationMeters,
+                                                                       double topElevationMeters) const {
+    return wall(*this, anchor, scale, baseElevationMeters, topElevationMeters, 4, 5);
+}
+
+std::vector<LocationCoordinate2D> HexCoordinate::frontRightWallVertices(const LocationCoordinate2D& anchor, double scale,
+                                                                        double baseElevationMeters,
+                                                                        double topElevationMeters) const {
+    return wall(*this, anchor, scale, baseElevationMeters, topElevationMeters, 5, 0);
+}
+
+LocationCoordinate2D HexCoordinate::snapToGlobalGrid(const LocationCoordinate2D& coordinate) {
+    const double radius = activeRadius();
+    const LocationCoordinate2D bandAnchor{gridBandLatitude(coordinate.latitude), 0};
+    return centerOf(hexContaining(coordinate, bandAnchor, radius), bandAnchor, radius, 0, 0);
+}
+
+HexCoordinate HexCoordinate::canonicalGlobalCoordinate(const LocationCoordinate2D& anchor) const {
+    const double radius = activeRadius();
+    const auto c = centerOf(*this, anchor, radius, 0, 0);
+    return hexContaining(c, {gridBandLatitude(c.latitude), 0}, radius);
+}
+
+HexCoordinate HexCoordinate::fromCanonicalGlobal(const HexCoordinate& canonical, const LocationCoordinate2D& anchor) {
+    const double radius = activeRadius();
+    const double anchorBand = gridBandLatitude(anchor.latitude);
+    std::optional<LocationCoordinate2D> chosen;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    // South to north: on equal distances the southern band wins.
+    for (const double offset : {-0.25, 0.0, 0.25}) {
+        const auto candidate = centerOf(canonical, {anchorBand + offset, 0}, radius, 0, 0);
+        const double distance = std::fabs(candidate.latitude - anchor.latitude);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            chosen = candidate;
+        }
+    }
+    if (!chosen) chosen = centerOf(canonical, {anchorBand, 0}, radius, 0, 0);
+    return hexContaining(*chosen, anchor, radius);
+}
+
+HexCoordinate::VisualTiers HexCoordinate::visualTiersAndHeightFactor(std::int64_t hx) {
+    const std::int64_t tiers = clampValue<std::int64_t>(hx, 1, 15);
+    if (hx <= 5) return {tiers, static_cast<double>(tiers)};
+    return {tiers, 6.0 * std::log(static_cast<double>(tiers - 5) * 0.17 + 1.0) + 5.0};
+}
+
+} // namespace tessavo
