@@ -23,9 +23,9 @@ const TierInfo& info(DiplomacyKarmaTier tier) { return tierTable[static_cast<std
 
 } // namespace
 
-std::string displayName(DiplomacyKarmaTier tier) { return info(tier).displayName; }
-std::string badgeEmoji(DiplomacyKarmaTier tier) { return info(tier).badgeEmoji; }
-std::string colorHex(DiplomacyKarmaTier tier) { return info(tier).colorHex; }
+std::string_view displayName(DiplomacyKarmaTier tier) { return info(tier).displayName; }
+std::string_view badgeEmoji(DiplomacyKarmaTier tier) { return info(tier).badgeEmoji; }
+std::string_view colorHex(DiplomacyKarmaTier tier) { return info(tier).colorHex; }
 std::int64_t neighborDefenseModifier(DiplomacyKarmaTier tier) { return info(tier).neighborDefenseModifier; }
 
 } // namespace tessavo

@@ -43,9 +43,9 @@ constexpr DiplomacyKarmaTier karmaTier(std::int64_t karma) {
     return DiplomacyKarmaTier::exemplary;
 }
 
-std::string displayName(DiplomacyKarmaTier tier);
-std::string badgeEmoji(DiplomacyKarmaTier tier);
-std::string colorHex(DiplomacyKarmaTier tier);
+std::string_view displayName(DiplomacyKarmaTier tier);
+std::string_view badgeEmoji(DiplomacyKarmaTier tier);
+std::string_view colorHex(DiplomacyKarmaTier tier);
 // Defence added to (or taken from) a tile by its friendly neighbours' trust: -1 ... +2.
 std::int64_t neighborDefenseModifier(DiplomacyKarmaTier tier);
 

@@ -25,9 +25,9 @@ const RelationInfo& info(DiplomaticRelation relation) { return relationTable[sta
 
 } // namespace
 
-std::string displayName(DiplomaticRelation relation) { return info(relation).displayName; }
-std::string badgeEmoji(DiplomaticRelation relation) { return info(relation).badgeEmoji; }
-std::string colorHex(DiplomaticRelation relation) { return info(relation).colorHex; }
+std::string_view displayName(DiplomaticRelation relation) { return info(relation).displayName; }
+std::string_view badgeEmoji(DiplomaticRelation relation) { return info(relation).badgeEmoji; }
+std::string_view colorHex(DiplomaticRelation relation) { return info(relation).colorHex; }
 bool isHostile(DiplomaticRelation relation) { return info(relation).isHostile; }
 bool isAllied(DiplomaticRelation relation) { return info(relation).isAllied; }
 bool hasNonAggression(DiplomaticRelation relation) { return info(relation).hasNonAggression; }

@@ -25,9 +25,9 @@ struct EnumTraits<DiplomaticRelation> {
 TESSAVO_RAW_ENUM_JSON(DiplomaticRelation)
 
 // The three friendly relations share "Ally" and the shield; only the coalition's colour differs.
-std::string displayName(DiplomaticRelation relation);
-std::string badgeEmoji(DiplomaticRelation relation);
-std::string colorHex(DiplomaticRelation relation);
+std::string_view displayName(DiplomaticRelation relation);
+std::string_view badgeEmoji(DiplomaticRelation relation);
+std::string_view colorHex(DiplomaticRelation relation);
 bool isHostile(DiplomaticRelation relation);
 bool isAllied(DiplomaticRelation relation);
 bool hasNonAggression(DiplomaticRelation relation);

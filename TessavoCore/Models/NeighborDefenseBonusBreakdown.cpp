@@ -72,7 +72,8 @@ NeighborDefenseBonusBreakdown NeighborDefenseBonusBreakdown::compose(
 
 std::optional<std::string> NeighborDefenseBonusBreakdown::summaryText() const {
     if (totalBonus <= 0 || !strongestRelation) return std::nullopt;
-    std::string parts = badgeEmoji(*strongestRelation) + " " + displayName(*strongestRelation) + " +" +
+    std::string parts = std::string(badgeEmoji(*strongestRelation)) + " " +
+                        std::string(displayName(*strongestRelation)) + " +" +
                         std::to_string(flatBonus + relationshipTierBonus);
     if (multiNeighborBonus > 0) parts += ", " + signedPart("Flank", multiNeighborBonus);
     if (karmaTrustModifier != 0) parts += ", " + signedPart("Trust", karmaTrustModifier);
