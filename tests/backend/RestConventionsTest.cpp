@@ -1,0 +1,144 @@
+#include "support/BackendTestSupport.h"
+
+#include <QTcpServer>
+
+using namespace tessavo;
+using namespace tessavo::testing;
+
+namespace {
+
+std::string messageOf(const HTTPAnswer& answer) {
+    try {
+        SupabaseGameServiceClient::validateHTTPResponse(answer);
+    } catch (const BackendError& e) {
+        return e.domain() + "|" + std::to_string(e.code()) + "|" + e.message();
+    }
+    return "ok";
+}
+
+} // namespace
+
+TEST(ResponseValidationTest, TurnsEveryUnsuccessfulAnswerIntoOneErrorForm) {
+    const std::pair<HTTPAnswer, std::string> cases[] = {
+        {{200, "[]"}, "ok"},
+        {{204, ""}, "ok"},
+        {{299, "x"}, "ok"},
+        {{304, ""}, "Tessavo.Supabase|304|HTTP 304"},
+        {{401, "  {\"message\":\"expired\"}\n"}, "Tessavo.Supabase|401|HTTP 401: {\"message\":\"expired\"}"},
+        {{500, " \n\t \r\n"}, "Tessavo.Supabase|500|HTTP 500"},
+        {{502, QByteArray("\xff\xfe broken", 9)}, "Tessavo.Supabase|502|HTTP 502"},
+        {{404, "\xe2\x80\x83Not here\xe2\x80\x83"}, "Tessavo.Supabase|404|HTTP 404: Not here"},
+        {{std::nullopt, "whatever"}, "Tessavo.URL|-1011|The backend sent a bad response."},
+    };
+    for (const auto& [answer, expected] : cases) EXPECT_EQ(messageOf(answer), expected) << answer.body.toStdString();
+}
+
+TEST(ResponseValidationTest, RecognisesADisplayNameClash) {
+    const std::pair<HTTPAnswer, bool> cases[] = {
+        {{409, R"({"code":"23505"})"}, true},
+        {{400, "ERROR: Duplicate Key value violates ... USERNAME"}, true},
+        {{400, "duplicate key value violates unique constraint players_pkey"}, false},
+        {{500, "23505"}, false},
+        {{409, "IDX_PLAYERS_UNIQUE_USERNAME_CI"}, true},
+        {{409, "conflict"}, false},
+        {{400, QByteArray("\xff 23505", 7)}, false},
+        {{std::nullopt, "23505"}, false},
+    };
+    for (const auto& [answer, expected] : cases)
+        EXPECT_EQ(SupabaseGameServiceClient::isDisplayNameUniqueViolation(answer), expected)
+            << answer.body.toStdString();
+}
+
+class RestConventionsTest : public BackendClientTest {};
+
+TEST_F(RestConventionsTest, FormsPathsUnderTheEndpointWithTheKeyInTwoHeaders) {
+    SupabaseGameServiceClient client(
+        SupabaseBackendConfig(backend.endpoint("/base/rest/v1/"), backend.anonKey(), true, false), dependencies());
+    awaitTask(client.fetchPlayers());
+    awaitTask(client.deletePlayer("p-1"));
+
+    ASSERT_EQ(backend.requests().size(), 2u);
+    const auto& get = backend.requests()[0];
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_EQ(get.path, "/base/rest/v1/players");
+    EXPECT_EQ(get.header("apikey"), backend.anonKey());
+    EXPECT_EQ(get.header("authorization"), "Bearer " + backend.anonKey());
+    EXPECT_EQ(get.header("content-type"), std::nullopt);
+    EXPECT_EQ(get.header("prefer"), std::nullopt);
+    const auto& del = backend.requests()[1];
+    EXPECT_EQ(del.method, "DELETE");
+    EXPECT_EQ(del.path, "/base/rest/v1/players");
+    EXPECT_EQ(del.header("content-type"), std::nullopt);
+}
+
+TEST_F(RestConventionsTest, QueryValuesArePercentEncodedSoTheyCannotChangeTheQuery) {
+    const std::string awkward = "a&b=c+d#e,f (g)%";
+    backend.seedRows("players", {Json{{"id", awkward}, {"username", "Awkward"}}, Json{{"id", "a"}, {"username", "A"}}});
+    awaitTask(live.deletePlayer(awkward));
+
+    ASSERT_EQ(backend.requests().size(), 1u);
+    const auto& request = backend.requests()[0];
+    const std::vector<std::pair<std::string, std::string>> expected{{"id", "eq." + awkward}};
+    EXPECT_EQ(request.query, expected);
+    ASSERT_EQ(backend.rows("players").size(), 1u);
+    EXPECT_EQ(backend.rows("players")[0]["id"], "a");
+}
+
+TEST_F(RestConventionsTest, UnsuccessfulAnswersFailWithStatusAndTrimmedBody) {
+    backend.injectFault("GET", "players", LoopbackFault::status(500, "  {\"message\":\"boom\"}\n"));
+    backend.injectFault("GET", "players", LoopbackFault::status(503, " \n "));
+    backend.injectFault("GET", "players", LoopbackFault::status(502, QByteArray("\xc3\x28", 2)));
+    const std::pair<std::int64_t, std::string> expected[] = {
+        {500, "HTTP 500: {\"message\":\"boom\"}"}, {503, "HTTP 503"}, {502, "HTTP 502"}};
+    for (const auto& [code, message] : expected) {
+        const auto error = failureOf<BackendError>(live.fetchPlayers());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->domain(), "Tessavo.Supabase");
+        EXPECT_EQ(error->code(), code);
+        EXPECT_EQ(error->message(), message);
+    }
+}
+
+TEST_F(RestConventionsTest, AWrongKeyIsRefusedByTheBackend) {
+    SupabaseGameServiceClient client(SupabaseBackendConfig(backend.endpoint(), "wrong-key", true, false),
+                                     dependencies());
+    const auto error = failureOf<BackendError>(client.fetchPlayers());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), 401);
+    EXPECT_EQ(error->message(), "HTTP 401: {\"message\":\"Invalid API key\"}");
+}
+
+TEST_F(RestConventionsTest, TransportFailuresArriveAsURLErrors) {
+    backend.injectFault("", "players", LoopbackFault::dropConnection());
+    auto dropped = failureOf<BackendError>(live.fetchPlayers());
+    ASSERT_TRUE(dropped.has_value());
+    EXPECT_TRUE(isURLError(*dropped, URLErrorCode::networkConnectionLost)) << dropped->message();
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const auto port = closed.serverPort();
+    closed.close();
+    SupabaseGameServiceClient unreachable(
+        SupabaseBackendConfig(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), "k", true, false),
+        dependencies());
+    auto refused = failureOf<BackendError>(unreachable.fetchPlayers());
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(isURLError(*refused, URLErrorCode::cannotConnectToHost)) << refused->message();
+}
+
+TEST_F(RestConventionsTest, AnAnswerSlowerThanTheTimeOutFails) {
+    SupabaseRequestTimeouts timeouts;
+    timeouts.standard = 0.1;
+    auto client = makeLiveClient(timeouts);
+    backend.injectFault("GET", "players", LoopbackFault::delay(1500));
+    auto error = failureOf<BackendError>(client->fetchPlayers());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(isURLError(*error, URLErrorCode::timedOut)) << error->message();
+}
+
+TEST_F(RestConventionsTest, AnAnswerThatDoesNotDecodeFailsTheWholeRead) {
+    backend.injectFault("GET", "players", LoopbackFault::status(200, R"([{"id":"p-1"},{"username":"no id"}])"));
+    backend.injectFault("GET", "players", LoopbackFault::status(200, "not json"));
+    backend.injectFault("GET", "players", LoopbackFault::status(200, R"({"id":"p-1"})"));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(failureOf<DecodingError>(live.fetchPlayers()).has_value());
+}

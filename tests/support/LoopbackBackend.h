@@ -1,0 +1,140 @@
+#pragma once
+
+// An in-process stand-in for the hosted backend: one HTTP/1.1 server on 127.0.0.1 with in-memory tables,
+// the PostgREST filter forms the client uses, remote procedures, a record of every request and per-route
+// fault injection. Websocket upgrades arrive on the same port and go to `webSocketUpgradeHandler`.
+
+#include "Foundation/Json.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessavo::testing {
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;      // decoded path, e.g. "/base/rest/v1/hex_tiles"
+    std::string route;     // what follows "rest/v1/": "hex_tiles", "rpc/spawn_shard_raider"
+    std::string rawQuery;  // as received, still percent-encoded
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    std::map<std::string, std::string> headers;              // names in lower case
+    QByteArray body;
+
+    std::optional<std::string> header(const std::string& lowerCaseName) const;
+    std::optional<std::string> queryValue(const std::string& name) const;
+    Json json() const;  // the body parsed; throws when it is not JSON
+};
+
+struct LoopbackAnswer {
+    int status = 200;
+    QByteArray body;
+
+    static LoopbackAnswer json(int status, const Json& body) { return {status, QByteArray::fromStdString(body.dump())}; }
+};
+
+struct LoopbackFault {
+    enum class Kind { answer, delay, drop };
+    Kind kind = Kind::answer;
+    LoopbackAnswer answer;
+    int delayMilliseconds = 0;
+    int times = 1;  // how many requests it hits; -1: every request
+
+    static LoopbackFault status(int status, QByteArray body = {}, int times = 1) {
+        return {Kind::answer, {status, std::move(body)}, 0, times};
+    }
+    static LoopbackFault jsonStatus(int status, const Json& body, int times = 1) {
+        return {Kind::answer, LoopbackAnswer::json(status, body), 0, times};
+    }
+    // Closes the connection without an answer. The HTTP stack retries a request whose connection died, so
+    // this hits every request by default.
+    static LoopbackFault dropConnection(int times = -1) { return {Kind::drop, {}, 0, times}; }
+    // Answers normally after the delay.
+    static LoopbackFault delay(int milliseconds, int times = 1) { return {Kind::delay, {}, milliseconds, times}; }
+};
+
+enum class MissingTableStyle {
+    schemaCache404,      // 404 {"code":"PGRST205", ...}
+    undefinedTable400,   // 400 {"code":"42P01", ...}
+};
+
+class LoopbackBackend : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LoopbackBackend(std::string anonKey = "loopback-anon-key", QObject* parent = nullptr);
+    ~LoopbackBackend() override;
+
+    const std::string& anonKey() const { return anonKey_; }
+    // "http://127.0.0.1:<port>" followed by the base path, if any.
+    QUrl endpoint(const QString& basePath = {}) const;
+
+    // Tables, keyed by their key column; rows are JSON objects.
+    void seedRows(const std::string& table, const std::vector<Json>& rows);
+    std::vector<Json> rows(const std::string& table) const;
+    void setTableMissing(const std::string& table, MissingTableStyle style);
+
+    // hex_tiles refuses every column beyond the eleven of the legacy payload (400 PGRST204).
+    void setLegacyTileSchema(bool legacy) { legacyTileSchema_ = legacy; }
+    // players refuses every column beyond id, username, faction_name, color_hex, reserve_hx, updated_at,
+    // home_q and home_r (400 PGRST204, no name-clash marker).
+    void setPlayerSchemaRejectsNewColumns(bool rejects) { playerSchemaRejectsNewColumns_ = rejects; }
+
+    // "rest/v1/rpc/<name>"; without a handler a procedure is missing (404 PGRST202), except the two tick
+    // procedures, which answer 204.
+    void setProcedure(const std::string& name, std::function<LoopbackAnswer(const Json& body)> handler);
+
+    // A fault for the requests of one method ("" for any) and route ("hex_tiles", "rpc/tick_shard_raiders").
+    void injectFault(const std::string& method, const std::string& route, LoopbackFault fault);
+
+    const std::vector<RecordedRequest>& requests() const { return requests_; }
+    std::vector<RecordedRequest> requestsTo(const std::string& route) const;
+    void clearRequests() { requests_.clear(); }
+
+    // Receives the socket of a websocket upgrade request, unread. Without a handler the upgrade is refused.
+    std::function<void(QTcpSocket*)> webSocketUpgradeHandler;
+
+private:
+    struct Table {
+        std::string keyColumn;
+        std::vector<Json> rows;
+        std::optional<MissingTableStyle> missing;
+    };
+    struct Connection {
+        QByteArray buffer;
+        bool busy = false;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void processNext(QTcpSocket* socket);
+    void handle(QTcpSocket* socket, const RecordedRequest& request, bool keepAlive);
+    void respond(QTcpSocket* socket, const LoopbackAnswer& answer, bool keepAlive);
+    std::optional<LoopbackFault> takeFault(const RecordedRequest& request);
+    LoopbackAnswer answer(const RecordedRequest& request);
+    LoopbackAnswer answerTable(const RecordedRequest& request, Table& table, const std::string& name);
+    LoopbackAnswer answerProcedure(const RecordedRequest& request, const std::string& name);
+
+    std::string anonKey_;
+    QTcpServer server_;
+    std::map<QTcpSocket*, Connection> connections_;
+    std::map<std::string, Table> tables_;
+    std::map<std::string, std::function<LoopbackAnswer(const Json&)>> procedures_;
+    std::vector<std::tuple<std::string, std::string, LoopbackFault>> faults_;
+    std::vector<RecordedRequest> requests_;
+    bool legacyTileSchema_ = false;
+    bool playerSchemaRejectsNewColumns_ = false;
+};
+
+} // namespace tessavo::testing
