@@ -1,4 +1,5 @@
 #include "Foundation/Keyed.h"
+#include "Engine/WorldTileQuery.h"
 #include "Models/Onboarding/OnboardingState.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,61 @@ TEST(SafeOriginOptionTest, KeyedForm) {
     EXPECT_THROW(keyed::decodeValue<SafeOriginOption>(j), DecodingError);
     EXPECT_EQ(displayName(SafeOriginType::civicPlaza), "Civic Plaza / Crossroads");
     EXPECT_EQ(fromRawValue<SafeOriginType>("nearbyPark"), SafeOriginType::nearbyPark);
+}
+
+} // namespace
+} // namespace tessavo
+
+namespace tessavo {
+namespace {
+
+// The engine's side of the step conditions: a tile map and the home-base flag.
+class FakeWorld final : public WorldTileQuery {
+public:
+    std::vector<HexTile> tiles;
+    bool homeBasePlaced = false;
+
+    std::vector<HexTile> ownedTiles(const std::string& playerID) const override {
+        std::vector<HexTile> owned;
+        for (const auto& t : tiles)
+            if (t.ownership.ownerID() == playerID) owned.push_back(t);
+        return owned;
+    }
+    bool hasPlacedHomeBase() const override { return homeBasePlaced; }
+
+    void add(HexCoordinate c, std::string owner, std::int64_t hx,
+             std::optional<RegionalImprovement> improvement = std::nullopt) {
+        tiles.emplace_back(c, TileOwnership::owned(std::move(owner)), TerrainBiome::grassland, ResourceBundle{}, hx, 0, 0,
+                           improvement);
+    }
+};
+
+TEST(TutorialStateMachineTest, StepConditionsReadTheWorld) {
+    const auto satisfied = [](TutorialStep step, const FakeWorld& world) {
+        return TutorialStateMachine::isStepSatisfied(step, world, "player-local");
+    };
+    FakeWorld world;
+    EXPECT_TRUE(satisfied(TutorialStep::completed, world)) << "even without tiles";
+    EXPECT_FALSE(satisfied(TutorialStep::claimHub, world));
+
+    world.add({0, 0}, "player-local", 1);
+    EXPECT_FALSE(satisfied(TutorialStep::claimHub, world)) << "owning tiles is not enough before the base is placed";
+    world.homeBasePlaced = true;
+    EXPECT_TRUE(satisfied(TutorialStep::claimHub, world));
+    EXPECT_FALSE(satisfied(TutorialStep::marchAdjacent, world));
+
+    world.add({5, 5}, "rival", 9, RegionalImprovement::market);
+    EXPECT_FALSE(satisfied(TutorialStep::marchAdjacent, world)) << "other players' tiles do not count";
+    EXPECT_FALSE(satisfied(TutorialStep::reinforceTile, world));
+    EXPECT_FALSE(satisfied(TutorialStep::buildWatchtower, world));
+
+    world.add({1, 0}, "player-local", 1);
+    EXPECT_TRUE(satisfied(TutorialStep::marchAdjacent, world));
+    EXPECT_FALSE(satisfied(TutorialStep::reinforceTile, world)) << "every owned tile holds exactly 1 HX";
+    world.tiles.back().hx = 2;
+    EXPECT_TRUE(satisfied(TutorialStep::reinforceTile, world));
+    world.tiles.back().improvement = RegionalImprovement::market;
+    EXPECT_TRUE(satisfied(TutorialStep::buildWatchtower, world)) << "any structure counts";
 }
 
 } // namespace

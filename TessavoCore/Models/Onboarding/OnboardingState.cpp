@@ -1,5 +1,6 @@
 #include "Models/Onboarding/OnboardingState.h"
 
+#include "Engine/WorldTileQuery.h"
 #include "Foundation/Keyed.h"
 
 #include <algorithm>
@@ -89,6 +90,22 @@ void TutorialStateMachine::skipTutorial() {
 void TutorialStateMachine::reset() {
     currentStep = TutorialStep::claimHub;
     completedSteps.clear();
+}
+
+bool TutorialStateMachine::isStepSatisfied(TutorialStep step, const WorldTileQuery& engine,
+                                           const std::string& playerID) {
+    const auto tiles = engine.ownedTiles(playerID);
+    switch (step) {
+    case TutorialStep::claimHub: return engine.hasPlacedHomeBase() && !tiles.empty();
+    case TutorialStep::marchAdjacent: return tiles.size() >= 2;
+    case TutorialStep::reinforceTile:
+        return std::any_of(tiles.begin(), tiles.end(), [](const HexTile& t) { return t.hx > 1; });
+    case TutorialStep::buildWatchtower:
+        // Any structure counts: no structure kind is called a watchtower any more.
+        return std::any_of(tiles.begin(), tiles.end(), [](const HexTile& t) { return t.improvement.has_value(); });
+    case TutorialStep::completed: return true;
+    }
+    return false;
 }
 
 void to_json(Json& j, const TutorialStateMachine& m) {

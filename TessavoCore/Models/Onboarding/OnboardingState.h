@@ -12,6 +12,8 @@
 
 namespace tessavo {
 
+class WorldTileQuery;
+
 // The tutorial's steps in order; the raw values (and keyed form) are the integers 1 to 5.
 enum class TutorialStep : std::int64_t {
     claimHub = 1,
@@ -59,6 +61,9 @@ struct TutorialStateMachine {
     void completeCurrentStep() { completeStep(currentStep); }
     void skipTutorial();
     void reset();
+
+    // Whether the world as it is now meets the step's condition for the player; reads only.
+    static bool isStepSatisfied(TutorialStep step, const WorldTileQuery& engine, const std::string& playerID);
 
     bool operator==(const TutorialStateMachine&) const = default;
 };
