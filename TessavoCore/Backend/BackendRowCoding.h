@@ -52,3 +52,15 @@ std::string dateText(Date date);
 void putOptionalDate(Json& object, std::string_view key, const std::optional<Date>& date);
 
 } // namespace tessavo::rowcoding
+
+namespace tessavo {
+struct HexShardID;
+}
+
+namespace tessavo::rowcoding {
+
+// The shard named by a "shard:<q>:<r>" text: split at ":" with empty pieces dropped; with at least three
+// pieces whose second and third are decimal integers (optionally signed), those two; otherwise shard (0, 0).
+HexShardID parseShardKey(std::string_view text);
+
+} // namespace tessavo::rowcoding

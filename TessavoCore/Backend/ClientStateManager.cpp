@@ -1,6 +1,21 @@
 #include "Backend/ClientStateManager.h"
 
+#include "Backend/BackendRowCoding.h"
+
 namespace tessavo {
+
+namespace {
+
+template <typename Row>
+std::vector<Row> rowsOfShard(const std::map<std::string, Row>& table, const HexShardID& shard) {
+    const std::string key = shard.description();
+    std::vector<Row> rows;
+    for (const auto& [id, row] : table)
+        if (row.shardId == key) rows.push_back(row);
+    return rows;
+}
+
+} // namespace
 
 std::set<std::string> ClientStateManager::subscribedChannels() const {
     std::lock_guard guard(lock_);
@@ -16,6 +31,38 @@ void ClientStateManager::stopAllNetworkLoops() {
     std::lock_guard guard(lock_);
     subscribedChannels_.clear();
     connectionState_ = SupabaseConnectionState::disconnected();
+}
+
+std::optional<std::vector<SupabaseHexTileRow>> ClientStateManager::getMockTiles(const HexShardID& shard) const {
+    std::lock_guard guard(lock_);
+    const auto it = mockTilesByShard_.find(shard);
+    if (it == mockTilesByShard_.end() || it->second.empty()) return std::nullopt;
+    std::vector<SupabaseHexTileRow> rows;
+    rows.reserve(it->second.size());
+    for (const auto& [key, row] : it->second) rows.push_back(row);
+    return rows;
+}
+
+void ClientStateManager::setMockTiles(const std::vector<SupabaseHexTileRow>& rows, const HexShardID& shard) {
+    std::lock_guard guard(lock_);
+    auto& table = mockTilesByShard_[shard];
+    for (const auto& row : rows) table.insert_or_assign(row.coordId, row);
+}
+
+void ClientStateManager::setMockTile(const SupabaseHexTileRow& row) {
+    std::lock_guard guard(lock_);
+    mockTilesByShard_[rowcoding::parseShardKey(row.shardId)].insert_or_assign(row.coordId, row);
+}
+
+void ClientStateManager::deleteMockTiles(const std::string& ownedBy) {
+    std::lock_guard guard(lock_);
+    for (auto& [shard, table] : mockTilesByShard_)
+        std::erase_if(table, [&](const auto& entry) { return entry.second.ownerId == ownedBy; });
+}
+
+void ClientStateManager::deleteMockTileShard(const HexShardID& shard) {
+    std::lock_guard guard(lock_);
+    mockTilesByShard_.erase(shard);
 }
 
 std::vector<SupabasePlayerRow> ClientStateManager::mockPlayers() const {
@@ -34,6 +81,84 @@ void ClientStateManager::setMockPlayer(const SupabasePlayerRow& row) {
 void ClientStateManager::removeMockPlayer(const std::string& id) {
     std::lock_guard guard(lock_);
     mockPlayersById_.erase(id);
+}
+
+std::vector<SupabaseDiplomaticRelationRow> ClientStateManager::getMockRelations(const HexShardID& in) const {
+    std::lock_guard guard(lock_);
+    return rowsOfShard(mockRelationsById_, in);
+}
+
+std::vector<SupabaseTradeRouteRow> ClientStateManager::getMockTradeRoutes(const HexShardID& in) const {
+    std::lock_guard guard(lock_);
+    return rowsOfShard(mockTradeRoutesById_, in);
+}
+
+std::vector<SupabaseAlliedTroopLoanRow> ClientStateManager::getMockAlliedLoans(const HexShardID& in) const {
+    std::lock_guard guard(lock_);
+    return rowsOfShard(mockAlliedLoansById_, in);
+}
+
+std::vector<SupabaseTileTradeOfferRow> ClientStateManager::getMockTileTradeOffers(const HexShardID& in) const {
+    std::lock_guard guard(lock_);
+    return rowsOfShard(mockTileTradeOffersById_, in);
+}
+
+void ClientStateManager::setMockRelation(const SupabaseDiplomaticRelationRow& row) {
+    std::lock_guard guard(lock_);
+    mockRelationsById_.insert_or_assign(row.relationId, row);
+}
+
+void ClientStateManager::setMockTradeRoute(const SupabaseTradeRouteRow& row) {
+    std::lock_guard guard(lock_);
+    mockTradeRoutesById_.insert_or_assign(row.id, row);
+}
+
+void ClientStateManager::removeMockTradeRoute(const std::string& id) {
+    std::lock_guard guard(lock_);
+    mockTradeRoutesById_.erase(id);
+}
+
+void ClientStateManager::deleteMockRelations(const std::string& playerID) {
+    std::lock_guard guard(lock_);
+    std::erase_if(mockRelationsById_, [&](const auto& entry) {
+        return entry.second.factionA == playerID || entry.second.factionB == playerID;
+    });
+}
+
+void ClientStateManager::deleteMockTradeRoutes(const std::string& playerID) {
+    std::lock_guard guard(lock_);
+    std::erase_if(mockTradeRoutesById_, [&](const auto& entry) {
+        return entry.second.ownerId == playerID || entry.second.partnerId == playerID;
+    });
+    std::erase_if(mockAlliedLoansById_, [&](const auto& entry) {
+        return entry.second.lenderId == playerID || entry.second.borrowerId == playerID;
+    });
+    std::erase_if(mockTileTradeOffersById_, [&](const auto& entry) {
+        return entry.second.proposerId == playerID || entry.second.recipientId == playerID;
+    });
+}
+
+std::optional<SupabaseWorldShardRow> ClientStateManager::getMockShard(const HexShardID& shardID) const {
+    std::lock_guard guard(lock_);
+    const auto it = mockShardsById_.find(shardID.description());
+    if (it == mockShardsById_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ClientStateManager::setMockShard(const SupabaseWorldShardRow& row) {
+    std::lock_guard guard(lock_);
+    mockShardsById_.insert_or_assign(row.shardId, row);
+}
+
+void ClientStateManager::resetMockServerWorld() {
+    std::lock_guard guard(lock_);
+    mockTilesByShard_.clear();
+    mockPlayersById_.clear();
+    mockRelationsById_.clear();
+    mockTradeRoutesById_.clear();
+    mockAlliedLoansById_.clear();
+    mockTileTradeOffersById_.clear();
+    mockShardsById_.clear();
 }
 
 } // namespace tessavo

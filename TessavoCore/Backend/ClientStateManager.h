@@ -1,12 +1,18 @@
 #pragma once
 
 #include "Backend/ShardSyncStatus.h"
+#include "Backend/SupabaseDiplomacyRows.h"
+#include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
+#include "Backend/SupabaseShardRows.h"
+#include "Models/HexShardID.h"
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessavo {
@@ -21,16 +27,49 @@ public:
     // Ends every subscription (the client's network loops hook in here).
     void stopAllNetworkLoops();
 
-    // The mock player table, keyed by player identifier (in key order).
+    // Tiles, per shard and coordinate key.
+    std::optional<std::vector<SupabaseHexTileRow>> getMockTiles(const HexShardID& shard) const;
+    void setMockTiles(const std::vector<SupabaseHexTileRow>& rows, const HexShardID& shard);
+    // Into the table of the shard its shardId names ((0, 0) when that text names none).
+    void setMockTile(const SupabaseHexTileRow& row);
+    void deleteMockTiles(const std::string& ownedBy);
+    void deleteMockTileShard(const HexShardID& shard);
+
+    // Players, in identifier order.
     std::vector<SupabasePlayerRow> mockPlayers() const;
     void setMockPlayer(const SupabasePlayerRow& row);
     void removeMockPlayer(const std::string& id);
+
+    // Diplomacy and trade; the shard getters return the rows whose shardId is the shard's key.
+    std::vector<SupabaseDiplomaticRelationRow> getMockRelations(const HexShardID& in) const;
+    std::vector<SupabaseTradeRouteRow> getMockTradeRoutes(const HexShardID& in) const;
+    std::vector<SupabaseAlliedTroopLoanRow> getMockAlliedLoans(const HexShardID& in) const;
+    std::vector<SupabaseTileTradeOfferRow> getMockTileTradeOffers(const HexShardID& in) const;
+    void setMockRelation(const SupabaseDiplomaticRelationRow& row);
+    void setMockTradeRoute(const SupabaseTradeRouteRow& row);
+    void removeMockTradeRoute(const std::string& id);
+    void deleteMockRelations(const std::string& playerID);
+    // The player's trade routes, troop loans and tile trade offers, on either side.
+    void deleteMockTradeRoutes(const std::string& playerID);
+
+    // World shards, by shard key.
+    std::optional<SupabaseWorldShardRow> getMockShard(const HexShardID& shardID) const;
+    void setMockShard(const SupabaseWorldShardRow& row);
+
+    // Empties every mock table; subscriptions stay.
+    void resetMockServerWorld();
 
 private:
     mutable std::mutex lock_;
     std::set<std::string> subscribedChannels_;
     SupabaseConnectionState connectionState_ = SupabaseConnectionState::disconnected();
+    std::unordered_map<HexShardID, std::map<std::string, SupabaseHexTileRow>> mockTilesByShard_;
     std::map<std::string, SupabasePlayerRow> mockPlayersById_;
+    std::map<std::string, SupabaseDiplomaticRelationRow> mockRelationsById_;
+    std::map<std::string, SupabaseTradeRouteRow> mockTradeRoutesById_;
+    std::map<std::string, SupabaseAlliedTroopLoanRow> mockAlliedLoansById_;
+    std::map<std::string, SupabaseTileTradeOfferRow> mockTileTradeOffersById_;
+    std::map<std::string, SupabaseWorldShardRow> mockShardsById_;
 };
 
 } // namespace tessavo

@@ -36,14 +36,6 @@ BackendError transportError(QNetworkReply::NetworkError error) {
     }
 }
 
-// The body as UTF-8 text, or none when it is not valid UTF-8.
-std::optional<std::string> utf8Text(const QByteArray& body) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(body);
-    if (decoder.hasError()) return std::nullopt;
-    return text.toStdString();
-}
-
 } // namespace
 
 SupabaseGameServiceClient::SupabaseGameServiceClient(SupabaseBackendConfig config)
@@ -64,8 +56,6 @@ std::set<std::string> SupabaseGameServiceClient::subscribedChannels() const {
 SupabaseConnectionState SupabaseGameServiceClient::connectionState() const {
     return stateManager_->connectionState();
 }
-
-void SupabaseGameServiceClient::disconnectAllShards() { stateManager_->stopAllNetworkLoops(); }
 
 // MARK: - Request conventions
 
@@ -149,7 +139,7 @@ void SupabaseGameServiceClient::validateHTTPResponse(const HTTPAnswer& answer) {
     if (!answer.statusCode) throw urlError(URLErrorCode::badServerResponse);
     const int status = *answer.statusCode;
     if (status >= 200 && status <= 299) return;
-    const auto text = utf8Text(answer.body);
+    const auto text = rest::utf8Text(answer.body);
     const std::string trimmed = text ? text::trimWhitespaceAndNewlines(*text) : std::string();
     std::string message = "HTTP " + std::to_string(status);
     if (!trimmed.empty()) message += ": " + trimmed;
@@ -158,7 +148,7 @@ void SupabaseGameServiceClient::validateHTTPResponse(const HTTPAnswer& answer) {
 
 bool SupabaseGameServiceClient::isDisplayNameUniqueViolation(const HTTPAnswer& answer) {
     if (!answer.statusCode || (*answer.statusCode != 409 && *answer.statusCode != 400)) return false;
-    const std::string body = text::lowercased(utf8Text(answer.body).value_or(std::string()));
+    const std::string body = text::lowercased(rest::utf8Text(answer.body).value_or(std::string()));
     const auto contains = [&body](std::string_view marker) { return body.find(marker) != std::string::npos; };
     return contains("23505") || contains("idx_players_unique_username_ci") ||
            (contains("duplicate key") && contains("username"));
@@ -167,6 +157,13 @@ bool SupabaseGameServiceClient::isDisplayNameUniqueViolation(const HTTPAnswer& a
 // MARK: - Shared pieces
 
 namespace rest {
+
+std::optional<std::string> utf8Text(const QByteArray& body) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError()) return std::nullopt;
+    return text.toStdString();
+}
 
 QByteArray encodeQuery(const QueryItems& items) {
     QByteArray query;
@@ -209,6 +206,8 @@ std::string eitherColumnEquals(std::string_view columnA, std::string_view column
 }
 
 QByteArray body(const Json& json) { return QByteArray::fromStdString(json.dump()); }
+
+QueryItems shardQuery(const HexShardID& shard) { return {{"shard_id", "eq." + shard.description()}, {"select", "*"}}; }
 
 bool hasStatus(const HTTPAnswer& answer, std::initializer_list<int> statuses) {
     if (!answer.statusCode) return false;

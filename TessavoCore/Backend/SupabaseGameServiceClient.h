@@ -2,11 +2,16 @@
 
 #include "Backend/ClientStateManager.h"
 #include "Backend/SupabaseBackendConfig.h"
+#include "Backend/SupabaseDiplomacyRows.h"
+#include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
+#include "Backend/SupabaseShardRows.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Json.h"
 #include "Foundation/Random.h"
 #include "Models/HexCoordinate.h"
+#include "Models/HexShardID.h"
+#include "Models/HexTile.h"
 #include "Models/ResourceBundle.h"
 
 #include <QByteArray>
@@ -56,6 +61,14 @@ public:
         SupabaseRequestTimeouts timeouts;
     };
 
+    // The answer of a raider spawn.
+    struct SpawnShardRaiderResult {
+        std::optional<std::string> raiderID;
+        std::optional<std::string> raiderName;
+        std::optional<HexCoordinate> coordinate;
+        bool operator==(const SpawnShardRaiderResult&) const = default;
+    };
+
     explicit SupabaseGameServiceClient(SupabaseBackendConfig config);
     SupabaseGameServiceClient(SupabaseBackendConfig config, Dependencies dependencies);
     ~SupabaseGameServiceClient();
@@ -65,6 +78,18 @@ public:
     const SupabaseBackendConfig& config() const { return config_; }
     std::set<std::string> subscribedChannels() const;
     SupabaseConnectionState connectionState() const;
+
+    // Tiles.
+    QCoro::Task<std::vector<SupabaseHexTileRow>> fetchTiles(HexShardID in);
+    // Several shards in one request (duplicates dropped, ordered by shardQ then shardR).
+    QCoro::Task<std::vector<SupabaseHexTileRow>> fetchTiles(std::vector<HexShardID> in);
+    // Succeeds when the backend answers a small read with a 2xx status within the time-out.
+    QCoro::Task<void> verifyConnection(double timeoutSeconds);
+    QCoro::Task<void> upsertTile(HexTile tile);
+    // A 400 is retried once with the legacy eleven-column payload.
+    QCoro::Task<void> upsertTileRow(SupabaseHexTileRow row);
+    QCoro::Task<void> deleteTiles(std::string ownedBy);
+    QCoro::Task<void> deleteTiles(HexShardID in);
 
     // Players.
     QCoro::Task<std::vector<SupabasePlayerRow>> fetchPlayers();
@@ -76,8 +101,31 @@ public:
                                    bool clearHomeCoordinate, std::optional<std::int64_t> diplomacyKarma);
     QCoro::Task<void> deletePlayer(std::string id);
 
+    // Diplomacy and trade: a backend without these tables reads as empty and takes writes as done (404/400).
+    QCoro::Task<std::vector<SupabaseDiplomaticRelationRow>> fetchDiplomaticRelations(HexShardID in);
+    QCoro::Task<void> upsertDiplomaticRelation(SupabaseDiplomaticRelationRow row);
+    QCoro::Task<std::vector<SupabaseAlliedTroopLoanRow>> fetchAlliedTroopLoans(HexShardID in);
+    QCoro::Task<std::vector<SupabaseTileTradeOfferRow>> fetchTileTradeOffers(HexShardID in);
+    QCoro::Task<std::vector<SupabaseTradeRouteRow>> fetchTradeRoutes(HexShardID in);
+    QCoro::Task<void> upsertTradeRoute(SupabaseTradeRouteRow row);
+    QCoro::Task<void> deleteTradeRoute(std::string id);
+
+    // The server side of a shard: its turn record, raiders and procedures.
+    QCoro::Task<std::optional<SupabaseWorldShardRow>> fetchWorldShard(HexShardID shardID);
+    QCoro::Task<void> upsertWorldShard(SupabaseWorldShardRow row);
+    QCoro::Task<std::vector<SupabaseRaiderCampRow>> fetchRaiderCamps(HexShardID in);
+    QCoro::Task<std::vector<SupabaseRaiderPatrolRow>> fetchRaiderPatrols(HexShardID in);
+    QCoro::Task<SpawnShardRaiderResult> spawnShardRaider(HexShardID shardID, std::optional<HexCoordinate> origin);
+    QCoro::Task<void> tickShardRaiders(HexShardID shardID);
+    QCoro::Task<void> tickShardStructures(HexShardID shardID, bool force);
+
     // Taking things down.
     void disconnectAllShards();
+    // Removes everything the player owns or takes part in, step by step; the first failure ends it. An
+    // identifier that could change a filter's logic tree is refused before anything is deleted.
+    QCoro::Task<void> clearPlayerBackendData(std::string playerID);
+    // Empties every game table of the backend (developer tools only).
+    QCoro::Task<void> resetEntireServerWorld();
 
     // The answer check shared by every table request: passes a 2xx answer; otherwise throws a BackendError
     // of the domain "Tessavo.Supabase" (code = status, "HTTP <code>: <body>" or "HTTP <code>") or, for an
@@ -106,6 +154,15 @@ private:
     QCoro::Task<HTTPAnswer> remove(const std::string& table, const QueryItems& queryItems, double timeoutSeconds);
     QCoro::Task<HTTPAnswer> upsert(const std::string& table, const std::string& conflictColumn, QByteArray body,
                                    double timeoutSeconds);
+    QCoro::Task<HTTPAnswer> callProcedure(const std::string& name, const Json& body);
+
+    // A read of a table the backend may lack: 404 and 400 read as no rows.
+    template <typename Row>
+    QCoro::Task<std::vector<Row>> fetchOptionalTable(std::string table, QueryItems queryItems);
+    QCoro::Task<void> deleteRowsAllowingMissingTable(std::string table, QueryItems queryItems);
+    QCoro::Task<void> deleteRowsStrict(std::string table, QueryItems queryItems);
+
+    SupabaseHexTileRow seedTileRow(const HexShardID& shard) const;
 
     Date now() const { return clock_->now(); }
 

@@ -40,6 +40,12 @@ std::string eitherColumnEquals(std::string_view columnA, std::string_view column
 
 QByteArray body(const Json& json);
 
+// The body as UTF-8 text, or none when it is not valid UTF-8.
+std::optional<std::string> utf8Text(const QByteArray& body);
+
+// "shard_id" = "eq.<shard key>", "select" = "*".
+QueryItems shardQuery(const HexShardID& shard);
+
 bool hasStatus(const HTTPAnswer& answer, std::initializer_list<int> statuses);
 
 // Decodes a JSON array of rows; any row that does not read fails the whole answer.
@@ -65,3 +71,15 @@ std::vector<Row> decodeRows(const QByteArray& data) {
 }
 
 } // namespace tessavo::rest
+
+namespace tessavo {
+
+template <typename Row>
+QCoro::Task<std::vector<Row>> SupabaseGameServiceClient::fetchOptionalTable(std::string table, QueryItems queryItems) {
+    const HTTPAnswer answer = co_await get(table, queryItems, timeouts_.shardRead);
+    if (rest::hasStatus(answer, {404, 400})) co_return std::vector<Row>{};
+    validateHTTPResponse(answer);
+    co_return rest::decodeRows<Row>(answer.body);
+}
+
+} // namespace tessavo
