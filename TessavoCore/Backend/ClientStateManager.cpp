@@ -27,10 +27,46 @@ SupabaseConnectionState ClientStateManager::connectionState() const {
     return connectionState_;
 }
 
+void ClientStateManager::subscribe(const HexShardID& to, const std::string& channel,
+                                   std::optional<ShardEventHandler> handler) {
+    std::lock_guard guard(lock_);
+    subscribedChannels_.insert(channel);
+    if (handler) listeners_[to] = {std::move(*handler)};
+    connectionState_ = SupabaseConnectionState::connected(static_cast<std::int64_t>(subscribedChannels_.size()));
+}
+
+std::vector<ShardEventHandler> ClientStateManager::listeners(const HexShardID& shard) const {
+    std::lock_guard guard(lock_);
+    const auto it = listeners_.find(shard);
+    return it == listeners_.end() ? std::vector<ShardEventHandler>{} : it->second;
+}
+
+void ClientStateManager::unsubscribe(const HexShardID& from, const std::string& channel) {
+    std::lock_guard guard(lock_);
+    subscribedChannels_.erase(channel);
+    listeners_.erase(from);
+    connectionState_ = subscribedChannels_.empty()
+                           ? SupabaseConnectionState::disconnected()
+                           : SupabaseConnectionState::connected(static_cast<std::int64_t>(subscribedChannels_.size()));
+}
+
 void ClientStateManager::stopAllNetworkLoops() {
     std::lock_guard guard(lock_);
     subscribedChannels_.clear();
+    listeners_.clear();
     connectionState_ = SupabaseConnectionState::disconnected();
+}
+
+std::vector<RegionShardEvent> ClientStateManager::recordedEvents() const {
+    std::lock_guard guard(lock_);
+    return mockEvents_;
+}
+
+std::vector<ShardEventHandler> ClientStateManager::recordEventAndGetListeners(const RegionShardEvent& event) {
+    std::lock_guard guard(lock_);
+    mockEvents_.push_back(event);
+    const auto it = listeners_.find(event.shardID);
+    return it == listeners_.end() ? std::vector<ShardEventHandler>{} : it->second;
 }
 
 std::optional<std::vector<SupabaseHexTileRow>> ClientStateManager::getMockTiles(const HexShardID& shard) const {
@@ -159,6 +195,7 @@ void ClientStateManager::resetMockServerWorld() {
     mockAlliedLoansById_.clear();
     mockTileTradeOffersById_.clear();
     mockShardsById_.clear();
+    mockEvents_.clear();
 }
 
 } // namespace tessavo

@@ -5,7 +5,10 @@
 #include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
 #include "Backend/SupabaseShardRows.h"
+#include "Dispatch/RegionShardEvent.h"
 #include "Models/HexShardID.h"
+
+#include <functional>
 
 #include <map>
 #include <mutex>
@@ -17,6 +20,9 @@
 
 namespace tessavo {
 
+// Receives the events of one shard; called from whatever thread delivers them.
+using ShardEventHandler = std::function<void(const RegionShardEvent&)>;
+
 // All mutable state of one backend client behind one lock: subscriptions and the in-memory mock tables.
 // Every operation holds the lock for its whole body and calls nothing outside this object meanwhile.
 class ClientStateManager {
@@ -24,8 +30,17 @@ public:
     // Subscriptions.
     std::set<std::string> subscribedChannels() const;
     SupabaseConnectionState connectionState() const;
+    // Adds the channel key; a given handler replaces the shard's listeners.
+    void subscribe(const HexShardID& to, const std::string& channel, std::optional<ShardEventHandler> handler);
+    std::vector<ShardEventHandler> listeners(const HexShardID& shard) const;
+    void unsubscribe(const HexShardID& from, const std::string& channel);
     // Ends every subscription (the client's network loops hook in here).
     void stopAllNetworkLoops();
+
+    // Every event published through the client, oldest first.
+    std::vector<RegionShardEvent> recordedEvents() const;
+    // Records the event and hands back the listeners of its shard (to be called after the lock is released).
+    std::vector<ShardEventHandler> recordEventAndGetListeners(const RegionShardEvent& event);
 
     // Tiles, per shard and coordinate key.
     std::optional<std::vector<SupabaseHexTileRow>> getMockTiles(const HexShardID& shard) const;
@@ -56,13 +71,15 @@ public:
     std::optional<SupabaseWorldShardRow> getMockShard(const HexShardID& shardID) const;
     void setMockShard(const SupabaseWorldShardRow& row);
 
-    // Empties every mock table; subscriptions stay.
+    // Empties every mock table and the event list; subscriptions stay.
     void resetMockServerWorld();
 
 private:
     mutable std::mutex lock_;
     std::set<std::string> subscribedChannels_;
     SupabaseConnectionState connectionState_ = SupabaseConnectionState::disconnected();
+    std::unordered_map<HexShardID, std::vector<ShardEventHandler>> listeners_;
+    std::vector<RegionShardEvent> mockEvents_;
     std::unordered_map<HexShardID, std::map<std::string, SupabaseHexTileRow>> mockTilesByShard_;
     std::map<std::string, SupabasePlayerRow> mockPlayersById_;
     std::map<std::string, SupabaseDiplomaticRelationRow> mockRelationsById_;

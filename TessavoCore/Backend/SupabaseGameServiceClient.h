@@ -5,6 +5,7 @@
 #include "Backend/SupabaseDiplomacyRows.h"
 #include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
+#include "Backend/SupabaseShardEventRow.h"
 #include "Backend/SupabaseShardRows.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Json.h"
@@ -78,6 +79,18 @@ public:
     const SupabaseBackendConfig& config() const { return config_; }
     std::set<std::string> subscribedChannels() const;
     SupabaseConnectionState connectionState() const;
+
+    // Subscriptions: from then on the events published for the shard reach the handler (which replaces an
+    // earlier one). The realtime channel and polling of a live configuration are started by the client core.
+    void subscribe(HexShardID to);
+    void subscribe(HexShardID to, ShardEventHandler handler);
+    void unsubscribe(HexShardID from);
+
+    // Shard events: the newest `limit` (at least 1) of a shard, newest first.
+    QCoro::Task<std::vector<SupabaseShardEventRow>> fetchShardEvents(HexShardID in, std::int64_t limit);
+    // Records the event, calls the shard's listeners on the calling thread, and on a live realtime
+    // configuration posts it to the backend (a failure of the post comes after the listeners ran).
+    QCoro::Task<void> publishShardEvent(RegionShardEvent event);
 
     // Tiles.
     QCoro::Task<std::vector<SupabaseHexTileRow>> fetchTiles(HexShardID in);
@@ -161,6 +174,8 @@ private:
     QCoro::Task<std::vector<Row>> fetchOptionalTable(std::string table, QueryItems queryItems);
     QCoro::Task<void> deleteRowsAllowingMissingTable(std::string table, QueryItems queryItems);
     QCoro::Task<void> deleteRowsStrict(std::string table, QueryItems queryItems);
+
+    QCoro::Task<void> postRemoteShardEvent(SupabaseShardEventRow row);
 
     SupabaseHexTileRow seedTileRow(const HexShardID& shard) const;
 
