@@ -1,5 +1,6 @@
 #include "Dispatch/CombatResolution.h"
 
+#include "Foundation/HashCombine.h"
 #include "Foundation/Keyed.h"
 
 namespace tessavo {
@@ -9,6 +10,25 @@ double CombatResolution::derivedWinProbability(std::int64_t attackScore, std::in
     if (attackScore < defenseScore) return attackScore == defenseScore - 1 ? 0.25 : 0.0;
     if (attackScore == defenseScore) return 0.5;
     return attackScore == defenseScore + 1 ? 0.75 : 1.0;
+}
+
+CombatResolution CombatResolution::make(std::string attackerID, std::optional<std::string> defenderID,
+                                        HexCoordinate sourceTile, HexCoordinate targetTile, std::int64_t committedHX,
+                                        std::int64_t attackScore, std::int64_t defenseScore, bool attackerWon,
+                                        std::optional<double> winProbability, std::optional<double> combatRoll,
+                                        ResourceBundle resourcesCaptured, std::string summary) {
+    return CombatResolution{std::move(attackerID),
+                            std::move(defenderID),
+                            sourceTile,
+                            targetTile,
+                            committedHX,
+                            attackScore,
+                            defenseScore,
+                            attackerWon,
+                            winProbability ? *winProbability : derivedWinProbability(attackScore, defenseScore),
+                            combatRoll,
+                            std::move(resourcesCaptured),
+                            std::move(summary)};
 }
 
 void to_json(Json& j, const CombatResolution& r) {
@@ -44,3 +64,25 @@ void from_json(const Json& j, CombatResolution& r) {
 }
 
 } // namespace tessavo
+
+std::size_t std::hash<tessavo::CombatResolution>::operator()(const tessavo::CombatResolution& r) const noexcept {
+    using namespace tessavo::hashing;
+    std::uint64_t seed = 0;
+    combineValue(seed, r.attackerID);
+    combineValue(seed, r.defenderID);
+    combineValue(seed, r.sourceTile);
+    combineValue(seed, r.targetTile);
+    combineValue(seed, r.committedHX);
+    combineValue(seed, r.attackScore);
+    combineValue(seed, r.defenseScore);
+    combineValue(seed, r.attackerWon);
+    combineValue(seed, r.winProbability);
+    combineValue(seed, r.combatRoll);
+    combine(seed, r.resourcesCaptured.amounts.size());
+    for (const auto& [type, amount] : r.resourcesCaptured.amounts) {
+        combine(seed, static_cast<std::size_t>(type));
+        combineValue(seed, amount);
+    }
+    combineValue(seed, r.summary);
+    return static_cast<std::size_t>(seed);
+}

@@ -1,7 +1,7 @@
 #include "Dispatch/RegionShardEvent.h"
 
 #include "Foundation/Keyed.h"
-#include "Foundation/Numbers.h"
+#include "Foundation/HashCombine.h"
 
 namespace tessavo {
 
@@ -30,28 +30,21 @@ void from_json(const Json& j, RegionShardEvent& event) {
 
 } // namespace tessavo
 
-namespace {
-
-void combine(std::uint64_t& seed, std::size_t value) {
-    seed = tessavo::hashing::splitMix64Finalize(seed ^ (static_cast<std::uint64_t>(value) + 0x9E3779B97F4A7C15ull));
-}
-
-} // namespace
-
 std::size_t std::hash<tessavo::RegionShardEvent>::operator()(const tessavo::RegionShardEvent& event) const noexcept {
+    using namespace tessavo::hashing;
     std::uint64_t seed = 0;
-    combine(seed, std::hash<tessavo::UUID>{}(event.id));
-    combine(seed, std::hash<tessavo::Date>{}(event.timestamp));
-    combine(seed, std::hash<tessavo::HexShardID>{}(event.shardID));
-    combine(seed, event.affectedCoordinate ? std::hash<tessavo::HexCoordinate>{}(*event.affectedCoordinate) : 0);
-    combine(seed, std::hash<std::string>{}(event.message));
-    combine(seed, event.eventType ? std::hash<std::string>{}(*event.eventType) : 1);
+    combineValue(seed, event.id);
+    combineValue(seed, event.timestamp);
+    combineValue(seed, event.shardID);
+    combineValue(seed, event.affectedCoordinate);
+    combineValue(seed, event.message);
+    combineValue(seed, event.eventType);
+    combine(seed, event.payload ? event.payload->size() + 1 : 0);
     if (event.payload) {
         for (const auto& [key, value] : *event.payload) {
-            combine(seed, std::hash<std::string>{}(key));
-            combine(seed, std::hash<std::string>{}(value));
+            combineValue(seed, key);
+            combineValue(seed, value);
         }
     }
-    combine(seed, event.payload ? event.payload->size() + 1 : 0);
     return static_cast<std::size_t>(seed);
 }

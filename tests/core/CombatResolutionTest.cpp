@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 namespace tessavo {
 namespace {
 
@@ -49,6 +51,37 @@ TEST(CombatResolutionTest, RequiredKeys) {
         j.erase(key);
         EXPECT_THROW(keyed::decodeValue<CombatResolution>(j), DecodingError) << key;
     }
+}
+
+TEST(CombatResolutionTest, MakeDerivesAnAbsentWinProbability) {
+    const struct {
+        std::int64_t attack, defense;
+        std::optional<double> given;
+        double stored;
+    } cases[] = {{7, 9, std::nullopt, 0.0}, {8, 9, std::nullopt, 0.25}, {9, 9, std::nullopt, 0.5},
+                 {10, 9, std::nullopt, 0.75}, {12, 9, std::nullopt, 1.0}, {12, 9, 0.3, 0.3}, {0, 9, 0.0, 0.0}};
+    for (const auto& c : cases) {
+        const auto r = CombatResolution::make("a", std::nullopt, {0, 0}, {0, 1}, 2, c.attack, c.defense, true, c.given,
+                                              0.1, ResourceBundle(1, 0, 0), "s");
+        EXPECT_EQ(r.winProbability, c.stored) << c.attack << " vs " << c.defense;
+        EXPECT_EQ(r.attackScore, c.attack);
+        EXPECT_EQ(r.combatRoll, 0.1);
+        EXPECT_EQ(r.resourcesCaptured, ResourceBundle(1, 0, 0));
+    }
+}
+
+TEST(CombatResolutionTest, HashingFollowsEquality) {
+    const auto base = CombatResolution::make("a", "d", {0, 0}, {0, 1}, 2, 5, 5, true, std::nullopt, std::nullopt,
+                                             ResourceBundle(0, 3, 0), "s");
+    auto noDefender = base;
+    noDefender.defenderID.reset();
+    auto otherLoot = base;
+    otherLoot.resourcesCaptured = ResourceBundle(3, 0, 0);
+    auto withRoll = base;
+    withRoll.combatRoll = 0.0;
+    const std::unordered_set<CombatResolution> set{base, base, noDefender, otherLoot, withRoll};
+    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(std::hash<CombatResolution>{}(base), std::hash<CombatResolution>{}(CombatResolution(base)));
 }
 
 } // namespace

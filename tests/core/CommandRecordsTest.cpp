@@ -1,3 +1,4 @@
+#include "Dispatch/ActionDispatchAck.h"
 #include "Dispatch/GameCommandEnvelope.h"
 #include "Dispatch/RegionShardEvent.h"
 
@@ -126,6 +127,38 @@ TEST(CommandRecordsTest, ShardEventsHashByEveryField) {
     const std::unordered_set<RegionShardEvent> set{shardEvent(), shardEvent(), noPayload, emptyPayload, otherMessage};
     EXPECT_EQ(set.size(), 4u);
     EXPECT_NE(noPayload, emptyPayload);
+}
+
+TEST(CommandRecordsTest, AcknowledgementKeyedForm) {
+    const ActionDispatchAck full{
+        12,
+        true,
+        "launchTacticalAttack",
+        CombatResolution::make("p1", std::nullopt, {0, 0}, {1, 0}, 3, 6, 5, true, std::nullopt, 0.4, {}, "Won"),
+        std::string("none"),
+        false,
+        {{"fallback", "local"}, {"shard", "shard:0:0"}}};
+    EXPECT_EQ(Json(full).dump(),
+              R"({"sequence":12,"accepted":true,"actionType":"launchTacticalAttack","combatResolution":{)"
+              R"("attackerID":"p1","sourceTile":{"q":0,"r":0},"targetTile":{"q":1,"r":0},"committedHX":3,)"
+              R"("attackScore":6,"defenseScore":5,"attackerWon":true,"winProbability":0.75,"combatRoll":0.4,)"
+              R"("resourcesCaptured":{"amounts":{}},"summary":"Won"},"errorMessage":"none","idempotentReplay":false,)"
+              R"("serverPayload":{"fallback":"local","shard":"shard:0:0"}})");
+    EXPECT_EQ(keyed::decodeValue<ActionDispatchAck>(Json(full)), full);
+
+    const auto minimal = keyed::decodeValue<ActionDispatchAck>(keyed::parseJson(
+        R"({"accepted":false,"actionType":"sendHX","idempotentReplay":true,"serverPayload":{},"sequence":null})"));
+    EXPECT_EQ(minimal, (ActionDispatchAck{std::nullopt, false, "sendHX", std::nullopt, std::nullopt, true, {}}));
+    EXPECT_EQ(Json(minimal).dump(), R"({"accepted":false,"actionType":"sendHX","idempotentReplay":true,"serverPayload":{}})");
+
+    for (const char* key : {"accepted", "actionType", "idempotentReplay", "serverPayload"}) {
+        Json missing = Json(full);
+        missing.erase(key);
+        EXPECT_THROW(keyed::decodeValue<ActionDispatchAck>(missing), DecodingError) << key;
+    }
+    Json nested = Json(full);
+    nested["combatResolution"].erase("summary");
+    EXPECT_THROW(keyed::decodeValue<ActionDispatchAck>(nested), DecodingError);
 }
 
 } // namespace
