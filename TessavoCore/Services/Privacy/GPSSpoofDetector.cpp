@@ -65,7 +65,8 @@ LocationValidationResult GPSSpoofDetector::validate(const std::optional<Location
 
     if (additionalZones) {
         for (const auto& zone : *additionalZones)
-            if (zone.contains(current.latitude, current.longitude)) return unmeasured(false, Status::RestrictedZone{zone});
+            if (zone.contains(current.latitude, current.longitude))
+                return unmeasured(false, Status::RestrictedZone{zone});
     }
     if (auto zone = isCoordinateInRestrictedZone(current.latitude, current.longitude))
         return unmeasured(false, Status::RestrictedZone{std::move(*zone)});

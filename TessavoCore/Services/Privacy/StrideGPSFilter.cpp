@@ -26,7 +26,8 @@ double clampedAlpha(double alpha) {
 
 } // namespace
 
-StrideGPSFilter::StrideGPSFilter(double jitterSmoothingAlpha) : jitterSmoothingAlpha_(clampedAlpha(jitterSmoothingAlpha)) {}
+StrideGPSFilter::StrideGPSFilter(double jitterSmoothingAlpha)
+    : jitterSmoothingAlpha_(clampedAlpha(jitterSmoothingAlpha)) {}
 
 void StrideGPSFilter::anchor(const LocationSample& sample) {
     lastAcceptedSample_ = sample;
