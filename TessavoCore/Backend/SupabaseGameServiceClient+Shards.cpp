@@ -43,8 +43,7 @@ QCoro::Task<HTTPAnswer> SupabaseGameServiceClient::callProcedure(const std::stri
 
 QCoro::Task<SupabaseGameServiceClient::SpawnShardRaiderResult> SupabaseGameServiceClient::spawnShardRaider(
     HexShardID shardID, std::optional<HexCoordinate> origin) {
-    if (config_.isMockTransport)
-        throw BackendError(BackendError::supabaseDomain, 501, "The mock backend cannot spawn raiders yet.");
+    if (config_.isMockTransport) co_return spawnMockShardRaider(shardID, origin);
 
     Json body = Json::object();
     body["p_shard_id"] = shardID.description();

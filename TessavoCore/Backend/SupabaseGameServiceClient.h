@@ -178,6 +178,7 @@ private:
     QCoro::Task<void> postRemoteShardEvent(SupabaseShardEventRow row);
 
     SupabaseHexTileRow seedTileRow(const HexShardID& shard) const;
+    SpawnShardRaiderResult spawnMockShardRaider(const HexShardID& shardID, std::optional<HexCoordinate> origin);
 
     Date now() const { return clock_->now(); }
 

@@ -142,3 +142,22 @@ TEST_F(RestConventionsTest, AnAnswerThatDoesNotDecodeFailsTheWholeRead) {
     backend.injectFault("GET", "players", LoopbackFault::status(200, R"({"id":"p-1"})"));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(failureOf<DecodingError>(live.fetchPlayers()).has_value());
 }
+
+TEST_F(RestConventionsTest, EachKindOfRequestHasItsOwnTimeOut) {
+    SupabaseRequestTimeouts timeouts;
+    timeouts.shardRead = 0.1;
+    timeouts.procedure = 0.1;
+    timeouts.standard = 10;
+    auto client = makeLiveClient(timeouts);
+    for (const char* route : {"diplomatic_relations", "hex_tiles", "rpc/tick_shard_raiders", "players"})
+        backend.injectFault("", route, LoopbackFault::delay(400));
+
+    const auto relations = failureOf<BackendError>(client->fetchDiplomaticRelations(HexShardID{0, 0}));
+    ASSERT_TRUE(relations.has_value());
+    EXPECT_TRUE(isURLError(*relations, URLErrorCode::timedOut));
+    const auto tick = failureOf<BackendError>(client->tickShardRaiders(HexShardID{0, 0}));
+    ASSERT_TRUE(tick.has_value());
+    EXPECT_TRUE(isURLError(*tick, URLErrorCode::timedOut));
+    EXPECT_EQ(awaitTask(client->fetchTiles(HexShardID{0, 0})).size(), 0u);
+    awaitTask(client->deletePlayer("p"));
+}

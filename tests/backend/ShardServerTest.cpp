@@ -154,3 +154,43 @@ TEST_F(ShardServerTest, TicksSendTheShardAndTolerateAMissingProcedure) {
     awaitTask(mock.tickShardStructures(shard, true));
     EXPECT_EQ(backend.requests().size(), sent);
 }
+
+TEST_F(ShardServerTest, TheMockSpawnsARaiderNearTheShardCentre) {
+    awaitTask(mock.upsertPlayer("player-1", "Ada", {}, "F", "#1", 3, {}, {}, false, false, {}));
+    const auto result = awaitTask(mock.spawnShardRaider(HexShardID{1, 0}, std::nullopt));
+    const std::string id = "ai_raider_60_0_" + std::to_string(static_cast<std::int64_t>(kTestNow + 978307200));
+    EXPECT_EQ(result, (SupabaseGameServiceClient::SpawnShardRaiderResult{id, "Ironjaw Raiders", HexCoordinate{60, 0}}));
+
+    const auto tiles = awaitTask(mock.fetchTiles(HexShardID{1, 0}));
+    EXPECT_EQ(tiles, std::vector{SupabaseHexTileRow("60:0", 60, 0, "shard:1:0", id, 1, "Grasslands", std::nullopt, 1, 0,
+                                                    0, {}, true, 0, 1, std::nullopt, std::nullopt, std::nullopt)});
+    const auto players = awaitTask(mock.fetchPlayers());
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0], SupabasePlayerRow(id, "Ironjaw Raiders", std::nullopt, "Ironjaw Raiders", "#E63946", true, 1,
+                                            1, 1, 0, 60, 0, true, -50, Date(kTestNow)));
+    const auto relations = awaitTask(mock.fetchDiplomaticRelations(HexShardID{1, 0}));
+    ASSERT_EQ(relations.size(), 1u);
+    EXPECT_EQ(relations[0], SupabaseDiplomaticRelationRow("shard:1:0:" + id + "<>player-1", "shard:1:0", id, "player-1",
+                                                          "hostile", Date(kTestNow)));
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(ShardServerTest, TheMockCampAvoidsOwnedHexesAndMatchesTheStrongestNeighbour) {
+    std::vector<SupabaseHexTileRow> rows;
+    auto owned = [](std::int64_t q, std::int64_t r, const std::string& owner, std::int64_t hx) {
+        return SupabaseHexTileRow(SupabaseHexTileRow::coordinateKey(q, r), q, r, "shard:0:0", owner, hx, "Grasslands",
+                                  {}, 1, 0, 0, {}, false, 0, 1, {}, {}, {});
+    };
+    // The origin's first candidate is taken; six tiles of 3 HX next to the camp, and a raider's that do not count.
+    awaitTask(mock.upsertTileRow(owned(6, 0, "player-1", 3)));
+    for (std::int64_t r = 2; r <= 6; ++r) awaitTask(mock.upsertTileRow(owned(7, r, "player-1", 3)));
+    awaitTask(mock.upsertTileRow(owned(8, 0, "ai_raider_x", 10)));
+    awaitTask(mock.upsertTileRow(owned(40, 0, "player-2", 2)));
+    const auto result = awaitTask(mock.spawnShardRaider(HexShardID{0, 0}, HexCoordinate{10, 0}));
+    EXPECT_EQ(result.coordinate, (HexCoordinate{6, 1}));
+    const auto tiles = awaitTask(mock.fetchTiles(HexShardID{0, 0}));
+    const auto camp = std::find_if(tiles.begin(), tiles.end(), [](const auto& t) { return t.coordId == "6:1"; });
+    ASSERT_NE(camp, tiles.end());
+    EXPECT_EQ(camp->hx, 3);
+    EXPECT_EQ(awaitTask(mock.fetchPlayers()).at(0).reserveHx, 3);
+}
