@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Models/AIFaction.h"
+#include "Models/HexCoordinate.h"
+#include "Models/TileTradeOffer.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessavo {
+
+class GameWorldEngine;
+
+// The computer factions' logic: operations of the type itself, without state, working on the engine
+// they are handed.
+class AIRivalEngine {
+public:
+    AIRivalEngine() = delete;
+
+    // The archetype of a faction that has no AIFaction record, derived from its id.
+    static AIArchetype defaultArchetype(const std::string& factionID);
+
+    // A player's strength near a place: HX, attack and defence of its nearby frontier tiles; at least 1,
+    // and 2 for a player without tiles.
+    static std::int64_t calculatePlayerFrontierPower(GameWorldEngine& engine, const HexCoordinate& near,
+                                                     const std::string& playerID);
+
+    // Creates and registers a computer faction near the anchor, scaled to the local player's nearby power.
+    static AIFaction spawnAsymmetricRival(GameWorldEngine& engine, const std::string& id,
+                                          const std::string& displayName, const std::string& colorHex,
+                                          AIArchetype archetype, const std::optional<HexCoordinate>& relativeTo,
+                                          double powerMultiplier);
+
+    // Whether the computer faction receiving a pending offer accepts it. Changes nothing but the wild tiles
+    // its tile reads store.
+    static bool evaluateTileTradeOffer(const TileTradeOffer& offer, GameWorldEngine& engine);
+};
+
+} // namespace tessavo

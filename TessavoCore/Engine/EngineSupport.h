@@ -1,0 +1,54 @@
+#pragma once
+
+// Small helpers shared by the engine's files (not part of the library's interface).
+
+#include "Models/HexCoordinate.h"
+#include "Models/HexTile.h"
+#include "Models/PlayerState.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tessavo {
+
+// The owner's id, or nullptr for a wild tile (no copy of the id).
+inline const std::string* ownerOf(const HexTile& tile) {
+    const auto* owned = std::get_if<TileOwnership::Owned>(&tile.ownership.value);
+    return owned ? &owned->playerID : nullptr;
+}
+
+inline bool isOwnedBy(const HexTile& tile, const std::string& playerID) {
+    const std::string* owner = ownerOf(tile);
+    return owner && *owner == playerID;
+}
+
+inline bool isWildTile(const HexTile& tile) { return ownerOf(tile) == nullptr; }
+
+// A player record as the engine seeds it: no avatar colour, no footsteps or walk, tile limit 10, never seen,
+// base placed, karma 0; it has discovered the given hexes.
+inline PlayerState makeSeededPlayer(const std::string& id, const std::string& displayName,
+                                    const std::string& factionColorHex, bool isAI, std::int64_t hxBalance,
+                                    const HexCoordinate& home, bool isPrivacySafeHomeBase,
+                                    const std::vector<HexCoordinate>& discovered) {
+    PlayerState player;
+    player.id = id;
+    player.displayName = displayName;
+    player.factionColorHex = factionColorHex;
+    player.avatarColorHex = std::nullopt;
+    player.isAI = isAI;
+    player.hxBalance = hxBalance;
+    player.homeBaseCoordinate = home;
+    player.isPrivacySafeHomeBase = isPrivacySafeHomeBase;
+    player.discoveredCoordinates = {discovered.begin(), discovered.end()};
+    player.footstepVisitedCoordinates = {};
+    player.activeStride = std::nullopt;
+    player.maxTileHXLimit = 10;
+    player.lastSeenAt = std::nullopt;
+    player.hasPlacedBase = true;
+    player.diplomacyKarma = 0;
+    return player;
+}
+
+} // namespace tessavo

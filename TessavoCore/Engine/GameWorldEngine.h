@@ -1,0 +1,387 @@
+#pragma once
+
+// The authoritative in-memory world: one class, its definitions split by concern over
+// GameWorldEngine<Concern>.cpp (state and queries, capacity, economy, diplomacy, quests, setup, vision,
+// siege, bookmarks) and AI/ for the raider hooks. The engine is synchronous and holds no lock: callers
+// serialise every call (the application calls from its main thread).
+
+#include "Dispatch/CombatResolution.h"
+#include "Dispatch/RegionShardEvent.h"
+#include "Engine/TileStore.h"
+#include "Engine/WorldTileQuery.h"
+#include "Foundation/Clock.h"
+#include "Foundation/Date.h"
+#include "Foundation/LocationCoordinate.h"
+#include "Foundation/Random.h"
+#include "Foundation/UUID.h"
+#include "Models/AIFaction.h"
+#include "Models/AlliedTroopLoan.h"
+#include "Models/DiplomaticRelation.h"
+#include "Models/HexCoordinate.h"
+#include "Models/HexShardID.h"
+#include "Models/HexTile.h"
+#include "Models/LandmarkInfo.h"
+#include "Models/Onboarding/OnboardingState.h"
+#include "Models/Onboarding/Playstyle.h"
+#include "Models/Onboarding/PlaystyleMasteryState.h"
+#include "Models/Onboarding/RegionalQuest.h"
+#include "Models/PlayerState.h"
+#include "Models/RaiderCamp.h"
+#include "Models/RaiderIncursionEvent.h"
+#include "Models/RaiderPatrol.h"
+#include "Models/ResourceBundle.h"
+#include "Models/StreamingYieldManager.h"
+#include "Models/TacticalWeapons.h"
+#include "Models/TileBookmark.h"
+#include "Models/TileTradeOffer.h"
+#include "Models/TradeRoute.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace tessavo {
+
+// Everything the engine draws from outside: the clock behind every "now", the random source behind every
+// identifier, and the combat roll. Missing members take the system's clock and randomness.
+struct GameWorldEngineServices {
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<RandomSource> random;
+    // A uniform draw in [0, 1) per attack; by default drawn from `random`.
+    std::function<double()> combatRollProvider;
+};
+
+class GameWorldEngine : public WorldTileQuery {
+public:
+    // ---- Tuning constants ----------------------------------------------------------------------------
+    static constexpr const char* localPlayerID = "player-local";
+    static constexpr std::int64_t defaultVisionRadius = 2;
+    static constexpr double turnDurationSeconds = 60.0;
+    static constexpr std::int64_t baseReserveHXCap = 30;
+    static constexpr std::int64_t maxReserveHXVaultCeiling = 90;
+    static constexpr std::int64_t activeWindowIdleTurns = 15;
+    static constexpr std::int64_t idleTaperMaxTurns = 30;
+    static constexpr std::int64_t conquestBountyHX = 1;
+    static constexpr std::int64_t raiderTileBountyHX = 2;
+    static constexpr std::int64_t raiderCampClearBonusHX = 3;
+    static constexpr std::int64_t strideStreakInterval = 3;
+    static constexpr std::int64_t strideStreakBonusHX = 1;
+    static constexpr std::int64_t defaultMaxTileHX = 10;
+    static constexpr std::int64_t settlerReserveHXCost = 5;
+    static constexpr std::int64_t respawnStarterReserveHX = 5;
+    static constexpr std::int64_t respawnStarterShieldTurns = 6;
+    static const ResourceBundle& settlerResourceCost();
+
+    // ---- Records of the engine's own ----------------------------------------------------------------
+    struct TriggeredMineEvent {
+        HexCoordinate coord;
+        std::string armedBy;
+        std::string victim;
+        std::int64_t damageHX = 0;
+        bool operator==(const TriggeredMineEvent&) const = default;
+    };
+
+    struct FirstContactRival {
+        std::string factionID;
+        std::string displayName;
+        HexCoordinate coordinate;
+        bool operator==(const FirstContactRival&) const = default;
+    };
+
+    struct TickHXCredit {
+        std::int64_t creditedHX = 0;
+        std::int64_t ownedCount = 0;
+        std::int64_t tradeBonus = 0;
+        bool operator==(const TickHXCredit&) const = default;
+    };
+
+    struct Region {
+        HexCoordinate center;
+        double radius = 0;
+        bool operator==(const Region&) const = default;
+    };
+
+    // ---- Construction --------------------------------------------------------------------------------
+    explicit GameWorldEngine(bool seedDefaultWorld = false, std::int64_t visionRadius = defaultVisionRadius,
+                             GameWorldEngineServices services = {});
+    GameWorldEngine(const GameWorldEngine&) = delete;
+    GameWorldEngine& operator=(const GameWorldEngine&) = delete;
+
+    Date now() const { return clock_->now(); }
+    UUID makeUUID() { return UUID::generate(*random_); }
+
+    // ---- Stored properties (read; read and write where a setter exists) -----------------------------
+    std::int64_t visionRadius() const { return visionRadius_; }
+    void setVisionRadius(std::int64_t radius) { visionRadius_ = radius; }
+    bool hasPlacedHomeBase() const override { return hasPlacedHomeBase_; }
+    const TileStore::Map& tiles() const { return tiles_.all(); }
+    const std::map<std::string, PlayerState>& players() const { return players_; }
+    const std::map<std::string, ResourceBundle>& playerResources() const { return playerResources_; }
+    const std::map<std::string, double>& fractionalHXReserveByPlayer() const { return fractionalHXReserveByPlayer_; }
+    const std::map<std::string, std::int64_t>& idleTurnsByPlayer() const { return idleTurnsByPlayer_; }
+    std::int64_t currentTurn() const { return currentTurn_; }
+    std::int64_t currentTurnHour() const { return currentTurn_; }
+    Date lastTurnTimestamp() const { return lastTurnTimestamp_; }
+    const std::unordered_set<HexShardID>& subscribedShards() const { return subscribedShards_; }
+    const std::vector<RegionShardEvent>& shardEventLog() const { return shardEventLog_; }
+    std::int64_t filteredOutOfShardEventsCount() const { return filteredOutOfShardEventsCount_; }
+    const std::optional<CombatResolution>& lastCombatResolution() const { return lastCombatResolution_; }
+    const std::function<double()>& combatRollProvider() const { return combatRollProvider_; }
+    void setCombatRollProvider(std::function<double()> provider);
+    const std::optional<HivePulseResolution>& lastHivePulseResolution() const { return lastHivePulseResolution_; }
+    const std::optional<RangedAttackResolution>& lastRangedAttackResolution() const {
+        return lastRangedAttackResolution_;
+    }
+    const std::optional<TriggeredMineEvent>& lastTriggeredMineEvent() const { return lastTriggeredMineEvent_; }
+    const std::vector<RaiderCamp>& raiderCamps() const { return raiderCamps_; }
+    const std::vector<RaiderPatrol>& raiderPatrols() const { return raiderPatrols_; }
+    const std::vector<RaiderIncursionEvent>& recentRaiderEvents() const { return recentRaiderEvents_; }
+    bool isAuthoritativeMultiplayerClient() const { return isAuthoritativeMultiplayerClient_; }
+    void setIsAuthoritativeMultiplayerClient(bool value) { isAuthoritativeMultiplayerClient_ = value; }
+    const std::set<std::string>& encounteredFactionIDs() const { return encounteredFactionIDs_; }
+    const std::optional<FirstContactRival>& latestFirstContactRival() const { return latestFirstContactRival_; }
+
+    // Read and write; the non-const accessors give the in-place access.
+    const std::map<std::string, DiplomaticRelation>& diplomaticRelations() const { return diplomaticRelations_; }
+    std::map<std::string, DiplomaticRelation>& diplomaticRelations() { return diplomaticRelations_; }
+    void setDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) { diplomaticRelations_ = std::move(v); }
+    const std::map<std::string, DiplomaticRelation>& pairwiseDiplomaticRelations() const {
+        return pairwiseDiplomaticRelations_;
+    }
+    std::map<std::string, DiplomaticRelation>& pairwiseDiplomaticRelations() { return pairwiseDiplomaticRelations_; }
+    void setPairwiseDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) {
+        pairwiseDiplomaticRelations_ = std::move(v);
+    }
+    const std::vector<TradeRoute>& tradeRoutes() const { return tradeRoutes_; }
+    std::vector<TradeRoute>& tradeRoutes() { return tradeRoutes_; }
+    void setTradeRoutes(std::vector<TradeRoute> v) { tradeRoutes_ = std::move(v); }
+    const std::vector<AlliedTroopLoan>& alliedTroopLoans() const { return alliedTroopLoans_; }
+    std::vector<AlliedTroopLoan>& alliedTroopLoans() { return alliedTroopLoans_; }
+    void setAlliedTroopLoans(std::vector<AlliedTroopLoan> v) { alliedTroopLoans_ = std::move(v); }
+    const std::vector<TileTradeOffer>& tileTradeOffers() const { return tileTradeOffers_; }
+    std::vector<TileTradeOffer>& tileTradeOffers() { return tileTradeOffers_; }
+    void setTileTradeOffers(std::vector<TileTradeOffer> v) { tileTradeOffers_ = std::move(v); }
+    const LocationCoordinate2D& gridAnchor() const { return gridAnchor_; }
+    LocationCoordinate2D& gridAnchor() { return gridAnchor_; }
+    void setGridAnchor(LocationCoordinate2D v) { gridAnchor_ = v; }
+    const std::map<std::string, AIFaction>& aiFactions() const { return aiFactions_; }
+    std::map<std::string, AIFaction>& aiFactions() { return aiFactions_; }
+    void setAIFactions(std::map<std::string, AIFaction> v) { aiFactions_ = std::move(v); }
+    const std::vector<RegionalQuest>& activeQuests() const { return activeQuests_; }
+    std::vector<RegionalQuest>& activeQuests() { return activeQuests_; }
+    void setActiveQuests(std::vector<RegionalQuest> v) { activeQuests_ = std::move(v); }
+    const std::map<HexCoordinate, TileBookmark>& tileBookmarks() const { return tileBookmarks_; }
+    std::map<HexCoordinate, TileBookmark>& tileBookmarks() { return tileBookmarks_; }
+    void setTileBookmarks(std::map<HexCoordinate, TileBookmark> v) { tileBookmarks_ = std::move(v); }
+    const std::shared_ptr<StreamingYieldManager>& streamingYieldManager() const { return streamingYieldManager_; }
+    void setStreamingYieldManager(std::shared_ptr<StreamingYieldManager> manager);
+    const std::optional<PlaystyleMasteryState>& playstyleMastery() const { return playstyleMastery_; }
+    std::optional<PlaystyleMasteryState>& playstyleMastery() { return playstyleMastery_; }
+    void setPlaystyleMastery(std::optional<PlaystyleMasteryState> v) { playstyleMastery_ = std::move(v); }
+    bool hasGrantedBuilderStartingBonus() const { return hasGrantedBuilderStartingBonus_; }
+    bool usedFreeFootholdInLatestStride() const { return usedFreeFootholdInLatestStride_; }
+
+    // Assigning or changing the onboarding state re-syncs the playstyle mastery and the builder bonus
+    // (not while a snapshot is being restored).
+    const OnboardingState& onboardingState() const { return onboardingState_; }
+    void setOnboardingState(OnboardingState state);
+    void modifyOnboardingState(const std::function<void(OnboardingState&)>& change);
+
+    // ---- Tile queries --------------------------------------------------------------------------------
+    // The stored tile; a hex never seen before gets its deterministic wild tile, which is stored.
+    HexTile tile(const HexCoordinate& at);
+    std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
+    std::size_t ownedTileCount(const std::string& playerID) const;
+    // Owned tiles at distance 1, strongest stack first (HX, then HX + attack; ties keep q, r order).
+    std::vector<HexTile> adjacentOwnedTiles(const std::string& playerID, const HexCoordinate& to) const;
+
+    // ---- Shard event log -----------------------------------------------------------------------------
+    static constexpr std::size_t maxShardEventLogCount = 40;
+    void emitShardEvent(const HexShardID& shardID, const std::optional<HexCoordinate>& coordinate,
+                        const std::string& message, const std::optional<std::string>& eventType = std::nullopt,
+                        const std::optional<std::map<std::string, std::string>>& payload = std::nullopt);
+
+    // ---- Player registry and world mutators ----------------------------------------------------------
+    void registerPlayer(const PlayerState& player);
+    void addPlayer(const PlayerState& player) { registerPlayer(player); }
+    void setPlayerResources(const std::string& playerID, const ResourceBundle& bundle);
+    void setTile(const HexTile& tile);
+    void grantResources(const ResourceBundle& bundle, const std::string& playerID);
+    void grantBonusHX(std::int64_t amount, const std::string& playerID);
+    std::string playerDisplayName(const std::string& playerID) const;
+    void removeFactionState(const std::string& factionID);
+    void clearLatestFirstContact() { latestFirstContactRival_.reset(); }
+
+    // ---- Tile capacity -------------------------------------------------------------------------------
+    std::int64_t maxTileHXCapacity(const HexCoordinate& coordinate,
+                                   const std::optional<std::string>& playerID = std::nullopt);
+    void sanitizeTileCapacities();
+    void unlockMaxTileHXCapacity(const std::string& playerID, std::int64_t newLimit);
+
+    // ---- Reserve-HX economy --------------------------------------------------------------------------
+    void recordPlayerActivity(const std::string& playerID);
+    double passiveYieldMultiplier(const std::string& playerID) const;
+    double perMinuteHXRate(const std::string& playerID);
+    double effectivePerMinuteHXRate(const std::string& playerID);
+    std::int64_t turnHXIncome(const std::string& playerID);
+    std::int64_t hourlyHXIncome(const std::string& playerID) { return turnHXIncome(playerID); }
+    std::int64_t maxReserveHXCapacity(const std::string& playerID) const;
+    double marketNeighborIncome(const HexTile& tile);
+    std::int64_t tradeRouteIncome(const std::string& playerID) const;
+    std::int64_t addReserveHX(std::int64_t amount, const std::string& playerID, bool respectVaultCap);
+    TickHXCredit creditTickHXIncome(const std::string& playerID);
+    ResourceBundle resources(const std::string& playerID) const;
+
+    // ---- Diplomacy and karma -------------------------------------------------------------------------
+    static std::string relationPairKey(const std::string& a, const std::string& b);
+    DiplomaticRelation diplomaticRelation(const std::string& a, const std::string& b) const;
+    // The local player's standing with a faction.
+    DiplomaticRelation diplomaticRelation(const std::string& factionID) const;
+    void setDiplomaticRelation(DiplomaticRelation relation, const std::string& a, const std::string& b);
+    bool isAllied(const std::string& a, const std::string& b) const;
+    std::int64_t adjustDiplomacyKarma(const std::string& playerID, std::int64_t delta,
+                                      const std::optional<std::string>& reason = std::nullopt);
+    void proposePact(const std::string& factionID, const std::string& playerID);
+    void formCoalition(const std::string& factionID, const std::string& playerID);
+    void breakPact(const std::string& factionID, const std::string& playerID);
+    void declareWar(const std::string& factionID, const std::string& playerID);
+
+    // ---- Quests, first contact and playstyle progression ---------------------------------------------
+    static std::vector<RegionalQuest> defaultRegionalQuests();
+    void evaluateQuests(const std::string& playerID);
+    std::vector<RegionalQuest> prioritizedActiveQuests() const;
+    std::optional<RegionalQuestClaimResult> claimCompletedQuest(const std::string& questID, const std::string& playerID);
+    void claimQuestReward(const std::string& questID, const std::string& playerID);
+    std::optional<Region> regionCenterAndRadius(const std::string& playerID) const;
+    PlaystyleMasteryState effectivePlaystyleMastery() const;
+    void selectPlaystyle(Playstyle style);
+    std::optional<std::int64_t> awardPlaystyleXP(std::int64_t xp, bool questCompleted);
+
+    // ---- World setup and seeding ---------------------------------------------------------------------
+    void setupDefaultSinglePlayerWorld();
+    void clearWorldForOnboarding();
+    void setupSoloPlayerWorld(const HexCoordinate& home, bool isPrivacySafe, bool spawnAIRival,
+                              const std::string& displayName, std::int64_t initialTurn,
+                              Date initialLastTurnTimestamp);
+    void spawnRivalFactionNearby(const std::string& id, const std::string& displayName, const std::string& colorHex,
+                                 std::optional<AIArchetype> archetype = std::nullopt,
+                                 std::optional<HexCoordinate> relativeTo = std::nullopt);
+    // Library use (computer factions, raiders): makes the tile the player's home tile.
+    void assignInitialHomeTile(const HexCoordinate& at, const std::string& playerID, std::int64_t initialHX);
+    void seedPublicLandmarks();
+    void seedPublicLandmark(const HexCoordinate& at, const LandmarkInfo& info);
+
+    // ---- Vision, discovery and frontier --------------------------------------------------------------
+    std::int64_t effectiveVisionRadius(const std::string& playerID,
+                                       std::optional<std::int64_t> baseRadius = std::nullopt) const;
+    std::optional<std::int64_t> minDistanceToOwned(const HexCoordinate& coordinate, const std::string& playerID) const;
+    bool isAdjacentToOwnedTile(const HexCoordinate& coordinate, const std::string& playerID) const;
+    std::vector<HexTile> adjacentWildTiles(const std::string& playerID);
+    std::vector<HexTile> frontierTiles(const std::string& playerID) { return adjacentWildTiles(playerID); }
+    std::vector<HexTile> ownedAndAdjacentWildTiles(const std::string& playerID);
+    std::vector<HexTile> ownedAndFrontierTiles(const std::string& playerID) {
+        return ownedAndAdjacentWildTiles(playerID);
+    }
+    std::vector<HexTile> discoveredTiles(const std::string& playerID,
+                                         std::optional<std::int64_t> visionRadius = std::nullopt);
+    void updateTileGeographyBiome(const HexCoordinate& at, TerrainBiome biome,
+                                  const std::optional<HexCoordinate>& globalSeedCoordinate, bool allowOwnedMutation);
+    void lockPreviewTileTerrain(const HexCoordinate& at, TerrainBiome biome, const ResourceBundle& naturalResources);
+
+    // ---- Siege, encirclement and neglect -------------------------------------------------------------
+    std::set<HexCoordinate> detectEncircledPockets();
+    std::set<HexCoordinate> updateSiegeStatus();
+    void evaluateStewardshipDecay();
+
+    // ---- Tile bookmarks and faction customization ----------------------------------------------------
+    std::optional<TileBookmark> bookmark(const HexCoordinate& coordinate) const;
+    bool isBookmarked(const HexCoordinate& coordinate) const { return tileBookmarks_.count(coordinate) != 0; }
+    bool canBookmarkTile(const HexCoordinate& coordinate, const std::string& playerID) const;
+    std::optional<TileBookmark> setTileBookmark(const HexCoordinate& at, const std::string& name, TileBookmarkTag tag,
+                                                const std::string& playerID);
+    void removeTileBookmark(const HexCoordinate& at) { tileBookmarks_.erase(at); }
+    std::vector<TileBookmark> sortedTileBookmarks() const;
+    // factionColorHex none keeps the colour; avatarColorHex: outer none keeps, inner none clears.
+    void setFactionCustomization(const std::string& playerID, const std::optional<std::string>& factionColorHex,
+                                 const std::optional<std::optional<std::string>>& avatarColorHex);
+
+    // ---- Raiders (definitions in AI/) ----------------------------------------------------------------
+    bool isRaiderFaction(const std::string& factionID) const;
+    bool handleRaiderTileCaptured(const std::string& previousOwnerID, const HexCoordinate& at,
+                                  const std::string& byPlayerID, Date now);
+
+    // ---- Commands, turn pipeline, snapshot and reconciliation are added by their own files ----------
+
+private:
+    friend struct GameWorldEngineTestAccess;
+    friend class AIRivalEngine;
+
+    // Tile reads for the engine's own passes: the reference stays valid until that tile is erased.
+    const HexTile& tileRef(const HexCoordinate& at);
+    const PlayerState* findPlayer(const std::string& playerID) const;
+    PlayerState* findPlayer(const std::string& playerID);
+    // Logs at the player's home base, or at shard (0, 0) without a coordinate when it is not registered.
+    void emitAtHomeBase(const std::string& playerID, const std::string& message);
+    void resetWorldContainers();
+
+    void claimTileInternal(const HexCoordinate& coordinate, const std::string& playerID, bool isHomeBase,
+                           std::int64_t initialHX);
+    void revealVisionRadius(const HexCoordinate& around, const std::string& playerID);
+    void evaluateFirstContactProximity(const HexCoordinate& claimedTile, const std::string& byPlayerID);
+    void syncPlaystyleMasteryFromOnboarding(std::optional<Playstyle> explicitStyle);
+    void applyBuilderStartingBonusIfNeeded(const std::string& playerID);
+    void syncMastery(Playstyle style);
+    void runOnboardingSteps();
+    void recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
+                               const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta, Date at);
+
+    std::shared_ptr<Clock> clock_;
+    std::shared_ptr<RandomSource> random_;
+
+    std::int64_t visionRadius_;
+    bool hasPlacedHomeBase_ = false;
+    TileStore tiles_;
+    std::map<std::string, PlayerState> players_;
+    std::map<std::string, ResourceBundle> playerResources_;
+    std::map<std::string, double> fractionalHXReserveByPlayer_;
+    std::map<std::string, std::int64_t> idleTurnsByPlayer_;
+    std::int64_t currentTurn_ = 1;
+    Date lastTurnTimestamp_;
+    std::unordered_set<HexShardID> subscribedShards_;
+    std::vector<RegionShardEvent> shardEventLog_;
+    std::int64_t filteredOutOfShardEventsCount_ = 0;
+    std::optional<CombatResolution> lastCombatResolution_;
+    std::function<double()> combatRollProvider_;
+    std::optional<HivePulseResolution> lastHivePulseResolution_;
+    std::optional<RangedAttackResolution> lastRangedAttackResolution_;
+    std::optional<TriggeredMineEvent> lastTriggeredMineEvent_;
+    std::vector<RaiderCamp> raiderCamps_;
+    std::vector<RaiderPatrol> raiderPatrols_;
+    std::vector<RaiderIncursionEvent> recentRaiderEvents_;
+    bool isAuthoritativeMultiplayerClient_ = false;
+    std::set<std::string> encounteredFactionIDs_;
+    std::optional<FirstContactRival> latestFirstContactRival_;
+    std::map<std::string, DiplomaticRelation> diplomaticRelations_;
+    std::map<std::string, DiplomaticRelation> pairwiseDiplomaticRelations_;
+    std::vector<TradeRoute> tradeRoutes_;
+    std::vector<AlliedTroopLoan> alliedTroopLoans_;
+    std::vector<TileTradeOffer> tileTradeOffers_;
+    LocationCoordinate2D gridAnchor_{37.7749, -122.4194};
+    std::map<std::string, AIFaction> aiFactions_;
+    std::vector<RegionalQuest> activeQuests_;
+    std::map<HexCoordinate, TileBookmark> tileBookmarks_;
+    std::shared_ptr<StreamingYieldManager> streamingYieldManager_;
+    std::optional<PlaystyleMasteryState> playstyleMastery_;
+    bool hasGrantedBuilderStartingBonus_ = false;
+    bool usedFreeFootholdInLatestStride_ = false;
+    bool isRestoringSnapshot_ = false;
+    OnboardingState onboardingState_;
+};
+
+} // namespace tessavo

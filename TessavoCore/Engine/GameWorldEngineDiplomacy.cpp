@@ -1,0 +1,119 @@
+#include "Engine/GameWorldEngine.h"
+
+#include "Dispatch/GameEngineError.h"
+#include "Models/DiplomacyKarmaTier.h"
+
+#include <algorithm>
+
+namespace tessavo {
+
+namespace {
+
+bool isTreaty(DiplomaticRelation relation) {
+    return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
+           relation == DiplomaticRelation::coalitionAlly;
+}
+
+} // namespace
+
+std::string GameWorldEngine::relationPairKey(const std::string& a, const std::string& b) {
+    return a < b ? a + "<>" + b : b + "<>" + a;
+}
+
+DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& a, const std::string& b) const {
+    if (a == b) return DiplomaticRelation::coalitionAlly;
+    if (const auto it = pairwiseDiplomaticRelations_.find(relationPairKey(a, b));
+        it != pairwiseDiplomaticRelations_.end())
+        return it->second;
+    if (a == localPlayerID)
+        if (const auto it = diplomaticRelations_.find(b); it != diplomaticRelations_.end()) return it->second;
+    if (b == localPlayerID)
+        if (const auto it = diplomaticRelations_.find(a); it != diplomaticRelations_.end()) return it->second;
+    return DiplomaticRelation::neutral;
+}
+
+DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& factionID) const {
+    if (const auto it = diplomaticRelations_.find(factionID); it != diplomaticRelations_.end()) return it->second;
+    if (const auto it = pairwiseDiplomaticRelations_.find(relationPairKey(factionID, localPlayerID));
+        it != pairwiseDiplomaticRelations_.end())
+        return it->second;
+    return DiplomaticRelation::neutral;
+}
+
+void GameWorldEngine::setDiplomaticRelation(DiplomaticRelation relation, const std::string& a, const std::string& b) {
+    if (a == b) return;
+    pairwiseDiplomaticRelations_.insert_or_assign(relationPairKey(a, b), relation);
+    // The local map holds the local player's own standings only: a treaty or war between two other
+    // factions must not change how the local player stands with either of them.
+    if (a == localPlayerID)
+        diplomaticRelations_.insert_or_assign(b, relation);
+    else if (b == localPlayerID)
+        diplomaticRelations_.insert_or_assign(a, relation);
+}
+
+bool GameWorldEngine::isAllied(const std::string& a, const std::string& b) const {
+    if (a == b) return true;
+    const auto relation = diplomaticRelation(a, b);
+    return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::coalitionAlly;
+}
+
+std::int64_t GameWorldEngine::adjustDiplomacyKarma(const std::string& playerID, std::int64_t delta,
+                                                   const std::optional<std::string>& /*reason*/) {
+    PlayerState* player = findPlayer(playerID);
+    if (!player) return 0;
+    if (delta != 0) player->diplomacyKarma = clampKarma(player->diplomacyKarma + delta);
+    return player->diplomacyKarma;
+}
+
+void GameWorldEngine::proposePact(const std::string& factionID, const std::string& playerID) {
+    if (!findPlayer(factionID)) throw GameEngineError::unknownPlayer();
+    if (factionID == playerID)
+        throw GameEngineError::invalidDiplomaticAction("Cannot propose a pact with yourself.");
+    const auto previous = diplomaticRelation(playerID, factionID);
+    setDiplomaticRelation(DiplomaticRelation::pact, playerID, factionID);
+    if (previous == DiplomaticRelation::neutral || previous == DiplomaticRelation::hostile)
+        adjustDiplomacyKarma(playerID, 2, "pact");
+    emitAtHomeBase(playerID, "🕊️ Non-aggression Pact formed with " + playerDisplayName(factionID) + ".");
+}
+
+void GameWorldEngine::formCoalition(const std::string& factionID, const std::string& playerID) {
+    if (!findPlayer(factionID)) throw GameEngineError::unknownPlayer();
+    if (factionID == playerID)
+        throw GameEngineError::invalidDiplomaticAction("Cannot form a coalition with yourself.");
+    const auto previous = diplomaticRelation(playerID, factionID);
+    setDiplomaticRelation(DiplomaticRelation::coalitionAlly, playerID, factionID);
+    if (previous != DiplomaticRelation::coalitionAlly) adjustDiplomacyKarma(playerID, 3, "coalition");
+    emitAtHomeBase(playerID, "🛡️ Formed Coalition Alliance with " + playerDisplayName(factionID) +
+                                 "! Shared vision and defense active.");
+}
+
+void GameWorldEngine::breakPact(const std::string& factionID, const std::string& playerID) {
+    const auto previous = diplomaticRelation(playerID, factionID);
+    setDiplomaticRelation(DiplomaticRelation::neutral, playerID, factionID);
+    std::erase_if(tradeRoutes_, [&](const TradeRoute& route) {
+        return route.partnerFactionId == playerID || route.partnerFactionId == factionID;
+    });
+    if (isTreaty(previous)) adjustDiplomacyKarma(playerID, -10, "pact broken");
+    emitAtHomeBase(playerID, "⚖️ Non-aggression pact with " + playerDisplayName(factionID) +
+                                 " dissolved; standing is now Neutral.");
+}
+
+void GameWorldEngine::declareWar(const std::string& factionID, const std::string& playerID) {
+    const auto previous = diplomaticRelation(playerID, factionID);
+    setDiplomaticRelation(DiplomaticRelation::hostile, playerID, factionID);
+    std::erase_if(tradeRoutes_, [&](const TradeRoute& route) {
+        return route.partnerFactionId == playerID || route.partnerFactionId == factionID;
+    });
+    std::erase_if(alliedTroopLoans_, [&](const AlliedTroopLoan& loan) {
+        return (loan.lenderID == playerID && loan.borrowerID == factionID) ||
+               (loan.lenderID == factionID && loan.borrowerID == playerID);
+    });
+    if (isTreaty(previous))
+        adjustDiplomacyKarma(playerID, -20, "war on a partner");
+    else if (previous == DiplomaticRelation::neutral)
+        adjustDiplomacyKarma(playerID, -3, "war");
+    emitAtHomeBase(playerID, "⚔️ War declared between " + playerDisplayName(playerID) + " and " +
+                                 playerDisplayName(factionID) + "!");
+}
+
+} // namespace tessavo

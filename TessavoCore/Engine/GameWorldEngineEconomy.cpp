@@ -1,0 +1,140 @@
+#include "Engine/GameWorldEngine.h"
+
+#include "Engine/EngineSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessavo {
+
+namespace {
+
+constexpr double baseTileRate = 0.5;
+constexpr double homeBaseRate = 2.0;
+constexpr double roundingTolerance = 1e-9;
+
+bool isMarket(const HexTile& tile) { return tile.improvement && *tile.improvement == RegionalImprovement::market; }
+
+double marketTierWeight(std::int64_t tier) {
+    if (tier <= 1) return 1.0;
+    if (tier == 2) return 1.5;
+    return 2.0;
+}
+
+std::int64_t marketVaultBonus(std::int64_t tier) {
+    if (tier <= 1) return 10;
+    if (tier == 2) return 15;
+    return 20;
+}
+
+std::int64_t wholeHX(double amount) { return static_cast<std::int64_t>(std::floor(amount + roundingTolerance)); }
+
+} // namespace
+
+void GameWorldEngine::recordPlayerActivity(const std::string& playerID) { idleTurnsByPlayer_[playerID] = 0; }
+
+double GameWorldEngine::passiveYieldMultiplier(const std::string& playerID) const {
+    const auto it = idleTurnsByPlayer_.find(playerID);
+    if (it == idleTurnsByPlayer_.end() || it->second < activeWindowIdleTurns) return 1.0;
+    if (it->second < idleTaperMaxTurns) return 0.5;
+    return 0.25;
+}
+
+double GameWorldEngine::perMinuteHXRate(const std::string& playerID) {
+    double rate = 0;
+    for (const HexTile& tile : ownedTiles(playerID)) {
+        if (tile.isUnderSiege) continue;
+        rate += baseTileRate;
+        if (tile.isHomeBase) rate += homeBaseRate;
+        if (isMarket(tile)) rate += marketNeighborIncome(tile);
+        if (tile.landmark) rate += static_cast<double>(tile.landmark->turnHXBonus);
+    }
+    return rate + static_cast<double>(tradeRouteIncome(playerID));
+}
+
+double GameWorldEngine::effectivePerMinuteHXRate(const std::string& playerID) {
+    return perMinuteHXRate(playerID) * passiveYieldMultiplier(playerID);
+}
+
+std::int64_t GameWorldEngine::turnHXIncome(const std::string& playerID) { return wholeHX(perMinuteHXRate(playerID)); }
+
+std::int64_t GameWorldEngine::maxReserveHXCapacity(const std::string& playerID) const {
+    std::int64_t vault = baseReserveHXCap;
+    if (const auto* owned = tiles_.ownedCoordinates(playerID)) {
+        for (const auto& coordinate : *owned) {
+            const HexTile& tile = *tiles_.find(coordinate);
+            if (isMarket(tile) && !tile.isUnderSiege) vault += marketVaultBonus(tile.structureTier);
+        }
+    }
+    return std::min(vault, maxReserveHXVaultCeiling);
+}
+
+double GameWorldEngine::marketNeighborIncome(const HexTile& tile) {
+    if (!isMarket(tile) || tile.isUnderSiege) return 0;
+    const std::string* owner = ownerOf(tile);
+    if (!owner) return 0;
+    const std::string marketOwner = *owner;
+    const std::int64_t tier = tile.structureTier;
+    std::int64_t friendly = 0;
+    for (const auto& neighbour : tile.coordinate.neighbors())
+        if (isOwnedBy(tileRef(neighbour), marketOwner)) ++friendly;
+    return static_cast<double>(friendly) * marketTierWeight(tier);
+}
+
+std::int64_t GameWorldEngine::tradeRouteIncome(const std::string& playerID) const {
+    std::int64_t income = 0;
+    for (const TradeRoute& route : tradeRoutes_)
+        if (route.status == TradeRouteStatus::active &&
+            (route.ownerFactionId == playerID || route.partnerFactionId == playerID))
+            income += route.yieldBonus;
+    return income;
+}
+
+std::int64_t GameWorldEngine::addReserveHX(std::int64_t amount, const std::string& playerID, bool respectVaultCap) {
+    if (amount <= 0) return 0;
+    if (!findPlayer(playerID)) return 0;
+    std::int64_t credit = amount;
+    if (respectVaultCap) {
+        const std::int64_t headroom = maxReserveHXCapacity(playerID) - findPlayer(playerID)->hxBalance;
+        if (headroom <= 0) return 0;
+        credit = std::min(headroom, amount);
+    }
+    findPlayer(playerID)->hxBalance += credit;
+    return credit;
+}
+
+GameWorldEngine::TickHXCredit GameWorldEngine::creditTickHXIncome(const std::string& playerID) {
+    if (!findPlayer(playerID)) return {};
+    const auto ownedCount = static_cast<std::int64_t>(ownedTileCount(playerID));
+    const std::int64_t tradeBonus = tradeRouteIncome(playerID);
+    const double rate = perMinuteHXRate(playerID);
+    const double multiplier = passiveYieldMultiplier(playerID);
+    const std::int64_t vault = maxReserveHXCapacity(playerID);
+
+    if (findPlayer(playerID)->hxBalance >= vault) {
+        fractionalHXReserveByPlayer_.erase(playerID);
+        return {0, ownedCount, tradeBonus};
+    }
+    const auto carried = fractionalHXReserveByPlayer_.find(playerID);
+    const double total = rate * multiplier + (carried == fractionalHXReserveByPlayer_.end() ? 0.0 : carried->second);
+    const std::int64_t whole = wholeHX(total);
+    const std::int64_t credited = addReserveHX(whole, playerID, true);
+
+    if (findPlayer(playerID)->hxBalance >= vault) {
+        fractionalHXReserveByPlayer_.erase(playerID);
+    } else {
+        const double remainder = std::max(total - static_cast<double>(whole), 0.0);
+        if (remainder <= roundingTolerance)
+            fractionalHXReserveByPlayer_.erase(playerID);
+        else
+            fractionalHXReserveByPlayer_[playerID] = remainder;
+    }
+    return {credited, ownedCount, tradeBonus};
+}
+
+ResourceBundle GameWorldEngine::resources(const std::string& playerID) const {
+    const auto it = playerResources_.find(playerID);
+    return it == playerResources_.end() ? ResourceBundle() : it->second;
+}
+
+} // namespace tessavo

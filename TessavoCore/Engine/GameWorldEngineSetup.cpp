@@ -1,0 +1,233 @@
+#include "Engine/GameWorldEngine.h"
+
+#include "AI/AIRivalEngine.h"
+#include "Engine/EngineSupport.h"
+#include "Models/PlayerDisplayNameValidator.h"
+
+#include <algorithm>
+
+namespace tessavo {
+
+namespace {
+
+constexpr std::int64_t demoWorldRadius = 6;
+
+struct SeededFaction {
+    const char* id;
+    const char* name;
+    const char* colorHex;
+    bool isAI;
+    std::int64_t hxBalance;
+    HexCoordinate home;
+};
+
+} // namespace
+
+void GameWorldEngine::resetWorldContainers() {
+    tiles_.clear();
+    players_.clear();
+    playerResources_.clear();
+    shardEventLog_.clear();
+    diplomaticRelations_.clear();
+    pairwiseDiplomaticRelations_.clear();
+    tradeRoutes_.clear();
+    alliedTroopLoans_.clear();
+    tileTradeOffers_.clear();
+    aiFactions_.clear();
+    streamingYieldManager_->reset();
+    hasGrantedBuilderStartingBonus_ = false;
+    usedFreeFootholdInLatestStride_ = false;
+}
+
+// ---- Ownership primitives --------------------------------------------------------------------------------
+
+void GameWorldEngine::claimTileInternal(const HexCoordinate& coordinate, const std::string& playerID, bool isHomeBase,
+                                        std::int64_t initialHX) {
+    HexTile tile = tileRef(coordinate);
+    const std::optional<std::string> previousOwner =
+        ownerOf(tile) ? std::optional<std::string>(*ownerOf(tile)) : std::nullopt;
+    const bool changesHands = previousOwner && *previousOwner != playerID;
+
+    if (changesHands) playerResources_[*previousOwner].subtract(tile.naturalResources);
+    if (!previousOwner || changesHands) {
+        tile.trap.reset();
+        tile.siphonPreferredDirection.reset();
+    }
+    const std::int64_t capacity = maxTileHXCapacity(coordinate, playerID);
+    tile.ownership = TileOwnership::owned(playerID);
+    tile.isHomeBase = isHomeBase;
+    tile.hx = std::min(capacity, std::max<std::int64_t>(initialHX, 1));
+    tile.walkProgress = 1.0;
+    tile.lastTendedTurn = currentTurn_;
+    tile.turnsNeglected = 0;
+    tile.discoveredByPlayerIDs.insert(playerID);
+    const ResourceBundle natural = tile.naturalResources;
+    tiles_.store(std::move(tile));
+
+    if (PlayerState* player = findPlayer(playerID)) player->footstepVisitedCoordinates.erase(coordinate);
+    playerResources_[playerID].add(natural);
+    if (changesHands) handleRaiderTileCaptured(*previousOwner, coordinate, playerID, now());
+}
+
+void GameWorldEngine::assignInitialHomeTile(const HexCoordinate& at, const std::string& playerID,
+                                            std::int64_t initialHX) {
+    HexTile tile = tileRef(at);
+    const std::int64_t capacity = maxTileHXCapacity(at, playerID);
+    tile.ownership = TileOwnership::owned(playerID);
+    tile.isHomeBase = true;
+    tile.hx = std::min(capacity, std::max<std::int64_t>(initialHX, 1));
+    tile.attackLevel = 0;
+    tile.defenseLevel = 0;
+    tile.discoveredByPlayerIDs.insert(playerID);
+    const ResourceBundle natural = tile.naturalResources;
+    tiles_.store(std::move(tile));
+    playerResources_[playerID].add(natural);
+}
+
+// ---- Worlds --------------------------------------------------------------------------------------------
+
+void GameWorldEngine::setupDefaultSinglePlayerWorld() {
+    resetWorldContainers();
+    currentTurn_ = 1;
+    lastTurnTimestamp_ = now();
+    hasPlacedHomeBase_ = true;
+    const HexCoordinate origin{0, 0};
+    subscribedShards_ = {origin.shardID()};
+    for (const auto& hex : origin.hexesWithin(demoWorldRadius))
+        tiles_.store(HexTile::generateWildTile(hex, std::nullopt, std::nullopt));
+
+    const auto seedPlayer = [&](const SeededFaction& f) {
+        registerPlayer(makeSeededPlayer(f.id, f.name, f.colorHex, f.isAI, f.hxBalance, f.home, true,
+                                        f.home.hexesWithin(visionRadius_)));
+        playerResources_[f.id] = ResourceBundle();
+    };
+
+    const SeededFaction local{localPlayerID, "You (Explorer)", "#EC4899", false, 3, {0, 0}};
+    seedPlayer(local);
+    assignInitialHomeTile(local.home, local.id, 2);
+
+    const struct {
+        SeededFaction faction;
+        AIArchetype archetype;
+        HexCoordinate outpost;
+    } rivals[] = {
+        {{"faction-solaris", "Solaris Guild", "#F59E0B", true, 2, {3, -1}}, AIArchetype::ambitiousConqueror, {2, 0}},
+        {{"faction-vanguard", "Azure Vanguard", "#06B6D4", true, 2, {-2, 3}}, AIArchetype::defensiveHermit, {-1, 2}},
+    };
+    for (const auto& rival : rivals) {
+        const auto& f = rival.faction;
+        seedPlayer(f);
+        aiFactions_.insert_or_assign(f.id, AIFaction(f.id, f.name, rival.archetype, f.colorHex, f.home));
+        assignInitialHomeTile(f.home, f.id, 2);
+        claimTileInternal(rival.outpost, f.id, false, 1);
+    }
+
+    activeQuests_ = defaultRegionalQuests();
+    seedPublicLandmarks();
+    syncPlaystyleMasteryFromOnboarding(std::nullopt);
+    applyBuilderStartingBonusIfNeeded(localPlayerID);
+    emitShardEvent(origin.shardID(), origin,
+                   "Initialized Tessavo Region at Home Base " + origin.description() +
+                       ". Earned initial tile resources!");
+}
+
+void GameWorldEngine::setupSoloPlayerWorld(const HexCoordinate& home, bool isPrivacySafe, bool spawnAIRival,
+                                           const std::string& displayName, std::int64_t initialTurn,
+                                           Date initialLastTurnTimestamp) {
+    resetWorldContainers();
+    currentTurn_ = initialTurn < 2 ? 1 : initialTurn;
+    lastTurnTimestamp_ = initialLastTurnTimestamp;
+    hasPlacedHomeBase_ = true;
+    subscribedShards_ = {home.shardID()};
+    for (const auto& hex : home.hexesWithin(visionRadius_))
+        tiles_.store(HexTile::generateWildTile(hex, std::nullopt, std::nullopt));
+
+    std::string name = PlayerDisplayNameValidator::normalize(displayName);
+    if (name.empty()) name = "You";
+    registerPlayer(makeSeededPlayer(localPlayerID, name, "#06B6D4", false, 3, home, isPrivacySafe,
+                                    home.hexesWithin(visionRadius_)));
+    playerResources_[localPlayerID] = ResourceBundle();
+    assignInitialHomeTile(home, localPlayerID, 1);
+
+    if (onboardingState_.tutorial.currentStep == TutorialStep::claimHub)
+        modifyOnboardingState([](OnboardingState& state) { state.completeTutorialStep(TutorialStep::claimHub); });
+    if (activeQuests_.empty()) activeQuests_ = defaultRegionalQuests();
+    syncPlaystyleMasteryFromOnboarding(std::nullopt);
+    applyBuilderStartingBonusIfNeeded(localPlayerID);
+    emitShardEvent(home.shardID(), home,
+                   "Established Home Base at " + home.description() +
+                       " (1 HX). Stack your tile to 2+ HX to capture adjacent wild hexes!");
+    if (spawnAIRival)
+        AIRivalEngine::spawnAsymmetricRival(*this, "faction-solaris", "Solaris Guild", "#EF4444",
+                                            AIArchetype::ambitiousConqueror, home, 1.4);
+}
+
+void GameWorldEngine::clearWorldForOnboarding() {
+    hasPlacedHomeBase_ = false;
+    isRestoringSnapshot_ = true;
+    setOnboardingState(OnboardingState());
+    isRestoringSnapshot_ = false;
+    playstyleMastery_.reset();
+    hasGrantedBuilderStartingBonus_ = false;
+    usedFreeFootholdInLatestStride_ = false;
+    streamingYieldManager_->reset();
+
+    tiles_.clear();
+    players_.clear();
+    playerResources_.clear();
+    shardEventLog_.clear();
+    subscribedShards_.clear();
+    diplomaticRelations_.clear();
+    pairwiseDiplomaticRelations_.clear();
+    tradeRoutes_.clear();
+    alliedTroopLoans_.clear();
+    tileTradeOffers_.clear();
+    aiFactions_.clear();
+    activeQuests_.clear();
+    tileBookmarks_.clear();
+    fractionalHXReserveByPlayer_.clear();
+    encounteredFactionIDs_.clear();
+
+    latestFirstContactRival_.reset();
+    lastCombatResolution_.reset();
+    lastHivePulseResolution_.reset();
+    lastRangedAttackResolution_.reset();
+    lastTriggeredMineEvent_.reset();
+    raiderCamps_.clear();
+    raiderPatrols_.clear();
+    recentRaiderEvents_.clear();
+    filteredOutOfShardEventsCount_ = 0;
+
+    currentTurn_ = 1;
+    lastTurnTimestamp_ = now();
+}
+
+void GameWorldEngine::spawnRivalFactionNearby(const std::string& id, const std::string& displayName,
+                                              const std::string& colorHex, std::optional<AIArchetype> archetype,
+                                              std::optional<HexCoordinate> relativeTo) {
+    const AIArchetype chosen = archetype ? *archetype
+                                         : (id.find("solaris") != std::string::npos ? AIArchetype::ambitiousConqueror
+                                                                                    : AIArchetype::pragmaticMerchant);
+    AIRivalEngine::spawnAsymmetricRival(*this, id, displayName, colorHex, chosen, relativeTo, 1.4);
+}
+
+// ---- Landmarks -----------------------------------------------------------------------------------------
+
+void GameWorldEngine::seedPublicLandmarks() {
+    const PlayerState* local = findPlayer(localPlayerID);
+    const HexCoordinate home = local ? local->homeBaseCoordinate : HexCoordinate{0, 0};
+    seedPublicLandmark({home.q + 1, home.r - 2},
+                       LandmarkInfo("Grand Civic Plaza", LandmarkCategory::civicMonument,
+                                    "+2 Turn HX to controlling faction", 2));
+    seedPublicLandmark({home.q - 2, home.r + 2},
+                       LandmarkInfo("Centennial Botanical Reserve", LandmarkCategory::publicPark,
+                                    "+2 Turn HX to controlling faction", 2));
+}
+
+void GameWorldEngine::seedPublicLandmark(const HexCoordinate& at, const LandmarkInfo& info) {
+    HexTile tile = tileRef(at);
+    tile.landmark = info;
+    tiles_.store(std::move(tile));
+}
+
+} // namespace tessavo

@@ -1,0 +1,136 @@
+#include "Engine/GameWorldEngine.h"
+
+#include "Engine/EngineSupport.h"
+
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tessavo {
+
+namespace {
+
+constexpr std::int64_t tendedHomeDistance = 2;
+
+} // namespace
+
+std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
+    // Copy the owner index first: reading border hexes may store new wild tiles.
+    const auto owners = tiles_.ownersIndex();
+    std::set<HexCoordinate> encircled;
+
+    for (const auto& [owner, territory] : owners) {
+        std::unordered_set<HexCoordinate> visited;
+        for (const auto& start : territory) {
+            if (visited.count(start)) continue;
+            std::vector<HexCoordinate> pocket;
+            std::deque<HexCoordinate> queue{start};
+            visited.insert(start);
+            while (!queue.empty()) {
+                const HexCoordinate current = queue.front();
+                queue.pop_front();
+                pocket.push_back(current);
+                for (const auto& neighbour : current.neighbors()) {
+                    if (territory.count(neighbour) && visited.insert(neighbour).second) queue.push_back(neighbour);
+                }
+            }
+
+            const std::unordered_set<HexCoordinate> members(pocket.begin(), pocket.end());
+            std::vector<HexCoordinate> border;
+            std::unordered_set<HexCoordinate> borderSeen;
+            for (const auto& c : pocket)
+                for (const auto& neighbour : c.neighbors())
+                    if (!members.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
+            if (border.empty()) continue;
+
+            bool closed = true;
+            for (const auto& hex : border) {
+                const std::string* borderOwner = ownerOf(tileRef(hex));
+                if (!borderOwner || *borderOwner == owner || isAllied(owner, *borderOwner)) {
+                    closed = false;
+                    break;
+                }
+            }
+            if (closed) encircled.insert(pocket.begin(), pocket.end());
+        }
+    }
+    return encircled;
+}
+
+std::set<HexCoordinate> GameWorldEngine::updateSiegeStatus() {
+    const std::set<HexCoordinate> pockets = detectEncircledPockets();
+    std::vector<HexCoordinate> coordinates;
+    coordinates.reserve(tiles_.size());
+    for (const auto& [coordinate, tile] : tiles_.all()) coordinates.push_back(coordinate);
+
+    for (const auto& coordinate : coordinates) {
+        const HexTile& stored = *tiles_.find(coordinate);
+        const bool encircled = pockets.count(coordinate) != 0;
+        if (encircled == stored.isUnderSiege) continue;
+        HexTile tile = stored;
+        tile.isUnderSiege = encircled;
+        tiles_.store(std::move(tile));
+        emitShardEvent(coordinate.shardID(), coordinate,
+                       encircled ? "⚠️ Territory at " + coordinate.description() +
+                                       " is encircled and Under Siege! Supply lines severed."
+                                 : "🕊️ Encirclement broken at " + coordinate.description() + ". Siege lifted!");
+    }
+    return pockets;
+}
+
+void GameWorldEngine::evaluateStewardshipDecay() {
+    std::vector<HexCoordinate> coordinates;
+    coordinates.reserve(tiles_.size());
+    for (const auto& [coordinate, tile] : tiles_.all()) coordinates.push_back(coordinate);
+
+    const auto isTended = [&](const HexTile& tile, const std::string& owner) {
+        if (const PlayerState* player = findPlayer(owner);
+            player && tile.coordinate.distance(player->homeBaseCoordinate) <= tendedHomeDistance)
+            return true;
+        if (tile.improvement) return true;
+        for (const auto& neighbour : tile.coordinate.neighbors()) {
+            const HexTile* next = tiles_.find(neighbour);
+            if (next && isOwnedBy(*next, owner) && next->improvement) return true;
+        }
+        return false;
+    };
+
+    for (const auto& coordinate : coordinates) {
+        HexTile tile = *tiles_.find(coordinate);
+        const std::string* ownerPointer = ownerOf(tile);
+        if (!ownerPointer) continue;
+        const std::string owner = *ownerPointer;
+        if (isTended(tile, owner)) {
+            tile.turnsNeglected = 0;
+            tiles_.store(std::move(tile));
+            continue;
+        }
+        tile.turnsNeglected += 1;
+        if (tile.turnsNeglected < HexTile::neglectThresholdTurns) {
+            tiles_.store(std::move(tile));
+            continue;
+        }
+        if (tile.hx >= 2) {
+            tile.hx -= 1;
+            const std::string message = "🍂 Neglected outer tile at " + coordinate.description() +
+                                        " weathered from lack of stewardship (-1 HX, now ⬡" + std::to_string(tile.hx) +
+                                        ").";
+            tiles_.store(std::move(tile));
+            emitShardEvent(coordinate.shardID(), coordinate, message);
+        } else if (!tile.isHomeBase) {
+            tile.ownership = TileOwnership::wild();
+            tile.hx = 0;
+            tile.improvement.reset();
+            tile.turnsNeglected = 0;
+            tile.isUnderSiege = false;
+            tiles_.store(std::move(tile));
+            emitShardEvent(coordinate.shardID(), coordinate,
+                           "🍂 Neglected outer tile at " + coordinate.description() +
+                               " collapsed from neglect and reverted to Wild!");
+        } else {
+            tiles_.store(std::move(tile));
+        }
+    }
+}
+
+} // namespace tessavo

@@ -1,0 +1,67 @@
+#include "Engine/TileStore.h"
+
+#include "Engine/EngineSupport.h"
+
+namespace tessavo {
+
+const HexTile* TileStore::find(const HexCoordinate& coordinate) const {
+    const auto it = tiles_.find(coordinate);
+    return it == tiles_.end() ? nullptr : &it->second;
+}
+
+const HexTile& TileStore::store(HexTile tile) {
+    const auto it = tiles_.find(tile.coordinate);
+    if (it == tiles_.end()) {
+        const auto coordinate = tile.coordinate;
+        index(coordinate, tile);
+        return tiles_.emplace(coordinate, std::move(tile)).first->second;
+    }
+    const std::string* before = ownerOf(it->second);
+    const std::string* after = ownerOf(tile);
+    const bool sameOwner = (before == nullptr && after == nullptr) || (before && after && *before == *after);
+    if (!sameOwner) {
+        unindex(it->first, it->second);
+        index(it->first, tile);
+    }
+    it->second = std::move(tile);
+    return it->second;
+}
+
+bool TileStore::erase(const HexCoordinate& coordinate) {
+    const auto it = tiles_.find(coordinate);
+    if (it == tiles_.end()) return false;
+    unindex(it->first, it->second);
+    tiles_.erase(it);
+    return true;
+}
+
+void TileStore::clear() {
+    tiles_.clear();
+    byOwner_.clear();
+}
+
+void TileStore::assign(Map tiles) {
+    byOwner_.clear();
+    tiles_ = std::move(tiles);
+    for (const auto& [coordinate, tile] : tiles_) index(coordinate, tile);
+}
+
+const TileStore::OwnedSet* TileStore::ownedCoordinates(const std::string& playerID) const {
+    const auto it = byOwner_.find(playerID);
+    return it == byOwner_.end() ? nullptr : &it->second;
+}
+
+void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
+    if (const std::string* owner = ownerOf(tile)) byOwner_[*owner].insert(key);
+}
+
+void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
+    const std::string* owner = ownerOf(tile);
+    if (!owner) return;
+    const auto it = byOwner_.find(*owner);
+    if (it == byOwner_.end()) return;
+    it->second.erase(key);
+    if (it->second.empty()) byOwner_.erase(it);
+}
+
+} // namespace tessavo

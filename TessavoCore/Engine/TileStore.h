@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Models/HexCoordinate.h"
+#include "Models/HexTile.h"
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace tessavo {
+
+// The engine's tiles with an index of coordinates by owner. Every write goes through this type, so the
+// index cannot drift from the tiles; lists by owner come out ordered by q, then r.
+class TileStore {
+public:
+    using Map = std::unordered_map<HexCoordinate, HexTile>;
+    using OwnedSet = std::set<HexCoordinate>;
+
+    const Map& all() const { return tiles_; }
+    std::size_t size() const { return tiles_.size(); }
+    bool empty() const { return tiles_.empty(); }
+    bool contains(const HexCoordinate& coordinate) const { return tiles_.count(coordinate) != 0; }
+
+    // The stored tile, or nullptr. The pointer stays valid until that tile is erased or the store cleared.
+    const HexTile* find(const HexCoordinate& coordinate) const;
+
+    // Stores the tile under its own coordinate, replacing what was there; returns the stored tile.
+    const HexTile& store(HexTile tile);
+    bool erase(const HexCoordinate& coordinate);
+    void clear();
+    void assign(Map tiles);
+
+    // The coordinates owned by exactly this id, ascending by q then r; nullptr when it owns none.
+    const OwnedSet* ownedCoordinates(const std::string& playerID) const;
+    const std::unordered_map<std::string, OwnedSet>& ownersIndex() const { return byOwner_; }
+
+    bool operator==(const TileStore& other) const { return tiles_ == other.tiles_; }
+
+private:
+    void unindex(const HexCoordinate& key, const HexTile& tile);
+    void index(const HexCoordinate& key, const HexTile& tile);
+
+    Map tiles_;
+    std::unordered_map<std::string, OwnedSet> byOwner_;
+};
+
+} // namespace tessavo

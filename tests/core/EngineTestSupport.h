@@ -1,0 +1,82 @@
+#pragma once
+
+// A small world builder for the engine's suites: a pinned clock and random source, and helpers that build
+// fixtures through the engine's own operations.
+
+#include "Dispatch/GameEngineError.h"
+#include "Engine/EngineSupport.h"
+#include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
+#include "Foundation/Random.h"
+
+#include <memory>
+#include <string>
+
+namespace tessavo {
+
+// Reaches the engine's internal steps that the suites exercise directly.
+struct GameWorldEngineTestAccess {
+    static void claim(GameWorldEngine& engine, const HexCoordinate& at, const std::string& playerID,
+                      std::int64_t initialHX = 1, bool isHomeBase = false) {
+        engine.claimTileInternal(at, playerID, isHomeBase, initialHX);
+    }
+    static void reveal(GameWorldEngine& engine, const HexCoordinate& around, const std::string& playerID) {
+        engine.revealVisionRadius(around, playerID);
+    }
+    static void firstContact(GameWorldEngine& engine, const HexCoordinate& claimed, const std::string& playerID) {
+        engine.evaluateFirstContactProximity(claimed, playerID);
+    }
+    static void setRestoring(GameWorldEngine& engine, bool restoring) { engine.isRestoringSnapshot_ = restoring; }
+    static void setIdleTurns(GameWorldEngine& engine, const std::string& playerID, std::int64_t turns) {
+        engine.idleTurnsByPlayer_[playerID] = turns;
+    }
+    static void setCurrentTurn(GameWorldEngine& engine, std::int64_t turn) { engine.currentTurn_ = turn; }
+    static void subscribe(GameWorldEngine& engine, const HexShardID& shard) { engine.subscribedShards_.insert(shard); }
+    static PlayerState& player(GameWorldEngine& engine, const std::string& playerID) {
+        return engine.players_.at(playerID);
+    }
+};
+
+namespace test {
+
+inline const std::string local = GameWorldEngine::localPlayerID;
+
+inline PlayerState makePlayer(const std::string& id, const std::string& name, bool isAI, HexCoordinate home,
+                              std::int64_t hxBalance = 0) {
+    return makeSeededPlayer(id, name, "#123456", isAI, hxBalance, home, true, {});
+}
+
+struct EngineHarness {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(Date(700000000));
+    std::shared_ptr<SeededRandomSource> random = std::make_shared<SeededRandomSource>(7);
+    GameWorldEngine engine{false, 2, GameWorldEngineServices{clock, random, [] { return 0.5; }}};
+
+    // The application's path: a solo world around the home, no rival.
+    void soloWorld(HexCoordinate home = {0, 0}, const std::string& name = "Tester") {
+        engine.setupSoloPlayerWorld(home, false, false, name, 1, clock->now());
+    }
+
+    void addPlayer(const std::string& id, bool isAI, HexCoordinate home = {0, 0}, std::int64_t hxBalance = 0) {
+        engine.registerPlayer(makePlayer(id, id + " name", isAI, home, hxBalance));
+    }
+
+    void own(const HexCoordinate& at, const std::string& playerID, std::int64_t hx = 1) {
+        GameWorldEngineTestAccess::claim(engine, at, playerID, hx);
+    }
+
+    template <typename Change>
+    void editTile(const HexCoordinate& at, Change change) {
+        HexTile tile = engine.tile(at);
+        change(tile);
+        engine.setTile(tile);
+    }
+
+    PlayerState& player(const std::string& id) { return GameWorldEngineTestAccess::player(engine, id); }
+    std::int64_t reserve(const std::string& id) { return engine.players().at(id).hxBalance; }
+    std::string lastMessage() const {
+        return engine.shardEventLog().empty() ? std::string() : engine.shardEventLog().front().message;
+    }
+};
+
+} // namespace test
+} // namespace tessavo
