@@ -161,3 +161,11 @@ TEST_F(RestConventionsTest, EachKindOfRequestHasItsOwnTimeOut) {
     EXPECT_EQ(awaitTask(client->fetchTiles(HexShardID{0, 0})).size(), 0u);
     awaitTask(client->deletePlayer("p"));
 }
+
+TEST_F(RestConventionsTest, ATimestampThePostgresReaderRefusesFailsTheWholeReadWithItsText) {
+    backend.seedRows("players", {Json{{"id", "p-1"}, {"updated_at", "2024-05-01 12:34:56.123456+00"}},
+                                 Json{{"id", "p-2"}, {"updated_at", "2024-02-30 00:00:00+00"}}});
+    const auto error = failureOf<DecodingError>(live.fetchPlayers());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message(), "Invalid Postgres ISO-8601 timestamp: 2024-02-30 00:00:00+00");
+}
