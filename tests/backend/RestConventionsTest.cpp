@@ -1,6 +1,9 @@
 #include "support/BackendTestSupport.h"
 
+#include "Backend/SupabaseServiceError.h"
+
 #include <QTcpServer>
+#include <QtGlobal>
 
 using namespace tessavo;
 using namespace tessavo::testing;
@@ -168,4 +171,45 @@ TEST_F(RestConventionsTest, ATimestampThePostgresReaderRefusesFailsTheWholeReadW
     const auto error = failureOf<DecodingError>(live.fetchPlayers());
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message(), "Invalid Postgres ISO-8601 timestamp: 2024-02-30 00:00:00+00");
+}
+
+namespace {
+
+std::vector<std::string> gLoggedLines;
+
+void recordLogLine(QtMsgType, const QMessageLogContext&, const QString& message) {
+    gLoggedLines.push_back(message.toStdString());
+}
+
+} // namespace
+
+TEST_F(RestConventionsTest, TheKeyAppearsInNoLogLineAndNoErrorText) {
+    gLoggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordLogLine);
+    SupabaseRequestTimeouts timeouts;
+    timeouts.shardRead = 0.1;
+    auto impatient = makeLiveClient(timeouts);
+    backend.injectFault("GET", "players", LoopbackFault::status(500, "{\"message\":\"boom\"}"));
+    backend.injectFault("POST", "players", LoopbackFault::status(400, "no such column"));
+    backend.injectFault("POST", "players", LoopbackFault::status(409, "{\"code\":\"23505\"}"));
+    backend.injectFault("GET", "world_shards", LoopbackFault::delay(1500));
+    backend.injectFault("", "trade_routes", LoopbackFault::dropConnection());
+
+    std::vector<std::string> texts;
+    const auto keep = [&texts](const std::optional<BackendError>& error) {
+        ASSERT_TRUE(error.has_value());
+        texts.push_back(error->what());
+    };
+    keep(failureOf<BackendError>(live.fetchPlayers()));
+    keep(failureOf<BackendError>(impatient->fetchWorldShard(HexShardID{0, 0})));
+    keep(failureOf<BackendError>(live.deleteTradeRoute("r")));
+    keep(failureOf<BackendError>(live.clearPlayerBackendData("a,b")));
+    const auto taken = failureOf<SupabaseServiceError>(
+        live.upsertPlayer("p", "Ada", {}, "F", "#1", 3, {}, {}, false, false, {}));
+    ASSERT_TRUE(taken.has_value());
+    texts.push_back(taken->what());
+    qInstallMessageHandler(previous);
+
+    texts.insert(texts.end(), gLoggedLines.begin(), gLoggedLines.end());
+    for (const auto& text : texts) EXPECT_EQ(text.find(backend.anonKey()), std::string::npos) << text;
 }
