@@ -16,11 +16,13 @@
 #include "Foundation/UUID.h"
 #include "Models/AIFaction.h"
 #include "Models/AlliedTroopLoan.h"
+#include "Models/CombatOddsPreview.h"
 #include "Models/DiplomaticRelation.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
 #include "Models/HexTile.h"
 #include "Models/LandmarkInfo.h"
+#include "Models/NeighborDefenseBonusBreakdown.h"
 #include "Models/Onboarding/OnboardingState.h"
 #include "Models/Onboarding/Playstyle.h"
 #include "Models/Onboarding/PlaystyleMasteryState.h"
@@ -29,6 +31,7 @@
 #include "Models/RaiderCamp.h"
 #include "Models/RaiderIncursionEvent.h"
 #include "Models/RaiderPatrol.h"
+#include "Models/RegionalImprovement.h"
 #include "Models/ResourceBundle.h"
 #include "Models/StreamingYieldManager.h"
 #include "Models/TacticalWeapons.h"
@@ -318,6 +321,17 @@ public:
 
     // ---- Commands, turn pipeline, snapshot and reconciliation are added by their own files ----------
 
+    // ---- Reinforcement, claims and transfers (Commands/ClaimsAndTransfers.cpp) -------------------------
+    void reinforceTile(const std::string& playerID, const HexCoordinate& coordinate, std::int64_t hxSpent);
+    void claimWildTile(const std::string& playerID, const std::optional<HexCoordinate>& source,
+                       const HexCoordinate& target);
+    std::int64_t transferFriendlyHX(const std::string& playerID, const HexCoordinate& source,
+                                    const HexCoordinate& target);
+    bool canPlayerReach(const std::string& playerID, const HexCoordinate& target) const;
+    bool canPlayerCaptureFromAdjacentTile(const std::string& playerID, const HexCoordinate& target,
+                                          const std::optional<HexCoordinate>& preferredSource = std::nullopt);
+
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -338,6 +352,8 @@ private:
     void applyBuilderStartingBonusIfNeeded(const std::string& playerID);
     void syncMastery(Playstyle style);
     void runOnboardingSteps();
+    // Commands' shared steps.
+    void completeTutorialStepIfCurrent(const std::string& playerID, TutorialStep step);
     void recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
                                const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta, Date at);
 
