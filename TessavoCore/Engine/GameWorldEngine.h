@@ -331,6 +331,16 @@ public:
     bool canPlayerCaptureFromAdjacentTile(const std::string& playerID, const HexCoordinate& target,
                                           const std::optional<HexCoordinate>& preferredSource = std::nullopt);
 
+    // ---- Tactical attack and combat odds (Commands/TacticalAttack.cpp) ---------------------------------
+    CombatResolution launchTacticalAttack(const std::string& playerID, const HexCoordinate& sourceCoordinate,
+                                          const HexCoordinate& targetCoordinate, std::int64_t committedHX);
+    std::int64_t effectiveAttackScore(const HexTile& from, std::int64_t committedHX,
+                                      const std::string& attackerID) const;
+    std::int64_t effectiveDefense(const HexTile& tile);
+    NeighborDefenseBonusBreakdown neighborDefenseBreakdown(const HexTile& tile);
+    std::optional<CombatOddsPreview> calculateCombatOdds(const HexCoordinate& from, const HexCoordinate& to,
+                                                         std::optional<std::int64_t> committedHX = std::nullopt);
+
 
 private:
     friend struct GameWorldEngineTestAccess;
