@@ -341,6 +341,17 @@ public:
     std::optional<CombatOddsPreview> calculateCombatOdds(const HexCoordinate& from, const HexCoordinate& to,
                                                          std::optional<std::int64_t> committedHX = std::nullopt);
 
+    // ---- Tile upgrades and structures (Commands/Structures.cpp) ----------------------------------------
+    void upgradeTile(const std::string& playerID, const HexCoordinate& coordinate, std::int64_t attackDelta,
+                     std::int64_t defenseDelta, std::int64_t hxCost);
+    void buildImprovement(const std::string& playerID, const HexCoordinate& coordinate,
+                          RegionalImprovement improvement);
+    std::int64_t upgradeStructure(const HexCoordinate& at, const std::string& playerID);
+    void demolishStructure(const HexCoordinate& at, const std::string& playerID);
+    std::int64_t ownedStructureCount(RegionalImprovement of, const std::string& playerID) const;
+    std::int64_t buildStackCompressionCost(RegionalImprovement improvement, const std::string& playerID) const;
+    std::int64_t buildMinimumTileHX(RegionalImprovement improvement, const std::string& playerID) const;
+
 
 private:
     friend struct GameWorldEngineTestAccess;
