@@ -352,6 +352,13 @@ public:
     std::int64_t buildStackCompressionCost(RegionalImprovement improvement, const std::string& playerID) const;
     std::int64_t buildMinimumTileHX(RegionalImprovement improvement, const std::string& playerID) const;
 
+    // ---- Settler hubs, respawn and home relocation (Commands/Settlers.cpp) -----------------------------
+    void foundSettlerHub(const std::string& playerID, const HexCoordinate& target);
+    void comebackRespawn(const std::string& playerID, const HexCoordinate& target);
+    void respawnWipedPlayer(const std::string& playerID, const HexCoordinate& at);
+    bool isPlayerWipedOut(const std::string& playerID) const;
+    void relocateHomeBase(const std::string& playerID, const HexCoordinate& newCoordinate, bool isPrivacySafe);
+
 
 private:
     friend struct GameWorldEngineTestAccess;
@@ -375,6 +382,7 @@ private:
     void runOnboardingSteps();
     // Commands' shared steps.
     void completeTutorialStepIfCurrent(const std::string& playerID, TutorialStep step);
+    void applyRespawnBase(const std::string& playerID, const HexCoordinate& target, const std::string& logPrefix);
     void recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
                                const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta, Date at);
 
