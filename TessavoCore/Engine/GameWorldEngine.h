@@ -359,6 +359,20 @@ public:
     bool isPlayerWipedOut(const std::string& playerID) const;
     void relocateHomeBase(const std::string& playerID, const HexCoordinate& newCoordinate, bool isPrivacySafe);
 
+    // ---- Stride walking, walk progress and footholds (Commands/Stride.cpp, Commands/StrideFootholds.cpp)
+    void startStride(const std::string& playerID, const HexCoordinate& originTile);
+    // A progress increment makes the step addWalkProgress on the destination.
+    void stepStride(const std::string& playerID, const HexCoordinate& destinationTile,
+                    std::optional<double> progressIncrement = std::nullopt);
+    void toggleStrideAutoClaim(const std::string& playerID, bool enabled);
+    void endStride(const std::string& playerID);
+    HexTile recordWalkProgress(const std::string& playerID, const HexCoordinate& coordinate, double progress);
+    HexTile addWalkProgress(const std::string& playerID, const HexCoordinate& coordinate, double increment);
+    void claimUnderfootTile(const std::string& playerID);
+    void establishFootstepFoothold(const std::string& playerID, const HexCoordinate& target);
+    std::int64_t footstepFootholdCost(const std::string& playerID) const;
+    bool canEstablishFootstepFoothold(const std::string& playerID, const HexCoordinate& target);
+    std::vector<HexTile> unestablishedFootholds(const std::string& playerID);
 
 private:
     friend struct GameWorldEngineTestAccess;
@@ -383,6 +397,8 @@ private:
     // Commands' shared steps.
     void completeTutorialStepIfCurrent(const std::string& playerID, TutorialStep step);
     void applyRespawnBase(const std::string& playerID, const HexCoordinate& target, const std::string& logPrefix);
+    // Auto-claim, discovery and their messages when a walker enters a tile (the tile is a working copy).
+    void completeStrideArrival(PlayerState& player, HexTile& tile);
     void recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
                                const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta, Date at);
 
