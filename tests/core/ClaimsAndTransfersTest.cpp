@@ -190,6 +190,27 @@ TEST(ClaimWildTile, AdvancesTheLocalTutorialFromItsMarchStep) {
     EXPECT_EQ(w.engine.onboardingState().tutorial.currentStep, TutorialStep::reinforceTile);
 }
 
+TEST(ClaimWildTile, AMarchMeetsANearbyRivalAStrideClaimDoesNot) {
+    for (const bool onFoot : {false, true}) {
+        test::EngineHarness w;
+        w.soloWorld(home);
+        w.addPlayer("b", true);
+        w.own({4, 0}, "b", 2);
+        w.editTile(home, [](HexTile& t) { t.hx = 3; });
+        w.player(test::local).hxBalance = 2;
+        if (onFoot) {
+            w.player(test::local).activeStride =
+                StrideSession(UUID(), w.clock->now(), east, false, true, {}, {{east, 1.0}});
+        }
+
+        w.engine.claimWildTile(test::local, std::nullopt, east);
+
+        EXPECT_TRUE(isOwnedBy(w.engine.tile(east), test::local));
+        EXPECT_EQ(w.engine.encounteredFactionIDs().count("b"), onFoot ? 0u : 1u) << onFoot;
+        EXPECT_EQ(w.engine.latestFirstContactRival().has_value(), !onFoot);
+    }
+}
+
 // ---- Transfers between own tiles -------------------------------------------------------------------------
 
 TEST(TransferFriendlyHX, MovesWhatFitsAndLeavesOneBehind) {

@@ -73,6 +73,7 @@ TEST(TacticalAttack, SureVictoryOverAWildTile) {
     EXPECT_EQ(w.reserve("a"), 5);
     EXPECT_EQ(w.engine.idleTurnsByPlayer().at("a"), 0);
     EXPECT_EQ(w.rolls, 1);
+    for (const auto& hex : target.hexesWithin(2)) EXPECT_TRUE(w.player("a").discoveredCoordinates.count(hex));
 }
 
 TEST(TacticalAttack, RollAgainstTheOddsTable) {
@@ -205,6 +206,10 @@ TEST(TacticalAttack, AMineThatTakesTheWholeForceEndsTheAttackWithoutARoll) {
     EXPECT_EQ(r.committedHX, 1);
     EXPECT_EQ(w.engine.tile(target).trap, std::nullopt);
     EXPECT_EQ(w.engine.tile(target).hx, 3); // no damage to the defender
+    EXPECT_EQ(w.engine.tile(source).hx, 1);
+    // The march looked around the target even though it failed.
+    for (const auto& hex : target.hexesWithin(2)) EXPECT_TRUE(w.player("a").discoveredCoordinates.count(hex));
+    EXPECT_EQ(w.engine.idleTurnsByPlayer().count("a"), 0u); // only a victory counts as activity
     EXPECT_EQ(w.engine.lastTriggeredMineEvent(), (GameWorldEngine::TriggeredMineEvent{target, "b", "a", 1}));
     const auto messages = w.messages();
     ASSERT_GE(messages.size(), 2u);
