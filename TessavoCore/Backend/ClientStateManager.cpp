@@ -1,6 +1,7 @@
 #include "Backend/ClientStateManager.h"
 
 #include "Backend/BackendRowCoding.h"
+#include "Backend/RealtimeChannel.h"
 
 namespace tessavo {
 
@@ -41,20 +42,88 @@ std::vector<ShardEventHandler> ClientStateManager::listeners(const HexShardID& s
     return it == listeners_.end() ? std::vector<ShardEventHandler>{} : it->second;
 }
 
+namespace {
+
+// Outside the lock: closing a websocket or cancelling a loop may run Qt code that calls back into the client.
+void endLoops(std::vector<std::shared_ptr<ShardPollingLoop>> pollingTasks,
+              std::vector<std::shared_ptr<ShardRealtimeSocket>> webSocketTasks) {
+    for (const auto& task : pollingTasks)
+        if (task) task->cancel();
+    for (const auto& socket : webSocketTasks)
+        if (socket) socket->close(QWebSocketProtocol::CloseCodeNormal);
+}
+
+template <typename Value>
+std::shared_ptr<Value> takeOut(std::unordered_map<HexShardID, std::shared_ptr<Value>>& map, const HexShardID& key) {
+    const auto it = map.find(key);
+    if (it == map.end()) return nullptr;
+    auto value = std::move(it->second);
+    map.erase(it);
+    return value;
+}
+
+} // namespace
+
 void ClientStateManager::unsubscribe(const HexShardID& from, const std::string& channel) {
-    std::lock_guard guard(lock_);
-    subscribedChannels_.erase(channel);
-    listeners_.erase(from);
-    connectionState_ = subscribedChannels_.empty()
-                           ? SupabaseConnectionState::disconnected()
-                           : SupabaseConnectionState::connected(static_cast<std::int64_t>(subscribedChannels_.size()));
+    std::shared_ptr<ShardPollingLoop> pollingTask;
+    std::shared_ptr<ShardRealtimeSocket> webSocketTask;
+    {
+        std::lock_guard guard(lock_);
+        subscribedChannels_.erase(channel);
+        listeners_.erase(from);
+        pollingTask = takeOut(pollingTasks_, from);
+        webSocketTask = takeOut(webSocketTasks_, from);
+        connectionState_ =
+            subscribedChannels_.empty()
+                ? SupabaseConnectionState::disconnected()
+                : SupabaseConnectionState::connected(static_cast<std::int64_t>(subscribedChannels_.size()));
+    }
+    endLoops({pollingTask}, {webSocketTask});
 }
 
 void ClientStateManager::stopAllNetworkLoops() {
+    std::vector<std::shared_ptr<ShardPollingLoop>> pollingTasks;
+    std::vector<std::shared_ptr<ShardRealtimeSocket>> webSocketTasks;
+    {
+        std::lock_guard guard(lock_);
+        for (auto& [shard, task] : pollingTasks_) pollingTasks.push_back(std::move(task));
+        for (auto& [shard, socket] : webSocketTasks_) webSocketTasks.push_back(std::move(socket));
+        pollingTasks_.clear();
+        webSocketTasks_.clear();
+        subscribedChannels_.clear();
+        listeners_.clear();
+        connectionState_ = SupabaseConnectionState::disconnected();
+    }
+    endLoops(std::move(pollingTasks), std::move(webSocketTasks));
+}
+
+bool ClientStateManager::isSubscribed(const std::string& channel) const {
     std::lock_guard guard(lock_);
-    subscribedChannels_.clear();
-    listeners_.clear();
-    connectionState_ = SupabaseConnectionState::disconnected();
+    return subscribedChannels_.count(channel) > 0;
+}
+
+void ClientStateManager::setPollingPaused(bool paused) {
+    std::lock_guard guard(lock_);
+    isPollingPaused_ = paused;
+}
+
+bool ClientStateManager::isPollingPaused() const {
+    std::lock_guard guard(lock_);
+    return isPollingPaused_;
+}
+
+void ClientStateManager::registerNetworkLoops(const HexShardID& shard, std::shared_ptr<ShardPollingLoop> pollingTask,
+                                              std::shared_ptr<ShardRealtimeSocket> webSocketTask) {
+    std::shared_ptr<ShardPollingLoop> replacedTask;
+    std::shared_ptr<ShardRealtimeSocket> replacedSocket;
+    {
+        std::lock_guard guard(lock_);
+        replacedTask = takeOut(pollingTasks_, shard);
+        replacedSocket = takeOut(webSocketTasks_, shard);
+        if (pollingTask) pollingTasks_[shard] = std::move(pollingTask);
+        if (webSocketTask) webSocketTasks_[shard] = std::move(webSocketTask);
+    }
+    endLoops({replacedTask}, {replacedSocket});
 }
 
 std::vector<RegionShardEvent> ClientStateManager::recordedEvents() const {
@@ -65,6 +134,9 @@ std::vector<RegionShardEvent> ClientStateManager::recordedEvents() const {
 std::vector<ShardEventHandler> ClientStateManager::recordEventAndGetListeners(const RegionShardEvent& event) {
     std::lock_guard guard(lock_);
     mockEvents_.push_back(event);
+    // A long session publishes without end; only the newest are ever read back.
+    if (mockEvents_.size() > maxRecordedEvents)
+        mockEvents_.erase(mockEvents_.begin(), mockEvents_.end() - static_cast<std::ptrdiff_t>(maxRecordedEvents));
     const auto it = listeners_.find(event.shardID);
     return it == listeners_.end() ? std::vector<ShardEventHandler>{} : it->second;
 }

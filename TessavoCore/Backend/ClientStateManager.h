@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace tessavo {
+
+class ShardPollingLoop;
+class ShardRealtimeSocket;
 
 // Receives the events of one shard; called from whatever thread delivers them.
 using ShardEventHandler = std::function<void(const RegionShardEvent&)>;
@@ -33,13 +37,24 @@ public:
     // Adds the channel key; a given handler replaces the shard's listeners.
     void subscribe(const HexShardID& to, const std::string& channel, std::optional<ShardEventHandler> handler);
     std::vector<ShardEventHandler> listeners(const HexShardID& shard) const;
+    // Also ends the shard's network loops (after the lock is released).
     void unsubscribe(const HexShardID& from, const std::string& channel);
-    // Ends every subscription (the client's network loops hook in here).
+    // Ends every subscription and every network loop (the loops after the lock is released).
     void stopAllNetworkLoops();
 
-    // Every event published through the client, oldest first.
+    // ---- network loops of the live transport ----
+    bool isSubscribed(const std::string& channel) const;
+    void setPollingPaused(bool paused);
+    bool isPollingPaused() const;
+    // Stores the shard's loops; those they replace are cancelled and their websocket closed with code 1000.
+    void registerNetworkLoops(const HexShardID& shard, std::shared_ptr<ShardPollingLoop> pollingTask,
+                              std::shared_ptr<ShardRealtimeSocket> webSocketTask);
+
+    // The newest events published through the client (at most maxRecordedEvents), oldest first.
+    static constexpr std::size_t maxRecordedEvents = 1000;
     std::vector<RegionShardEvent> recordedEvents() const;
-    // Records the event and hands back the listeners of its shard (to be called after the lock is released).
+    // Records the event (dropping the oldest beyond the bound) and hands back the listeners of its shard (to be
+    // called after the lock is released).
     std::vector<ShardEventHandler> recordEventAndGetListeners(const RegionShardEvent& event);
 
     // Tiles, per shard and coordinate key.
@@ -79,6 +94,9 @@ private:
     std::set<std::string> subscribedChannels_;
     SupabaseConnectionState connectionState_ = SupabaseConnectionState::disconnected();
     std::unordered_map<HexShardID, std::vector<ShardEventHandler>> listeners_;
+    std::unordered_map<HexShardID, std::shared_ptr<ShardPollingLoop>> pollingTasks_;
+    std::unordered_map<HexShardID, std::shared_ptr<ShardRealtimeSocket>> webSocketTasks_;
+    bool isPollingPaused_ = false;
     std::vector<RegionShardEvent> mockEvents_;
     std::unordered_map<HexShardID, std::map<std::string, SupabaseHexTileRow>> mockTilesByShard_;
     std::map<std::string, SupabasePlayerRow> mockPlayersById_;

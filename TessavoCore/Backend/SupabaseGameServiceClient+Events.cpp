@@ -6,16 +6,6 @@
 
 namespace tessavo {
 
-void SupabaseGameServiceClient::subscribe(HexShardID to) {
-    stateManager_->subscribe(to, to.description(), std::nullopt);
-}
-
-void SupabaseGameServiceClient::subscribe(HexShardID to, ShardEventHandler handler) {
-    stateManager_->subscribe(to, to.description(), std::move(handler));
-}
-
-void SupabaseGameServiceClient::unsubscribe(HexShardID from) { stateManager_->unsubscribe(from, from.description()); }
-
 QCoro::Task<std::vector<SupabaseShardEventRow>> SupabaseGameServiceClient::fetchShardEvents(HexShardID in,
                                                                                             std::int64_t limit) {
     const std::int64_t count = std::max<std::int64_t>(limit, 1);

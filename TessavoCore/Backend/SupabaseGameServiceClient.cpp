@@ -44,6 +44,7 @@ SupabaseGameServiceClient::SupabaseGameServiceClient(SupabaseBackendConfig confi
 SupabaseGameServiceClient::SupabaseGameServiceClient(SupabaseBackendConfig config, Dependencies dependencies)
     : config_(std::move(config)), clock_(dependencies.clock ? dependencies.clock : SystemClock::shared()),
       random_(dependencies.random ? dependencies.random : systemRandom()), timeouts_(dependencies.timeouts),
+      realtimeIntervals_(dependencies.realtime),
       stateManager_(std::make_unique<ClientStateManager>()),
       network_(std::make_unique<QNetworkAccessManager>()) {}
 
@@ -81,7 +82,7 @@ QUrl SupabaseGameServiceClient::procedureURL(std::string_view name) const {
     return endpointAppending("rest/v1/rpc/" + std::string(name));
 }
 
-QCoro::Task<HTTPAnswer> SupabaseGameServiceClient::send(Request request) {
+QNetworkReply* SupabaseGameServiceClient::startRequest(const Request& request) {
     QNetworkRequest networkRequest(request.url);
     const QByteArray key = QByteArray::fromStdString(config_.anonKey);
     networkRequest.setRawHeader("apikey", key);
@@ -101,14 +102,21 @@ QCoro::Task<HTTPAnswer> SupabaseGameServiceClient::send(Request request) {
         reply = network_->deleteResource(networkRequest);
     else
         reply = network_->sendCustomRequest(networkRequest, request.method, request.body.value_or(QByteArray()));
+    return reply;
+}
+
+HTTPAnswer SupabaseGameServiceClient::answerOf(QNetworkReply& reply) {
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) return HTTPAnswer{status.toInt(), reply.readAll()};
+    if (reply.error() == QNetworkReply::NoError) return HTTPAnswer{std::nullopt, reply.readAll()};
+    throw transportError(reply.error());
+}
+
+QCoro::Task<HTTPAnswer> SupabaseGameServiceClient::send(Request request) {
+    QNetworkReply* reply = startRequest(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
-
     co_await reply;
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) co_return HTTPAnswer{status.toInt(), reply->readAll()};
-    if (reply->error() == QNetworkReply::NoError) co_return HTTPAnswer{std::nullopt, reply->readAll()};
-    throw transportError(reply->error());
+    co_return answerOf(*reply);
 }
 
 // These three build their request before anything is awaited (and so throw a URL error synchronously); the

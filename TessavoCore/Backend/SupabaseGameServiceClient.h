@@ -29,6 +29,7 @@
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace tessavo {
 
@@ -38,6 +39,12 @@ struct SupabaseRequestTimeouts {
     double shardRead = 8;   // shard events, diplomacy, trade, world-shard and raider reads
     double procedure = 10;  // the shard procedures
     double standard = 12;   // tiles, players, every write and delete
+};
+
+// Seconds between the cycles of the live transport of a subscribed shard.
+struct SupabaseRealtimeIntervals {
+    double polling = 8;     // from the end of one polling read to the start of the next
+    double heartbeat = 25;  // between heartbeats on the realtime websocket
 };
 
 // One answer of the backend: the HTTP status (none when the answer was not HTTP) and the body.
@@ -60,6 +67,7 @@ public:
         std::shared_ptr<Clock> clock;
         std::shared_ptr<RandomSource> random;
         SupabaseRequestTimeouts timeouts;
+        SupabaseRealtimeIntervals realtime;
     };
 
     // The answer of a raider spawn.
@@ -85,6 +93,10 @@ public:
     void subscribe(HexShardID to);
     void subscribe(HexShardID to, ShardEventHandler handler);
     void unsubscribe(HexShardID from);
+
+    // ---- realtime channel and polling (SupabaseGameServiceClient+Realtime.cpp) ----
+    // While paused, the polling loops skip their reads (and deliver nothing); the websockets stay open.
+    void setBackgroundPollingPaused(bool paused);
 
     // Shard events: the newest `limit` (at least 1) of a shard, newest first.
     QCoro::Task<std::vector<SupabaseShardEventRow>> fetchShardEvents(HexShardID in, std::int64_t limit);
@@ -163,6 +175,10 @@ private:
     QUrl endpointAppending(std::string_view path) const;
 
     QCoro::Task<HTTPAnswer> send(Request request);
+    // The request on its way; the caller owns the reply. answerOf reads a finished reply (or throws its
+    // transport error).
+    QNetworkReply* startRequest(const Request& request);
+    static HTTPAnswer answerOf(QNetworkReply& reply);
     QCoro::Task<HTTPAnswer> get(const std::string& table, const QueryItems& queryItems, double timeoutSeconds);
     QCoro::Task<HTTPAnswer> remove(const std::string& table, const QueryItems& queryItems, double timeoutSeconds);
     QCoro::Task<HTTPAnswer> upsert(const std::string& table, const std::string& conflictColumn, QByteArray body,
@@ -182,10 +198,23 @@ private:
 
     Date now() const { return clock_->now(); }
 
+    // ---- realtime channel and polling (SupabaseGameServiceClient+Realtime.cpp) ----
+    friend class ShardPollingLoop;
+    friend class ShardRealtimeSocket;
+    std::shared_ptr<ShardPollingLoop> startLiveRealtimeTransport(const HexShardID& shard);
+    std::shared_ptr<ShardRealtimeSocket> makeRealtimeWebSocketTask(const HexShardID& shard);
+    // The polling read of the rows newer than `since`, started; a URL error when none can be formed.
+    QNetworkReply* startRecentShardEventsRead(const HexShardID& shard, Date since);
+    // Its rows, or the failure of the read.
+    std::vector<SupabaseShardEventRow> finishRecentShardEventsRead(QNetworkReply& reply);
+    // A fresh "shardSyncTick" event for the shard.
+    RegionShardEvent makeSyncTick(const HexShardID& shard);
+
     SupabaseBackendConfig config_;
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
     SupabaseRequestTimeouts timeouts_;
+    SupabaseRealtimeIntervals realtimeIntervals_;
     std::unique_ptr<ClientStateManager> stateManager_;
     std::unique_ptr<QNetworkAccessManager> network_;
 };

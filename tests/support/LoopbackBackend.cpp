@@ -198,10 +198,17 @@ LoopbackBackend::LoopbackBackend(std::string anonKey, QObject* parent) : QObject
     };
     for (const auto& [name, key] : tables) tables_[name] = Table{key, {}, std::nullopt};
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackBackend::onNewConnection);
+    connect(&realtimeServer_, &QWebSocketServer::newConnection, this, &LoopbackBackend::onRealtimeConnection);
     if (!server_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("loopback backend cannot listen");
 }
 
 LoopbackBackend::~LoopbackBackend() {
+    for (auto& [socket, index] : realtimeSockets_) {
+        if (!socket) continue;
+        socket->disconnect(this);
+        socket->abort();
+        delete socket.data();
+    }
     for (auto& [socket, connection] : connections_) {
         socket->disconnect(this);
         socket->abort();
@@ -260,13 +267,10 @@ void LoopbackBackend::onReadyRead(QTcpSocket* socket) {
         if (lower(head.left(end).toStdString()).find("\nupgrade: websocket") != std::string::npos) {
             connections_.erase(it);
             socket->disconnect(this);
-            if (webSocketUpgradeHandler) {
+            if (webSocketUpgradeHandler)
                 webSocketUpgradeHandler(socket);
-            } else {
-                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromHost();
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
+            else
+                upgradeToRealtime(socket, head.left(end));
             return;
         }
     }
@@ -489,6 +493,158 @@ LoopbackAnswer LoopbackBackend::answerProcedure(const RecordedRequest& request, 
     if (name == "tick_shard_raiders" || name == "tick_shard_structures") return {204, {}};
     return LoopbackAnswer::json(
         404, errorBody("PGRST202", "Could not find the function public." + name + " in the schema cache"));
+}
+
+// MARK: - Realtime websocket
+
+void LoopbackBackend::upgradeToRealtime(QTcpSocket* socket, const QByteArray& head) {
+    const QByteArray target = head.left(head.indexOf('\r')).split(' ').value(1);
+    const auto questionMark = target.indexOf('?');
+    RealtimeConnection connection;
+    connection.path = QByteArray::fromPercentEncoding(questionMark < 0 ? target : target.left(questionMark)).toStdString();
+    if (questionMark >= 0)
+        for (const QByteArray& item : target.mid(questionMark + 1).split('&')) {
+            if (item.isEmpty()) continue;
+            const auto eq = item.indexOf('=');
+            connection.query.emplace_back(decodeQueryComponent(eq < 0 ? item : item.left(eq)),
+                                          eq < 0 ? std::string() : decodeQueryComponent(item.mid(eq + 1)));
+        }
+    const auto value = [&](const std::string& name) -> std::optional<std::string> {
+        for (const auto& [key, v] : connection.query)
+            if (key == name) return v;
+        return std::nullopt;
+    };
+    const char* refusal = nullptr;
+    if (connection.path != "/realtime/v1/websocket")
+        refusal = "404 Not Found";
+    else if (value("apikey") != anonKey_)
+        refusal = "401 Unauthorized";
+    else if (value("vsn") != "1.0.0")
+        refusal = "400 Bad Request";
+    connection.accepted = refusal == nullptr;
+    realtimeConnections_.push_back(connection);
+    if (refusal) {
+        socket->write(QByteArray("HTTP/1.1 ") + refusal + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        return;
+    }
+    upgradesInFlight_.push_back(realtimeConnections_.size() - 1);
+    realtimeServer_.handleConnection(socket);
+}
+
+void LoopbackBackend::onRealtimeConnection() {
+    while (QWebSocket* socket = realtimeServer_.nextPendingConnection()) {
+        if (upgradesInFlight_.empty()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const std::size_t index = upgradesInFlight_.front();
+        upgradesInFlight_.pop_front();
+        realtimeConnections_[index].open = true;
+        realtimeSockets_.emplace_back(socket, index);
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, index](const QString& message) {
+            const std::string text = message.toStdString();
+            realtimeConnections_[index].frames.push_back(text);
+            realtimeFrames_.push_back(text);
+            answerRealtimeFrame(socket, text);
+        });
+        // A close frame from the client: the socket answers it and reports its code here.
+        connect(socket, &QWebSocket::aboutToClose, this, [this, socket, index] {
+            if (!realtimeConnections_[index].closeCode) realtimeConnections_[index].closeCode = socket->closeCode();
+        });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket, index] {
+            realtimeConnections_[index].open = false;
+            socket->deleteLater();
+        });
+    }
+}
+
+void LoopbackBackend::answerRealtimeFrame(QWebSocket* socket, const std::string& text) {
+    Json frame;
+    try {
+        frame = Json::parse(text);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!frame.is_object()) return;
+    const std::string event = frame.value("event", "");
+    Json response = Json::object();
+    if (event == "phx_join") {
+        if (joinRepliesListChanges_) {
+            Json changes = Json::array();
+            try {
+                for (const auto& change : frame.at("payload").at("config").at("postgres_changes")) {
+                    Json listed = Json::object();
+                    listed["id"] = ++realtimeChangeId_;
+                    listed["event"] = change.value("event", "*");
+                    listed["filter"] = "";
+                    listed["schema"] = change.value("schema", "public");
+                    listed["table"] = change.value("table", "");
+                    changes.push_back(listed);
+                }
+            } catch (const std::exception&) {
+            }
+            response["postgres_changes"] = changes;
+        }
+    } else if (event != "heartbeat") {
+        return;
+    }
+    Json reply = Json::object();
+    reply["ref"] = frame.contains("ref") ? frame["ref"] : Json(nullptr);
+    reply["event"] = "phx_reply";
+    reply["payload"] = Json{{"status", "ok"}, {"response", response}};
+    reply["topic"] = frame.value("topic", "");
+    socket->sendTextMessage(QString::fromStdString(reply.dump()));
+}
+
+std::size_t LoopbackBackend::openRealtimeConnections() const {
+    return static_cast<std::size_t>(std::count_if(realtimeConnections_.begin(), realtimeConnections_.end(),
+                                                  [](const RealtimeConnection& c) { return c.open; }));
+}
+
+std::vector<std::string> LoopbackBackend::realtimeFrames() const { return realtimeFrames_; }
+
+void LoopbackBackend::pushRealtimeChange(const std::string& table, const std::string& type) {
+    Json data = Json::object();
+    data["columns"] = Json::array();
+    data["commit_timestamp"] = "2024-05-01T12:34:56.000Z";
+    data["errors"] = nullptr;
+    data["record"] = Json::object();
+    data["schema"] = "public";
+    data["table"] = table;
+    data["type"] = type;
+    Json message = Json::object();
+    message["event"] = "postgres_changes";
+    message["payload"] = Json{{"data", data}, {"ids", Json::array({realtimeChangeId_})}};
+    message["ref"] = nullptr;
+    message["topic"] = "realtime:public:" + table;
+    pushRealtimeText(message.dump());
+}
+
+void LoopbackBackend::pushRealtimeText(const std::string& text) {
+    for (auto& [socket, index] : realtimeSockets_)
+        if (socket && realtimeConnections_[index].open) socket->sendTextMessage(QString::fromStdString(text));
+}
+
+void LoopbackBackend::pushRealtimeBinary(const QByteArray& data) {
+    for (auto& [socket, index] : realtimeSockets_)
+        if (socket && realtimeConnections_[index].open) socket->sendBinaryMessage(data);
+}
+
+void LoopbackBackend::dropRealtimeConnections() {
+    for (auto& [socket, index] : realtimeSockets_)
+        if (socket && realtimeConnections_[index].open) socket->abort();
+}
+
+void LoopbackBackend::closeRealtimeConnections(int code) {
+    for (auto& [socket, index] : realtimeSockets_)
+        if (socket && realtimeConnections_[index].open) {
+            // The server's own close is not the client's code.
+            socket->disconnect(socket, &QWebSocket::aboutToClose, this, nullptr);
+            socket->close(static_cast<QWebSocketProtocol::CloseCode>(code));
+        }
 }
 
 } // namespace tessavo::testing

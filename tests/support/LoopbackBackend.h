@@ -2,7 +2,8 @@
 
 // An in-process stand-in for the hosted backend: one HTTP/1.1 server on 127.0.0.1 with in-memory tables,
 // the PostgREST filter forms the client uses, remote procedures, a record of every request and per-route
-// fault injection. Websocket upgrades arrive on the same port and go to `webSocketUpgradeHandler`.
+// fault injection. Websocket upgrades arrive on the same port: to `webSocketUpgradeHandler` when one is set,
+// otherwise to the built-in realtime server (see "realtime websocket" below).
 
 #include "Foundation/Json.h"
 
@@ -12,6 +13,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <deque>
 #include <functional>
@@ -69,6 +72,16 @@ enum class MissingTableStyle {
     undefinedTable400,   // 400 {"code":"42P01", ...}
 };
 
+// One websocket upgrade the double received, and what went over the connection when it was accepted.
+struct RealtimeConnection {
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    bool accepted = false;                                    // refused: wrong path, "apikey" or "vsn"
+    bool open = false;
+    std::vector<std::string> frames;      // every text frame from the client, in order
+    std::optional<int> closeCode;         // the code of the client's close frame, once it closed
+};
+
 class LoopbackBackend : public QObject {
     Q_OBJECT
 
@@ -102,8 +115,27 @@ public:
     std::vector<RecordedRequest> requestsTo(const std::string& route) const;
     void clearRequests() { requests_.clear(); }
 
-    // Receives the socket of a websocket upgrade request, unread. Without a handler the upgrade is refused.
+    // Receives the socket of a websocket upgrade request, unread. Without a handler the upgrade goes to the
+    // built-in realtime server.
     std::function<void(QTcpSocket*)> webSocketUpgradeHandler;
+
+    // ---- realtime websocket ----
+    // Upgrades on "/realtime/v1/websocket" with "apikey" = the key and "vsn" = "1.0.0" are accepted (anything
+    // else gets 404, 401 or 400). Joins and heartbeats are answered with a "phx_reply" as the realtime server
+    // does; a join reply lists the joined change feed under "postgres_changes" only when asked to.
+    void setRealtimeJoinRepliesListChanges(bool listChanges) { joinRepliesListChanges_ = listChanges; }
+    const std::vector<RealtimeConnection>& realtimeConnections() const { return realtimeConnections_; }
+    std::size_t openRealtimeConnections() const;
+    // Every text frame the client sent on all connections, in order of arrival.
+    std::vector<std::string> realtimeFrames() const;
+    // To every open connection: a change message of the table in the realtime server's form, any text, or a
+    // data frame.
+    void pushRealtimeChange(const std::string& table, const std::string& type = "UPDATE");
+    void pushRealtimeText(const std::string& text);
+    void pushRealtimeBinary(const QByteArray& data);
+    // Drops every open connection without a closing handshake, or closes them with a close frame.
+    void dropRealtimeConnections();
+    void closeRealtimeConnections(int code = 1000);
 
 private:
     struct Table {
@@ -135,6 +167,18 @@ private:
     std::vector<RecordedRequest> requests_;
     bool legacyTileSchema_ = false;
     bool playerSchemaRejectsNewColumns_ = false;
+
+    // ---- realtime websocket ----
+    void upgradeToRealtime(QTcpSocket* socket, const QByteArray& head);
+    void onRealtimeConnection();
+    void answerRealtimeFrame(QWebSocket* socket, const std::string& text);
+    QWebSocketServer realtimeServer_{QStringLiteral("loopback-realtime"), QWebSocketServer::NonSecureMode};
+    std::vector<RealtimeConnection> realtimeConnections_;
+    std::vector<std::pair<QPointer<QWebSocket>, std::size_t>> realtimeSockets_;  // socket, connection index
+    std::deque<std::size_t> upgradesInFlight_;
+    std::vector<std::string> realtimeFrames_;
+    bool joinRepliesListChanges_ = false;
+    std::int64_t realtimeChangeId_ = 0;
 };
 
 } // namespace tessavo::testing

@@ -1,0 +1,59 @@
+#include "Backend/SupabaseGameServiceClient.h"
+
+#include "Backend/PostgresDateFormatterBox.h"
+#include "Backend/RealtimeChannel.h"
+#include "Backend/SupabaseRest.h"
+
+#include <QNetworkReply>
+
+namespace tessavo {
+
+void SupabaseGameServiceClient::subscribe(HexShardID to) {
+    stateManager_->subscribe(to, to.description(), std::nullopt);
+}
+
+void SupabaseGameServiceClient::subscribe(HexShardID to, ShardEventHandler handler) {
+    stateManager_->subscribe(to, to.description(), std::move(handler));
+    if (config_.isMockTransport || !config_.isRealtimeEnabled) return;
+    auto webSocketTask = makeRealtimeWebSocketTask(to);
+    auto pollingTask = startLiveRealtimeTransport(to);
+    stateManager_->registerNetworkLoops(to, std::move(pollingTask), std::move(webSocketTask));
+}
+
+void SupabaseGameServiceClient::unsubscribe(HexShardID from) { stateManager_->unsubscribe(from, from.description()); }
+
+void SupabaseGameServiceClient::setBackgroundPollingPaused(bool paused) { stateManager_->setPollingPaused(paused); }
+
+std::shared_ptr<ShardPollingLoop> SupabaseGameServiceClient::startLiveRealtimeTransport(const HexShardID& shard) {
+    return ShardPollingLoop::start(*this, shard, realtimeIntervals_.polling);
+}
+
+std::shared_ptr<ShardRealtimeSocket> SupabaseGameServiceClient::makeRealtimeWebSocketTask(const HexShardID& shard) {
+    const auto url = realtime::webSocketURL(config_.endpointURL, config_.anonKey);
+    if (!url) return nullptr;
+    return ShardRealtimeSocket::open(*this, shard, *url, realtimeIntervals_.heartbeat);
+}
+
+QNetworkReply* SupabaseGameServiceClient::startRecentShardEventsRead(const HexShardID& shard, Date since) {
+    const QueryItems query{{"shard_id", "eq." + shard.description()},
+                           {"created_at", "gt." + PostgresDateFormatterBox::shared().isoFractionalString(since)},
+                           {"order", "created_at.asc"},
+                           {"limit", "20"}};
+    const Request request{"GET", restURL("shard_events", query), std::nullopt, timeouts_.poll, false};
+    return startRequest(request);
+}
+
+std::vector<SupabaseShardEventRow> SupabaseGameServiceClient::finishRecentShardEventsRead(QNetworkReply& reply) {
+    const HTTPAnswer answer = answerOf(reply);
+    validateHTTPResponse(answer);
+    const Date readAt = now();
+    return rest::decodeRows<SupabaseShardEventRow>(
+        answer.body, [&](const Json& json) { return SupabaseShardEventRow::decode(json, readAt, *random_); });
+}
+
+RegionShardEvent SupabaseGameServiceClient::makeSyncTick(const HexShardID& shard) {
+    return RegionShardEvent{UUID::generate(*random_), now(), shard, std::nullopt, "shardSyncTick", "shardSyncTick",
+                            std::nullopt};
+}
+
+} // namespace tessavo

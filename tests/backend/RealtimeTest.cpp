@@ -1,0 +1,520 @@
+#include "Backend/ClientStateManager.h"
+#include "Backend/RealtimeChannel.h"
+#include "support/BackendTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+using namespace tessavo;
+using namespace tessavo::testing;
+
+namespace {
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+// An interval that does not end within a test.
+constexpr double kNever = 3600;
+
+const std::string kJoinHexTiles =
+    R"({"topic":"realtime:public:hex_tiles","event":"phx_join","payload":{"config":{"postgres_changes":)"
+    R"([{"event":"*","schema":"public","table":"hex_tiles"}]}},"ref":"1"})";
+const std::string kJoinRelations =
+    R"({"topic":"realtime:public:diplomatic_relations","event":"phx_join","payload":{"config":{"postgres_changes":)"
+    R"([{"event":"*","schema":"public","table":"diplomatic_relations"}]}},"ref":"2"})";
+const std::string kJoinShards =
+    R"({"topic":"realtime:public:world_shards","event":"phx_join","payload":{"config":{"postgres_changes":)"
+    R"([{"event":"*","schema":"public","table":"world_shards"}]}},"ref":"3"})";
+
+std::string heartbeat(int ref) {
+    return R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":")" + std::to_string(ref) + R"("})";
+}
+
+// Runs the event loop until the condition holds (false when it never did within the limit).
+bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds = 5000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > limitMilliseconds) return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void runFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool isTick(const RegionShardEvent& event) {
+    return event.message == "shardSyncTick" && event.eventType == "shardSyncTick";
+}
+
+Json eventRow(const std::string& id, const std::string& shard, const std::string& createdAt, const std::string& message) {
+    return Json{{"id", id},           {"shard_id", shard},           {"coord_q", 5},
+                {"coord_r", -6},      {"message", message},          {"event_type", "claimWildTile"},
+                {"payload", Json{{"playerID", "p-2"}}}, {"created_at", createdAt}};
+}
+
+// Every event a listener heard, each with the number of polling reads the backend had received by then.
+struct Heard {
+    std::vector<std::pair<std::size_t, RegionShardEvent>> events;
+    std::size_t ticks() const {
+        return static_cast<std::size_t>(
+            std::count_if(events.begin(), events.end(), [](const auto& e) { return isTick(e.second); }));
+    }
+};
+
+class RealtimeTest : public BackendClientTest {
+protected:
+    ~RealtimeTest() override {
+        // Closed websockets and ended loops go through deferred deletion.
+        runFor(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<SupabaseGameServiceClient> makeClient(double polling, double heartbeat,
+                                                          SupabaseRequestTimeouts timeouts = {},
+                                                          std::optional<SupabaseBackendConfig> config = {}) {
+        auto deps = dependencies(timeouts);
+        deps.realtime = {polling, heartbeat};
+        return std::make_unique<SupabaseGameServiceClient>(config.value_or(liveConfig()), deps);
+    }
+
+    ShardEventHandler recordInto(Heard& heard) {
+        return [this, &heard](const RegionShardEvent& event) {
+            heard.events.emplace_back(polls(), event);
+        };
+    }
+
+    std::size_t polls(const std::string& shardKey = "shard:3:-2") const {
+        std::size_t count = 0;
+        for (const auto& request : backend.requestsTo("shard_events"))
+            if (request.queryValue("shard_id") == "eq." + shardKey) ++count;
+        return count;
+    }
+
+    const HexShardID shard{3, -2};
+};
+
+} // namespace
+
+TEST(RealtimeFramesTest, WebSocketAddressFollowsTheEndpoint) {
+    const struct {
+        const char* endpoint;
+        std::string key;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:54321", "key", "ws://127.0.0.1:54321/realtime/v1/websocket?apikey=key&vsn=1.0.0"},
+        {"https://abc.supabase.co/base?x=1", "k", "wss://abc.supabase.co/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        {"ftp://host:21/a", "k", "wss://host:21/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        // A key cannot add query items or cut the address short.
+        {"http://h", "a&vsn=2#x+y", "ws://h/realtime/v1/websocket?apikey=a%26vsn%3D2%23x%2By&vsn=1.0.0"},
+    };
+    for (const auto& c : cases) {
+        const auto url = realtime::webSocketURL(QUrl(QString::fromLatin1(c.endpoint)), c.key);
+        ASSERT_TRUE(url.has_value()) << c.endpoint;
+        EXPECT_EQ(url->toString(QUrl::FullyEncoded).toStdString(), c.expected);
+    }
+    EXPECT_EQ(realtime::webSocketURL(QUrl(), "k"), std::nullopt);
+}
+
+TEST(RealtimeFramesTest, DefaultIntervalsAndReadTimeout) {
+    const SupabaseGameServiceClient::Dependencies defaults{};
+    EXPECT_EQ(defaults.realtime.polling, 8);
+    EXPECT_EQ(defaults.realtime.heartbeat, 25);
+    EXPECT_EQ(defaults.timeouts.poll, 6);
+}
+
+TEST(ClientStateManagerTest, KeepsTheNewestThousandEvents) {
+    ClientStateManager state;
+    SeededRandomSource ids(3);
+    for (int i = 0; i < 1005; ++i)
+        state.recordEventAndGetListeners(
+            RegionShardEvent{UUID::generate(ids), Date(i), {0, 0}, std::nullopt, std::to_string(i), {}, {}});
+    const auto events = state.recordedEvents();
+    ASSERT_EQ(events.size(), ClientStateManager::maxRecordedEvents);
+    EXPECT_EQ(events.front().message, "5");
+    EXPECT_EQ(events.back().message, "1004");
+}
+
+TEST_F(RealtimeTest, SubscribingSendsTheJoinsThenHeartbeats) {
+    auto client = makeClient(kNever, 0.02);
+    client->subscribe(shard, [](const RegionShardEvent&) {});
+    ASSERT_TRUE(waitUntil([&] { return backend.realtimeFrames().size() >= 5; }));
+
+    ASSERT_EQ(backend.realtimeConnections().size(), 1u);
+    const auto& connection = backend.realtimeConnections()[0];
+    EXPECT_TRUE(connection.accepted);
+    EXPECT_EQ(connection.path, "/realtime/v1/websocket");
+    EXPECT_EQ(connection.query, (Query{{"apikey", backend.anonKey()}, {"vsn", "1.0.0"}}));
+    const auto frames = backend.realtimeFrames();
+    EXPECT_EQ(std::vector(frames.begin(), frames.begin() + 5),
+              (std::vector{kJoinHexTiles, kJoinRelations, kJoinShards, heartbeat(11), heartbeat(12)}));
+    EXPECT_EQ(frames[0].size(), 162u);
+    EXPECT_EQ(frames[1].size(), 184u);
+    EXPECT_EQ(frames[2].size(), 168u);
+    EXPECT_EQ(frames[3].size(), 63u);
+    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+}
+
+TEST_F(RealtimeTest, ChangeMessagesBecomeTicksOtherFramesNothing) {
+    auto client = makeClient(kNever, 0.01);
+    Heard heard;
+    client->subscribe(shard, recordInto(heard));
+    // Join and heartbeat replies without the change marker produce nothing.
+    ASSERT_TRUE(waitUntil([&] { return backend.realtimeFrames().size() >= 6; }));
+    runFor(20);
+    EXPECT_TRUE(heard.events.empty());
+
+    const struct {
+        std::string text;
+        bool ticks;
+    } cases[] = {
+        {R"({"event":"postgres_changes","payload":{"data":{"type":"UPDATE"}},"ref":null})", true},
+        {R"({"event":"system","payload":{"message":"postgres_changes ready"}})", true},
+        {R"({"topic":"realtime:public:hex_tiles","event":"INSERT","payload":{}})", true},
+        {R"({"type":"UPDATE"})", true},
+        {R"({"type":"DELETE"})", true},
+        {R"({"type":"insert"})", false},
+        {R"({"type":INSERT})", false},
+        {R"({"event":"presence_state","payload":{}})", false},
+        {R"({"event":"phx_reply","payload":{"status":"ok","response":{}},"ref":"11","topic":"phoenix"})", false},
+        {"not json", false},
+    };
+    std::size_t expected = 0;
+    for (const auto& c : cases) {
+        backend.pushRealtimeText(c.text);
+        backend.pushRealtimeChange("hex_tiles");  // a marker that always ticks, after the case
+        expected += c.ticks ? 2 : 1;
+        ASSERT_TRUE(waitUntil([&] { return heard.events.size() >= expected; })) << c.text;
+        runFor(5);
+        EXPECT_EQ(heard.events.size(), expected) << c.text;
+    }
+    backend.pushRealtimeBinary(R"({"event":"postgres_changes","type":"INSERT"})");
+    backend.pushRealtimeChange("world_shards", "DELETE");
+    ASSERT_TRUE(waitUntil([&] { return heard.events.size() >= expected + 1; }));
+    runFor(5);
+    EXPECT_EQ(heard.events.size(), expected + 1);
+
+    std::set<UUID> ids;
+    for (const auto& [poll, event] : heard.events) {
+        EXPECT_TRUE(isTick(event));
+        EXPECT_EQ(event.shardID, shard);
+        EXPECT_EQ(event.affectedCoordinate, std::nullopt);
+        EXPECT_EQ(event.payload, std::nullopt);
+        EXPECT_EQ(event.timestamp, Date(kTestNow));
+        ids.insert(event.id);
+    }
+    EXPECT_EQ(ids.size(), heard.events.size());
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(RealtimeTest, JoinRepliesListingTheChangeFeedsTick) {
+    backend.setRealtimeJoinRepliesListChanges(true);
+    auto client = makeClient(kNever, 0.01);
+    Heard heard;
+    client->subscribe(shard, recordInto(heard));
+    ASSERT_TRUE(waitUntil([&] { return heard.events.size() >= 3 && backend.realtimeFrames().size() >= 6; }));
+    runFor(20);
+    EXPECT_EQ(heard.events.size(), 3u);
+}
+
+TEST_F(RealtimeTest, PollingDeliversNewerRowsInOrderOrOneTick) {
+    backend.seedRows("shard_events", {eventRow("8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c01", "shard:3:-2",
+                                               "2024-05-01T12:34:50Z", "before subscribing")});
+    auto client = makeClient(0.02, kNever);
+    Heard heard;
+    client->subscribe(shard, recordInto(heard));
+    ASSERT_TRUE(waitUntil([&] { return heard.events.size() >= 1; }));
+    const auto first = backend.requestsTo("shard_events").at(0);
+    EXPECT_EQ(first.query, (Query{{"shard_id", "eq.shard:3:-2"},
+                                  {"created_at", "gt.2024-05-01T12:34:56.000Z"},
+                                  {"order", "created_at.asc"},
+                                  {"limit", "20"}}));
+    EXPECT_EQ(first.header("apikey"), backend.anonKey());
+    EXPECT_EQ(first.header("authorization"), "Bearer " + backend.anonKey());
+
+    backend.seedRows("shard_events",
+                     {eventRow("8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c03", "shard:3:-2", "2024-05-01T12:35:10.250Z", "later"),
+                      eventRow("8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c02", "shard:3:-2", "2024-05-01 12:35:05+00", "sooner"),
+                      eventRow("8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c04", "shard:0:0", "2024-05-01T12:35:06Z", "elsewhere")});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto at = std::find_if(heard.events.begin(), heard.events.end(),
+                                     [](const auto& e) { return e.second.message == "later"; });
+        return at != heard.events.end() && heard.events.end() - at >= 3;
+    }));
+
+    std::map<std::size_t, std::vector<RegionShardEvent>> byPoll;
+    for (const auto& [poll, event] : heard.events) byPoll[poll].push_back(event);
+    std::size_t rowsPoll = 0;
+    for (const auto& [poll, events] : byPoll) {
+        if (events.size() == 1 && isTick(events[0])) continue;
+        ASSERT_EQ(events.size(), 2u) << "poll " << poll;
+        rowsPoll = poll;
+        EXPECT_EQ(events[0].message, "sooner");
+        EXPECT_EQ(events[1].message, "later");
+        EXPECT_EQ(events[1].id, UUID::parse("8D1F5A6E-0C55-4B8E-9E39-1F1C7A8B9C03").value());
+        EXPECT_EQ(events[1].shardID, shard);
+        EXPECT_EQ(events[1].affectedCoordinate, (HexCoordinate{5, -6}));
+        EXPECT_EQ(events[1].eventType, "claimWildTile");
+        EXPECT_EQ(events[1].payload, (std::map<std::string, std::string>{{"playerID", "p-2"}}));
+    }
+    ASSERT_GT(rowsPoll, 0u);
+    const auto requests = backend.requestsTo("shard_events");
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].queryValue("created_at"),
+                  i < rowsPoll ? "gt.2024-05-01T12:34:56.000Z" : "gt.2024-05-01T12:35:10.250Z")
+            << "request " << i;
+    for (const auto& [poll, event] : heard.events) EXPECT_NE(event.message, "before subscribing");
+}
+
+TEST_F(RealtimeTest, AFailedPollTicksAndKeepsTheNewestSeenTime) {
+    SupabaseRequestTimeouts timeouts;
+    timeouts.poll = 0.05;
+    auto client = makeClient(0.01, kNever, timeouts);
+    Heard heard;
+    client->subscribe(shard, recordInto(heard));
+    const LoopbackFault faults[] = {
+        LoopbackFault::status(500, "down"),
+        LoopbackFault::status(200, R"([{"id":"8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c05","message":5}])"),
+        LoopbackFault::status(200, "not json"),
+        LoopbackFault::delay(300),  // beyond the read's time-out
+    };
+    for (const auto& fault : faults) {
+        const std::size_t before = polls();
+        backend.injectFault("GET", "shard_events", fault);
+        // The faulty read and the one after it each deliver exactly one tick.
+        ASSERT_TRUE(waitUntil([&] { return heard.events.size() >= before + 2 && polls() >= before + 2; }));
+    }
+    runFor(5);
+    for (const auto& [poll, event] : heard.events) EXPECT_TRUE(isTick(event));
+    std::map<std::size_t, int> perPoll;
+    for (const auto& [poll, event] : heard.events) ++perPoll[poll];
+    for (const auto& [poll, count] : perPoll) EXPECT_EQ(count, 1) << "poll " << poll;
+    for (const auto& request : backend.requestsTo("shard_events"))
+        EXPECT_EQ(request.queryValue("created_at"), "gt.2024-05-01T12:34:56.000Z");
+}
+
+TEST_F(RealtimeTest, PausedPollingReadsNothingThenCatchesUpTwentyAtATime) {
+    auto client = makeClient(0.01, kNever);
+    Heard heard;
+    client->setBackgroundPollingPaused(true);
+    client->subscribe(shard, recordInto(heard));
+    runFor(120);
+    EXPECT_EQ(polls(), 0u);
+    EXPECT_TRUE(heard.events.empty());
+
+    std::vector<Json> rows;
+    for (int i = 0; i < 25; ++i) {
+        char id[40];
+        std::snprintf(id, sizeof id, "8d1f5a6e-0c55-4b8e-9e39-%012d", i);
+        rows.push_back(eventRow(id, "shard:3:-2", "2024-05-01T12:35:" + std::to_string(10 + i) + "Z",
+                                "row " + std::to_string(i)));
+    }
+    backend.seedRows("shard_events", rows);
+    client->setBackgroundPollingPaused(false);
+    ASSERT_TRUE(waitUntil([&] { return heard.events.size() >= 26; }));
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(heard.events[i].second.message, "row " + std::to_string(i));
+        EXPECT_EQ(heard.events[i].first, i < 20 ? 1u : 2u);
+    }
+    EXPECT_TRUE(isTick(heard.events[25].second));
+    EXPECT_EQ(backend.requestsTo("shard_events").at(1).queryValue("created_at"), "gt.2024-05-01T12:35:29.000Z");
+}
+
+TEST_F(RealtimeTest, ResubscribingLeavesOneSocketOnePollerOneListener) {
+    auto client = makeClient(0.01, 0.01);
+    Heard old, current;
+    client->subscribe(shard, recordInto(old));
+    ASSERT_TRUE(waitUntil([&] {
+        return old.events.size() >= 2 && backend.realtimeConnections().size() == 1 &&
+               backend.realtimeConnections()[0].frames.size() >= 4;
+    }));
+
+    // No read in flight at the switch, so that every later read is the new poller's.
+    client->setBackgroundPollingPaused(true);
+    runFor(40);
+    clock->advance(60);  // the new poller starts from this later moment
+    const std::size_t heardBefore = old.events.size();
+    const std::size_t requestsBefore = backend.requestsTo("shard_events").size();
+    client->subscribe(shard, recordInto(current));
+    client->setBackgroundPollingPaused(false);
+    EXPECT_EQ(old.events.size(), heardBefore);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& connections = backend.realtimeConnections();
+        return connections.size() == 2 && connections[0].closeCode && !connections[0].open &&
+               connections[1].frames.size() >= 5 && current.events.size() >= 3;
+    }));
+    const auto& connections = backend.realtimeConnections();
+    EXPECT_EQ(connections[0].closeCode, 1000);
+    EXPECT_EQ(backend.openRealtimeConnections(), 1u);
+    EXPECT_EQ(std::vector(connections[1].frames.begin(), connections[1].frames.begin() + 4),
+              (std::vector{kJoinHexTiles, kJoinRelations, kJoinShards, heartbeat(11)}));
+    const std::size_t oldFrames = connections[0].frames.size();
+
+    runFor(60);
+    EXPECT_EQ(old.events.size(), heardBefore);
+    EXPECT_EQ(backend.realtimeConnections()[0].frames.size(), oldFrames);
+    const auto requests = backend.requestsTo("shard_events");
+    for (std::size_t i = requestsBefore; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].queryValue("created_at"), "gt.2024-05-01T12:35:56.000Z") << "request " << i;
+    // One poller: every read delivers one tick, and reads do not overlap.
+    std::map<std::size_t, int> perPoll;
+    for (const auto& [poll, event] : current.events) ++perPoll[poll];
+    for (const auto& [poll, count] : perPoll) EXPECT_EQ(count, 1) << "poll " << poll;
+    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+    EXPECT_EQ(client->subscribedChannels(), (std::set<std::string>{"shard:3:-2"}));
+}
+
+TEST_F(RealtimeTest, UnsubscribingAndDestructionEndEveryLoop) {
+    auto client = makeClient(0.01, 0.01);
+    const HexShardID other{-1, 4};
+    Heard heard, otherHeard;
+    client->subscribe(shard, recordInto(heard));
+    client->subscribe(other, recordInto(otherHeard));
+    ASSERT_TRUE(waitUntil([&] {
+        return backend.openRealtimeConnections() == 2 && polls() >= 1 && polls("shard:-1:4") >= 1 &&
+               !otherHeard.events.empty();
+    }));
+    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(2));
+
+    client->unsubscribe(other);
+    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+    client->unsubscribe(HexShardID{9, 9});
+    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 1; }));
+    const auto closedCodes = [&] {
+        std::vector<std::optional<int>> codes;
+        for (const auto& c : backend.realtimeConnections()) codes.push_back(c.closeCode);
+        return codes;
+    };
+    EXPECT_EQ(closedCodes(), (std::vector<std::optional<int>>{std::nullopt, 1000}));
+    const std::size_t otherPolls = polls("shard:-1:4"), otherEvents = otherHeard.events.size();
+    const std::size_t shardPolls = polls();
+    ASSERT_TRUE(waitUntil([&] { return polls() >= shardPolls + 3; }));
+    EXPECT_EQ(polls("shard:-1:4"), otherPolls);
+    EXPECT_EQ(otherHeard.events.size(), otherEvents);
+
+    client.reset();
+    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 0; }));
+    EXPECT_EQ(closedCodes(), (std::vector<std::optional<int>>{1000, 1000}));
+    const std::size_t total = backend.requests().size(), frames = backend.realtimeFrames().size();
+    runFor(60);
+    EXPECT_EQ(backend.requests().size(), total);
+    EXPECT_EQ(backend.realtimeFrames().size(), frames);
+
+    // Disconnecting all shards ends the loops the same way.
+    auto second = makeClient(0.01, 0.01);
+    second->subscribe(shard, [](const RegionShardEvent&) {});
+    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 1; }));
+    second->disconnectAllShards();
+    EXPECT_EQ(second->connectionState(), SupabaseConnectionState::disconnected());
+    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 0; }));
+    EXPECT_EQ(backend.realtimeConnections().back().closeCode, 1000);
+}
+
+TEST_F(RealtimeTest, ListenersMayCallBackIntoTheClient) {
+    // From the websocket: read the state, then re-subscribe, which closes the socket that is delivering.
+    auto client = makeClient(kNever, kNever);
+    int replaced = 0, calls = 0;
+    client->subscribe(shard, [&](const RegionShardEvent&) {
+        ++calls;
+        EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+        EXPECT_EQ(client->subscribedChannels().size(), 1u);
+        client->setBackgroundPollingPaused(false);
+        client->subscribe(shard, [&](const RegionShardEvent&) { ++replaced; });
+    });
+    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 1; }));
+    backend.pushRealtimeChange("hex_tiles");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& connections = backend.realtimeConnections();
+        return connections.size() == 2 && connections[0].closeCode && connections[1].open;
+    }));
+    EXPECT_EQ(backend.realtimeConnections()[0].closeCode, 1000);
+    backend.pushRealtimeChange("hex_tiles");
+    ASSERT_TRUE(waitUntil([&] { return replaced == 1; }));
+    EXPECT_EQ(calls, 1);
+
+    // From the poller: unsubscribe.
+    auto polled = makeClient(0.01, kNever);
+    const HexShardID other{7, 7};
+    int polledCalls = 0;
+    polled->subscribe(other, [&](const RegionShardEvent&) {
+        ++polledCalls;
+        polled->unsubscribe(other);
+    });
+    ASSERT_TRUE(waitUntil([&] { return polledCalls == 1; }));
+    runFor(50);
+    EXPECT_EQ(polledCalls, 1);
+    EXPECT_EQ(polls("shard:7:7"), 1u);
+    EXPECT_EQ(polled->connectionState(), SupabaseConnectionState::disconnected());
+
+    // Destroying the client from a listener, on either loop.
+    for (const bool fromSocket : {true, false}) {
+        auto doomed = makeClient(fromSocket ? kNever : 0.01, kNever);
+        const HexShardID doomedShard{fromSocket ? 20 : 21, 0};
+        doomed->subscribe(doomedShard, [&](const RegionShardEvent&) { doomed.reset(); });
+        const std::size_t connectionIndex = backend.realtimeConnections().size();
+        ASSERT_TRUE(waitUntil([&] {
+            return backend.realtimeConnections().size() > connectionIndex &&
+                   backend.realtimeConnections()[connectionIndex].open;
+        }));
+        if (fromSocket) backend.pushRealtimeChange("world_shards");
+        ASSERT_TRUE(waitUntil([&] { return doomed == nullptr; })) << fromSocket;
+        ASSERT_TRUE(waitUntil([&] { return !backend.realtimeConnections()[connectionIndex].open; }));
+        EXPECT_EQ(backend.realtimeConnections()[connectionIndex].closeCode, 1000);
+        const std::size_t total = backend.requests().size();
+        runFor(40);
+        EXPECT_EQ(backend.requests().size(), total);
+    }
+}
+
+TEST_F(RealtimeTest, ADroppedOrRefusedSocketIsNotReopenedAndPollingGoesOn) {
+    auto client = makeClient(0.01, 0.01);
+    Heard heard;
+    client->subscribe(shard, recordInto(heard));
+    ASSERT_TRUE(waitUntil([&] { return backend.realtimeFrames().size() >= 4; }));
+    backend.dropRealtimeConnections();
+    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 0; }));
+    const std::size_t ticks = heard.ticks();
+    ASSERT_TRUE(waitUntil([&] { return heard.ticks() >= ticks + 3; }));
+    runFor(20);
+    EXPECT_EQ(backend.realtimeConnections().size(), 1u);
+    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+
+    // A key the backend does not know: the upgrade is refused, the polls fail, and each failure ticks.
+    auto stranger = makeClient(0.01, 0.01, {},
+                               SupabaseBackendConfig(backend.endpoint(), "someone-else", true, false));
+    Heard strangerHeard;
+    const HexShardID otherShard{0, 5};
+    stranger->subscribe(otherShard, recordInto(strangerHeard));
+    ASSERT_TRUE(waitUntil([&] { return strangerHeard.events.size() >= 2; }));
+    ASSERT_EQ(backend.realtimeConnections().size(), 2u);
+    EXPECT_FALSE(backend.realtimeConnections()[1].accepted);
+    EXPECT_EQ(backend.realtimeConnections()[1].query,
+              (Query{{"apikey", "someone-else"}, {"vsn", "1.0.0"}}));
+    runFor(40);
+    EXPECT_EQ(backend.realtimeConnections().size(), 2u);
+}
+
+TEST_F(RealtimeTest, MockTransportRealtimeOffAndPlainSubscriptionsStartNothing) {
+    auto onMock = makeClient(0.01, 0.01, {}, SupabaseBackendConfig(backend.endpoint(), backend.anonKey(), true, true));
+    auto withoutRealtime = makeClient(0.01, 0.01, {}, liveConfig(false));
+    auto plain = makeClient(0.01, 0.01);
+    int calls = 0;
+    onMock->subscribe(shard, [&](const RegionShardEvent&) { ++calls; });
+    withoutRealtime->subscribe(shard, [&](const RegionShardEvent&) { ++calls; });
+    plain->subscribe(shard);
+    runFor(80);
+    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_TRUE(backend.realtimeConnections().empty());
+    EXPECT_EQ(calls, 0);
+    for (const auto* client : {onMock.get(), withoutRealtime.get(), plain.get()})
+        EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+}
