@@ -10,6 +10,28 @@ bool GameWorldEngine::isRaiderFaction(const std::string& factionID) const {
     return RaiderTuning::isRaiderFactionID(factionID);
 }
 
+std::vector<AIFaction> GameWorldEngine::activeRaiderFactions() const {
+    // aiFactions_ is ordered by identity already.
+    std::vector<AIFaction> living;
+    for (const auto& [id, faction] : aiFactions_)
+        if (faction.archetype == AIArchetype::raiderHorde && ownedTileCount(id) > 0) living.push_back(faction);
+    return living;
+}
+
+std::vector<AIFaction> GameWorldEngine::processRaidersTick(Date now) {
+    if (!hasPlacedHomeBase_ || isAuthoritativeMultiplayerClient_) return {};
+    // Camps and patrols are the server's picture; a world that runs its own raiders has none.
+    raiderCamps_.clear();
+    raiderPatrols_.clear();
+
+    std::vector<std::string> dead;
+    for (const auto& [id, faction] : aiFactions_)
+        if (faction.archetype == AIArchetype::raiderHorde && ownedTileCount(id) == 0) dead.push_back(id);
+    for (const auto& id : dead) removeFactionState(id);
+
+    return spawnBalancedRaiderFactionsIfNeeded(now);
+}
+
 void GameWorldEngine::recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
                                             const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta,
                                             Date at) {
@@ -50,6 +72,52 @@ bool GameWorldEngine::handleRaiderTileCaptured(const std::string& previousOwnerI
                                                       {"hxDelta", bounty},
                                                       {"affectedPlayerID", byPlayerID}});
     return true;
+}
+
+void GameWorldEngine::recordRaiderAttackEvent(const std::string& raiderName, const HexCoordinate& coordinate,
+                                              const std::string& victimID, std::int64_t hxDelta, bool wasCaptured,
+                                              Date now) {
+    const std::string message = wasCaptured ? "🏴☠️ " + raiderName + " captured a border tile!"
+                                            : "🔥 " + raiderName + " raided a border tile (" +
+                                                  std::to_string(hxDelta) + " HX)!";
+    recordRaiderIncursion(RaiderIncursionKind::borderRaid, coordinate, victimID, hxDelta, now);
+    emitShardEvent(coordinate.shardID(), coordinate, message, "raiderBorderRaid",
+                   std::map<std::string, std::string>{{"kind", "borderRaid"},
+                                                      {"q", std::to_string(coordinate.q)},
+                                                      {"r", std::to_string(coordinate.r)},
+                                                      {"hxDelta", std::to_string(hxDelta)},
+                                                      {"affectedPlayerID", victimID}});
+}
+
+// ---- Lookups -------------------------------------------------------------------------------------------------
+
+bool GameWorldEngine::hasRaiderPresence(const HexCoordinate& at) const {
+    const HexTile* stored = tiles_.find(at);
+    if (!stored) return false;
+    const std::string* owner = ownerOf(*stored);
+    return owner && isRaiderFaction(*owner);
+}
+
+std::optional<RaiderCamp> GameWorldEngine::raiderCamp(const HexCoordinate& at) const {
+    for (const RaiderCamp& camp : raiderCamps_)
+        if (camp.isActive && camp.coordinate == at) return camp;
+    return std::nullopt;
+}
+
+std::optional<RaiderPatrol> GameWorldEngine::raiderPatrol(const HexCoordinate& at) const {
+    for (const RaiderPatrol& patrol : raiderPatrols_)
+        if (patrol.coordinate == at) return patrol;
+    return std::nullopt;
+}
+
+bool GameWorldEngine::isOuterBorderTile(const HexCoordinate& coordinate, const std::string& ownerID) const {
+    const HexTile* stored = tiles_.find(coordinate);
+    if (!stored || !isOwnedBy(*stored, ownerID)) return false;
+    for (const auto& neighbour : coordinate.neighbors()) {
+        const HexTile* next = tiles_.find(neighbour);
+        if (!next || !isOwnedBy(*next, ownerID)) return true;
+    }
+    return false;
 }
 
 } // namespace tessavo

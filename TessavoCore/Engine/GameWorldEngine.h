@@ -31,6 +31,7 @@
 #include "Models/RaiderCamp.h"
 #include "Models/RaiderIncursionEvent.h"
 #include "Models/RaiderPatrol.h"
+#include "Models/RaiderTuning.h"
 #include "Models/RegionalImprovement.h"
 #include "Models/ResourceBundle.h"
 #include "Models/StreamingYieldManager.h"
@@ -316,8 +317,26 @@ public:
 
     // ---- Raiders (definitions in AI/) ----------------------------------------------------------------
     bool isRaiderFaction(const std::string& factionID) const;
+    // Raider factions that still own a tile, ascending by identity.
+    std::vector<AIFaction> activeRaiderFactions() const;
+    // The turn's raider step: clears the server's camp lists, drops hordes without tiles and founds the
+    // hordes that are due; returns those it founded.
+    std::vector<AIFaction> processRaidersTick(Date now);
+    std::vector<AIFaction> spawnBalancedRaiderFactionsIfNeeded(Date now);
+    RaiderTuning::StartingPower proportionalRaiderStartingPower(const HexCoordinate& near) const;
+    std::optional<AIFaction> spawnRaiderFaction(const HexCoordinate& at, std::optional<std::int64_t> strengthHX,
+                                                std::optional<std::int64_t> reserveHX, Date now);
+    std::optional<AIFaction> spawnRaiderFactionNearby(std::optional<HexCoordinate> relativeTo,
+                                                      std::optional<std::int64_t> strengthHX,
+                                                      std::optional<std::int64_t> reserveHX, Date now);
+    void recordRaiderAttackEvent(const std::string& raiderName, const HexCoordinate& coordinate,
+                                 const std::string& victimID, std::int64_t hxDelta, bool wasCaptured, Date now);
     bool handleRaiderTileCaptured(const std::string& previousOwnerID, const HexCoordinate& at,
                                   const std::string& byPlayerID, Date now);
+    bool hasRaiderPresence(const HexCoordinate& at) const;
+    std::optional<RaiderCamp> raiderCamp(const HexCoordinate& at) const;
+    std::optional<RaiderPatrol> raiderPatrol(const HexCoordinate& at) const;
+    bool isOuterBorderTile(const HexCoordinate& coordinate, const std::string& ownerID) const;
 
     // ---- Commands, turn pipeline, snapshot and reconciliation are added by their own files ----------
 
@@ -401,6 +420,10 @@ private:
     void completeStrideArrival(PlayerState& player, HexTile& tile);
     void recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
                                const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta, Date at);
+    // Raiders: the camp for a new horde in the shard, 2 to 4 hexes off the nearest owned tile.
+    std::optional<HexCoordinate> selectBalancedRaiderSpawnCoordinate(const HexShardID& shard,
+                                                                     const std::vector<HexTile>& shardOwnedTiles,
+                                                                     const std::vector<HexCoordinate>& allOwnedCoords);
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
