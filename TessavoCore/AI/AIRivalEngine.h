@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tessavo {
 
@@ -31,6 +33,17 @@ public:
                                           const std::string& displayName, const std::string& colorHex,
                                           AIArchetype archetype, const std::optional<HexCoordinate>& relativeTo,
                                           double powerMultiplier);
+
+    // ---- Fortification, combat and expansion ---------------------------------------------------------
+    static void executeFortification(const std::string& factionID, AIArchetype archetype, GameWorldEngine& engine);
+    // At most one attack or one claim; raider hordes take their own step.
+    static void executeTacticalCombatAndExpansion(const std::string& factionID, AIArchetype archetype,
+                                                  GameWorldEngine& engine);
+    // Up to two attacks, then one march towards the prey.
+    static void executeRaiderCombatAndMarch(const std::string& factionID, GameWorldEngine& engine);
+    // The tiles a horde hunts: owned by others than raiders, with no starter shield left, and in an
+    // authoritative client only the local player's or a computer faction's.
+    static std::vector<HexCoordinate> raiderTargetCoordinates(const std::string& factionID, GameWorldEngine& engine);
 
     // Whether the computer faction receiving a pending offer accepts it. Changes nothing but the wild tiles
     // its tile reads store.
