@@ -34,6 +34,15 @@ public:
                                           AIArchetype archetype, const std::optional<HexCoordinate>& relativeTo,
                                           double powerMultiplier);
 
+    // ---- The turn and diplomacy ----------------------------------------------------------------------
+    // Gives every computer faction that owns a tile its turn, in ascending id order, skipping the excluded
+    // ids (hordes founded in this turn). Refused commands are dropped: the turn never fails.
+    static void processAITurn(GameWorldEngine& engine, const std::set<std::string>& excludingPlayerIDs);
+    // The anti-snowball rule: a faction of one or two tiles allies against a leader of four or more.
+    static bool evaluateUnderdogCoalition(const std::string& factionID, GameWorldEngine& engine);
+    // The faction's stance towards every contact, by archetype, karma and power ratio.
+    static void evaluateDiplomacy(const std::string& factionID, AIArchetype archetype, GameWorldEngine& engine);
+
     // ---- Fortification, combat and expansion ---------------------------------------------------------
     static void executeFortification(const std::string& factionID, AIArchetype archetype, GameWorldEngine& engine);
     // At most one attack or one claim; raider hordes take their own step.

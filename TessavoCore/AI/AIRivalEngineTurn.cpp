@@ -1,0 +1,176 @@
+// The computer factions' turn and their diplomacy: the anti-snowball coalition, then each faction's stance
+// towards its contacts by archetype, karma and power ratio, then its military steps.
+
+#include "AI/AIRivalEngine.h"
+
+#include "Dispatch/GameEngineError.h"
+#include "Engine/EngineSupport.h"
+#include "Engine/GameWorldEngine.h"
+#include "Models/DiplomacyKarmaTier.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tessavo {
+
+namespace {
+
+constexpr std::int64_t firstCoalitionTurn = 3;
+constexpr std::size_t dominatingTileCount = 4;
+constexpr double pactRatio = 0.6;
+
+template <typename Command>
+bool attempt(Command&& command) {
+    try {
+        command();
+        return true;
+    } catch (const GameEngineError&) {
+        return false;
+    }
+}
+
+AIArchetype archetypeOf(const GameWorldEngine& engine, const std::string& factionID) {
+    const auto faction = engine.aiFactions().find(factionID);
+    return faction != engine.aiFactions().end() ? faction->second.archetype
+                                                : AIRivalEngine::defaultArchetype(factionID);
+}
+
+// HX on the tiles plus the reserve.
+std::int64_t standingPower(const GameWorldEngine& engine, const std::string& playerID) {
+    std::int64_t power = 0;
+    for (const HexTile& tile : engine.ownedTiles(playerID)) power += tile.hx;
+    if (const auto player = engine.players().find(playerID); player != engine.players().end())
+        power += player->second.hxBalance;
+    return power;
+}
+
+double conquestThreshold(DiplomacyKarmaTier tier) {
+    if (tier == DiplomacyKarmaTier::tarnished) return 1.0;
+    if (tier == DiplomacyKarmaTier::exemplary) return 1.35;
+    return 1.2;
+}
+
+} // namespace
+
+void AIRivalEngine::processAITurn(GameWorldEngine& engine, const std::set<std::string>& excludingPlayerIDs) {
+    // The order is fixed before anyone acts; players is ordered by id.
+    std::vector<std::string> factions;
+    for (const auto& [id, player] : engine.players())
+        if (player.isAI) factions.push_back(id);
+
+    for (const std::string& factionID : factions) {
+        if (excludingPlayerIDs.count(factionID) || engine.ownedTileCount(factionID) == 0) continue;
+        const AIArchetype archetype = archetypeOf(engine, factionID);
+        if (engine.currentTurn() >= firstCoalitionTurn && archetype != AIArchetype::raiderHorde)
+            evaluateUnderdogCoalition(factionID, engine);
+        evaluateDiplomacy(factionID, archetype, engine);
+        executeFortification(factionID, archetype, engine);
+        executeTacticalCombatAndExpansion(factionID, archetype, engine);
+    }
+}
+
+bool AIRivalEngine::evaluateUnderdogCoalition(const std::string& factionID, GameWorldEngine& engine) {
+    if (engine.currentTurn() < firstCoalitionTurn) return false;
+
+    // By id, so ties between leaders and partners always resolve the same way.
+    std::map<std::string, std::size_t> tileCounts;
+    for (const auto& [owner, coordinates] : engine.tiles_.ownersIndex())
+        if (!coordinates.empty()) tileCounts[owner] = coordinates.size();
+
+    const auto own = tileCounts.find(factionID);
+    if (own == tileCounts.end() || own->second > 2) return false;
+
+    const auto leader = std::max_element(tileCounts.begin(), tileCounts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (leader->first == factionID || leader->second < dominatingTileCount) return false;
+    const std::string leaderID = leader->first;
+
+    std::string partnerID = GameWorldEngine::localPlayerID;
+    if (leaderID == GameWorldEngine::localPlayerID) {
+        const auto partner = std::find_if(tileCounts.begin(), tileCounts.end(), [&](const auto& entry) {
+            return entry.first != factionID && entry.first != leaderID && entry.second < dominatingTileCount;
+        });
+        if (partner == tileCounts.end()) return false;
+        partnerID = partner->first;
+    }
+
+    if (engine.diplomaticRelation(factionID, partnerID) == DiplomaticRelation::coalitionAlly) return true;
+    // Announce only a union that exists: the partner may be gone (no record) and the request refused.
+    if (attempt([&] { engine.formCoalition(partnerID, factionID); })) {
+        const auto underdog = engine.players().find(factionID);
+        const HexCoordinate at =
+            underdog != engine.players().end() ? underdog->second.homeBaseCoordinate : HexCoordinate{0, 0};
+        engine.emitShardEvent(at.shardID(), at,
+                              "🛡️ [Anti-Snowball Coalition] Underdog " + engine.playerDisplayName(factionID) +
+                                  " formed a Coalition Union with " + engine.playerDisplayName(partnerID) +
+                                  " against dominating faction " + engine.playerDisplayName(leaderID) + "!");
+    }
+    return true;
+}
+
+void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype archetype, GameWorldEngine& engine) {
+    const std::vector<HexTile> tiles = engine.ownedTiles(factionID);
+    const auto self = engine.players().find(factionID);
+    if (tiles.empty() || self == engine.players().end()) return;
+
+    std::set<std::string> contacts;
+    for (const HexTile& tile : tiles) {
+        for (const auto& neighbour : tile.coordinate.neighbors())
+            if (const std::string* owner = ownerOf(engine.tileRef(neighbour))) contacts.insert(*owner);
+    }
+    for (const auto& [id, player] : engine.players()) contacts.insert(id);
+    contacts.erase(factionID);
+
+    const std::int64_t power = standingPower(engine, factionID);
+
+    for (const std::string& contact : contacts) {
+        const std::int64_t contactPower = std::max<std::int64_t>(standingPower(engine, contact), 1);
+        const DiplomaticRelation relation = engine.diplomaticRelation(factionID, contact);
+        const auto contactPlayer = engine.players().find(contact);
+        const DiplomacyKarmaTier tier =
+            karmaTier(contactPlayer != engine.players().end() ? contactPlayer->second.diplomacyKarma : 0);
+
+        switch (archetype) {
+        case AIArchetype::ambitiousConqueror: {
+            const double ratio = static_cast<double>(power) / static_cast<double>(contactPower);
+            if (ratio > conquestThreshold(tier)) {
+                if (relation == DiplomaticRelation::hostile) break;
+                if (relation == DiplomaticRelation::pact) attempt([&] { engine.breakPact(contact, factionID); });
+                engine.declareWar(contact, factionID);
+            } else if (ratio < pactRatio && relation == DiplomaticRelation::neutral &&
+                       tier != DiplomacyKarmaTier::tarnished) {
+                attempt([&] { engine.proposePact(contact, factionID); });
+            }
+            break;
+        }
+        case AIArchetype::defensiveHermit:
+            if (relation == DiplomaticRelation::neutral && tier != DiplomacyKarmaTier::tarnished)
+                attempt([&] { engine.proposePact(contact, factionID); });
+            // A pact made just now becomes a coalition in a later turn at the earliest.
+            if (tier == DiplomacyKarmaTier::exemplary && relation == DiplomaticRelation::pact)
+                attempt([&] { engine.formCoalition(contact, factionID); });
+            break;
+        case AIArchetype::raiderHorde:
+            if (relation != DiplomaticRelation::hostile && !engine.isRaiderFaction(contact))
+                engine.declareWar(contact, factionID);
+            break;
+        case AIArchetype::pragmaticMerchant: {
+            if (tier == DiplomacyKarmaTier::tarnished) {
+                if (relation == DiplomaticRelation::pact) attempt([&] { engine.breakPact(contact, factionID); });
+                break;
+            }
+            if (relation != DiplomaticRelation::hostile && relation != DiplomaticRelation::coalitionAlly) {
+                if (relation == DiplomaticRelation::neutral) attempt([&] { engine.proposePact(contact, factionID); });
+            }
+            const DiplomaticRelation now = engine.diplomaticRelation(factionID, contact);
+            if (tier == DiplomacyKarmaTier::exemplary &&
+                (now == DiplomaticRelation::pact || now == DiplomaticRelation::tradePartner))
+                attempt([&] { engine.formCoalition(contact, factionID); });
+            break;
+        }
+        }
+    }
+}
+
+} // namespace tessavo
