@@ -4,9 +4,12 @@
 
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
+#include "Models/Onboarding/PlaystyleMasteryState.h"
 #include "Models/PlayerState.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +25,21 @@ inline const std::string* ownerOf(const HexTile& tile) {
 inline bool isOwnedBy(const HexTile& tile, const std::string& playerID) {
     const std::string* owner = ownerOf(tile);
     return owner && *owner == playerID;
+}
+
+// The HX ceiling of a tile as decided for `decider` (nullptr: unknown or wild): that player's unlocked
+// limit (10 when outside 10 ... 15), the bonus of the tile's structure tier, and 5 more on the local
+// player's structure tiles under a builder mastery of tier 3 or higher; never above 15.
+inline std::int64_t tileHXCapacityRule(const HexTile& tile, const PlayerState* decider, bool deciderIsLocal,
+                                       const std::optional<PlaystyleMasteryState>& mastery) {
+    constexpr std::int64_t highestTileCapacity = 15;
+    const std::int64_t base = decider ? PlayerState::effectiveTileHXLimit(decider->maxTileHXLimit)
+                                      : PlayerState::minTileHXLimit;
+    std::int64_t capacity = base + tile.structureHXCapacityBonus();
+    if (deciderIsLocal && tile.improvement && mastery && mastery->playstyle == Playstyle::builder &&
+        mastery->tier >= 3)
+        capacity += 5;
+    return std::min(capacity, highestTileCapacity);
 }
 
 inline bool isWildTile(const HexTile& tile) { return ownerOf(tile) == nullptr; }

@@ -7,6 +7,7 @@
 
 #include "Dispatch/CombatResolution.h"
 #include "Dispatch/RegionShardEvent.h"
+#include "Engine/GameWorldSnapshot.h"
 #include "Engine/TileStore.h"
 #include "Engine/WorldTileQuery.h"
 #include "Foundation/Clock.h"
@@ -392,6 +393,30 @@ public:
     std::int64_t footstepFootholdCost(const std::string& playerID) const;
     bool canEstablishFootstepFoothold(const std::string& playerID, const HexCoordinate& target);
     std::vector<HexTile> unestablishedFootholds(const std::string& playerID);
+
+    // ---- World snapshot (GameWorldEngineSnapshot.cpp) ---------------------------------------------------
+    // A value copy of the persistent world with the caller's map anchor; changes nothing.
+    GameWorldSnapshot exportSnapshot(double anchorLatitude, double anchorLongitude) const;
+    // Replaces the persistent world; everything the snapshot does not hold stays as it was.
+    void restore(GameWorldSnapshot from);
+
+    // ---- Reconciliation with the server's shard state (GameWorldEngineReconciliation.cpp) ---------------
+    // Merges a pull of the server's shard state: the server's tiles, players, relations, trades and raiders
+    // replace the local ones, the protected coordinates stay untouched, and the shared turn clock moves
+    // forward. An absent optional means that kind of data was not read; the local data stays as it is.
+    void reconcileAuthoritativeShardState(
+        const std::vector<HexTile>& remoteTiles, const std::vector<PlayerState>& remotePlayers,
+        const std::map<std::string, ResourceBundle>& remotePlayerResources,
+        const std::optional<std::map<std::string, DiplomaticRelation>>& remoteDiplomacy,
+        const std::optional<std::map<std::string, DiplomaticRelation>>& remotePairwiseDiplomacy,
+        const std::optional<std::vector<TradeRoute>>& remoteTradeRoutes,
+        const std::optional<std::vector<AlliedTroopLoan>>& remoteAlliedLoans,
+        const std::optional<std::vector<TileTradeOffer>>& remoteTileTradeOffers,
+        const std::optional<std::vector<RaiderCamp>>& remoteRaiderCamps,
+        const std::optional<std::vector<RaiderPatrol>>& remoteRaiderPatrols, std::optional<std::int64_t> sharedTurn,
+        std::optional<Date> sharedLastTurnAt, bool alignSharedTurnClockOnly,
+        bool allowRemovingMissingLocalOwnedTiles, const std::unordered_set<HexCoordinate>& protectedCoordinates,
+        const std::function<bool(const HexCoordinate&)>& isCoordinateInSyncedShards);
 
 private:
     friend struct GameWorldEngineTestAccess;

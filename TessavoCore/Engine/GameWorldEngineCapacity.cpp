@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::int64_t highestTileCapacity = 15;
 
-std::int64_t structureCapacityBonus(std::int64_t tier) {
-    if (tier <= 1) return 0;
-    if (tier == 2) return 2;
-    return 5;
-}
-
 } // namespace
 
 std::int64_t GameWorldEngine::maxTileHXCapacity(const HexCoordinate& coordinate,
@@ -26,17 +20,8 @@ std::int64_t GameWorldEngine::maxTileHXCapacity(const HexCoordinate& coordinate,
     const HexTile& tile = tileRef(coordinate);
     const std::string* decider = playerID ? &*playerID : ownerOf(tile);
 
-    std::int64_t base = defaultMaxTileHX;
-    if (decider) {
-        if (const PlayerState* player = findPlayer(*decider);
-            player && player->maxTileHXLimit >= defaultMaxTileHX && player->maxTileHXLimit <= highestTileCapacity)
-            base = player->maxTileHXLimit;
-    }
-    std::int64_t capacity = base + structureCapacityBonus(tile.structureTier);
-    if (decider && *decider == localPlayerID && tile.improvement && playstyleMastery_ &&
-        playstyleMastery_->playstyle == Playstyle::builder && playstyleMastery_->tier >= 3)
-        capacity += 5;
-    return std::min(capacity, highestTileCapacity);
+    return tileHXCapacityRule(tile, decider ? findPlayer(*decider) : nullptr, decider && *decider == localPlayerID,
+                              playstyleMastery_);
 }
 
 void GameWorldEngine::sanitizeTileCapacities() {
@@ -46,8 +31,9 @@ void GameWorldEngine::sanitizeTileCapacities() {
 
     for (const auto& coordinate : coordinates) {
         const std::int64_t capacity = maxTileHXCapacity(coordinate);
-        HexTile tile = *tiles_.find(coordinate);
-        if (tile.hx <= capacity) continue;
+        const HexTile* stored = tiles_.find(coordinate);
+        if (stored->hx <= capacity) continue;
+        HexTile tile = *stored;
         const std::int64_t excess = tile.hx - capacity;
         tile.hx = capacity;
         if (const std::string* owner = ownerOf(tile))

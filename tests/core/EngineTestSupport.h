@@ -32,6 +32,10 @@ struct GameWorldEngineTestAccess {
     }
     static void setCurrentTurn(GameWorldEngine& engine, std::int64_t turn) { engine.currentTurn_ = turn; }
     static void subscribe(GameWorldEngine& engine, const HexShardID& shard) { engine.subscribedShards_.insert(shard); }
+    static void setRaiders(GameWorldEngine& engine, std::vector<RaiderCamp> camps, std::vector<RaiderPatrol> patrols) {
+        engine.raiderCamps_ = std::move(camps);
+        engine.raiderPatrols_ = std::move(patrols);
+    }
     static PlayerState& player(GameWorldEngine& engine, const std::string& playerID) {
         return engine.players_.at(playerID);
     }

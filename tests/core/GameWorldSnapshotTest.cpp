@@ -1,0 +1,327 @@
+#include "EngineTestSupport.h"
+
+#include "Engine/GameWorldSnapshot.h"
+#include "Foundation/Keyed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessavo {
+namespace {
+
+using test::EngineHarness;
+using test::local;
+
+// A world that has been played through the engine's own operations: claims, a rival, war, a walk with
+// progress, bookmarks, a chosen playstyle, streaming-yield timers and a landmark.
+void playSomeTurns(EngineHarness& h) {
+    h.soloWorld({3, -2});
+    h.engine.selectPlaystyle(Playstyle::builder);
+    h.engine.spawnRivalFactionNearby("faction-solaris", "Solaris Guild", "#EF4444", AIArchetype::ambitiousConqueror,
+                                     HexCoordinate{3, -2});
+    h.engine.seedPublicLandmarks();
+    h.engine.grantBonusHX(20, local);
+    h.engine.reinforceTile(local, {3, -2}, 3);
+    h.engine.claimWildTile(local, HexCoordinate{3, -2}, {4, -2});
+    h.engine.reinforceTile(local, {4, -2}, 2);
+    h.engine.declareWar("faction-solaris", local);
+    h.engine.adjustDiplomacyKarma(local, -7, std::string("test"));
+    h.engine.startStride(local, {4, -2});
+    h.engine.stepStride(local, {5, -2}, 0.4);
+    h.clock->advance(90);
+    ASSERT_TRUE(h.engine.setTileBookmark({3, -2}, "Home", TileBookmarkTag::rally, local));
+    h.clock->advance(5);
+    ASSERT_TRUE(h.engine.setTileBookmark({4, -2}, "edge", TileBookmarkTag::frontier, local));
+    h.engine.streamingYieldManager()->tickStreamingYields(400, h.engine.tiles(), local);
+    h.engine.grantResources(ResourceBundle(2, 1, 0), "faction-solaris");
+}
+
+GameWorldSnapshot throughText(const GameWorldSnapshot& snapshot) {
+    const std::string text = Json(snapshot).dump();
+    return keyed::parseJson(text).get<GameWorldSnapshot>();
+}
+
+TEST(GameWorldSnapshot, APlayedWorldReadsBackEqualAndRestoresTheSameWorld) {
+    EngineHarness h;
+    playSomeTurns(h);
+    const GameWorldSnapshot exported = h.engine.exportSnapshot(51.5, -0.12);
+    ASSERT_TRUE(exported.players.at(local).activeStride.has_value());
+    ASSERT_FALSE(exported.streamingYieldManager->tileStates.empty());
+    ASSERT_EQ(exported.tileBookmarks.size(), 2u);
+
+    const GameWorldSnapshot decoded = throughText(exported);
+    EXPECT_EQ(decoded, exported);
+
+    EngineHarness other;
+    other.engine.restore(decoded);
+    EXPECT_EQ(other.engine.exportSnapshot(51.5, -0.12), exported);
+    EXPECT_EQ(other.engine.tile({4, -2}), h.engine.tile({4, -2}));
+    EXPECT_EQ(other.engine.ownedTiles("faction-solaris"), h.engine.ownedTiles("faction-solaris"));
+}
+
+TEST(GameWorldSnapshot, WritesTheTwentyFiveKeysInOrder) {
+    EngineHarness h;
+    playSomeTurns(h);
+    const Json json = h.engine.exportSnapshot(1, 2);
+    std::vector<std::string> keys;
+    for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+    const std::vector<std::string> expected{
+        "hasPlacedHomeBase", "anchorLatitude", "anchorLongitude", "tiles", "players", "playerResources",
+        "currentTurn", "currentTurnHour", "lastTurnTimestamp", "subscribedShards", "shardEventLog",
+        "filteredOutOfShardEventsCount", "diplomaticRelations", "pairwiseDiplomaticRelations", "tradeRoutes",
+        "alliedTroopLoans", "tileTradeOffers", "aiFactions", "activeQuests", "onboardingState",
+        "streamingYieldManager", "playstyleMastery", "hasGrantedBuilderStartingBonus",
+        "usedFreeFootholdInLatestStride", "tileBookmarks"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(json["currentTurnHour"], json["currentTurn"]);
+    EXPECT_EQ(json["lastTurnTimestamp"], Json(h.engine.lastTurnTimestamp().timeIntervalSinceReferenceDate));
+    // Coordinate-keyed maps are flat arrays: key, value, key, value.
+    ASSERT_TRUE(json["tiles"].is_array());
+    EXPECT_EQ(json["tiles"].size(), 2 * h.engine.tiles().size());
+    EXPECT_EQ(json["tiles"][0], Json(json["tiles"][1]["coordinate"]));
+
+    GameWorldSnapshot bare;
+    const Json empty = bare;
+    EXPECT_FALSE(empty.contains("onboardingState"));
+    EXPECT_FALSE(empty.contains("playstyleMastery"));
+    EXPECT_EQ(empty.size(), 23u);
+}
+
+Json minimalSnapshotJson() {
+    return Json::parse(R"({"hasPlacedHomeBase": true, "anchorLatitude": 1.5, "anchorLongitude": -2,
+        "tiles": [], "players": {}, "playerResources": {}, "lastTurnTimestamp": 123.25,
+        "subscribedShards": [], "shardEventLog": [], "filteredOutOfShardEventsCount": 0})");
+}
+
+TEST(GameWorldSnapshot, ReadsTheTurnFromEitherKey) {
+    struct Case {
+        Json turn;
+        Json turnHour;
+        std::int64_t expected;
+    };
+    for (const auto& c : std::vector<Case>{{nullptr, 7, 7}, {nullptr, nullptr, 1}, {5, 9, 5}, {5, "bad", 5}}) {
+        Json json = minimalSnapshotJson();
+        if (!c.turn.is_null()) json["currentTurn"] = c.turn;
+        if (!c.turnHour.is_null()) json["currentTurnHour"] = c.turnHour;
+        EXPECT_EQ(json.get<GameWorldSnapshot>().currentTurn, c.expected) << json.dump();
+    }
+}
+
+TEST(GameWorldSnapshot, AMinimalWorldTakesTheDefaults) {
+    const auto s = minimalSnapshotJson().get<GameWorldSnapshot>();
+    EXPECT_TRUE(s.hasPlacedHomeBase);
+    EXPECT_EQ(s.anchorLongitude, -2.0);
+    EXPECT_EQ(s.lastTurnTimestamp, Date(123.25));
+    EXPECT_TRUE(s.tradeRoutes.empty());
+    EXPECT_FALSE(s.onboardingState.has_value());
+    EXPECT_FALSE(s.playstyleMastery.has_value());
+    ASSERT_NE(s.streamingYieldManager, nullptr);
+    EXPECT_EQ(*s.streamingYieldManager, StreamingYieldManager());
+    EXPECT_FALSE(s.hasGrantedBuilderStartingBonus);
+}
+
+TEST(GameWorldSnapshot, MissingOrMalformedKeysFailTheWholeRead) {
+    for (const char* key : {"hasPlacedHomeBase", "anchorLatitude", "anchorLongitude", "tiles", "players",
+                            "playerResources", "lastTurnTimestamp", "subscribedShards", "shardEventLog",
+                            "filteredOutOfShardEventsCount"}) {
+        Json missing = minimalSnapshotJson();
+        missing.erase(key);
+        EXPECT_THROW(missing.get<GameWorldSnapshot>(), DecodingError) << key;
+        Json null = minimalSnapshotJson();
+        null[key] = nullptr;
+        EXPECT_THROW(null.get<GameWorldSnapshot>(), DecodingError) << key;
+    }
+    // Optional keys: null reads as absent, a wrong shape still fails.
+    for (const char* key : {"diplomaticRelations", "tradeRoutes", "aiFactions", "onboardingState",
+                            "streamingYieldManager", "playstyleMastery", "usedFreeFootholdInLatestStride",
+                            "tileBookmarks"}) {
+        Json null = minimalSnapshotJson();
+        null[key] = nullptr;
+        EXPECT_NO_THROW(null.get<GameWorldSnapshot>()) << key;
+        Json malformed = minimalSnapshotJson();
+        malformed[key] = "x";
+        EXPECT_THROW(malformed.get<GameWorldSnapshot>(), DecodingError) << key;
+    }
+    EXPECT_THROW(Json::array().get<GameWorldSnapshot>(), DecodingError);
+}
+
+TEST(GameWorldSnapshot, OneMalformedTileFailsTheReadNamingIt) {
+    EngineHarness h;
+    playSomeTurns(h);
+    Json json = h.engine.exportSnapshot(0, 0);
+    json["tiles"][7]["hx"] = 2.5;
+    try {
+        (void)json.get<GameWorldSnapshot>();
+        FAIL() << "a tile with a fractional stack was read";
+    } catch (const DecodingError& e) {
+        EXPECT_EQ(e.path(), "tiles[6].hx");
+    }
+    Json odd = minimalSnapshotJson();
+    odd["tiles"] = Json::array({Json{{"q", 0}, {"r", 0}}});
+    EXPECT_THROW(odd.get<GameWorldSnapshot>(), DecodingError);
+    Json badKey = minimalSnapshotJson();
+    badKey["tiles"] = Json::array({"0,0", Json(HexTile::generateWildTile({0, 0}))});
+    EXPECT_THROW(badKey.get<GameWorldSnapshot>(), DecodingError);
+}
+
+TEST(GameWorldSnapshot, ReadingCutsOverfullStacksAndCreditsTheOwner) {
+    struct Case {
+        const char* name;
+        std::string owner;          // empty: wild
+        std::int64_t limit;         // the owner's maxTileHXLimit
+        std::int64_t tier;
+        bool improvement;
+        bool builderTier3;
+        std::int64_t hx;
+        std::int64_t expectedHX;
+        std::int64_t credited;
+    };
+    const std::vector<Case> cases{
+        {"wild tier 0", "", 10, 0, false, false, 12, 10, 0},
+        {"limit 12 tier 1", "p", 12, 1, false, false, 13, 12, 1},
+        {"limit 20 counts as 10", "p", 20, 1, false, false, 13, 10, 3},
+        {"builder bonus capped at 15", local, 10, 2, true, true, 16, 15, 1},
+        // A tile without a structure reads with tier 1 whatever was stored, so neither bonus applies.
+        {"no structure reads as tier 1", local, 10, 2, false, true, 16, 10, 6},
+        {"unknown owner", "ghost", 15, 1, false, false, 14, 10, 0},
+        {"within capacity", "p", 10, 1, false, false, 9, 9, 0},
+    };
+    for (const auto& c : cases) {
+        Json json = minimalSnapshotJson();
+        HexTile tile = HexTile::generateWildTile({1, 1});
+        if (!c.owner.empty()) tile.ownership = TileOwnership::owned(c.owner);
+        tile.structureTier = c.tier;
+        if (c.improvement) tile.improvement = RegionalImprovement::market;
+        tile.hx = c.hx;
+        json["tiles"] = Json::array({Json(tile.coordinate), Json(tile)});
+        for (const std::string& id : {std::string("p"), local}) {
+            PlayerState player = test::makePlayer(id, id, false, {0, 0}, 4);
+            player.maxTileHXLimit = c.limit;
+            json["players"][id] = player;
+        }
+        if (c.builderTier3) json["playstyleMastery"] = PlaystyleMasteryState(Playstyle::builder, 300, 3, 0);
+        const auto s = json.get<GameWorldSnapshot>();
+        EXPECT_EQ(s.tiles.at({1, 1}).hx, c.expectedHX) << c.name;
+        const std::string owner = c.owner == "ghost" || c.owner.empty() ? "p" : c.owner;
+        EXPECT_EQ(s.players.at(owner).hxBalance, 4 + c.credited) << c.name;
+    }
+}
+
+TEST(GameWorldSnapshot, ExportCopiesAndChangesNothing) {
+    EngineHarness h;
+    playSomeTurns(h);
+    const auto before = h.engine.exportSnapshot(3, 4);
+    const auto again = h.engine.exportSnapshot(3, 4);
+    EXPECT_EQ(before, again);
+    EXPECT_NE(before.streamingYieldManager, h.engine.streamingYieldManager());
+    EXPECT_EQ(before.anchorLatitude, 3.0);
+    EXPECT_TRUE(before.onboardingState.has_value());
+    // The engine's later ticks do not reach an exported snapshot, nor one that was restored.
+    h.engine.streamingYieldManager()->tickStreamingYields(900, h.engine.tiles(), local);
+    EXPECT_EQ(before, again);
+    EngineHarness other;
+    other.engine.restore(before);
+    other.engine.streamingYieldManager()->tickStreamingYields(900, other.engine.tiles(), local);
+    EXPECT_NE(other.engine.streamingYieldManager(), before.streamingYieldManager);
+    EXPECT_EQ(before, again);
+}
+
+TEST(GameWorldSnapshot, RestoreKeepsWhatTheSnapshotDoesNotHold) {
+    EngineHarness h;
+    playSomeTurns(h);
+    const auto snapshot = h.engine.exportSnapshot(0, 0);
+
+    EngineHarness other;
+    const RaiderCamp camp(UUID::generate(*other.random), {9, 9}, 4, std::nullopt, 2, 3, true);
+    GameWorldEngineTestAccess::setRaiders(other.engine, {camp}, {});
+    other.engine.setGridAnchor({10.0, 20.0});
+    other.engine.setIsAuthoritativeMultiplayerClient(true);
+    other.engine.setVisionRadius(3);
+    other.engine.restore(snapshot);
+    EXPECT_EQ(other.engine.raiderCamps(), std::vector<RaiderCamp>{camp});
+    EXPECT_EQ(other.engine.gridAnchor(), (LocationCoordinate2D{10.0, 20.0}));
+    EXPECT_TRUE(other.engine.isAuthoritativeMultiplayerClient());
+    EXPECT_EQ(other.engine.visionRadius(), 3);
+    EXPECT_EQ(other.engine.players(), h.engine.players());
+}
+
+TEST(GameWorldSnapshot, RestoreWithoutOnboardingOrMastery) {
+    // No onboarding state: the engine keeps its own; no mastery: it follows the onboarding playstyle.
+    EngineHarness h;
+    h.soloWorld();
+    GameWorldSnapshot snapshot = h.engine.exportSnapshot(0, 0);
+    snapshot.onboardingState.reset();
+    snapshot.playstyleMastery.reset();
+
+    EngineHarness strategist;
+    strategist.engine.selectPlaystyle(Playstyle::strategist);
+    const OnboardingState kept = strategist.engine.onboardingState();
+    strategist.engine.restore(snapshot);
+    EXPECT_EQ(strategist.engine.onboardingState(), kept);
+    ASSERT_TRUE(strategist.engine.playstyleMastery().has_value());
+    EXPECT_EQ(strategist.engine.playstyleMastery()->playstyle, Playstyle::strategist);
+    EXPECT_EQ(strategist.engine.playstyleMastery()->tier, 1);
+    EXPECT_EQ(strategist.engine.playstyleMastery()->xp, 0);
+
+    EngineHarness fresh;
+    fresh.engine.restore(snapshot);
+    EXPECT_FALSE(fresh.engine.playstyleMastery().has_value());
+
+    // The snapshot's onboarding state wins over the engine's, without the setter's side effects.
+    EngineHarness builder;
+    builder.soloWorld();
+    builder.engine.selectPlaystyle(Playstyle::builder);
+    GameWorldSnapshot withBuilder = builder.engine.exportSnapshot(0, 0);
+    withBuilder.playstyleMastery = PlaystyleMasteryState(Playstyle::explorer, 120, std::nullopt, 1);
+    strategist.engine.restore(withBuilder);
+    EXPECT_EQ(strategist.engine.onboardingState(), *withBuilder.onboardingState);
+    EXPECT_EQ(strategist.engine.playstyleMastery()->playstyle, Playstyle::explorer);
+}
+
+TEST(GameWorldSnapshot, BookmarksExportNewestFirstAndDuplicatesRestore) {
+    EngineHarness h;
+    h.soloWorld();
+    ASSERT_TRUE(h.engine.setTileBookmark({0, 0}, "beta", TileBookmarkTag::rally, local));
+    ASSERT_TRUE(h.engine.setTileBookmark({1, 0}, "Alpha", TileBookmarkTag::rally, local));
+    h.clock->advance(10);
+    ASSERT_TRUE(h.engine.setTileBookmark({0, 1}, "zulu", TileBookmarkTag::farm, local));
+    auto snapshot = h.engine.exportSnapshot(0, 0);
+    std::vector<std::string> names;
+    for (const auto& b : snapshot.tileBookmarks) names.push_back(b.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"zulu", "Alpha", "beta"}));
+
+    snapshot.tileBookmarks.push_back(snapshot.tileBookmarks.front());
+    snapshot.tileBookmarks.back().name = "again";
+    EngineHarness other;
+    EXPECT_NO_THROW(other.engine.restore(throughText(snapshot)));
+    EXPECT_EQ(other.engine.tileBookmarks().size(), 3u);
+}
+
+TEST(GameWorldSnapshot, RestoreSanitizesStacksAgainstTheRestoredWorld) {
+    EngineHarness h;
+    h.soloWorld();
+    GameWorldSnapshot snapshot = h.engine.exportSnapshot(0, 0);
+    snapshot.tiles.at({0, 0}).hx = 14;
+    const std::int64_t reserve = snapshot.players.at(local).hxBalance;
+    EngineHarness other;
+    other.engine.restore(snapshot);
+    EXPECT_EQ(other.engine.tile({0, 0}).hx, 10);
+    EXPECT_EQ(other.reserve(local), reserve + 4);
+}
+
+TEST(GameWorldSnapshot, ConstructorPrefersTheTurnHour) {
+    auto manager = std::make_shared<StreamingYieldManager>();
+    const GameWorldSnapshot s(false, 0, 0, {}, {}, {}, 4, 9, Date(1), {}, {}, 0, {}, {}, {}, {}, {}, {}, {},
+                              std::nullopt, manager, std::nullopt, false, false, {});
+    EXPECT_EQ(s.currentTurn, 9);
+    EXPECT_EQ(s.currentTurnHour(), 9);
+    EXPECT_EQ(s.streamingYieldManager, manager);
+    const GameWorldSnapshot t(false, 0, 0, {}, {}, {}, 4, std::nullopt, Date(1), {}, {}, 0, {}, {}, {}, {}, {}, {},
+                              {}, std::nullopt, manager, std::nullopt, false, false, {});
+    EXPECT_EQ(t.currentTurn, 4);
+}
+
+} // namespace
+} // namespace tessavo
