@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <set>
 
 using namespace tessavo;
 using namespace tessavo::testing;
@@ -389,12 +390,13 @@ TEST_F(RealtimeTest, UnsubscribingAndDestructionEndEveryLoop) {
     client->unsubscribe(HexShardID{9, 9});
     EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
     ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 1; }));
+    // Both sockets opened at once, so either may be the first the backend saw.
     const auto closedCodes = [&] {
-        std::vector<std::optional<int>> codes;
-        for (const auto& c : backend.realtimeConnections()) codes.push_back(c.closeCode);
+        std::multiset<std::optional<int>> codes;
+        for (const auto& c : backend.realtimeConnections()) codes.insert(c.closeCode);
         return codes;
     };
-    EXPECT_EQ(closedCodes(), (std::vector<std::optional<int>>{std::nullopt, 1000}));
+    EXPECT_EQ(closedCodes(), (std::multiset<std::optional<int>>{std::nullopt, 1000}));
     const std::size_t otherPolls = polls("shard:-1:4"), otherEvents = otherHeard.events.size();
     const std::size_t shardPolls = polls();
     ASSERT_TRUE(waitUntil([&] { return polls() >= shardPolls + 3; }));
@@ -403,7 +405,7 @@ TEST_F(RealtimeTest, UnsubscribingAndDestructionEndEveryLoop) {
 
     client.reset();
     ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 0; }));
-    EXPECT_EQ(closedCodes(), (std::vector<std::optional<int>>{1000, 1000}));
+    EXPECT_EQ(closedCodes(), (std::multiset<std::optional<int>>{1000, 1000}));
     const std::size_t total = backend.requests().size(), frames = backend.realtimeFrames().size();
     runFor(60);
     EXPECT_EQ(backend.requests().size(), total);
@@ -476,17 +478,26 @@ TEST_F(RealtimeTest, ListenersMayCallBackIntoTheClient) {
 }
 
 TEST_F(RealtimeTest, ADroppedOrRefusedSocketIsNotReopenedAndPollingGoesOn) {
-    auto client = makeClient(0.01, 0.01);
-    Heard heard;
-    client->subscribe(shard, recordInto(heard));
-    ASSERT_TRUE(waitUntil([&] { return backend.realtimeFrames().size() >= 4; }));
-    backend.dropRealtimeConnections();
-    ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 0; }));
-    const std::size_t ticks = heard.ticks();
-    ASSERT_TRUE(waitUntil([&] { return heard.ticks() >= ticks + 3; }));
-    runFor(20);
-    EXPECT_EQ(backend.realtimeConnections().size(), 1u);
-    EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+    for (const bool drop : {true, false}) {
+        auto client = makeClient(0.01, 0.01);
+        Heard heard;
+        const std::size_t index = backend.realtimeConnections().size();
+        client->subscribe(shard, recordInto(heard));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& connections = backend.realtimeConnections();
+            return connections.size() > index && connections[index].frames.size() >= 4;
+        }));
+        if (drop)
+            backend.dropRealtimeConnections();
+        else
+            backend.closeRealtimeConnections(4000);
+        ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() == 0; }));
+        const std::size_t ticks = heard.ticks();
+        ASSERT_TRUE(waitUntil([&] { return heard.ticks() >= ticks + 3; }));
+        runFor(20);
+        EXPECT_EQ(backend.realtimeConnections().size(), index + 1) << drop;
+        EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
+    }
 
     // A key the backend does not know: the upgrade is refused, the polls fail, and each failure ticks.
     auto stranger = makeClient(0.01, 0.01, {},
@@ -495,12 +506,11 @@ TEST_F(RealtimeTest, ADroppedOrRefusedSocketIsNotReopenedAndPollingGoesOn) {
     const HexShardID otherShard{0, 5};
     stranger->subscribe(otherShard, recordInto(strangerHeard));
     ASSERT_TRUE(waitUntil([&] { return strangerHeard.events.size() >= 2; }));
-    ASSERT_EQ(backend.realtimeConnections().size(), 2u);
-    EXPECT_FALSE(backend.realtimeConnections()[1].accepted);
-    EXPECT_EQ(backend.realtimeConnections()[1].query,
-              (Query{{"apikey", "someone-else"}, {"vsn", "1.0.0"}}));
+    ASSERT_EQ(backend.realtimeConnections().size(), 3u);
+    EXPECT_FALSE(backend.realtimeConnections()[2].accepted);
+    EXPECT_EQ(backend.realtimeConnections()[2].query, (Query{{"apikey", "someone-else"}, {"vsn", "1.0.0"}}));
     runFor(40);
-    EXPECT_EQ(backend.realtimeConnections().size(), 2u);
+    EXPECT_EQ(backend.realtimeConnections().size(), 3u);
 }
 
 TEST_F(RealtimeTest, MockTransportRealtimeOffAndPlainSubscriptionsStartNothing) {

@@ -529,19 +529,21 @@ void LoopbackBackend::upgradeToRealtime(QTcpSocket* socket, const QByteArray& he
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         return;
     }
-    upgradesInFlight_.push_back(realtimeConnections_.size() - 1);
+    upgradesInFlight_[socket->peerPort()] = realtimeConnections_.size() - 1;
     realtimeServer_.handleConnection(socket);
 }
 
 void LoopbackBackend::onRealtimeConnection() {
     while (QWebSocket* socket = realtimeServer_.nextPendingConnection()) {
-        if (upgradesInFlight_.empty()) {
+        // Handshakes may finish in any order; the client's port tells the connections apart.
+        const auto upgrade = upgradesInFlight_.find(socket->peerPort());
+        if (upgrade == upgradesInFlight_.end()) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        const std::size_t index = upgradesInFlight_.front();
-        upgradesInFlight_.pop_front();
+        const std::size_t index = upgrade->second;
+        upgradesInFlight_.erase(upgrade);
         realtimeConnections_[index].open = true;
         realtimeSockets_.emplace_back(socket, index);
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket, index](const QString& message) {

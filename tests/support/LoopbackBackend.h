@@ -175,7 +175,7 @@ private:
     QWebSocketServer realtimeServer_{QStringLiteral("loopback-realtime"), QWebSocketServer::NonSecureMode};
     std::vector<RealtimeConnection> realtimeConnections_;
     std::vector<std::pair<QPointer<QWebSocket>, std::size_t>> realtimeSockets_;  // socket, connection index
-    std::deque<std::size_t> upgradesInFlight_;
+    std::map<quint16, std::size_t> upgradesInFlight_;  // client port, connection index
     std::vector<std::string> realtimeFrames_;
     bool joinRepliesListChanges_ = false;
     std::int64_t realtimeChangeId_ = 0;
