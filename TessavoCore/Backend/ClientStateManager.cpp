@@ -244,6 +244,10 @@ void ClientStateManager::deleteMockTradeRoutes(const std::string& playerID) {
     std::erase_if(mockTileTradeOffersById_, [&](const auto& entry) {
         return entry.second.proposerId == playerID || entry.second.recipientId == playerID;
     });
+    // Only this player's keys: "pa:…" must survive the removal of "p".
+    const std::string prefix = playerID + ":";
+    for (const auto& key : mockAckCache_.orderedKeys())
+        if (key.starts_with(prefix)) mockAckCache_.removeValue(key);
 }
 
 std::optional<SupabaseWorldShardRow> ClientStateManager::getMockShard(const HexShardID& shardID) const {
@@ -268,6 +272,7 @@ void ClientStateManager::resetMockServerWorld() {
     mockTileTradeOffersById_.clear();
     mockShardsById_.clear();
     mockEvents_.clear();
+    mockAckCache_.removeAll();
 }
 
 } // namespace tessavo

@@ -5,8 +5,14 @@
 #include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
 #include "Backend/SupabaseShardRows.h"
+#include "Dispatch/ActionDispatchAck.h"
+#include "Dispatch/GameCommandEnvelope.h"
 #include "Dispatch/RegionShardEvent.h"
+#include "Foundation/Date.h"
+#include "Foundation/Random.h"
+#include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
+#include "Models/LRUCache.h"
 
 #include <functional>
 
@@ -89,6 +95,58 @@ public:
     // Empties every mock table and the event list; subscriptions stay.
     void resetMockServerWorld();
 
+    // ---- Mock backend: action rules, acknowledgement cache, rejection hook ----
+    // Only the newest acknowledgements are kept, so that a long session cannot grow the cache without end.
+    static constexpr std::int64_t maxMockAcks = 1000;
+
+    // The most HX a mock tile row holds, by its structure tier: 10 up to tier 1, 12 at 2, 15 from 3.
+    static std::int64_t mockTierCapacity(std::int64_t structureTier);
+
+    struct MockReinforceResult {
+        std::int64_t oldHX;
+        std::int64_t newHX;
+    };
+    struct MockTransferResult {
+        std::int64_t movedHX;
+        std::int64_t newSourceHX;
+        std::int64_t newTargetHX;
+    };
+    struct MockAttackResult {
+        bool attackerWon;
+        std::int64_t attackScore;
+        std::int64_t defenseScore;
+        double winProbability;
+        std::optional<double> combatRoll;
+        std::optional<std::string> defenderID;
+    };
+    // Each rule holds the lock for its whole table change; rewritten rows get `now` as their update time.
+    MockReinforceResult executeMockReinforce(const std::string& playerID, const HexCoordinate& tile,
+                                             std::int64_t hxSpent, Date now);
+    std::int64_t executeMockClaimWild(const std::string& playerID, const std::optional<HexCoordinate>& source,
+                                      const HexCoordinate& target, Date now);
+    // Throws GameEngineError; a refusal changes nothing.
+    MockTransferResult executeMockTransferFriendlyHX(const std::string& playerID, const HexCoordinate& source,
+                                                     const HexCoordinate& target, Date now);
+    // Without a given roll one is drawn from `random`.
+    MockAttackResult executeMockAttack(const std::string& playerID, const HexCoordinate& source,
+                                       const HexCoordinate& target, std::int64_t committedHX,
+                                       std::optional<double> combatRoll, RandomSource& random, Date now);
+    // The HX actually added to the target.
+    std::int64_t executeMockReinforceAlly(const std::string& playerID, const HexCoordinate& target,
+                                          std::int64_t hxSent, const std::optional<HexCoordinate>& source, Date now);
+
+    // "<playerID>:<envelope UUID>:<sequence>".
+    static std::string mockAckKey(const GameCommandEnvelope& envelope);
+    std::optional<ActionDispatchAck> cachedMockAck(const GameCommandEnvelope& envelope) const;
+    void cacheMockAck(const GameCommandEnvelope& envelope, const ActionDispatchAck& ack);
+
+    using MockRejectionEvaluator = std::function<std::optional<std::string>(const GameCommandEnvelope&)>;
+    std::optional<MockRejectionEvaluator> mockRejectionEvaluator() const;
+    void setMockRejectionEvaluator(std::optional<MockRejectionEvaluator> evaluator);
+
+    // Empties the event list and the acknowledgement cache; the tables stay.
+    void clearMockEvents();
+
 private:
     mutable std::mutex lock_;
     std::set<std::string> subscribedChannels_;
@@ -105,6 +163,13 @@ private:
     std::map<std::string, SupabaseAlliedTroopLoanRow> mockAlliedLoansById_;
     std::map<std::string, SupabaseTileTradeOfferRow> mockTileTradeOffersById_;
     std::map<std::string, SupabaseWorldShardRow> mockShardsById_;
+
+    // ---- Mock backend: action rules, acknowledgement cache, rejection hook ----
+    // Called with the lock held.
+    const SupabaseHexTileRow* mockTileAt(const HexCoordinate& coordinate) const;
+    void storeMockTile(const HexCoordinate& coordinate, SupabaseHexTileRow row);
+    LRUCache<std::string, ActionDispatchAck> mockAckCache_{maxMockAcks};
+    std::optional<MockRejectionEvaluator> mockRejectionEvaluator_;
 };
 
 } // namespace tessavo
