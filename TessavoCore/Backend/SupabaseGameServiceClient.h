@@ -7,6 +7,10 @@
 #include "Backend/SupabasePlayerRow.h"
 #include "Backend/SupabaseShardEventRow.h"
 #include "Backend/SupabaseShardRows.h"
+#include "Dispatch/ActionDispatchAck.h"
+#include "Dispatch/CombatResolution.h"
+#include "Dispatch/GameAction.h"
+#include "Dispatch/GameCommandEnvelope.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Json.h"
 #include "Foundation/Random.h"
@@ -33,12 +37,15 @@ class QNetworkReply;
 
 namespace tessavo {
 
+class GameWorldEngine;
+
 // Seconds each kind of request may stay idle before it fails with a time-out.
 struct SupabaseRequestTimeouts {
     double poll = 6;        // the polling read of new shard events
     double shardRead = 8;   // shard events, diplomacy, trade, world-shard and raider reads
     double procedure = 10;  // the shard procedures
     double standard = 12;   // tiles, players, every write and delete
+    double action = 12;     // the action procedure; past it the command is applied locally
 };
 
 // Seconds between the cycles of the live transport of a subscribed shard.
@@ -159,6 +166,31 @@ public:
     // Whether a 409 or 400 answer reports a player row refused for a display name already in use.
     static bool isDisplayNameUniqueViolation(const HTTPAnswer& answer);
 
+    // ---- Action road (SupabaseGameServiceClient+Actions.cpp) ----
+    // Sends one numbered command to the action procedure. When the procedure is missing or gives no usable
+    // answer (404, "PGRST202", an error without a message, a transport failure or time-out, an answer that is
+    // not HTTP, a body that cannot be encoded) the command is applied by the mock backend and acknowledged
+    // with "fallback": "local"; only a failure of that local application fails the call. On the mock
+    // transport: rejection hook, then the acknowledgement cache (an idempotent replay), then the mock backend.
+    QCoro::Task<ActionDispatchAck> dispatchEnvelope(GameCommandEnvelope envelope);
+    // One unnumbered action; the combat outcome, if any.
+    QCoro::Task<std::optional<CombatResolution>> dispatchAction(GameAction action);
+    // endpoint + "rest/v1/rpc/<functionName>".
+    QUrl rpcURL(const std::string& functionName) const;
+
+    // ---- Mock backend controls (SupabaseGameServiceClient+Mock.cpp) ----
+    // The hook may reject envelopes on the mock transport; it is called outside every lock, from any thread.
+    void setMockRejectionHandler(std::optional<ClientStateManager::MockRejectionEvaluator> handler);
+    void seedMockTiles(const std::vector<SupabaseHexTileRow>& rows, const HexShardID& shard);
+    void setMockTile(const SupabaseHexTileRow& row);
+    // The published events, oldest first.
+    std::vector<RegionShardEvent> publishedMockEvents() const;
+    // Forgets the published events and the cached acknowledgements.
+    void clearMockEvents();
+    // When set, the mock backend applies commands through this engine instead of its own rules.
+    std::shared_ptr<GameWorldEngine> mockEngine() const { return mockEngine_; }
+    void setMockEngine(std::shared_ptr<GameWorldEngine> engine) { mockEngine_ = std::move(engine); }
+
 private:
     struct Request {
         QByteArray method;
@@ -217,6 +249,16 @@ private:
     SupabaseRealtimeIntervals realtimeIntervals_;
     std::unique_ptr<ClientStateManager> stateManager_;
     std::unique_ptr<QNetworkAccessManager> network_;
+
+    // ---- Mock backend (SupabaseGameServiceClient+Mock.cpp) ----
+    // Applies the action to the mock tables (or the attached engine), publishes one shard event and returns
+    // the combat outcome of an attack.
+    QCoro::Task<std::optional<CombatResolution>> dispatchMockAction(GameAction action,
+                                                                   std::optional<std::int64_t> sequence,
+                                                                   std::optional<UUID> envelopeID,
+                                                                   std::optional<HexShardID> shardOverride,
+                                                                   std::optional<double> combatRoll);
+    std::shared_ptr<GameWorldEngine> mockEngine_;
 };
 
 } // namespace tessavo
