@@ -54,4 +54,47 @@ void BM_DecodeAndRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndRestore)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// A pull of `remote` server tiles over a world of `local` stored tiles: the server lists the same
+// factions, a crowd of other players on a ring of territories, and the rest of its shards wild.
+void BM_ReconcileShardState(benchmark::State& state) {
+    auto engine = makeWorld(state.range(1));
+    const GameWorldSnapshot start = engine->exportSnapshot(0, 0);
+
+    std::vector<HexTile> remoteTiles;
+    std::vector<PlayerState> remotePlayers;
+    for (const auto& [id, player] : engine->players()) remotePlayers.push_back(player);
+    const auto radius = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(state.range(0)) / 3.0)));
+    for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(radius)) {
+        HexTile tile = engine->tile(hex);
+        if (tile.ownership.isWild() && hex.distance(HexCoordinate{0, 0}) > 60 && (hex.q + 3 * hex.r) % 7 == 0) {
+            const std::string owner = "player-" + std::to_string((hex.q * 31 + hex.r) % 40 + 40);
+            tile.ownership = TileOwnership::owned(owner);
+            tile.hx = 3;
+        }
+        remoteTiles.push_back(std::move(tile));
+    }
+    engine->restore(start);
+    for (int p = 40; p < 80; ++p) {
+        PlayerState player = engine->players().at("player-local");
+        player.id = "player-" + std::to_string(p);
+        player.displayName = "Remote " + std::to_string(p);
+        player.factionColorHex = "#4477AA";
+        remotePlayers.push_back(player);
+    }
+    const std::unordered_set<HexCoordinate> protectedCoordinates{{0, 0}, {1, 0}};
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine->restore(start);
+        state.ResumeTiming();
+        engine->reconcileAuthoritativeShardState(remoteTiles, remotePlayers, {}, std::nullopt, std::nullopt,
+                                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                 engine->currentTurn() + 3, std::nullopt, false, false,
+                                                 protectedCoordinates, {});
+    }
+    state.counters["remoteTiles"] = static_cast<double>(remoteTiles.size());
+    state.counters["tiles"] = static_cast<double>(engine->tiles().size());
+}
+BENCHMARK(BM_ReconcileShardState)->Args({37000, 20000})->Unit(benchmark::kMillisecond);
+
 } // namespace

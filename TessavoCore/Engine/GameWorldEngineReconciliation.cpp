@@ -1,0 +1,307 @@
+#include "Engine/GameWorldEngine.h"
+
+#include "AI/AIRivalEngine.h"
+#include "Engine/EngineSupport.h"
+#include "Foundation/Text.h"
+#include "Models/FactionColorPreset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+namespace tessavo {
+
+namespace {
+
+constexpr const char* localDefaultColor = "#00E5FF";
+constexpr const char* hostileStandInColor = "#E63946";
+constexpr std::int64_t maxCaughtUpTurns = 144;
+
+bool isScriptedRaiderID(const std::string& id) { return id.starts_with("ai_raider_"); }
+
+// How many of the turns between the local and the shared counter are run one by one.
+std::int64_t turnsToCatchUp(std::int64_t diff, std::optional<Date> sharedLastTurnAt, Date lastTurnTimestamp) {
+    if (!sharedLastTurnAt) return std::min(diff, maxCaughtUpTurns);
+    const double elapsed = sharedLastTurnAt->timeIntervalSince(lastTurnTimestamp);
+    std::int64_t m = 0;
+    if (elapsed >= 30) {
+        const double minutes = std::floor((elapsed + 15) / 60);
+        m = minutes >= static_cast<double>(maxCaughtUpTurns) ? maxCaughtUpTurns
+                                                             : std::max<std::int64_t>(1, static_cast<std::int64_t>(minutes));
+    }
+    return std::min({maxCaughtUpTurns, diff, m});
+}
+
+} // namespace
+
+void GameWorldEngine::reconcileAuthoritativeShardState(
+    const std::vector<HexTile>& remoteTiles, const std::vector<PlayerState>& remotePlayers,
+    const std::map<std::string, ResourceBundle>& remotePlayerResources,
+    const std::optional<std::map<std::string, DiplomaticRelation>>& remoteDiplomacy,
+    const std::optional<std::map<std::string, DiplomaticRelation>>& remotePairwiseDiplomacy,
+    const std::optional<std::vector<TradeRoute>>& remoteTradeRoutes,
+    const std::optional<std::vector<AlliedTroopLoan>>& remoteAlliedLoans,
+    const std::optional<std::vector<TileTradeOffer>>& remoteTileTradeOffers,
+    const std::optional<std::vector<RaiderCamp>>& remoteRaiderCamps,
+    const std::optional<std::vector<RaiderPatrol>>& remoteRaiderPatrols, std::optional<std::int64_t> sharedTurn,
+    std::optional<Date> sharedLastTurnAt, bool alignSharedTurnClockOnly, bool allowRemovingMissingLocalOwnedTiles,
+    const std::unordered_set<HexCoordinate>& protectedCoordinates,
+    const std::function<bool(const HexCoordinate&)>& isCoordinateInSyncedShards) {
+    const std::string local = localPlayerID;
+    const auto isProtected = [&](const HexCoordinate& c) { return protectedCoordinates.count(c) != 0; };
+
+    // 1. The server's tiles by coordinate; a later one replaces an earlier one.
+    std::unordered_map<HexCoordinate, const HexTile*> remoteByCoordinate;
+    remoteByCoordinate.reserve(remoteTiles.size());
+    for (const auto& tile : remoteTiles) remoteByCoordinate.insert_or_assign(tile.coordinate, &tile);
+
+    // 2. Decided once, before anything changes.
+    const bool serverListsLocalTerritory =
+        std::any_of(remoteTiles.begin(), remoteTiles.end(), [&](const HexTile& t) { return isOwnedBy(t, local); });
+    const bool replaceLocalHome = !hasPlacedHomeBase_ && serverListsLocalTerritory;
+
+    // 3. Owners of the server's tiles outside the protected coordinates.
+    std::set<std::string> remoteOwners;
+    for (const auto& tile : remoteTiles)
+        if (const std::string* owner = ownerOf(tile); owner && !isProtected(tile.coordinate)) remoteOwners.insert(*owner);
+
+    const auto protectedTileOwnedBy = [&](const std::string& id) {
+        for (const auto& c : protectedCoordinates)
+            if (const HexTile* tile = tiles_.find(c); tile && isOwnedBy(*tile, id)) return true;
+        return false;
+    };
+
+    // 4. Players; 5. the retained ones: every human row and the computer factions kept here.
+    std::set<std::string> retainedPlayers;
+    for (const auto& remote : remotePlayers) {
+        if (remote.id == local) {
+            retainedPlayers.insert(local);
+            if (PlayerState* existing = findPlayer(local)) {
+                PlayerState updated = *existing;
+                bool changed = false;
+                if (remote.lastSeenAt) {
+                    updated.lastSeenAt = remote.lastSeenAt;
+                    changed = true;
+                }
+                if (remote.diplomacyKarma != 0 && remote.diplomacyKarma != updated.diplomacyKarma) {
+                    updated.diplomacyKarma = remote.diplomacyKarma;
+                    changed = true;
+                }
+                if ((updated.displayName == "You" || updated.displayName.empty()) && !remote.displayName.empty() &&
+                    remote.displayName != "You") {
+                    updated.displayName = remote.displayName;
+                    changed = true;
+                }
+                if (replaceLocalHome) {
+                    updated.hxBalance = remote.hxBalance;
+                    updated.homeBaseCoordinate = remote.homeBaseCoordinate;
+                    updated.isPrivacySafeHomeBase = remote.isPrivacySafeHomeBase;
+                    // Normalised; a reserved hostile red (or no colour at all) falls back to the default.
+                    updated.factionColorHex = FactionColorPreset::sanitizedPlayerColorHex(remote.factionColorHex);
+                    updated.hasPlacedBase = true;
+                    hasPlacedHomeBase_ = true;
+                    changed = true;
+                }
+                if (changed) *existing = std::move(updated);
+            } else {
+                players_.insert_or_assign(local, remote);
+                if (serverListsLocalTerritory || remote.hasPlacedBase) hasPlacedHomeBase_ = true;
+            }
+            if (replaceLocalHome)
+                if (const auto it = remotePlayerResources.find(local); it != remotePlayerResources.end())
+                    playerResources_.insert_or_assign(local, it->second);
+            continue;
+        }
+
+        const bool isComputer = remote.isAI || isRaiderFaction(remote.id);
+        if (isComputer && !remoteOwners.count(remote.id) && !protectedTileOwnedBy(remote.id)) {
+            removeFactionState(remote.id);
+            continue;
+        }
+        PlayerState row = remote;
+        retainedPlayers.insert(row.id);
+        if (isComputer) {
+            row.isAI = true;
+        } else {
+            const PlayerState* localPlayer = findPlayer(local);
+            const std::string localColor = text::uppercased(localPlayer ? localPlayer->factionColorHex : localDefaultColor);
+            const std::string rowColor = text::uppercased(row.factionColorHex);
+            if (rowColor == localColor || (rowColor == localDefaultColor && localColor == "#06B6D4"))
+                row.factionColorHex = hostileStandInColor;
+        }
+        if (const PlayerState* stored = findPlayer(row.id))
+            row.discoveredCoordinates.insert(stored->discoveredCoordinates.begin(),
+                                             stored->discoveredCoordinates.end());
+        if (isComputer) {
+            const AIArchetype archetype =
+                isRaiderFaction(row.id) ? AIArchetype::raiderHorde : AIRivalEngine::defaultArchetype(row.id);
+            aiFactions_.insert_or_assign(
+                row.id, AIFaction{row.id, row.displayName, archetype, row.factionColorHex, row.homeBaseCoordinate});
+            if (archetype == AIArchetype::raiderHorde && !diplomaticRelations_.count(row.id))
+                setDiplomaticRelation(DiplomaticRelation::hostile, local, row.id);
+        }
+        const std::string id = row.id;
+        players_.insert_or_assign(id, std::move(row));
+        if (const auto it = remotePlayerResources.find(id); it != remotePlayerResources.end())
+            playerResources_.insert_or_assign(id, it->second);
+    }
+
+    // 6. Owners of the server's tiles: retained, with a stand-by record when unknown.
+    for (const auto& tile : remoteTiles) {
+        const std::string* owner = ownerOf(tile);
+        if (!owner || isProtected(tile.coordinate)) continue;
+        retainedPlayers.insert(*owner);
+        const bool raider = isRaiderFaction(*owner);
+        if (!findPlayer(*owner)) {
+            const std::string name = *owner == local ? std::string("You")
+                                     : raider        ? std::string("Wild Raiders")
+                                                     : "Player " + text::graphemePrefix(*owner, 6);
+            players_.emplace(*owner, makeSeededPlayer(*owner, name, *owner == local ? localDefaultColor
+                                                                                     : hostileStandInColor,
+                                                      raider, 3, tile.coordinate, true, {}));
+        }
+        if (raider && !aiFactions_.count(*owner)) {
+            const PlayerState& player = *findPlayer(*owner);
+            aiFactions_.emplace(*owner, AIFaction{*owner, player.displayName, AIArchetype::raiderHorde,
+                                                  player.factionColorHex, player.homeBaseCoordinate});
+            if (!diplomaticRelations_.count(*owner)) setDiplomaticRelation(DiplomaticRelation::hostile, local, *owner);
+        }
+    }
+
+    // 7. Players the server no longer has.
+    std::vector<std::string> knownIDs;
+    knownIDs.reserve(players_.size());
+    for (const auto& [id, player] : players_) knownIDs.push_back(id);
+    for (const auto& id : knownIDs) {
+        if (id == local || retainedPlayers.count(id)) continue;
+        if (!aiFactions_.count(id) || isAuthoritativeMultiplayerClient_ || isScriptedRaiderID(id))
+            removeFactionState(id);
+    }
+
+    // 8. The server's tiles.
+    for (const auto& [coordinate, remote] : remoteByCoordinate) {
+        if (isProtected(coordinate)) continue;
+        HexTile merged = *remote;
+        const HexTile* stored = tiles_.find(coordinate);
+        if (stored) {
+            if (merged.naturalResources == ResourceBundle::zero() && stored->biome == merged.biome &&
+                !(stored->naturalResources == ResourceBundle::zero()))
+                merged.naturalResources = stored->naturalResources;
+            merged.discoveredByPlayerIDs.insert(stored->discoveredByPlayerIDs.begin(),
+                                                stored->discoveredByPlayerIDs.end());
+            if (isOwnedBy(*stored, local) && !isOwnedBy(merged, local))
+                if (const auto it = playerResources_.find(local); it != playerResources_.end())
+                    it->second.subtract(merged.naturalResources);
+        }
+        if (!isWildTile(merged)) {
+            merged.discoveredByPlayerIDs.insert(local);
+            if (isOwnedBy(merged, local)) hasPlacedHomeBase_ = true;
+        }
+        tiles_.store(std::move(merged));
+    }
+
+    // 9. Owned tiles the server did not send (wild ones stay as they are).
+    std::vector<HexCoordinate> toReset;
+    for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
+        const bool isLocalOwner = owner == local;
+        if (isLocalOwner && !allowRemovingMissingLocalOwnedTiles) continue;
+        if (!isLocalOwner && aiFactions_.count(owner) && !isAuthoritativeMultiplayerClient_ && !isScriptedRaiderID(owner))
+            continue;
+        for (const auto& coordinate : coordinates) {
+            if (remoteByCoordinate.count(coordinate) || isProtected(coordinate)) continue;
+            if (isCoordinateInSyncedShards && !isCoordinateInSyncedShards(coordinate)) continue;
+            toReset.push_back(coordinate);
+        }
+    }
+    for (const auto& coordinate : toReset) {
+        const HexTile& old = *tiles_.find(coordinate);
+        if (isOwnedBy(old, local))
+            if (const auto it = playerResources_.find(local); it != playerResources_.end())
+                it->second.subtract(old.naturalResources);
+        HexTile wild = HexTile::generateWildTile(coordinate, std::nullopt, std::nullopt);
+        wild.discoveredByPlayerIDs = old.discoveredByPlayerIDs;
+        tiles_.store(std::move(wild));
+    }
+
+    // 10. Vision around the local territory.
+    if (hasPlacedHomeBase_) {
+        std::vector<HexCoordinate> owned;
+        if (const auto* coordinates = tiles_.ownedCoordinates(local)) owned.assign(coordinates->begin(), coordinates->end());
+        for (const auto& coordinate : owned) revealVisionRadius(coordinate, local);
+    }
+
+    // 11. The local player's relations.
+    if (remoteDiplomacy) {
+        std::erase_if(diplomaticRelations_, [&](const auto& entry) {
+            return !aiFactions_.count(entry.first) && !remoteDiplomacy->count(entry.first);
+        });
+        for (const auto& [id, relation] : *remoteDiplomacy) setDiplomaticRelation(relation, local, id);
+    }
+
+    // 12. Relations between any two factions; pairs the server did not send stay.
+    if (remotePairwiseDiplomacy)
+        for (const auto& [key, relation] : *remotePairwiseDiplomacy) pairwiseDiplomaticRelations_.insert_or_assign(key, relation);
+
+    // 13 - 15. Trades with computer factions are local; the rest is the server's.
+    const auto mergeKeepingLocal = [](auto& local, const auto& remote, const auto& keepLocal) {
+        using Item = typename std::remove_cvref_t<decltype(local)>::value_type;
+        std::vector<Item> merged;
+        std::copy_if(local.begin(), local.end(), std::back_inserter(merged), keepLocal);
+        const std::size_t keptCount = merged.size();
+        for (const auto& item : remote) {
+            const bool clash = std::any_of(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(keptCount),
+                                           [&](const Item& kept) { return kept.id == item.id; });
+            if (!clash) merged.push_back(item);
+        }
+        local = std::move(merged);
+    };
+    const auto hasFaction = [&](const std::string& id) { return aiFactions_.count(id) != 0; };
+    if (remoteTradeRoutes)
+        mergeKeepingLocal(tradeRoutes_, *remoteTradeRoutes,
+                          [&](const TradeRoute& route) { return hasFaction(route.partnerFactionId); });
+    if (remoteAlliedLoans)
+        mergeKeepingLocal(alliedTroopLoans_, *remoteAlliedLoans, [&](const AlliedTroopLoan& loan) {
+            return hasFaction(loan.lenderID) || hasFaction(loan.borrowerID);
+        });
+    if (remoteTileTradeOffers)
+        mergeKeepingLocal(tileTradeOffers_, *remoteTileTradeOffers, [&](const TileTradeOffer& offer) {
+            return hasFaction(offer.proposerID) || hasFaction(offer.recipientID);
+        });
+
+    // 16. Raiders.
+    if (remoteRaiderCamps) raiderCamps_ = *remoteRaiderCamps;
+    if (remoteRaiderPatrols) raiderPatrols_ = *remoteRaiderPatrols;
+
+    // 17. The shared turn clock never goes back.
+    if (sharedTurn && currentTurn_ < *sharedTurn) {
+        if (hasPlacedHomeBase_ && !alignSharedTurnClockOnly) {
+            const std::int64_t n = turnsToCatchUp(*sharedTurn - currentTurn_, sharedLastTurnAt, lastTurnTimestamp_);
+            for (std::int64_t turn = 0; turn < n; ++turn) {
+                ++currentTurn_;
+                for (auto& route : tradeRoutes_) ++route.turnsActive;
+                creditTickHXIncome(local);
+                std::vector<HexCoordinate> shielded;
+                if (const auto* owned = tiles_.ownedCoordinates(local))
+                    for (const auto& coordinate : *owned)
+                        if (tiles_.find(coordinate)->starterShieldTurns > 0) shielded.push_back(coordinate);
+                for (const auto& coordinate : shielded) {
+                    HexTile tile = *tiles_.find(coordinate);
+                    --tile.starterShieldTurns;
+                    tiles_.store(std::move(tile));
+                }
+            }
+            currentTurn_ = std::max(currentTurn_, *sharedTurn);
+            if (n > 0) lastTurnTimestamp_ = sharedLastTurnAt ? *sharedLastTurnAt : now();
+            return;
+        }
+        currentTurn_ = *sharedTurn;
+    }
+
+    // 18. The shared turn time only moves forward.
+    if (sharedLastTurnAt && *sharedLastTurnAt > lastTurnTimestamp_) lastTurnTimestamp_ = *sharedLastTurnAt;
+}
+
+} // namespace tessavo
