@@ -418,6 +418,10 @@ public:
         bool allowRemovingMissingLocalOwnedTiles, const std::unordered_set<HexCoordinate>& protectedCoordinates,
         const std::function<bool(const HexCoordinate&)>& isCoordinateInSyncedShards);
 
+    // ---- Hive pulse, bombs and mines (Commands/HivePulse.cpp) ------------------------------------------
+    HivePulseResolution triggerHivePulse(const std::string& playerID, const HexCoordinate& center,
+                                         HivePulseVariant variant);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -449,6 +453,17 @@ private:
     std::optional<HexCoordinate> selectBalancedRaiderSpawnCoordinate(const HexShardID& shard,
                                                                      const std::vector<HexTile>& shardOwnedTiles,
                                                                      const std::vector<HexCoordinate>& allOwnedCoords);
+
+    // ---- Hive pulse, bombs and mines (Commands/HivePulse.cpp) ----
+    struct HostileDamage {
+        std::int64_t damageDealt = 0;
+        bool neutralized = false;
+    };
+    // Unshielded, another faction's, and that faction is at war with the player or is a raider faction.
+    bool isHostileTarget(const HexTile& tile, const std::string& playerID) const;
+    // Checks no relation: callers decide what may be hit. A home base keeps at least 1 HX.
+    HostileDamage applyHostileDamage(const HexCoordinate& at, std::int64_t damage);
+    void neutralizeTileToWild(const HexCoordinate& at);
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
