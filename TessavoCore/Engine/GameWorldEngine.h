@@ -422,6 +422,17 @@ public:
     HivePulseResolution triggerHivePulse(const std::string& playerID, const HexCoordinate& center,
                                          HivePulseVariant variant);
 
+    // ---- Ranged attacks and siphon activation (Commands/RangedAttacks.cpp) -----------------------------
+    RangedAttackResolution launchRangedAttack(const std::string& playerID, const HexCoordinate& sourceCoordinate,
+                                              const HexCoordinate& targetCoordinate, RangedAttackKind kind,
+                                              std::int64_t committedHX);
+    // Exactly the targets the strike accepts from this source; stores the wild tiles it scans.
+    std::vector<HexCoordinate> validRangedTargets(const HexCoordinate& from, RangedAttackKind kind,
+                                                  const std::string& playerID);
+    // Always 0. No direction keeps the stored lock.
+    std::int64_t activateSiphon(const std::string& playerID, const HexCoordinate& sourceCoordinate,
+                                const std::optional<std::string>& preferredDirection);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
