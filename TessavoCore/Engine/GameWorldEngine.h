@@ -433,6 +433,21 @@ public:
     std::int64_t activateSiphon(const std::string& playerID, const HexCoordinate& sourceCoordinate,
                                 const std::optional<std::string>& preferredDirection);
 
+    // ---- Trade routes, resource swaps and HX sends (Commands/TradeRoutesAndSwaps.cpp) ------------------
+    TradeRoute openTradeRoute(const std::string& with, const std::optional<HexCoordinate>& sourceCoordinate,
+                              const std::optional<HexCoordinate>& destinationCoordinate, std::int64_t intervalTurns,
+                              const ResourceBundle& offeredResources, const ResourceBundle& requestedResources,
+                              const std::string& playerID);
+    // An unknown route or a player who is not a party to it changes nothing.
+    void closeTradeRoute(const std::string& routeId, const std::string& playerID);
+    void swapResources(const std::string& with, ResourceType offered, std::int64_t offeredCount,
+                       ResourceType requested, std::int64_t requestedCount, const std::string& playerID);
+    void executeResourceBundleTrade(const ResourceBundle& giving, const ResourceBundle& receiving,
+                                    const std::string& partnerFactionID, const std::string& playerID);
+    // Returns the HX actually sent: no more than the recipient's vault has room for.
+    std::int64_t sendHX(const std::string& from, const std::string& to, std::int64_t amount);
+    bool hasValidTradeAnchor(const HexCoordinate& at, const std::string& ownerID);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -475,6 +490,10 @@ private:
     // Checks no relation: callers decide what may be hit. A home base keeps at least 1 HX.
     HostileDamage applyHostileDamage(const HexCoordinate& at, std::int64_t damage);
     void neutralizeTileToWild(const HexCoordinate& at);
+
+    // ---- Trade routes, resource swaps and HX sends (Commands/TradeRoutesAndSwaps.cpp) ----
+    // The first Market in q, r order, else the home base; (0, 0) for an unknown id.
+    HexCoordinate preferredTradeAnchorCoordinate(const std::string& factionID) const;
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
