@@ -448,6 +448,15 @@ public:
     std::int64_t sendHX(const std::string& from, const std::string& to, std::int64_t amount);
     bool hasValidTradeAnchor(const HexCoordinate& at, const std::string& ownerID);
 
+    // ---- Ally reinforcement and troop loans (Commands/AllyTroops.cpp) ----------------------------------
+    // No source tile: paid from the reserve. An offer of 0 or less does nothing.
+    void reinforceAllyTile(const HexCoordinate& target, std::int64_t hxSent, const std::optional<HexCoordinate>& from,
+                           const std::string& playerID);
+    AlliedTroopLoan lendAlliedTroops(const std::string& playerID, const HexCoordinate& source,
+                                     const HexCoordinate& target, std::int64_t hxSent);
+    // Returns the HX taken off the borrower's tile.
+    std::int64_t recallAlliedTroops(const std::string& playerID, const std::string& loanID);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
