@@ -457,6 +457,16 @@ public:
     // Returns the HX taken off the borrower's tile.
     std::int64_t recallAlliedTroops(const std::string& playerID, const std::string& loanID);
 
+    // ---- Tile trades (Commands/TileTrades.cpp) ---------------------------------------------------------
+    // A computer recipient answers at once: the offer comes back accepted or declined.
+    TileTradeOffer proposeTileTrade(const std::string& playerID, const std::string& targetFactionID,
+                                    const HexCoordinate& offeredCoordinate,
+                                    const std::optional<HexCoordinate>& requestedCoordinate,
+                                    const ResourceBundle& offeredResources, const ResourceBundle& requestedResources);
+    TileTradeOffer respondTileTrade(const std::string& playerID, const std::string& offerID, bool accept);
+    bool isCoordinateAdjacentToRegion(const HexCoordinate& coordinate, const std::string& ownerID);
+    std::vector<HexTile> eligibleTradeableTiles(const std::string& from, const std::string& to);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -503,6 +513,11 @@ private:
     // ---- Trade routes, resource swaps and HX sends (Commands/TradeRoutesAndSwaps.cpp) ----
     // The first Market in q, r order, else the home base; (0, 0) for an unknown id.
     HexCoordinate preferredTradeAnchorCoordinate(const std::string& factionID) const;
+
+    // ---- Tile trades (Commands/TileTrades.cpp) ----
+    void validateTileForTrade(const HexCoordinate& coord, const std::string& expectedOwnerID,
+                              const std::string& recipientID);
+    void transferTileOwnershipInTrade(const HexCoordinate& coord, const std::string& from, const std::string& to);
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
