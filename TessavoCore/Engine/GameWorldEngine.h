@@ -14,6 +14,7 @@
 #include "Foundation/Date.h"
 #include "Foundation/LocationCoordinate.h"
 #include "Foundation/Random.h"
+#include "Foundation/RawEnum.h"
 #include "Foundation/UUID.h"
 #include "Models/AIFaction.h"
 #include "Models/AlliedTroopLoan.h"
@@ -467,6 +468,19 @@ public:
     bool isCoordinateAdjacentToRegion(const HexCoordinate& coordinate, const std::string& ownerID);
     std::vector<HexTile> eligibleTradeableTiles(const std::string& from, const std::string& to);
 
+    // ---- Actionable moves and move helpers (Commands/ActionableMoves.cpp) -------------------------------
+    enum class ActionableMoveKind { attackRival, expandWild, transferSupply };
+    struct ActionableMoveDescriptor {
+        ActionableMoveKind kind = ActionableMoveKind::attackRival;
+        HexCoordinate source;
+        bool operator==(const ActionableMoveDescriptor&) const = default;
+    };
+    // At most one suggestion per own tile of 2 HX or more, in q, r order; stores the wild tiles it reads.
+    std::vector<ActionableMoveDescriptor> actionableTacticalMoves(const std::string& playerID);
+    CombatResolution attackTile(const HexCoordinate& from, const HexCoordinate& to,
+                                std::optional<std::int64_t> committedHX, const std::string& playerID);
+    void executeMove(const HexCoordinate& from, const HexCoordinate& to, const std::string& playerID);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -560,6 +574,15 @@ private:
     bool usedFreeFootholdInLatestStride_ = false;
     bool isRestoringSnapshot_ = false;
     OnboardingState onboardingState_;
+};
+
+template <>
+struct EnumTraits<GameWorldEngine::ActionableMoveKind> {
+    static constexpr std::array<std::pair<GameWorldEngine::ActionableMoveKind, std::string_view>, 3> cases{{
+        {GameWorldEngine::ActionableMoveKind::attackRival, "attackRival"},
+        {GameWorldEngine::ActionableMoveKind::expandWild, "expandWild"},
+        {GameWorldEngine::ActionableMoveKind::transferSupply, "transferSupply"},
+    }};
 };
 
 } // namespace tessavo
