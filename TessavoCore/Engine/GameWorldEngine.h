@@ -54,6 +54,8 @@
 
 namespace tessavo {
 
+struct GameAction;
+
 // Everything the engine draws from outside: the clock behind every "now", the random source behind every
 // identifier, and the combat roll. Missing members take the system's clock and randomness.
 struct GameWorldEngineServices {
@@ -481,6 +483,11 @@ public:
                                 std::optional<std::int64_t> committedHX, const std::string& playerID);
     void executeMove(const HexCoordinate& from, const HexCoordinate& to, const std::string& playerID);
 
+    // ---- Command dispatch (Commands/CommandDispatch.cpp) -----------------------------------------------
+    // Routes the action to its command; on success the actor ("server" for the turn cases) counts as
+    // active. Only a tactical attack returns a resolution.
+    std::optional<CombatResolution> dispatch(const GameAction& action);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -532,6 +539,9 @@ private:
     void validateTileForTrade(const HexCoordinate& coord, const std::string& expectedOwnerID,
                               const std::string& recipientID);
     void transferTileOwnershipInTrade(const HexCoordinate& coord, const std::string& from, const std::string& to);
+
+    // ---- Command dispatch (Commands/CommandDispatch.cpp) ----
+    std::optional<CombatResolution> dispatchCore(const GameAction& action);
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
