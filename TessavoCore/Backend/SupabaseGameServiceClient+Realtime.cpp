@@ -12,7 +12,7 @@ void SupabaseGameServiceClient::subscribe(HexShardID to) {
     stateManager_->subscribe(to, to.description(), std::nullopt);
 }
 
-void SupabaseGameServiceClient::subscribe(HexShardID to, ShardEventHandler handler) {
+void SupabaseGameServiceClient::subscribe(const HexShardID& to, ShardEventHandler handler) {
     stateManager_->subscribe(to, to.description(), std::move(handler));
     if (config_.isMockTransport || !config_.isRealtimeEnabled) return;
     auto webSocketTask = makeRealtimeWebSocketTask(to);
@@ -20,7 +20,9 @@ void SupabaseGameServiceClient::subscribe(HexShardID to, ShardEventHandler handl
     stateManager_->registerNetworkLoops(to, std::move(pollingTask), std::move(webSocketTask));
 }
 
-void SupabaseGameServiceClient::unsubscribe(HexShardID from) { stateManager_->unsubscribe(from, from.description()); }
+void SupabaseGameServiceClient::unsubscribe(const HexShardID& from) {
+    stateManager_->unsubscribe(from, from.description());
+}
 
 void SupabaseGameServiceClient::setBackgroundPollingPaused(bool paused) { stateManager_->setPollingPaused(paused); }
 

@@ -11,6 +11,7 @@
 #include "Dispatch/CombatResolution.h"
 #include "Dispatch/GameAction.h"
 #include "Dispatch/GameCommandEnvelope.h"
+#include "Dispatch/GameServiceProtocol.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Json.h"
 #include "Foundation/Random.h"
@@ -68,7 +69,7 @@ using QueryItems = std::vector<std::pair<std::string, std::string>>;
 // that created the client: call them from that thread and keep the client alive until they finish.
 // Failures: BackendError (HTTP, URL and transport), DecodingError (an answer that does not read),
 // SupabaseServiceError (a display name already taken).
-class SupabaseGameServiceClient {
+class SupabaseGameServiceClient : public GameServiceProtocol {
 public:
     struct Dependencies {
         std::shared_ptr<Clock> clock;
@@ -87,7 +88,7 @@ public:
 
     explicit SupabaseGameServiceClient(SupabaseBackendConfig config);
     SupabaseGameServiceClient(SupabaseBackendConfig config, Dependencies dependencies);
-    ~SupabaseGameServiceClient();
+    ~SupabaseGameServiceClient() override;
     SupabaseGameServiceClient(const SupabaseGameServiceClient&) = delete;
     SupabaseGameServiceClient& operator=(const SupabaseGameServiceClient&) = delete;
 
@@ -98,8 +99,8 @@ public:
     // Subscriptions: from then on the events published for the shard reach the handler (which replaces an
     // earlier one). The realtime channel and polling of a live configuration are started by the client core.
     void subscribe(HexShardID to);
-    void subscribe(HexShardID to, ShardEventHandler handler);
-    void unsubscribe(HexShardID from);
+    void subscribe(const HexShardID& to, ShardEventHandler handler) override;
+    void unsubscribe(const HexShardID& from) override;
 
     // ---- realtime channel and polling (SupabaseGameServiceClient+Realtime.cpp) ----
     // While paused, the polling loops skip their reads (and deliver nothing); the websockets stay open.
@@ -109,7 +110,7 @@ public:
     QCoro::Task<std::vector<SupabaseShardEventRow>> fetchShardEvents(HexShardID in, std::int64_t limit);
     // Records the event, calls the shard's listeners on the calling thread, and on a live realtime
     // configuration posts it to the backend (a failure of the post comes after the listeners ran).
-    QCoro::Task<void> publishShardEvent(RegionShardEvent event);
+    QCoro::Task<void> publishShardEvent(RegionShardEvent event) override;
 
     // Tiles.
     QCoro::Task<std::vector<SupabaseHexTileRow>> fetchTiles(HexShardID in);
@@ -172,9 +173,9 @@ public:
     // not HTTP, a body that cannot be encoded) the command is applied by the mock backend and acknowledged
     // with "fallback": "local"; only a failure of that local application fails the call. On the mock
     // transport: rejection hook, then the acknowledgement cache (an idempotent replay), then the mock backend.
-    QCoro::Task<ActionDispatchAck> dispatchEnvelope(GameCommandEnvelope envelope);
+    QCoro::Task<ActionDispatchAck> dispatchEnvelope(GameCommandEnvelope envelope) override;
     // One unnumbered action; the combat outcome, if any.
-    QCoro::Task<std::optional<CombatResolution>> dispatchAction(GameAction action);
+    QCoro::Task<std::optional<CombatResolution>> dispatchAction(GameAction action) override;
     // endpoint + "rest/v1/rpc/<functionName>".
     QUrl rpcURL(const std::string& functionName) const;
 

@@ -237,3 +237,14 @@ TEST_F(MockBackendTest, TheCacheKeepsOnlyTheNewestThousandAnswers) {
     EXPECT_TRUE(awaitTask(mock.dispatchEnvelope(sent[total - 1])).idempotentReplay);
     EXPECT_FALSE(awaitTask(mock.dispatchEnvelope(sent[extra - 1])).idempotentReplay);
 }
+
+TEST_F(MockBackendTest, TheClientFulfilsTheServiceContract) {
+    GameServiceProtocol& contract = mock;
+    std::vector<std::string> heard;
+    contract.subscribe(kHome, [&](const RegionShardEvent& event) { heard.push_back(event.message); });
+    EXPECT_TRUE(awaitTask(contract.dispatchEnvelope(envelope(A::ReinforceTile{"p1", S, 1}))).accepted);
+    EXPECT_FALSE(awaitTask(contract.dispatchAction(A::EndStride{"p1"})));
+    contract.unsubscribe(kHome);
+    awaitTask(contract.dispatchAction(A::EndStride{"p1"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"p1 reinforced tile to 2 HX", "Executed endStride"}));
+}
