@@ -60,6 +60,16 @@ TEST(AIRivalTurn, FactionsActInIdOrderSkippingTheExcludedAndTheLandless) {
     EXPECT_EQ(w.engine.ownedTileCount("h"), 1u);
 }
 
+TEST(AIRivalTurn, FortificationComesBeforeTheMarch) {
+    TurnWorld w;
+    w.faction("m", AIArchetype::pragmaticMerchant, 1);
+    w.tiles("m", 1, 10); // a single tile of 1 HX: too thin to march until the reserve feeds it
+    AIRivalEngine::processAITurn(w.engine, {});
+    EXPECT_EQ(w.engine.ownedTileCount("m"), 2u);
+    EXPECT_TRUE(isOwnedBy(w.engine.tile({11, 0}), "m"));
+    EXPECT_EQ(w.engine.players().at("m").hxBalance, 0);
+}
+
 TEST(AIRivalTurn, AnUnderdogAlliesAgainstADominatingFaction) {
     struct Case {
         const char* name;
