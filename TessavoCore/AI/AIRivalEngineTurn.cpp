@@ -51,6 +51,23 @@ double conquestThreshold(DiplomacyKarmaTier tier) {
     return 1.2;
 }
 
+// A one-turn route from the merchant's first tile to the contact's, unless the two already trade.
+void openMerchantTradeRoute(const std::string& factionID, const std::string& contact, const HexCoordinate& from,
+                            GameWorldEngine& engine) {
+    const auto& routes = engine.tradeRoutes();
+    const bool exists = std::any_of(routes.begin(), routes.end(), [&](const TradeRoute& route) {
+        return route.partnerFactionId == contact ||
+               (contact == GameWorldEngine::localPlayerID && route.partnerFactionId == factionID);
+    });
+    if (exists) return;
+    const std::vector<HexTile> contactTiles = engine.ownedTiles(contact);
+    if (contactTiles.empty()) return;
+    attempt([&] {
+        engine.openTradeRoute(contact, from, contactTiles.front().coordinate, 1, ResourceBundle::zero(),
+                              ResourceBundle::zero(), factionID);
+    });
+}
+
 } // namespace
 
 void AIRivalEngine::processAITurn(GameWorldEngine& engine, const std::set<std::string>& excludingPlayerIDs) {
@@ -162,6 +179,7 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
             }
             if (relation != DiplomaticRelation::hostile && relation != DiplomaticRelation::coalitionAlly) {
                 if (relation == DiplomaticRelation::neutral) attempt([&] { engine.proposePact(contact, factionID); });
+                openMerchantTradeRoute(factionID, contact, tiles.front().coordinate, engine);
             }
             const DiplomaticRelation now = engine.diplomaticRelation(factionID, contact);
             if (tier == DiplomacyKarmaTier::exemplary &&

@@ -204,22 +204,54 @@ TEST(AIRivalTurn, AHordeWarsOnEveryoneButOtherHordes) {
     EXPECT_EQ(w.relation("raider-horde-1_1_1", "ai_raider_2"), DiplomaticRelation::neutral);
 }
 
-TEST(AIRivalTurn, AMerchantMakesPactsAndDropsTarnishedPartners) {
+TEST(AIRivalTurn, AMerchantTradesWithNeighboursAndDropsTarnishedPartners) {
     TurnWorld w;
     w.faction("merchant", AIArchetype::pragmaticMerchant);
+    w.human("landed");
     w.human("landless");
     w.human("rogue", 0, -30);
     w.human("saint", 0, 40);
     w.human("enemy", 0, 40);
+    w.human("linked");
     w.tiles("merchant", 2, 0);
+    w.tiles("landed", 2, 10);
+    w.tiles("saint", 1, 20);
+    w.tiles("enemy", 1, 30);
+    w.tiles("linked", 1, 40);
+    // Someone already trades with "linked": the merchant opens no route of its own to it.
+    TradeRoute existing;
+    existing.id = "r-linked";
+    existing.ownerFactionId = "landless";
+    existing.partnerFactionId = "linked";
+    w.engine.tradeRoutes().push_back(existing);
     w.engine.setDiplomaticRelation(DiplomaticRelation::pact, "merchant", "rogue");
     w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "merchant", "enemy");
 
     AIRivalEngine::evaluateDiplomacy("merchant", AIArchetype::pragmaticMerchant, w.engine);
+    EXPECT_EQ(w.relation("merchant", "landed"), DiplomaticRelation::tradePartner) << "a pact, then the route";
     EXPECT_EQ(w.relation("merchant", "landless"), DiplomaticRelation::pact);
     EXPECT_EQ(w.relation("merchant", "rogue"), DiplomaticRelation::neutral);
-    EXPECT_EQ(w.relation("merchant", "saint"), DiplomaticRelation::coalitionAlly) << "pact, then coalition at once";
+    EXPECT_EQ(w.relation("merchant", "saint"), DiplomaticRelation::coalitionAlly) << "pact, route, then coalition";
     EXPECT_EQ(w.relation("merchant", "enemy"), DiplomaticRelation::hostile);
+    EXPECT_EQ(w.relation("merchant", "linked"), DiplomaticRelation::pact);
+
+    const auto routeTo = [&](const std::string& partner) -> std::optional<TradeRoute> {
+        for (const TradeRoute& route : w.engine.tradeRoutes())
+            if (route.partnerFactionId == partner) return route;
+        return std::nullopt;
+    };
+    const auto landed = routeTo("landed");
+    ASSERT_TRUE(landed.has_value());
+    EXPECT_EQ(landed->ownerFactionId, "merchant");
+    EXPECT_EQ(landed->sourceCoordinate, (HexCoordinate{0, 0}));
+    EXPECT_EQ(landed->destinationCoordinate, (HexCoordinate{10, 0}));
+    EXPECT_EQ(landed->intervalTurns, 1);
+    EXPECT_TRUE(landed->offeredResources.isEmpty() && landed->requestedResources.isEmpty());
+    EXPECT_FALSE(routeTo("landless").has_value());
+    EXPECT_FALSE(routeTo("rogue").has_value());
+    EXPECT_FALSE(routeTo("enemy").has_value());
+
+    EXPECT_EQ(w.engine.tradeRoutes().size(), 3u) << "landed, saint and the existing one";
 }
 
 // ---- Whole turns on a seeded world -------------------------------------------------------------------------
