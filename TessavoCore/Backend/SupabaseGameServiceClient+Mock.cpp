@@ -1,8 +1,11 @@
 #include "Backend/SupabaseGameServiceClient.h"
 
 #include "Backend/ActionPayloadMapping.h"
+#include "Engine/GameWorldEngine.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/Variant.h"
+
+#include <algorithm>
 
 namespace tessavo {
 
@@ -55,8 +58,34 @@ SupabaseGameServiceClient::dispatchMockAction(GameAction action, std::optional<s
     if (sequence) base["seqId"] = std::to_string(*sequence);
     if (envelopeID) base["envelopeId"] = envelopeID->uuidString();
 
-    ClientStateManager& state = *stateManager_;
     const Date at = now();
+
+    if (mockEngine_) {
+        // Held for the whole command even if the host swaps the engine meanwhile.
+        const std::shared_ptr<GameWorldEngine> engine = mockEngine_;
+        // dispatch() applies the command and marks its actor as active.
+        std::optional<CombatResolution> resolution = engine->dispatch(action);
+        HexShardID fallback{0, 0};
+        const auto& shards = engine->subscribedShards();
+        if (!shards.empty())
+            fallback = *std::min_element(shards.begin(), shards.end(), [](const HexShardID& a, const HexShardID& b) {
+                return std::pair(a.shardQ, a.shardR) < std::pair(b.shardQ, b.shardR);
+            });
+        const std::string type = action.actionTypeName();
+        Texts payload = eventPayload(action, resolution);
+        for (auto& [key, value] : base) payload.insert_or_assign(key, value);
+        RegionShardEvent event{UUID::generate(*random_),
+                               at,
+                               shardOverride.value_or(action.shardID(fallback)),
+                               action.targetCoordinate(),
+                               resolution ? resolution->summary : action.actorPlayerID() + " executed " + type,
+                               type,
+                               std::move(payload)};
+        co_await publishShardEvent(std::move(event));
+        co_return resolution;
+    }
+
+    ClientStateManager& state = *stateManager_;
     const auto shardOf = [&](const HexCoordinate& c) { return shardOverride.value_or(c.shardID()); };
 
     MockOutcome outcome = std::visit(

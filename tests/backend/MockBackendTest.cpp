@@ -1,6 +1,7 @@
 #include "support/BackendTestSupport.h"
 
 #include "Backend/ActionPayloadMapping.h"
+#include "core/EngineTestSupport.h"
 #include "Dispatch/GameEngineError.h"
 
 // The mock backend behind a mock-transport client: what each command does to the tables, the event it
@@ -247,4 +248,41 @@ TEST_F(MockBackendTest, TheClientFulfilsTheServiceContract) {
     contract.unsubscribe(kHome);
     awaitTask(contract.dispatchAction(A::EndStride{"p1"}));
     EXPECT_EQ(heard, (std::vector<std::string>{"p1 reinforced tile to 2 HX", "Executed endStride"}));
+}
+
+TEST_F(MockBackendTest, AnAttachedEngineAppliesTheCommandsInsteadOfTheRules) {
+    test::EngineHarness h;
+    h.addPlayer("p1", false, S, 10);
+    h.own(S, "p1", 2);
+    GameWorldEngineTestAccess::setIdleTurns(h.engine, "p1", 4);
+    GameWorldEngineTestAccess::subscribe(h.engine, HexShardID{3, 1});
+    GameWorldEngineTestAccess::subscribe(h.engine, HexShardID{2, 7});
+    mock.setMockEngine(std::shared_ptr<GameWorldEngine>(&h.engine, [](GameWorldEngine*) {}));
+
+    const GameAction reinforce = A::ReinforceTile{"p1", S, 3};
+    const auto sent = envelope(reinforce, 9);
+    EXPECT_TRUE(awaitTask(mock.dispatchEnvelope(sent)).accepted);
+    EXPECT_EQ(h.engine.tile(S).hx, 5);
+    EXPECT_EQ(h.engine.idleTurnsByPlayer().at("p1"), 0);
+    EXPECT_FALSE(hxAt(S));  // the mock tables stay as they were
+    ASSERT_EQ(mock.publishedMockEvents().size(), 1u);
+    const RegionShardEvent first = mock.publishedMockEvents()[0];
+    EXPECT_EQ(first.message, "p1 executed reinforceTile");
+    EXPECT_EQ(first.eventType, "reinforceTile");
+    EXPECT_EQ(first.affectedCoordinate, S);
+    Texts expected = eventPayload(reinforce, std::nullopt);
+    expected["seqId"] = "9";
+    expected["envelopeId"] = sent.id.uuidString();
+    EXPECT_EQ(first.payload, expected);
+
+    // Without a coordinate the event goes to a shard the engine follows.
+    EXPECT_FALSE(awaitTask(mock.dispatchAction(A::ProcessTurn{})));
+    EXPECT_EQ(mock.publishedMockEvents().back().shardID, (HexShardID{2, 7}));
+    EXPECT_EQ(mock.publishedMockEvents().back().message, "server executed processTurn");
+
+    // The engine's refusal is the answer; nothing is announced.
+    const ActionDispatchAck refused = awaitTask(mock.dispatchEnvelope(envelope(A::ReinforceTile{"p1", T, 1}, 10)));
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.errorMessage, GameEngineError::tileNotOwnedByPlayer().description());
+    EXPECT_EQ(mock.publishedMockEvents().size(), 2u);
 }
