@@ -488,6 +488,22 @@ public:
     // active. Only a tactical attack returns a resolution.
     std::optional<CombatResolution> dispatch(const GameAction& action);
 
+    // ---- Turn pipeline, route ticks, springs and siphons, streaming yields (GameWorldEngineTurn.cpp,
+    //      GameWorldEngineRouteTicks.cpp, GameWorldEngineSprings.cpp, GameWorldEngineStreaming.cpp) ----------
+    static constexpr std::int64_t maxCatchUpTurns = 60;
+    void processTurn();
+    void processHourlyTurn() { processTurn(); }
+    // Runs the turns due since the last one, at most 60; the clock moves by every due turn (the rest are
+    // forfeited) and keeps the unfinished fraction of a turn. Returns the number of turns run.
+    std::int64_t processElapsedTurns(Date now);
+    std::int64_t processElapsedHourlyTurns(Date now) { return processElapsedTurns(now); }
+    void runAIRivalTurns(const std::set<std::string>& excludingIDs);
+    void processTradeRouteTicks();
+    // Without a coordinate every qualifying structure acts; with one, only the structure there.
+    std::int64_t processSprings(const std::optional<HexCoordinate>& onlyCoordinate = std::nullopt);
+    std::int64_t processSiphons(const std::optional<HexCoordinate>& onlyCoordinate = std::nullopt);
+    std::vector<StreamingYieldHarvest> tickStreamingYields(double deltaSeconds, const std::string& playerID);
+
 private:
     friend struct GameWorldEngineTestAccess;
     friend class AIRivalEngine;
@@ -542,6 +558,15 @@ private:
 
     // ---- Command dispatch (Commands/CommandDispatch.cpp) ----
     std::optional<CombatResolution> dispatchCore(const GameAction& action);
+
+    // ---- Turn pipeline helpers (GameWorldEngineTurn.cpp, GameWorldEngineSprings.cpp) ----
+    void applyTreatyKarma();
+    void applySiegeAttrition(const std::set<HexCoordinate>& encircled);
+    std::set<std::string> runRaiderStep();
+    void creditTurnIncome();
+    void tickStarterShields();
+    void runComputerFactionsStep(const std::set<std::string>& excludingIDs);
+    std::int64_t raiseOwnedTileHX(const HexCoordinate& at, std::int64_t amount, const std::string& playerID);
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
