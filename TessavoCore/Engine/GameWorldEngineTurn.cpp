@@ -1,5 +1,6 @@
 #include "Engine/GameWorldEngine.h"
 
+#include "AI/AIRivalEngine.h"
 #include "Engine/EngineSupport.h"
 
 #include <cmath>
@@ -124,6 +125,7 @@ void GameWorldEngine::applySiegeAttrition(const std::set<HexCoordinate>& encircl
 std::set<std::string> GameWorldEngine::runRaiderStep() {
     std::set<std::string> spawned;
     if (isAuthoritativeMultiplayerClient_) return spawned;
+    for (const AIFaction& faction : processRaidersTick(now())) spawned.insert(faction.id);
     return spawned;
 }
 
@@ -161,6 +163,8 @@ void GameWorldEngine::tickStarterShields() {
     }
 }
 
-void GameWorldEngine::runComputerFactionsStep(const std::set<std::string>& excludingIDs) { (void)excludingIDs; }
+void GameWorldEngine::runComputerFactionsStep(const std::set<std::string>& excludingIDs) {
+    AIRivalEngine::processAITurn(*this, excludingIDs);
+}
 
 } // namespace tessavo
