@@ -299,3 +299,115 @@ TEST(GameWorldEngineTurn, RunAIRivalTurnsIsANoOpOnAnAuthoritativeClient) {
 
 } // namespace
 } // namespace tessavo
+
+namespace tessavo {
+namespace {
+
+// The demonstration world with two computer factions; the combat roll is drawn from the seeded source.
+struct PlayedWorld {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(Date(700000000));
+    std::shared_ptr<SeededRandomSource> random;
+    std::unique_ptr<GameWorldEngine> engine;
+
+    explicit PlayedWorld(std::uint64_t seed, bool authoritative = false)
+        : random(std::make_shared<SeededRandomSource>(seed)) {
+        engine = std::make_unique<GameWorldEngine>(true, 2, GameWorldEngineServices{clock, random, {}});
+        engine->setIsAuthoritativeMultiplayerClient(authoritative);
+    }
+    // One turn a minute, through the catch-up as the application runs it.
+    void play(int turns) {
+        for (int i = 0; i < turns; ++i) {
+            clock->advance(GameWorldEngine::turnDurationSeconds);
+            ASSERT_EQ(engine->processElapsedTurns(clock->now()), 1);
+        }
+    }
+    std::vector<std::string> raiders() const {
+        std::vector<std::string> out;
+        for (const auto& [id, faction] : engine->aiFactions())
+            if (faction.archetype == AIArchetype::raiderHorde) out.push_back(id);
+        return out;
+    }
+    std::map<std::string, std::vector<HexTile>> territories() const {
+        std::map<std::string, std::vector<HexTile>> out;
+        for (const auto& [id, player] : engine->players()) out[id] = engine->ownedTiles(id);
+        return out;
+    }
+};
+
+TEST(GameWorldEngineTurnPlay, RaidersSpawnAndSitOutTheirFirstTurn) {
+    PlayedWorld w(11);
+    ASSERT_EQ(w.engine->aiFactions().size(), 2u);
+    bool spawned = false;
+    for (int turn = 0; turn < 40 && !spawned; ++turn) {
+        const auto before = w.raiders();
+        w.play(1);
+        for (const auto& id : w.raiders()) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            spawned = true;
+            // Only its camp: a horde spawned in this turn did not march in it.
+            const auto tiles = w.engine->ownedTiles(id);
+            ASSERT_EQ(tiles.size(), 1u) << id;
+            EXPECT_EQ(tiles.front().coordinate, w.engine->aiFactions().at(id).homeCoordinate);
+        }
+    }
+    EXPECT_TRUE(spawned);
+}
+
+TEST(GameWorldEngineTurnPlay, AuthoritativeClientNeverMovesOtherFactions) {
+    PlayedWorld w(11, /*authoritative=*/true);
+    auto before = w.territories();
+    before.erase(GameWorldEngine::localPlayerID);
+    std::map<std::string, std::int64_t> reserves;
+    for (const auto& [id, player] : w.engine->players())
+        if (id != GameWorldEngine::localPlayerID) reserves[id] = player.hxBalance;
+
+    w.play(30);
+    auto after = w.territories();
+    after.erase(GameWorldEngine::localPlayerID);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(w.raiders().empty());
+    for (const auto& [id, reserve] : reserves) EXPECT_EQ(w.engine->players().at(id).hxBalance, reserve) << id;
+
+    PlayedWorld full(11);
+    full.play(30);
+    auto played = full.territories();
+    played.erase(GameWorldEngine::localPlayerID);
+    EXPECT_NE(played, before);
+}
+
+TEST(GameWorldEngineTurnPlay, TwoHundredTurnsPlayTheSameFromTheSameSeed) {
+    PlayedWorld first(2026);
+    PlayedWorld second(2026);
+    first.play(200);
+    second.play(200);
+    ASSERT_EQ(first.engine->currentTurn(), 201);
+
+    const GameWorldEngine& a = *first.engine;
+    const GameWorldEngine& b = *second.engine;
+    EXPECT_EQ(a.tiles(), b.tiles());
+    EXPECT_EQ(a.players(), b.players());
+    EXPECT_EQ(a.playerResources(), b.playerResources());
+    EXPECT_EQ(a.fractionalHXReserveByPlayer(), b.fractionalHXReserveByPlayer());
+    EXPECT_EQ(a.idleTurnsByPlayer(), b.idleTurnsByPlayer());
+    EXPECT_EQ(a.lastTurnTimestamp(), b.lastTurnTimestamp());
+    EXPECT_EQ(a.shardEventLog(), b.shardEventLog());
+    EXPECT_EQ(a.filteredOutOfShardEventsCount(), b.filteredOutOfShardEventsCount());
+    EXPECT_EQ(a.aiFactions(), b.aiFactions());
+    EXPECT_EQ(a.pairwiseDiplomaticRelations(), b.pairwiseDiplomaticRelations());
+    EXPECT_EQ(a.diplomaticRelations(), b.diplomaticRelations());
+    EXPECT_EQ(a.tradeRoutes(), b.tradeRoutes());
+    EXPECT_EQ(a.recentRaiderEvents(), b.recentRaiderEvents());
+    EXPECT_EQ(a.lastCombatResolution(), b.lastCombatResolution());
+    EXPECT_EQ(a.activeQuests(), b.activeQuests());
+    EXPECT_EQ(a.encounteredFactionIDs(), b.encounteredFactionIDs());
+
+    // The world was played: the factions and raiders acted.
+    EXPECT_FALSE(a.recentRaiderEvents().empty());
+    bool aiMoved = false;
+    for (const auto& [id, faction] : a.aiFactions())
+        if (faction.archetype != AIArchetype::raiderHorde && a.ownedTileCount(id) != 1) aiMoved = true;
+    EXPECT_TRUE(aiMoved);
+}
+
+} // namespace
+} // namespace tessavo
