@@ -104,11 +104,7 @@ std::int64_t GameWorldEngine::processSiphons(const std::optional<HexCoordinate>&
         std::vector<Candidate> candidates;
         for (const auto& neighbour : coordinate.neighbors()) {
             const HexTile* tile = tiles_.find(neighbour);
-            if (!tile) continue;
-            const std::string* victim = ownerOf(*tile);
-            if (!victim || *victim == owner || tile->starterShieldTurns > 0) continue;
-            if (diplomaticRelation(owner, *victim) != DiplomaticRelation::hostile && !isRaiderFaction(*victim))
-                continue;
+            if (!tile || !isHostileTarget(*tile, owner)) continue;
             if (tile->hx < (tile->isHomeBase ? 2 : 1)) continue;
             candidates.push_back({neighbour, tile->hx});
         }
@@ -123,31 +119,15 @@ std::int64_t GameWorldEngine::processSiphons(const std::optional<HexCoordinate>&
         for (std::size_t i = 0; i < drains; ++i) {
             const HexTile* stored = tiles_.find(candidates[i].coordinate);
             if (!stored || isWildTile(*stored) || stored->starterShieldTurns > 0) continue;
-            HexTile tile = *stored;
-            if (tile.isHomeBase) {
-                if (tile.hx < 2) continue;
+            if (stored->isHomeBase && stored->hx < 2) continue;
+            if (stored->isHomeBase || stored->hx > 1) {
+                HexTile tile = *stored;
                 tile.hx -= 1;
-            } else if (tile.hx > 1) {
-                tile.hx -= 1;
+                tiles_.store(std::move(tile));
             } else {
                 // The last HX goes: the stack is wiped out and the owner loses the tile's resources.
-                ResourceBundle bundle = resources(*ownerOf(tile));
-                bundle.subtract(tile.naturalResources);
-                setPlayerResources(*ownerOf(tile), bundle);
-                tile.ownership = TileOwnership::wild();
-                tile.hx = 0;
-                tile.attackLevel = 0;
-                tile.defenseLevel = 0;
-                tile.improvement.reset();
-                tile.structureTier = 1;
-                tile.isHomeBase = false;
-                tile.starterShieldTurns = 0;
-                tile.isUnderSiege = false;
-                tile.turnsNeglected = 0;
-                tile.trap.reset();
-                tile.siphonPreferredDirection.reset();
+                neutralizeTileToWild(candidates[i].coordinate);
             }
-            tiles_.store(std::move(tile));
             stolen += 1;
         }
         if (stolen < 1) continue;

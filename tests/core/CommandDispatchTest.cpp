@@ -150,8 +150,10 @@ std::vector<Row> routingTable() {
          }},
         {{}, [](auto&) { return A::ActivateSiphon{"a", {0, 1}, std::string("sw")}; },
          [](GameWorldEngine& e) { return discard([&] { e.activateSiphon("a", {0, 1}, std::string("sw")); }); }},
-        {{}, [](auto&) { return A::ProcessTurn{}; }, [](GameWorldEngine&) -> Result { return std::nullopt; }},
-        {{}, [](auto&) { return A::ProcessHourlyTurn{}; }, [](GameWorldEngine&) -> Result { return std::nullopt; }},
+        {{}, [](auto&) { return A::ProcessTurn{}; },
+         [](GameWorldEngine& e) { return discard([&] { e.processTurn(); }); }},
+        {{}, [](auto&) { return A::ProcessHourlyTurn{}; },
+         [](GameWorldEngine& e) { return discard([&] { e.processTurn(); }); }},
     };
 }
 

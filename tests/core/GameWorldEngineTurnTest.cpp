@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "Dispatch/GameAction.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +88,22 @@ TEST(GameWorldEngineTurn, DirectTurnAdvancesTheCounterAndStampsTheWallClock) {
     EXPECT_EQ(w.engine.currentTurn(), 3);
     EXPECT_EQ(w.engine.currentTurnHour(), 3);
     EXPECT_EQ(w.engine.lastTurnTimestamp(), w.clock->now());
+}
+
+TEST(GameWorldEngineTurn, DispatchedTurnsRunOneTurnEachAndMarkTheServerActive) {
+    TurnWorld w;
+    GameWorldEngineTestAccess::setIdleTurns(w.engine, "server", 7);
+    const Date last = w.engine.lastTurnTimestamp();
+    w.clock->advance(30);
+    EXPECT_EQ(w.engine.dispatch(GameAction::ProcessTurn{}), std::nullopt);
+    EXPECT_EQ(w.engine.currentTurn(), 2);
+    EXPECT_EQ(w.engine.dispatch(GameAction::ProcessHourlyTurn{}), std::nullopt);
+    EXPECT_EQ(w.engine.currentTurn(), 3);
+    EXPECT_EQ(w.engine.idleTurnsByPlayer().at("server"), 0);
+    // A dispatched turn leaves the wall-clock stamp: the catch-up counts from it.
+    EXPECT_EQ(w.engine.lastTurnTimestamp(), w.clock->now());
+    EXPECT_EQ(w.engine.processElapsedTurns(last.addingTimeInterval(60)), 0);
+    EXPECT_EQ(w.engine.processElapsedTurns(w.clock->now().addingTimeInterval(60)), 1);
 }
 
 TEST(GameWorldEngineTurn, SampleRemoteClaimIsCountedUnlessItsShardIsSubscribed) {

@@ -162,9 +162,14 @@ std::optional<CombatResolution> GameWorldEngine::dispatchCore(const GameAction& 
                 activateSiphon(a.playerID, a.source, a.direction);
                 return std::nullopt;
             },
-            // Both turn cases run processTurn() once the turn pipeline is on the engine.
-            [&](const A::ProcessTurn&) -> Result { return std::nullopt; },
-            [&](const A::ProcessHourlyTurn&) -> Result { return std::nullopt; },
+            [&](const A::ProcessTurn&) -> Result {
+                processTurn();
+                return std::nullopt;
+            },
+            [&](const A::ProcessHourlyTurn&) -> Result {
+                processTurn();
+                return std::nullopt;
+            },
         },
         action.value);
 }
