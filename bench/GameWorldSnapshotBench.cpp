@@ -1,6 +1,7 @@
 #include "BenchWorld.h"
 
 #include "Engine/GameWorldSnapshot.h"
+#include "Engine/GameWorldSnapshotText.h"
 #include "Foundation/Keyed.h"
 
 #include <benchmark/benchmark.h>
@@ -15,14 +16,21 @@ using tessavo::bench::makeWorld;
 
 std::string savedWorldText(std::int64_t tiles) {
     auto engine = makeWorld(tiles);
-    return Json(engine->exportSnapshot(51.5, -0.12)).dump();
+    return encodeSnapshotText(engine->exportSnapshot(51.5, -0.12));
 }
+
+// Through one JSON tree of the whole world, for comparison with the text writer below.
+void BM_ExportSnapshotAndEncodeTree(benchmark::State& state) {
+    auto engine = makeWorld(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(Json(engine->exportSnapshot(51.5, -0.12)).dump());
+}
+BENCHMARK(BM_ExportSnapshotAndEncodeTree)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ExportSnapshotAndEncode(benchmark::State& state) {
     auto engine = makeWorld(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = Json(engine->exportSnapshot(51.5, -0.12)).dump();
+        const std::string text = encodeSnapshotText(engine->exportSnapshot(51.5, -0.12));
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }

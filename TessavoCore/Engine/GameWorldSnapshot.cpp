@@ -1,4 +1,5 @@
 #include "Engine/GameWorldSnapshot.h"
+#include "Engine/GameWorldSnapshotText.h"
 
 #include "Engine/EngineSupport.h"
 #include "Engine/GameWorldEngine.h"
@@ -53,12 +54,15 @@ bool GameWorldSnapshot::operator==(const GameWorldSnapshot& o) const {
            usedFreeFootholdInLatestStride == o.usedFreeFootholdInLatestStride && tileBookmarks == o.tileBookmarks;
 }
 
-void to_json(Json& j, const GameWorldSnapshot& s) {
-    j = Json::object();
+namespace {
+
+// The keyed form; without the tiles their key holds an empty array for the text writer to fill.
+Json keyedForm(const GameWorldSnapshot& s, bool withTiles) {
+    Json j = Json::object();
     keyed::put(j, "hasPlacedHomeBase", s.hasPlacedHomeBase);
     keyed::put(j, "anchorLatitude", s.anchorLatitude);
     keyed::put(j, "anchorLongitude", s.anchorLongitude);
-    j["tiles"] = keyed::encodeFlatMap(s.tiles);
+    j["tiles"] = withTiles ? keyed::encodeFlatMap(s.tiles) : Json::array();
     keyed::put(j, "players", s.players);
     keyed::put(j, "playerResources", s.playerResources);
     keyed::put(j, "currentTurn", s.currentTurn);
@@ -80,6 +84,42 @@ void to_json(Json& j, const GameWorldSnapshot& s) {
     keyed::put(j, "hasGrantedBuilderStartingBonus", s.hasGrantedBuilderStartingBonus);
     keyed::put(j, "usedFreeFootholdInLatestStride", s.usedFreeFootholdInLatestStride);
     keyed::put(j, "tileBookmarks", s.tileBookmarks);
+    return j;
+}
+
+} // namespace
+
+void to_json(Json& j, const GameWorldSnapshot& s) { j = keyedForm(s, true); }
+
+std::string encodeSnapshotText(const GameWorldSnapshot& s) {
+    // One small tree per tile: a tree of the whole world costs several times more to build and free.
+    const Json shell = keyedForm(s, false);
+    std::string out;
+    out.reserve(256 + 384 * s.tiles.size());
+    out += '{';
+    bool firstKey = true;
+    for (auto it = shell.begin(); it != shell.end(); ++it) {
+        if (!firstKey) out += ',';
+        firstKey = false;
+        out += Json(it.key()).dump();
+        out += ':';
+        if (it.key() != "tiles") {
+            out += it.value().dump();
+            continue;
+        }
+        out += '[';
+        bool firstTile = true;
+        for (const auto& [coordinate, tile] : s.tiles) {
+            if (!firstTile) out += ',';
+            firstTile = false;
+            out += Json(coordinate).dump();
+            out += ',';
+            out += Json(tile).dump();
+        }
+        out += ']';
+    }
+    out += '}';
+    return out;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "Engine/GameWorldSnapshot.h"
+#include "Engine/GameWorldSnapshotText.h"
 #include "Foundation/Keyed.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ void playSomeTurns(EngineHarness& h) {
 }
 
 GameWorldSnapshot throughText(const GameWorldSnapshot& snapshot) {
-    const std::string text = Json(snapshot).dump();
+    const std::string text = encodeSnapshotText(snapshot);
+    EXPECT_EQ(text, Json(snapshot).dump()) << "the text writer and the keyed tree must agree byte for byte";
     return keyed::parseJson(text).get<GameWorldSnapshot>();
 }
 
