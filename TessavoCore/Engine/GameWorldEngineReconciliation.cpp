@@ -200,6 +200,8 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
             merged.discoveredByPlayerIDs.insert(local);
             if (isOwnedBy(merged, local)) hasPlacedHomeBase_ = true;
         }
+        // Most of a pull repeats what is stored already.
+        if (stored && merged == *stored) continue;
         tiles_.store(std::move(merged));
     }
 
