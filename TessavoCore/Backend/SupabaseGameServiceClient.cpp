@@ -213,7 +213,14 @@ std::string eitherColumnEquals(std::string_view columnA, std::string_view column
     return "(" + std::string(columnA) + ".eq." + identifier + "," + std::string(columnB) + ".eq." + identifier + ")";
 }
 
-QByteArray body(const Json& json) { return QByteArray::fromStdString(json.dump()); }
+QByteArray body(const Json& json) {
+    try {
+        return QByteArray::fromStdString(json.dump());
+    } catch (const Json::exception&) {
+        // Text that is not UTF-8 has no JSON form: fail as a request that could not be formed.
+        throw urlError(URLErrorCode::unknown, "The request body could not be encoded.");
+    }
+}
 
 QueryItems shardQuery(const HexShardID& shard) { return {{"shard_id", "eq." + shard.description()}, {"select", "*"}}; }
 

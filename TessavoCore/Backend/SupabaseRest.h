@@ -38,6 +38,7 @@ void requireLogicTreeIdentifier(const std::string& identifier);
 // "(a.eq.<id>,b.eq.<id>)" for an identifier that passed requireLogicTreeIdentifier.
 std::string eitherColumnEquals(std::string_view columnA, std::string_view columnB, const std::string& identifier);
 
+// The compact JSON text; a BackendError when the value holds text that is not UTF-8.
 QByteArray body(const Json& json);
 
 // The body as UTF-8 text, or none when it is not valid UTF-8.

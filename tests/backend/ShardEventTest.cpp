@@ -131,6 +131,16 @@ TEST_F(ShardEventTableTest, PublishingCallsTheListenerAndPostsTheRow) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(ShardEventTableTest, AnEventThatCannotBeEncodedFailsAsABackendError) {
+    int calls = 0;
+    live.subscribe(shard, [&](const RegionShardEvent&) { ++calls; });
+    const auto failure = failureOf<BackendError>(live.publishShardEvent(event(shard, kTestNow, "bad \xC3\x28 text")));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(isURLError(*failure, URLErrorCode::unknown));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(backend.requests().empty());
+}
+
 TEST_F(ShardEventTableTest, WithoutRealtimeOrOnTheMockNothingIsSent) {
     SupabaseGameServiceClient quiet(liveConfig(false), dependencies());
     int calls = 0;
