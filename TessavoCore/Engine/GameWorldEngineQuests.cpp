@@ -71,8 +71,8 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
             return std::count_if(owned.begin(), owned.end(),
                                  [](const HexTile& t) { return t.improvement.has_value(); });
         if (id == "quest-str-1") {
-            for (const auto& [coordinate, tile] : tiles_.all())
-                if (tile.isUnderSiege && !isOwnedBy(tile, playerID)) return 1;
+            for (const auto& coordinate : tiles_.besiegedCoordinates())
+                if (!isOwnedBy(*tiles_.find(coordinate), playerID)) return 1;
             return 0;
         }
         if (id == "quest-str-2") return std::any_of(owned.begin(), owned.end(), carriesWeapon);

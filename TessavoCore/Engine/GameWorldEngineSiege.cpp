@@ -2,7 +2,9 @@
 
 #include "Engine/EngineSupport.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -59,9 +61,11 @@ std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
 
 std::set<HexCoordinate> GameWorldEngine::updateSiegeStatus() {
     const std::set<HexCoordinate> pockets = detectEncircledPockets();
+    // Only tiles entering or leaving a pocket change: those in exactly one of the two sets.
     std::vector<HexCoordinate> coordinates;
-    coordinates.reserve(tiles_.size());
-    for (const auto& [coordinate, tile] : tiles_.all()) coordinates.push_back(coordinate);
+    const auto& besieged = tiles_.besiegedCoordinates();
+    std::set_symmetric_difference(pockets.begin(), pockets.end(), besieged.begin(), besieged.end(),
+                                  std::back_inserter(coordinates));
 
     for (const auto& coordinate : coordinates) {
         const HexTile& stored = *tiles_.find(coordinate);

@@ -153,9 +153,8 @@ void GameWorldEngine::creditTurnIncome() {
 }
 
 void GameWorldEngine::tickStarterShields() {
-    std::vector<HexCoordinate> shielded;
-    for (const auto& [coordinate, tile] : tiles_.all())
-        if (tile.starterShieldTurns > 0) shielded.push_back(coordinate);
+    // A copy: storing a tile whose shield runs out takes it out of the index.
+    const TileStore::OwnedSet shielded = tiles_.shieldedCoordinates();
     for (const auto& coordinate : shielded) {
         HexTile tile = *tiles_.find(coordinate);
         tile.starterShieldTurns -= 1;

@@ -14,6 +14,7 @@ const HexTile& TileStore::store(HexTile tile) {
     if (it == tiles_.end()) {
         const auto coordinate = tile.coordinate;
         index(coordinate, tile);
+        trackFlags(coordinate, tile);
         return tiles_.emplace(coordinate, std::move(tile)).first->second;
     }
     const std::string* before = ownerOf(it->second);
@@ -23,6 +24,7 @@ const HexTile& TileStore::store(HexTile tile) {
         unindex(it->first, it->second);
         index(it->first, tile);
     }
+    trackFlags(it->first, tile);
     it->second = std::move(tile);
     return it->second;
 }
@@ -31,6 +33,8 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     const auto it = tiles_.find(coordinate);
     if (it == tiles_.end()) return false;
     unindex(it->first, it->second);
+    shielded_.erase(it->first);
+    besieged_.erase(it->first);
     tiles_.erase(it);
     return true;
 }
@@ -38,12 +42,19 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
 void TileStore::clear() {
     tiles_.clear();
     byOwner_.clear();
+    shielded_.clear();
+    besieged_.clear();
 }
 
 void TileStore::assign(Map tiles) {
     byOwner_.clear();
+    shielded_.clear();
+    besieged_.clear();
     tiles_ = std::move(tiles);
-    for (const auto& [coordinate, tile] : tiles_) index(coordinate, tile);
+    for (const auto& [coordinate, tile] : tiles_) {
+        index(coordinate, tile);
+        trackFlags(coordinate, tile);
+    }
 }
 
 const TileStore::OwnedSet* TileStore::ownedCoordinates(const std::string& playerID) const {
@@ -53,6 +64,17 @@ const TileStore::OwnedSet* TileStore::ownedCoordinates(const std::string& player
 
 void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
     if (const std::string* owner = ownerOf(tile)) byOwner_[*owner].insert(key);
+}
+
+void TileStore::trackFlags(const HexCoordinate& key, const HexTile& tile) {
+    if (tile.starterShieldTurns > 0)
+        shielded_.insert(key);
+    else
+        shielded_.erase(key);
+    if (tile.isUnderSiege)
+        besieged_.insert(key);
+    else
+        besieged_.erase(key);
 }
 
 void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {

@@ -34,15 +34,21 @@ public:
     // The coordinates owned by exactly this id, ascending by q then r; nullptr when it owns none.
     const OwnedSet* ownedCoordinates(const std::string& playerID) const;
     const std::unordered_map<std::string, OwnedSet>& ownersIndex() const { return byOwner_; }
+    // The tiles with a starter shield left, and those under siege, ascending by q then r.
+    const OwnedSet& shieldedCoordinates() const { return shielded_; }
+    const OwnedSet& besiegedCoordinates() const { return besieged_; }
 
     bool operator==(const TileStore& other) const { return tiles_ == other.tiles_; }
 
 private:
     void unindex(const HexCoordinate& key, const HexTile& tile);
     void index(const HexCoordinate& key, const HexTile& tile);
+    void trackFlags(const HexCoordinate& key, const HexTile& tile);
 
     Map tiles_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
+    OwnedSet shielded_;
+    OwnedSet besieged_;
 };
 
 } // namespace tessavo
