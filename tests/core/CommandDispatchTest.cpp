@@ -211,7 +211,9 @@ TEST(CommandDispatch, EveryCaseRoutesToItsCommandAndMarksTheActor) {
         EXPECT_EQ(dispatchError, directError);
         EXPECT_EQ(dispatchResult, directResult);
         EXPECT_EQ(dispatchResult.has_value(), std::holds_alternative<A::LaunchTacticalAttack>(action.value));
-        if (dispatchResult) EXPECT_EQ(dispatchResult, dispatched.engine.lastCombatResolution());
+        if (dispatchResult) {
+            EXPECT_EQ(dispatchResult, dispatched.engine.lastCombatResolution());
+        }
         expectSameWorld(direct.engine, dispatched.engine, actor);
         EXPECT_EQ(dispatched.engine.idleTurnsByPlayer().at(actor), dispatchError ? 5 : 0);
     }

@@ -77,7 +77,7 @@ protected:
         : clock(std::make_shared<ManualClock>(Date(kTestNow))), random(std::make_shared<SeededRandomSource>(7)) {}
 
     SupabaseGameServiceClient::Dependencies dependencies(SupabaseRequestTimeouts timeouts = {}) const {
-        return {clock, random, timeouts};
+        return {clock, random, timeouts, {}};
     }
     SupabaseBackendConfig liveConfig(bool realtime = true) const {
         return SupabaseBackendConfig(backend.endpoint(), backend.anonKey(), realtime, false);
