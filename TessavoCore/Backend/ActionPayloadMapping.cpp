@@ -211,19 +211,6 @@ void putTextStanding(std::map<std::string, std::string>& m, const std::string& p
     m["status"] = std::string(rawValue(status));
 }
 
-// A JSON integer that fits the game's integers.
-std::optional<std::int64_t> integerMember(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(value);
-    }
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    return std::nullopt;
-}
-
 std::optional<double> numberMember(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number()) return std::nullopt;
@@ -237,6 +224,18 @@ std::optional<std::string> stringMember(const Json& object, const char* key) {
 }
 
 } // namespace
+
+std::optional<std::int64_t> integerMember(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    return std::nullopt;
+}
 
 Json actionToRPCPayload(const GameAction& action, std::optional<std::int64_t> sequence,
                         std::optional<UUID> envelopeID, std::optional<HexShardID> shardID,

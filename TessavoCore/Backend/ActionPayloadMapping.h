@@ -34,6 +34,9 @@ std::map<std::string, std::string> eventPayload(const GameAction& action,
 // answer has no Boolean "attacker_won".
 std::optional<CombatResolution> parseCombatResolution(const Json& answer, const GameAction& action);
 
+// The member as a game integer: none when absent, not an integer, or beyond the 64-bit range.
+std::optional<std::int64_t> integerMember(const Json& object, const char* key);
+
 // Every scalar member of the answer as text; null, array and object members are left out.
 std::map<std::string, std::string> stringifyJSONDictionary(const std::optional<Json>& answer);
 

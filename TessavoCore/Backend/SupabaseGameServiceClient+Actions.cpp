@@ -52,18 +52,6 @@ std::optional<bool> boolMember(const Json& object, const char* key) {
     return it->get<bool>();
 }
 
-std::optional<std::int64_t> integerMember(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(value);
-    }
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    return std::nullopt;
-}
-
 std::map<std::string, std::string> clientPayload(std::int64_t sequence) {
     return {{"seqId", std::to_string(sequence)}};
 }
