@@ -3,6 +3,7 @@
 // engine's own commands, so it obeys the rules of a human player; a refused command is dropped.
 
 #include "AI/AIRivalEngine.h"
+#include "AI/AICommandAttempt.h"
 
 #include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
@@ -20,16 +21,7 @@ namespace {
 constexpr std::int64_t minimumSourceHX = 2;
 constexpr std::int64_t weakTileHX = 1;
 
-// Runs one engine command; a refusal is a result, not an error of the turn.
-template <typename Command>
-bool attempt(Command&& command) {
-    try {
-        command();
-        return true;
-    } catch (const GameEngineError&) {
-        return false;
-    }
-}
+using ai::attempt;
 
 std::int64_t distanceToNearest(const HexCoordinate& from, const std::vector<HexCoordinate>& targets) {
     std::int64_t nearest = std::numeric_limits<std::int64_t>::max();

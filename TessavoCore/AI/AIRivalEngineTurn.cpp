@@ -2,6 +2,7 @@
 // towards its contacts by archetype, karma and power ratio, then its military steps.
 
 #include "AI/AIRivalEngine.h"
+#include "AI/AICommandAttempt.h"
 
 #include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
@@ -20,15 +21,7 @@ constexpr std::int64_t firstCoalitionTurn = 3;
 constexpr std::size_t dominatingTileCount = 4;
 constexpr double pactRatio = 0.6;
 
-template <typename Command>
-bool attempt(Command&& command) {
-    try {
-        command();
-        return true;
-    } catch (const GameEngineError&) {
-        return false;
-    }
-}
+using ai::attempt;
 
 AIArchetype archetypeOf(const GameWorldEngine& engine, const std::string& factionID) {
     const auto faction = engine.aiFactions().find(factionID);
