@@ -1,4 +1,5 @@
 #include "CommandTestSupport.h"
+#include "PresentationEventPrinting.h"
 
 #include "Dispatch/GameActionDispatcher.h"
 

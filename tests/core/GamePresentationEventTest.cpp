@@ -1,4 +1,5 @@
 #include "Dispatch/GamePresentationEvent.h"
+#include "PresentationEventPrinting.h"
 
 #include "Foundation/Keyed.h"
 

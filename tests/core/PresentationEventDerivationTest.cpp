@@ -1,7 +1,9 @@
 #include "CommandTestSupport.h"
+#include "PresentationEventPrinting.h"
 
 #include "Dispatch/GameActionDispatcher.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,35 @@ using Events = std::vector<GamePresentationEvent>;
 
 const HexCoordinate home{0, 0};
 const HexCoordinate east{1, 0};
+const HexCoordinate farEast{2, 0};
 const HexCoordinate southEast{0, 1};
+
+// "a" owns home with 5 HX and holds 20 in reserve; "b" exists without tiles. The scratch fields carry what a
+// row's setup learnt (an identifier, a tile's resources) over to its expectation.
+struct TableWorld : CommandWorld {
+    ResourceBundle natural;
+    std::string noted;
+
+    TableWorld() {
+        own(home, "a", 5);
+        setReserve("a", 20);
+    }
+    std::int64_t hx(const HexCoordinate& at) { return engine.tile(at).hx; }
+    // "b" holds `at` and is at war with "a".
+    void enemyAt(const HexCoordinate& at, std::int64_t hx) {
+        own(at, "b", hx);
+        engine.setDiplomaticRelation(DiplomaticRelation::hostile, "a", "b");
+    }
+    void fixedRoll(double roll) {
+        engine.setCombatRollProvider([roll] { return roll; });
+    }
+    void issueQuests() { engine.setActiveQuests(GameWorldEngine::defaultRegionalQuests()); }
+    // Five hexes far from everything count as discovered by `id`.
+    void explored(const std::string& id) {
+        for (std::int64_t q = 0; q < 5; ++q) player(id).discoveredCoordinates.insert(HexCoordinate{q, 30});
+    }
+    CombatResolution lastCombat() const { return *engine.lastCombatResolution(); }
+};
 
 Events eventsOf(CommandWorld& w, const GameAction& action) {
     return GameActionDispatcherTestAccess::applyAndDeriveEvents(action, w.engine);
@@ -34,10 +64,10 @@ Events eventsOf(CommandWorld& w, const GameAction& action) {
 
 struct Case {
     const char* what;
-    // Prepares the world ("a" owns home with 5 HX and holds 20 in reserve) and returns the action.
-    std::function<GameAction(CommandWorld&)> setup;
-    // The expected events, read from the world after the command where a value is the engine's to decide.
-    std::function<Events(CommandWorld&)> expected;
+    // Prepares the world and returns the action.
+    std::function<GameAction(TableWorld&)> setup;
+    // The expected events; a value is read from the world after the command only where the engine decides it.
+    std::function<Events(TableWorld&)> expected;
 };
 
 TileTrapState mineBy(const std::string& armedBy, std::int64_t damage) {
@@ -47,97 +77,525 @@ TileTrapState mineBy(const std::string& armedBy, std::int64_t damage) {
     return trap;
 }
 
-std::vector<Case> cases() {
-    static ResourceBundle natural;
+const Ev wandererQuest = Ev::QuestCompleted{"quest-exp-1", "Wanderer's Path", 5};
+
+std::vector<Case> basicCases() {
     return {
-        {"reinforce", [](CommandWorld&) { return GameAction(A::ReinforceTile{"a", home, 2}); },
-         [](CommandWorld&) { return Events{Ev::TileReinforced{home, "a", 5, 7, 2}}; }},
+        {"reinforce", [](TableWorld&) { return GameAction(A::ReinforceTile{"a", home, 2}); },
+         [](TableWorld&) { return Events{Ev::TileReinforced{home, "a", 5, 7, 2}}; }},
+        {"fortifying the attack moves no HX", [](TableWorld&) { return GameAction(A::UpgradeTileAttack{"a", home, 2}); },
+         [](TableWorld&) { return Events{Ev::TileReinforced{home, "a", 5, 5, 0}}; }},
+        {"fortifying the defence moves no HX",
+         [](TableWorld&) { return GameAction(A::UpgradeTileDefense{"a", home, 3}); },
+         [](TableWorld&) { return Events{Ev::TileReinforced{home, "a", 5, 5, 0}}; }},
         {"claim names the first adjacent owned tile",
-         [](CommandWorld& w) {
-             natural = w.engine.tile(east).naturalResources;
+         [](TableWorld& w) {
+             w.natural = w.engine.tile(east).naturalResources;
              return GameAction(A::ClaimWildTile{"a", std::nullopt, east});
          },
-         [](CommandWorld&) { return Events{Ev::WildTileClaimed{home, east, "a", 4, natural}}; }},
+         [](TableWorld& w) { return Events{Ev::WildTileClaimed{home, east, "a", 4, w.natural}}; }},
         {"claim of the walker's tile has no source",
-         [](CommandWorld& w) {
-             natural = w.engine.tile(east).naturalResources;
+         [](TableWorld& w) {
+             w.natural = w.engine.tile(east).naturalResources;
              w.standOn("a", east);
              return GameAction(A::ClaimWildTile{"a", std::nullopt, east});
          },
-         [](CommandWorld& w) {
-             return Events{Ev::WildTileClaimed{std::nullopt, east, "a", w.engine.tile(east).hx, natural}};
+         [](TableWorld& w) {
+             return Events{Ev::WildTileClaimed{std::nullopt, east, "a", w.hx(east), w.natural}};
          }},
         {"claim keeps an explicit source",
-         [](CommandWorld& w) {
-             natural = w.engine.tile(east).naturalResources;
+         [](TableWorld& w) {
+             w.natural = w.engine.tile(east).naturalResources;
              return GameAction(A::ClaimWildTile{"a", home, east});
          },
-         [](CommandWorld&) { return Events{Ev::WildTileClaimed{home, east, "a", 4, natural}}; }},
+         [](TableWorld& w) { return Events{Ev::WildTileClaimed{home, east, "a", 4, w.natural}}; }},
         {"transfer",
-         [](CommandWorld& w) {
+         [](TableWorld& w) {
              w.own(east, "a", 2);
              return GameAction(A::TransferFriendlyHX{"a", home, east});
          },
-         [](CommandWorld& w) {
-             const auto after = w.engine.tile(east).hx;
+         [](TableWorld& w) {
+             const auto after = w.hx(east);
              return Events{Ev::FriendlyHXTransferred{home, east, "a", after - 2, after}};
          }},
-        {"war", [](CommandWorld&) { return GameAction(A::DeclareWar{"a", "b"}); },
-         [](CommandWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::hostile}}; }},
+        {"war", [](TableWorld&) { return GameAction(A::DeclareWar{"a", "b"}); },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::hostile}}; }},
         {"closing an unknown route changes no relation",
-         [](CommandWorld&) { return GameAction(A::CloseTradeRoute{"a", "no-such-route"}); },
-         [](CommandWorld&) { return Events{}; }},
-        {"gift", [](CommandWorld&) { return GameAction(A::SendHX{"a", "b", 3}); },
-         [](CommandWorld&) { return Events{Ev::HxSent{"a", "b", 3}}; }},
-        {"toggle", [](CommandWorld& w) {
-             w.standOn("a", home);
-             return GameAction(A::ToggleStrideAutoClaim{"a", false});
+         [](TableWorld&) { return GameAction(A::CloseTradeRoute{"a", "no-such-route"}); },
+         [](TableWorld&) { return Events{}; }},
+        {"gift", [](TableWorld&) { return GameAction(A::SendHX{"a", "b", 3}); },
+         [](TableWorld&) { return Events{Ev::HxSent{"a", "b", 3}}; }},
+    };
+}
+
+std::vector<Case> attackCases() {
+    return {
+        {"victory, then the quest it completed",
+         [](TableWorld& w) {
+             w.enemyAt(east, 2);
+             w.fixedRoll(0.0);
+             w.issueQuests();
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
          },
-         [](CommandWorld&) { return Events{}; }},
-        {"a rival's mine under the step",
-         [](CommandWorld& w) {
-             w.standOn("a", home);
-             w.editTile(east, [](HexTile& t) { t.trap = mineBy("b", 2); });
-             return GameAction(A::StepStride{"a", east});
-         },
-         [](CommandWorld& w) {
-             return Events{Ev::MineTriggered{east, "b", "a", 2},
-                           Ev::StrideStepRecorded{east, "a", w.engine.tile(east).ownership.ownerID() == "a", 0}};
+         [](TableWorld& w) {
+             EXPECT_TRUE(w.lastCombat().attackerWon);
+             EXPECT_TRUE(isOwnedBy(w.engine.tile(east), "a"));
+             return Events{Ev::TacticalAttackResolved{w.lastCombat(), w.hx(east)}, wandererQuest};
          }},
-        {"an ally's mine stays quiet",
-         [](CommandWorld& w) {
+        {"defeat leaves the defender's reduced stack",
+         [](TableWorld& w) {
+             w.enemyAt(east, 4);
+             w.fixedRoll(0.99);
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
+         },
+         [](TableWorld& w) {
+             EXPECT_FALSE(w.lastCombat().attackerWon);
+             return Events{Ev::TacticalAttackResolved{w.lastCombat(), 2}};
+         }},
+        {"a rival's mine goes off before the fight and the quest comes last",
+         [](TableWorld& w) {
+             w.enemyAt(east, 1);
+             w.editTile(east, [](HexTile& t) { t.trap = mineBy("b", 1); });
+             w.fixedRoll(0.0);
+             w.issueQuests();
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
+         },
+         [](TableWorld& w) {
+             return Events{Ev::MineTriggered{east, "b", "a", 1}, Ev::TacticalAttackResolved{w.lastCombat(), w.hx(east)},
+                           wandererQuest};
+         }},
+        {"the mine reports its full damage even when it stops the whole march",
+         [](TableWorld& w) {
+             w.enemyAt(east, 2);
+             w.editTile(east, [](HexTile& t) { t.trap = mineBy("b", 9); });
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
+         },
+         [](TableWorld& w) {
+             EXPECT_FALSE(w.lastCombat().attackerWon);
+             return Events{Ev::MineTriggered{east, "b", "a", 9}, Ev::TacticalAttackResolved{w.lastCombat(), 2}};
+         }},
+        {"the attacker's own mine stays quiet though the capture clears it",
+         [](TableWorld& w) {
+             w.enemyAt(east, 2);
+             w.editTile(east, [](HexTile& t) { t.trap = mineBy("a", 2); });
+             w.fixedRoll(0.0);
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
+         },
+         [](TableWorld& w) {
+             EXPECT_FALSE(w.engine.tile(east).trap);
+             return Events{Ev::TacticalAttackResolved{w.lastCombat(), w.hx(east)}};
+         }},
+        {"a pact partner's mine stays quiet though the capture clears it",
+         [](TableWorld& w) {
+             w.addPlayer("c", false);
+             w.engine.setDiplomaticRelation(DiplomaticRelation::pact, "a", "c");
+             w.enemyAt(east, 2);
+             w.editTile(east, [](HexTile& t) { t.trap = mineBy("c", 2); });
+             w.fixedRoll(0.0);
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
+         },
+         [](TableWorld& w) {
+             EXPECT_FALSE(w.engine.tile(east).trap);
+             return Events{Ev::TacticalAttackResolved{w.lastCombat(), w.hx(east)}};
+         }},
+        {"a coalition ally's mine on a tile that holds stays put and quiet",
+         [](TableWorld& w) {
              w.addPlayer("c", false);
              w.engine.setDiplomaticRelation(DiplomaticRelation::coalitionAlly, "a", "c");
-             w.standOn("a", home);
+             w.enemyAt(east, 4);
              w.editTile(east, [](HexTile& t) { t.trap = mineBy("c", 2); });
-             return GameAction(A::StepStride{"a", east});
+             w.fixedRoll(0.99);
+             return GameAction(A::LaunchTacticalAttack{"a", home, east, 1});
          },
-         [](CommandWorld& w) {
-             const auto& balance = w.engine.players().at("a").hxBalance;
-             return Events{Ev::StrideStepRecorded{east, "a", w.engine.tile(east).ownership.ownerID() == "a",
-                                                  std::max<std::int64_t>(0, balance - 20)}};
-         }},
-        {"a step onto an owned tile claims nothing",
-         [](CommandWorld& w) {
-             w.own(east, "a", 2);
-             w.standOn("a", home);
-             return GameAction(A::StepStride{"a", east});
-         },
-         [](CommandWorld& w) {
-             const auto& balance = w.engine.players().at("a").hxBalance;
-             return Events{Ev::StrideStepRecorded{east, "a", false, std::max<std::int64_t>(0, balance - 20)}};
+         [](TableWorld& w) {
+             EXPECT_TRUE(w.engine.tile(east).trap);
+             return Events{Ev::TacticalAttackResolved{w.lastCombat(), 2}};
          }},
     };
 }
 
-TEST(PresentationEventDerivation, TableOfActions) {
-    for (const auto& c : cases()) {
+std::vector<Case> structureCases() {
+    return {
+        {"building a weapon completes its quest",
+         [](TableWorld& w) {
+             w.setHX(home, 7);
+             w.issueQuests();
+             return GameAction(A::BuildImprovement{"a", home, RegionalImprovement::siphon});
+         },
+         [](TableWorld&) {
+             return Events{Ev::StructureBuilt{home, "a", RegionalImprovement::siphon, 1},
+                           Ev::QuestCompleted{"quest-str-2", "Frontline Arsenal", 6}};
+         }},
+        {"upgrading to tier 2 completes its quest",
+         [](TableWorld& w) {
+             w.setHX(home, 10);
+             w.engine.buildImprovement("a", home, RegionalImprovement::market);
+             w.setHX(home, 10);
+             w.issueQuests();
+             return GameAction(A::UpgradeStructure{"a", home});
+         },
+         [](TableWorld&) {
+             return Events{Ev::StructureUpgraded{home, "a", RegionalImprovement::market, 2},
+                           Ev::QuestCompleted{"quest-bld-1", "Citadel Architect", 6}};
+         }},
+        {"a quest completed before is not reported again",
+         [](TableWorld& w) {
+             w.setHX(home, 10);
+             w.engine.buildImprovement("a", home, RegionalImprovement::market);
+             w.setHX(home, 12);
+             w.issueQuests();
+             w.engine.upgradeStructure(home, "a");
+             w.setHX(home, 12);
+             return GameAction(A::UpgradeStructure{"a", home});
+         },
+         [](TableWorld&) { return Events{Ev::StructureUpgraded{home, "a", RegionalImprovement::market, 3}}; }},
+        {"demolition names what stood there",
+         [](TableWorld& w) {
+             w.setHX(home, 9);
+             w.engine.buildImprovement("a", home, RegionalImprovement::beam);
+             return GameAction(A::DemolishStructure{"a", home});
+         },
+         [](TableWorld&) { return Events{Ev::StructureDemolished{home, "a", RegionalImprovement::beam}}; }},
+    };
+}
+
+std::vector<Case> settlerCases() {
+    return {
+        {"settler hub", [](TableWorld&) { return GameAction(A::FoundSettlerHub{"a", HexCoordinate{3, 0}}); },
+         [](TableWorld&) { return Events{Ev::SettlerFounded{HexCoordinate{3, 0}, "a"}}; }},
+        {"comeback of a wiped-out player",
+         [](TableWorld&) { return GameAction(A::ComebackRespawn{"b", HexCoordinate{5, 0}}); },
+         [](TableWorld&) { return Events{Ev::SettlerFounded{HexCoordinate{5, 0}, "b"}}; }},
+        {"moving the home base",
+         [](TableWorld&) { return GameAction(A::RelocateHomeBase{"a", farEast, true}); },
+         [](TableWorld&) { return Events{Ev::SettlerFounded{farEast, "a"}}; }},
+    };
+}
+
+std::vector<Case> strideCases() {
+    return {
+        {"a walk started on wild land claims it",
+         [](TableWorld&) { return GameAction(A::StartStride{"a", east}); },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", true, 0}}; }},
+        {"a walk started at home claims nothing",
+         [](TableWorld&) { return GameAction(A::StartStride{"a", home}); },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{home, "a", false, 0}}; }},
+        {"a step onto new wild land claims it and earns the exploration bonus",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             return GameAction(A::StepStride{"a", east});
+         },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", true, 1}}; }},
+        {"a step with auto-claim off only explores",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             w.engine.toggleStrideAutoClaim("a", false);
+             return GameAction(A::StepStride{"a", east});
+         },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", false, 1}}; }},
+        {"a step onto an owned tile claims nothing",
+         [](TableWorld& w) {
+             w.own(east, "a", 2);
+             w.engine.startStride("a", home);
+             return GameAction(A::StepStride{"a", east});
+         },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", false, 1}}; }},
+        {"a rival's mine under the step costs more than the step earned",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             w.editTile(east, [](HexTile& t) { t.trap = mineBy("b", 2); });
+             return GameAction(A::StepStride{"a", east});
+         },
+         [](TableWorld&) {
+             return Events{Ev::MineTriggered{east, "b", "a", 2}, Ev::StrideStepRecorded{east, "a", true, 0}};
+         }},
+        {"an ally's mine stays quiet",
+         [](TableWorld& w) {
+             w.addPlayer("c", false);
+             w.engine.setDiplomaticRelation(DiplomaticRelation::coalitionAlly, "a", "c");
+             w.engine.startStride("a", home);
+             w.editTile(east, [](HexTile& t) { t.trap = mineBy("c", 2); });
+             return GameAction(A::StepStride{"a", east});
+         },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", true, 1}}; }},
+        {"walk progress short of a whole tile",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             return GameAction(A::RecordWalkProgress{"a", east, 0.99});
+         },
+         [](TableWorld&) { return Events{}; }},
+        {"walk progress that completes the tile is a step",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             return GameAction(A::RecordWalkProgress{"a", east, 1.0});
+         },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", true, 1}}; }},
+        {"the tile underfoot, paid for",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             w.engine.toggleStrideAutoClaim("a", false);
+             w.engine.stepStride("a", east);
+             w.natural = w.engine.tile(east).naturalResources;
+             return GameAction(A::ClaimUnderfootTile{"a"});
+         },
+         [](TableWorld& w) { return Events{Ev::WildTileClaimed{std::nullopt, east, "a", 1, w.natural}}; }},
+        {"a foothold on a tile walked through",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             w.engine.toggleStrideAutoClaim("a", false);
+             w.engine.stepStride("a", east);
+             w.engine.stepStride("a", home);
+             w.natural = w.engine.tile(east).naturalResources;
+             return GameAction(A::EstablishFootstepFoothold{"a", east});
+         },
+         [](TableWorld& w) { return Events{Ev::WildTileClaimed{std::nullopt, east, "a", 1, w.natural}}; }},
+        {"ending a walk from home pays the trailhead bonus where the walker stands",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             w.engine.stepStride("a", east);
+             return GameAction(A::EndStride{"a"});
+         },
+         [](TableWorld&) { return Events{Ev::StrideStepRecorded{east, "a", false, 1}}; }},
+        {"ending a walk that earned nothing",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             return GameAction(A::EndStride{"a"});
+         },
+         [](TableWorld&) { return Events{}; }},
+        {"toggle",
+         [](TableWorld& w) {
+             w.engine.startStride("a", home);
+             return GameAction(A::ToggleStrideAutoClaim{"a", false});
+         },
+         [](TableWorld&) { return Events{}; }},
+    };
+}
+
+std::vector<Case> allianceAndTradeCases() {
+    // "b" holds east with `hx`, and is "a"'s coalition ally.
+    const auto allyAt = [](TableWorld& w, std::int64_t hx) {
+        w.own(east, "b", hx);
+        w.engine.setDiplomaticRelation(DiplomaticRelation::coalitionAlly, "a", "b");
+    };
+    // "a" holds home and east, "b" holds farEast and (2, -1): either side may trade a tile away.
+    const auto border = [](TableWorld& w) {
+        w.own(east, "a", 2);
+        w.own(farEast, "b", 2);
+        w.own(HexCoordinate{2, -1}, "b", 2);
+    };
+    const auto lastOffer = [](TableWorld& w) { return w.engine.tileTradeOffers().back(); };
+    return {
+        {"a loan reinforces the borrower's tile",
+         [allyAt](TableWorld& w) {
+             allyAt(w, 3);
+             return GameAction(A::LendAlliedTroops{"a", home, east, 2});
+         },
+         [](TableWorld&) {
+             return Events{Ev::TileReinforced{east, "b", 3, 5, 2}, Ev::AlliedTroopsLoaned{"a", "b", home, east, 2}};
+         }},
+        {"a loan is cut to the borrower's room",
+         [allyAt](TableWorld& w) {
+             allyAt(w, 9);
+             return GameAction(A::LendAlliedTroops{"a", home, east, 3});
+         },
+         [](TableWorld&) {
+             return Events{Ev::TileReinforced{east, "b", 9, 10, 1}, Ev::AlliedTroopsLoaned{"a", "b", home, east, 1}};
+         }},
+        {"the lender recalls a loan",
+         [allyAt](TableWorld& w) {
+             allyAt(w, 3);
+             w.noted = w.engine.lendAlliedTroops("a", home, east, 2).id;
+             return GameAction(A::RecallAlliedTroops{"a", w.noted});
+         },
+         [](TableWorld& w) { return Events{Ev::AlliedTroopsRecalled{w.noted, "a", east, 2}}; }},
+        {"the borrower returns a loan: the lender is the loan's",
+         [allyAt](TableWorld& w) {
+             allyAt(w, 3);
+             w.noted = w.engine.lendAlliedTroops("a", home, east, 2).id;
+             w.setHX(east, 2);
+             return GameAction(A::RecallAlliedTroops{"b", w.noted});
+         },
+         [](TableWorld& w) { return Events{Ev::AlliedTroopsRecalled{w.noted, "a", east, 1}}; }},
+        {"an offer to a player waits for the answer",
+         [border](TableWorld& w) {
+             border(w);
+             return GameAction(A::ProposeTileTrade{"a", "b", east, farEast, {}, {}});
+         },
+         [lastOffer](TableWorld& w) {
+             return Events{Ev::TileTradeUpdated{lastOffer(w).id, "a", "b", east, farEast, TileTradeOfferStatus::pending}};
+         }},
+        {"a computer recipient answers at once",
+         [](TableWorld& w) {
+             w.addPlayer("c", true);
+             w.own(east, "a", 2);
+             w.own(farEast, "c", 2);
+             return GameAction(A::ProposeTileTrade{"a", "c", east, std::nullopt, {}, {}});
+         },
+         [lastOffer](TableWorld& w) {
+             return Events{
+                 Ev::TileTradeUpdated{lastOffer(w).id, "a", "c", east, std::nullopt, TileTradeOfferStatus::accepted}};
+         }},
+        {"accepting an offer",
+         [border](TableWorld& w) {
+             border(w);
+             w.noted = w.engine.proposeTileTrade("a", "b", east, farEast, {}, {}).id;
+             return GameAction(A::RespondTileTrade{"b", w.noted, true});
+         },
+         [](TableWorld& w) {
+             return Events{Ev::TileTradeUpdated{w.noted, "a", "b", east, farEast, TileTradeOfferStatus::accepted}};
+         }},
+        {"the proposer withdraws an offer",
+         [border](TableWorld& w) {
+             border(w);
+             w.noted = w.engine.proposeTileTrade("a", "b", east, std::nullopt, {}, {}).id;
+             return GameAction(A::RespondTileTrade{"a", w.noted, false});
+         },
+         [](TableWorld& w) {
+             return Events{
+                 Ev::TileTradeUpdated{w.noted, "a", "b", east, std::nullopt, TileTradeOfferStatus::cancelled}};
+         }},
+    };
+}
+
+std::vector<Case> weaponCases() {
+    return {
+        {"a raise hive lists the raised tiles, then the quest",
+         [](TableWorld& w) {
+             w.own(east, "a", 10);
+             w.own(southEast, "a", 3);
+             w.issueQuests();
+             w.explored("a");
+             return GameAction(A::TriggerHivePulse{"a", home, HivePulseVariant::raiseHive});
+         },
+         [](TableWorld&) {
+             return Events{Ev::HivePulseTriggered{home, "a", HivePulseVariant::raiseHive, {home, southEast}},
+                           wandererQuest};
+         }},
+        {"a bomb lists the hostile tiles it hurt",
+         [](TableWorld& w) {
+             w.enemyAt(east, 4);
+             w.enemyAt(southEast, 1);
+             return GameAction(A::TriggerHivePulse{"a", home, HivePulseVariant::bomb});
+         },
+         [](TableWorld&) {
+             // The full splash on one, the last HX of the other (which is lost).
+             return Events{Ev::HivePulseTriggered{home, "a", HivePulseVariant::bomb, {east, southEast}}};
+         }},
+        {"a beam along the ray, then the quests",
+         [](TableWorld& w) {
+             w.setHX(home, 9);
+             w.engine.buildImprovement("a", home, RegionalImprovement::beam);
+             w.enemyAt(east, 3);
+             w.enemyAt(farEast, 3);
+             w.issueQuests();
+             return GameAction(A::LaunchRangedAttack{"a", home, farEast, RangedAttackKind::directionalBeam, 1});
+         },
+         [](TableWorld&) {
+             // 3 HX fire: 3 into the first tile (lost), 2 into the second.
+             return Events{Ev::RangedAttackFired{RangedAttackKind::directionalBeam, home, farEast, {east, farEast},
+                                                 {east, farEast}, "a", 5},
+                           wandererQuest, Ev::QuestCompleted{"quest-str-2", "Frontline Arsenal", 6}};
+         }},
+        {"locking a siphon reports its stack unchanged",
+         [](TableWorld& w) {
+             w.setHX(home, 7);
+             w.engine.buildImprovement("a", home, RegionalImprovement::siphon);
+             return GameAction(A::ActivateSiphon{"a", home, std::string("E")});
+         },
+         [](TableWorld&) { return Events{Ev::TileReinforced{home, "a", 2, 2, 0}}; }},
+    };
+}
+
+std::vector<Case> turnCases() {
+    // "b" walls in `pocket`, every tile of which "a" holds, and is at war with "a".
+    const auto wallIn = [](TableWorld& w, const std::vector<HexCoordinate>& pocket) {
+        w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "a", "b");
+        for (const auto& c : pocket)
+            for (const auto& n : c.neighbors())
+                if (std::find(pocket.begin(), pocket.end(), n) == pocket.end()) w.own(n, "b", 3);
+    };
+    return {
+        {"a quiet turn streams the income",
+         [](TableWorld& w) {
+             w.engine.assignInitialHomeTile(home, "a", 5);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld&) { return Events{Ev::YieldStreamed{home, "a", 2, {}}}; }},
+        {"the hourly turn is the same turn",
+         [](TableWorld& w) {
+             w.engine.assignInitialHomeTile(home, "a", 5);
+             return GameAction(A::ProcessHourlyTurn{});
+         },
+         [](TableWorld&) { return Events{Ev::YieldStreamed{home, "a", 2, {}}}; }},
+        {"a route's cycle streams the resources each side gained, by player",
+         [](TableWorld& w) {
+             w.engine.assignInitialHomeTile(home, "a", 5);
+             w.engine.relocateHomeBase("b", HexCoordinate{5, 0}, false);
+             w.engine.grantResources(ResourceBundle(2, 0, 0), "a");
+             w.engine.grantResources(ResourceBundle(0, 1, 0), "b");
+             w.engine.openTradeRoute("b", home, HexCoordinate{5, 0}, 1, ResourceBundle(2, 0, 0),
+                                     ResourceBundle(0, 1, 0), "a");
+             w.setReserve("a", 30);
+             w.setReserve("b", 30);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld&) {
+             return Events{Ev::YieldStreamed{home, "a", 0, ResourceBundle(0, 1, 0)},
+                           Ev::YieldStreamed{HexCoordinate{5, 0}, "b", 0, ResourceBundle(2, 0, 0)}};
+         }},
+        {"a full vault and no change: nothing",
+         [](TableWorld& w) {
+             w.setReserve("a", 30);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld&) { return Events{}; }},
+        {"a siege that began this turn",
+         [wallIn](TableWorld& w) {
+             wallIn(w, {home});
+             w.setReserve("a", 30);
+             w.setReserve("b", 30);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld&) { return Events{Ev::SiegeAttritionTicked{{home}, 1}}; }},
+        {"a held siege sorted by q, then r; a besieged tile is not also drained",
+         [wallIn](TableWorld& w) {
+             const HexCoordinate southWest{-1, 1};
+             w.own(southWest, "a", 3);
+             wallIn(w, {home, southWest});
+             w.own(farEast, "a", 6);
+             // b's tier-2 siphon east of home reaches both besieged tiles and drains home and farEast.
+             w.editTile(east, [](HexTile& t) {
+                 t.improvement = RegionalImprovement::siphon;
+                 t.structureTier = 2;
+             });
+             w.engine.updateSiegeStatus();
+             w.setReserve("a", 30);
+             w.setReserve("b", 30);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld& w) {
+             EXPECT_EQ(w.hx(home), 3); // drained and worn down
+             return Events{Ev::SiegeAttritionTicked{{HexCoordinate{-1, 1}, home}, 1},
+                           Ev::SiphonDrained{east, farEast, 1}};
+         }},
+        {"a turn reports the quest it completed",
+         [](TableWorld& w) {
+             w.addPlayer(test::local, false, HexCoordinate{0, 30});
+             w.issueQuests();
+             w.explored(test::local);
+             w.setReserve("a", 30);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld&) { return Events{wandererQuest}; }},
+    };
+}
+
+void runTable(const std::vector<Case>& table) {
+    for (const auto& c : table) {
         SCOPED_TRACE(c.what);
-        CommandWorld w;
-        w.own(home, "a", 5);
-        w.setReserve("a", 20);
-        const GameAction action = c.setup(w);
+        TableWorld w;
         try {
+            const GameAction action = c.setup(w);
             const Events events = eventsOf(w, action);
             EXPECT_EQ(events, c.expected(w));
         } catch (const GameEngineError& error) {
@@ -145,6 +603,15 @@ TEST(PresentationEventDerivation, TableOfActions) {
         }
     }
 }
+
+TEST(PresentationEventDerivation, TableOfActions) { runTable(basicCases()); }
+TEST(PresentationEventDerivation, TacticalAttacksAndMines) { runTable(attackCases()); }
+TEST(PresentationEventDerivation, Structures) { runTable(structureCases()); }
+TEST(PresentationEventDerivation, Settlers) { runTable(settlerCases()); }
+TEST(PresentationEventDerivation, WalkingSteps) { runTable(strideCases()); }
+TEST(PresentationEventDerivation, LoansAndTileTrades) { runTable(allianceAndTradeCases()); }
+TEST(PresentationEventDerivation, HivePulseAndRangedWeapons) { runTable(weaponCases()); }
+TEST(PresentationEventDerivation, Turns) { runTable(turnCases()); }
 
 TEST(PresentationEventDerivation, OnlyQuestsThatBecameCompletedAreReported) {
     auto quest = [](std::string id, bool completed, std::int64_t reward = 5) {

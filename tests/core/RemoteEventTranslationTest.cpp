@@ -1,4 +1,5 @@
 #include "Dispatch/GameActionDispatcher.h"
+#include "PresentationEventPrinting.h"
 
 #include <gtest/gtest.h>
 
