@@ -128,6 +128,59 @@ std::vector<Case> basicCases() {
     };
 }
 
+std::vector<Case> diplomacyAndGiftCases() {
+    const auto coalition = [](TableWorld& w) {
+        w.engine.setDiplomaticRelation(DiplomaticRelation::coalitionAlly, "a", "b");
+    };
+    return {
+        {"pact", [](TableWorld&) { return GameAction(A::ProposePact{"a", "b"}); },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::pact}}; }},
+        {"breaking a pact",
+         [](TableWorld& w) {
+             w.engine.proposePact("b", "a");
+             return GameAction(A::BreakPact{"a", "b"});
+         },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::neutral}}; }},
+        {"coalition", [](TableWorld&) { return GameAction(A::FormCoalition{"a", "b"}); },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::coalitionAlly}}; }},
+        {"a route makes trade partners",
+         [](TableWorld&) { return GameAction(A::OpenTradeRoute{"a", "b", std::nullopt, std::nullopt, 1, {}, {}}); },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::tradePartner}}; }},
+        {"a route reports the relation it left: a coalition stays",
+         [coalition](TableWorld& w) {
+             coalition(w);
+             return GameAction(A::OpenTradeRoute{"a", "b", std::nullopt, std::nullopt, 1, {}, {}});
+         },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::coalitionAlly}}; }},
+        {"closing the local player's last route with a partner falls back to a pact",
+         [](TableWorld& w) {
+             w.addPlayer(test::local, false);
+             w.noted = w.engine.openTradeRoute("b", std::nullopt, std::nullopt, 1, {}, {}, test::local).id;
+             return GameAction(A::CloseTradeRoute{test::local, w.noted});
+         },
+         [](TableWorld&) { return Events{Ev::DiplomacyChanged{test::local, "b", DiplomaticRelation::pact}}; }},
+        {"a resource swap shows nothing",
+         [](TableWorld& w) {
+             w.engine.grantResources(ResourceBundle(3, 0, 0), "a");
+             return GameAction(A::SwapResources{"a", "b", ResourceType::wood, 2, ResourceType::stone, 1});
+         },
+         [](TableWorld&) { return Events{}; }},
+        {"a gift reports what the vault let through",
+         [](TableWorld& w) {
+             w.setReserve("b", 28);
+             return GameAction(A::SendHX{"a", "b", 5});
+         },
+         [](TableWorld&) { return Events{Ev::HxSent{"a", "b", 2}}; }},
+        {"reinforcing an ally names the tile's owner",
+         [coalition](TableWorld& w) {
+             coalition(w);
+             w.own(east, "b", 3);
+             return GameAction(A::ReinforceAlly{"a", east, 2, std::nullopt});
+         },
+         [](TableWorld&) { return Events{Ev::TileReinforced{east, "b", 3, 5, 2}}; }},
+    };
+}
+
 std::vector<Case> attackCases() {
     return {
         {"victory, then the quest it completed",
@@ -605,6 +658,7 @@ void runTable(const std::vector<Case>& table) {
 }
 
 TEST(PresentationEventDerivation, TableOfActions) { runTable(basicCases()); }
+TEST(PresentationEventDerivation, DiplomacyAndGifts) { runTable(diplomacyAndGiftCases()); }
 TEST(PresentationEventDerivation, TacticalAttacksAndMines) { runTable(attackCases()); }
 TEST(PresentationEventDerivation, Structures) { runTable(structureCases()); }
 TEST(PresentationEventDerivation, Settlers) { runTable(settlerCases()); }
