@@ -96,8 +96,9 @@ Events turnEvents(GameWorldEngine& engine, const GameWorldSnapshot::TileMap& til
     for (const auto& [siphon, tile] : tilesBefore) {
         const auto siphonOwner = tile.ownership.ownerID();
         if (!siphonOwner || tile.improvement != RegionalImprovement::siphon) continue;
-        const std::int64_t reach = tile.structureTier < 2 ? 1 : 2;
-        for (const auto& c : siphon.hexesWithin(reach)) {
+        // The turn's drain takes only the six neighbours, whatever the tier: a loss two hexes off was
+        // someone else's doing and must not be drawn from this Siphon.
+        for (const auto& c : siphon.hexesWithin(1)) {
             if (siegedSet.contains(c)) continue;
             const auto before = tilesBefore.find(c);
             if (before == tilesBefore.end()) continue;

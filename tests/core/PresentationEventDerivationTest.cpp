@@ -616,7 +616,7 @@ std::vector<Case> turnCases() {
              w.own(southWest, "a", 3);
              wallIn(w, {home, southWest});
              w.own(farEast, "a", 6);
-             // b's tier-2 siphon east of home reaches both besieged tiles and drains home and farEast.
+             // b's tier-2 siphon east of home drains the besieged home and farEast.
              w.editTile(east, [](HexTile& t) {
                  t.improvement = RegionalImprovement::siphon;
                  t.structureTier = 2;
@@ -631,6 +631,22 @@ std::vector<Case> turnCases() {
              return Events{Ev::SiegeAttritionTicked{{HexCoordinate{-1, 1}, home}, 1},
                            Ev::SiphonDrained{east, farEast, 1}};
          }},
+        {"a drain is drawn only from the Siphon next to the tile, not from a higher tier two hexes off",
+         [](TableWorld& w) {
+             w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "a", "b");
+             w.own(HexCoordinate{4, 0}, "a", 5);
+             for (const auto& [at, tier] : {std::pair{farEast, 2}, std::pair{HexCoordinate{5, 0}, 1}}) {
+                 w.own(at, "b", 3);
+                 w.editTile(at, [tier = tier](HexTile& t) {
+                     t.improvement = RegionalImprovement::siphon;
+                     t.structureTier = tier;
+                 });
+             }
+             w.setReserve("a", 30);
+             w.setReserve("b", 30);
+             return GameAction(A::ProcessTurn{});
+         },
+         [](TableWorld&) { return Events{Ev::SiphonDrained{HexCoordinate{5, 0}, HexCoordinate{4, 0}, 1}}; }},
         {"a turn reports the quest it completed",
          [](TableWorld& w) {
              w.addPlayer(test::local, false, HexCoordinate{0, 30});
