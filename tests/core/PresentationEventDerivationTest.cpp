@@ -114,10 +114,7 @@ std::vector<Case> basicCases() {
              w.own(east, "a", 2);
              return GameAction(A::TransferFriendlyHX{"a", home, east});
          },
-         [](TableWorld& w) {
-             const auto after = w.hx(east);
-             return Events{Ev::FriendlyHXTransferred{home, east, "a", after - 2, after}};
-         }},
+         [](TableWorld&) { return Events{Ev::FriendlyHXTransferred{home, east, "a", 4, 6}}; }},
         {"war", [](TableWorld&) { return GameAction(A::DeclareWar{"a", "b"}); },
          [](TableWorld&) { return Events{Ev::DiplomacyChanged{"a", "b", DiplomaticRelation::hostile}}; }},
         {"closing an unknown route changes no relation",
