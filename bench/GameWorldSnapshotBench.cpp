@@ -46,9 +46,16 @@ void BM_BareJsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareJsonParse)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeSnapshot(benchmark::State& state) {
+// Through one JSON tree of the whole world, for comparison with the text reader below.
+void BM_DecodeSnapshotTree(benchmark::State& state) {
     const std::string text = savedWorldText(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(keyed::parseJson(text).get<GameWorldSnapshot>());
+}
+BENCHMARK(BM_DecodeSnapshotTree)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeSnapshot(benchmark::State& state) {
+    const std::string text = savedWorldText(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(decodeSnapshotText(text));
 }
 BENCHMARK(BM_DecodeSnapshot)->Arg(20000)->Unit(benchmark::kMillisecond);
 
@@ -57,7 +64,7 @@ void BM_DecodeAndRestore(benchmark::State& state) {
     GameWorldEngine engine(false, 2,
                            GameWorldEngineServices{std::make_shared<ManualClock>(Date(0)),
                                                    std::make_shared<SeededRandomSource>(2), [] { return 0.5; }});
-    for (auto _ : state) engine.restore(keyed::parseJson(text).get<GameWorldSnapshot>());
+    for (auto _ : state) engine.restore(decodeSnapshotText(text));
     state.counters["tiles"] = static_cast<double>(engine.tiles().size());
 }
 BENCHMARK(BM_DecodeAndRestore)->Arg(20000)->Unit(benchmark::kMillisecond);

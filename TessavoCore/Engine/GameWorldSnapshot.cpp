@@ -1,5 +1,5 @@
 #include "Engine/GameWorldSnapshot.h"
-#include "Engine/GameWorldSnapshotText.h"
+#include "Engine/GameWorldSnapshotCoding.h"
 
 #include "Engine/EngineSupport.h"
 #include "Engine/GameWorldEngine.h"
@@ -54,10 +54,7 @@ bool GameWorldSnapshot::operator==(const GameWorldSnapshot& o) const {
            usedFreeFootholdInLatestStride == o.usedFreeFootholdInLatestStride && tileBookmarks == o.tileBookmarks;
 }
 
-namespace {
-
-// The keyed form; without the tiles their key holds an empty array for the text writer to fill.
-Json keyedForm(const GameWorldSnapshot& s, bool withTiles) {
+Json snapshotKeyedForm(const GameWorldSnapshot& s, bool withTiles) {
     Json j = Json::object();
     keyed::put(j, "hasPlacedHomeBase", s.hasPlacedHomeBase);
     keyed::put(j, "anchorLatitude", s.anchorLatitude);
@@ -87,40 +84,7 @@ Json keyedForm(const GameWorldSnapshot& s, bool withTiles) {
     return j;
 }
 
-} // namespace
-
-void to_json(Json& j, const GameWorldSnapshot& s) { j = keyedForm(s, true); }
-
-std::string encodeSnapshotText(const GameWorldSnapshot& s) {
-    // One small tree per tile: a tree of the whole world costs several times more to build and free.
-    const Json shell = keyedForm(s, false);
-    std::string out;
-    out.reserve(256 + 384 * s.tiles.size());
-    out += '{';
-    bool firstKey = true;
-    for (auto it = shell.begin(); it != shell.end(); ++it) {
-        if (!firstKey) out += ',';
-        firstKey = false;
-        out += Json(it.key()).dump();
-        out += ':';
-        if (it.key() != "tiles") {
-            out += it.value().dump();
-            continue;
-        }
-        out += '[';
-        bool firstTile = true;
-        for (const auto& [coordinate, tile] : s.tiles) {
-            if (!firstTile) out += ',';
-            firstTile = false;
-            out += Json(coordinate).dump();
-            out += ',';
-            out += Json(tile).dump();
-        }
-        out += ']';
-    }
-    out += '}';
-    return out;
-}
+void to_json(Json& j, const GameWorldSnapshot& s) { j = snapshotKeyedForm(s, true); }
 
 namespace {
 
@@ -146,14 +110,19 @@ void cleanUpTileCapacities(GameWorldSnapshot::TileMap& tiles, std::map<std::stri
 
 } // namespace
 
-void from_json(const Json& j, GameWorldSnapshot& out) {
+void decodeSnapshot(const Json& j, GameWorldSnapshot& out, StreamedSnapshotTiles* streamedTiles) {
     keyed::requireObject(j);
     GameWorldSnapshot s;
     s.hasPlacedHomeBase = keyed::required<bool>(j, "hasPlacedHomeBase");
     s.anchorLatitude = keyed::required<double>(j, "anchorLatitude");
     s.anchorLongitude = keyed::required<double>(j, "anchorLongitude");
     s.playstyleMastery = keyed::optional<PlaystyleMasteryState>(j, "playstyleMastery");
-    s.tiles = keyed::requiredFlatMap<GameWorldSnapshot::TileMap>(j, "tiles");
+    if (streamedTiles) {
+        if (streamedTiles->error) throw streamedTiles->error->prefixed("tiles");
+        s.tiles = std::move(streamedTiles->tiles);
+    } else {
+        s.tiles = keyed::requiredFlatMap<GameWorldSnapshot::TileMap>(j, "tiles");
+    }
     s.players = keyed::required<std::map<std::string, PlayerState>>(j, "players");
     cleanUpTileCapacities(s.tiles, s.players, s.playstyleMastery);
 
@@ -188,5 +157,7 @@ void from_json(const Json& j, GameWorldSnapshot& out) {
     s.tileBookmarks = keyed::valueOr<std::vector<TileBookmark>>(j, "tileBookmarks", {});
     out = std::move(s);
 }
+
+void from_json(const Json& j, GameWorldSnapshot& out) { decodeSnapshot(j, out, nullptr); }
 
 } // namespace tessavo

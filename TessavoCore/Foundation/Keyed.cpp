@@ -74,11 +74,21 @@ std::string decodeString(const Json& value) {
     typeMismatch("a text", value);
 }
 
+DecodingError oddFlatMapLength(std::size_t elementCount) {
+    return DecodingError("Expected an even number of elements (alternating keys and values) but found " +
+                         std::to_string(elementCount) + ".");
+}
+
+DecodingError invalidJson(const Json::exception& e) {
+    return DecodingError(std::string("The given data was not valid JSON: ") + e.what());
+}
+
 Json parseJson(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw DecodingError(std::string("The given data was not valid JSON: ") + e.what());
+    } catch (const Json::exception& e) {
+        // Besides syntax errors the parser refuses numbers too large for a double ("1e999").
+        throw invalidJson(e);
     }
 }
 

@@ -260,12 +260,13 @@ Json encodeFlatMap(const Map& map) {
     return array;
 }
 
+// The refusal of a flat map array whose length is odd.
+DecodingError oddFlatMapLength(std::size_t elementCount);
+
 template <typename Map>
 Map decodeFlatMap(const Json& value) {
     requireArray(value);
-    if (value.size() % 2 != 0)
-        throw DecodingError("Expected an even number of elements (alternating keys and values) but found " +
-                            std::to_string(value.size()) + ".");
+    if (value.size() % 2 != 0) throw oddFlatMapLength(value.size());
     Map map;
     for (std::size_t i = 0; i < value.size(); i += 2) {
         try {
@@ -302,8 +303,10 @@ std::optional<Map> optionalFlatMap(const Json& object, std::string_view key) {
     }
 }
 
-// Parses text into JSON, turning a syntax error into a DecodingError.
+// Parses text into JSON, turning a syntax error (or a number out of range) into a DecodingError.
 Json parseJson(std::string_view text);
+// The DecodingError for text the JSON parser refused.
+DecodingError invalidJson(const Json::exception& error);
 
 } // namespace keyed
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ void playSomeTurns(EngineHarness& h) {
 GameWorldSnapshot throughText(const GameWorldSnapshot& snapshot) {
     const std::string text = encodeSnapshotText(snapshot);
     EXPECT_EQ(text, Json(snapshot).dump()) << "the text writer and the keyed tree must agree byte for byte";
-    return keyed::parseJson(text).get<GameWorldSnapshot>();
+    GameWorldSnapshot decoded = decodeSnapshotText(text);
+    EXPECT_EQ(decoded, keyed::parseJson(text).get<GameWorldSnapshot>()) << "the text reader and the tree disagree";
+    return decoded;
 }
 
 TEST(GameWorldSnapshot, APlayedWorldReadsBackEqualAndRestoresTheSameWorld) {
@@ -166,6 +169,97 @@ TEST(GameWorldSnapshot, OneMalformedTileFailsTheReadNamingIt) {
     Json badKey = minimalSnapshotJson();
     badKey["tiles"] = Json::array({"0,0", Json(HexTile::generateWildTile({0, 0}))});
     EXPECT_THROW(badKey.get<GameWorldSnapshot>(), DecodingError);
+}
+
+// What reading a text gives: the snapshot, or the refusal's full text (message and path).
+struct ReadOutcome {
+    std::optional<GameWorldSnapshot> snapshot;
+    std::string refusal;
+};
+
+template <typename Read>
+ReadOutcome readWith(Read read) {
+    try {
+        return {read(), {}};
+    } catch (const DecodingError& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The text reader decodes tiles while it parses and skips the library's parser for plain text; whatever the
+// text, it must end exactly as parsing the whole text into a tree and decoding that.
+TEST(GameWorldSnapshot, TheTextReaderEndsExactlyAsTheTreeDoes) {
+    EngineHarness h;
+    playSomeTurns(h);
+    const Json world = h.engine.exportSnapshot(51.5, -0.12);
+    const std::string text = world.dump();
+    const std::string minimal = minimalSnapshotJson().dump();
+    const std::string tileHX = "\"hx\":" + world["tiles"][1]["hx"].dump();
+    const std::string tiles = "\"tiles\":[";
+    const std::string oneTile = world["tiles"][0].dump() + "," + world["tiles"][1].dump();
+
+    Json escapedNames = world;
+    escapedNames["players"][local]["displayName"] = "Zo\u00eb \"the\" \\ \n\x01 \xF0\x9F\xA6\x8A";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    };
+    const std::vector<Case> cases{
+        {"a played world", text, true},
+        {"escapes and four-byte characters", escapedNames.dump(), true},
+        {"hand-written escapes", replaced(text, "\"player-local\"", R"("player\u002dlocal\/\u00e9\u4e2d")"), true},
+        {"a surrogate pair", replaced(text, "\"Home\"", R"("\ud83e\udd8a")"), true},
+        {"a lone surrogate", replaced(text, "\"Home\"", R"("\ud83e")"), false},
+        {"pretty-printed", world.dump(2), true},
+        {"a byte order mark", "\xEF\xBB\xBF" + text, true},
+        {"an exponent and a negative zero",
+         replaced(replaced(text, tileHX, "\"hx\":1E0"), "\"attackLevel\":0", "\"attackLevel\":-0"), true},
+        {"a fractional stack", replaced(text, tileHX, "\"hx\":2.5"), false},
+        {"a stack beyond 64 bits", replaced(text, tileHX, "\"hx\":18446744073709551616"), false},
+        {"a number beyond a double", replaced(text, tileHX, "\"hx\":1e999"), false},
+        {"a vanishing number", replaced(text, "\"anchorLatitude\":51.5", "\"anchorLatitude\":1e-400"), true},
+        {"a leading zero", replaced(text, tileHX, "\"hx\":01"), false},
+        {"a trailing comma", replaced(text, "]}", "],}"), false},
+        {"invalid UTF-8", replaced(text, "\"Home\"", "\"H\xC3\x28\""), false},
+        {"an overlong form", replaced(text, "\"Home\"", "\"\xE0\x80\xAF\""), false},
+        {"a raw control character", replaced(text, "\"Home\"", "\"H\tme\""), false},
+        {"a truncated text", text.substr(0, text.size() / 2), false},
+        {"trailing content", text + " {}", false},
+        {"an empty text", "", false},
+        {"a syntax error after a malformed tile", replaced(replaced(text, tileHX, "\"hx\":2.5"), "]}", "]]"), false},
+        {"a malformed tile and a missing required key",
+         replaced(replaced(text, tileHX, "\"hx\":2.5"), "\"hasPlacedHomeBase\":true,", ""), false},
+        {"an odd tile array with a malformed tile",
+         replaced(replaced(text, tileHX, "\"hx\":2.5"), tiles, tiles + "1,"), false},
+        {"a coordinate that is not one",
+         replaced(text, tiles, tiles + "\"0,0\"," + world["tiles"][1].dump() + ","), false},
+        {"a later tile for the same coordinate", replaced(text, tiles, tiles + oneTile + ","), true},
+        {"tiles given twice, the second null", replaced(text, "\"players\":", "\"tiles\":null,\"players\":"), false},
+        {"tiles given twice, the first null", replaced(text, tiles, "\"tiles\":null," + tiles), true},
+        {"tiles given twice, both arrays", replaced(text, tiles, "\"tiles\":[1]," + tiles), true},
+        {"tiles as an object", replaced(minimal, "\"tiles\":[]", "\"tiles\":{}"), false},
+        {"tiles missing", replaced(minimal, "\"tiles\":[],", ""), false},
+        {"a tiles key deeper down", replaced(minimal, "\"players\":{}", "\"players\":{\"tiles\":[1]}"), false},
+        {"a minimal world", minimal, true},
+        {"an array", "[" + text + "]", false},
+        {"a number", "12", false},
+    };
+    for (const auto& c : cases) {
+        const ReadOutcome tree = readWith([&] { return keyed::parseJson(c.text).get<GameWorldSnapshot>(); });
+        const ReadOutcome streamed = readWith([&] { return decodeSnapshotText(c.text); });
+        EXPECT_EQ(tree.snapshot.has_value(), c.reads) << c.name << ": " << tree.refusal;
+        EXPECT_EQ(streamed.refusal, tree.refusal) << c.name;
+        EXPECT_EQ(streamed.snapshot, tree.snapshot) << c.name;
+    }
 }
 
 TEST(GameWorldSnapshot, ReadingCutsOverfullStacksAndCreditsTheOwner) {
