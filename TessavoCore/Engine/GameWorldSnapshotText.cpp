@@ -3,13 +3,128 @@
 #include "Engine/GameWorldSnapshotCoding.h"
 #include "Foundation/PlainJsonScanner.h"
 
+#include <charconv>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tessavo {
 
+namespace {
+
+// The pieces of a tile's keyed form, written straight to text exactly as the JSON library writes the tree
+// (to_json of HexTile and its members): building and freeing a small tree per tile cost more than the
+// writing itself. Rare members (landmarks, traps) still go through their trees.
+
+void appendText(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) {
+            // Escapes, and other scripts, which the library also checks for valid UTF-8.
+            out += Json(std::string(text)).dump();
+            return;
+        }
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+void appendCoordinate(std::string& out, const HexCoordinate& c) {
+    out += "{\"q\":";
+    appendInteger(out, c.q);
+    out += ",\"r\":";
+    appendInteger(out, c.r);
+    out += '}';
+}
+
+void appendResources(std::string& out, const ResourceBundle& bundle) {
+    out += "{\"amounts\":{";
+    bool first = true;
+    for (const auto& [type, amount] : bundle.amounts) {
+        if (amount < 1) continue;
+        if (!first) out += ',';
+        first = false;
+        appendText(out, rawValue(type));
+        out += ':';
+        appendInteger(out, amount);
+    }
+    out += "}}";
+}
+
+void appendTile(std::string& out, const HexTile& tile) {
+    out += "{\"coordinate\":";
+    appendCoordinate(out, tile.coordinate);
+    if (const auto* owned = std::get_if<TileOwnership::Owned>(&tile.ownership.value)) {
+        out += ",\"ownership\":{\"owned\":{\"playerID\":";
+        appendText(out, owned->playerID);
+        out += "}}";
+    } else {
+        out += ",\"ownership\":{\"wild\":{}}";
+    }
+    out += ",\"biome\":";
+    appendText(out, rawValue(tile.biome));
+    out += ",\"naturalResources\":";
+    appendResources(out, tile.naturalResources);
+    out += ",\"hx\":";
+    appendInteger(out, tile.hx);
+    out += ",\"attackLevel\":";
+    appendInteger(out, tile.attackLevel);
+    out += ",\"defenseLevel\":";
+    appendInteger(out, tile.defenseLevel);
+    if (tile.improvement) {
+        out += ",\"improvement\":";
+        appendText(out, rawValue(*tile.improvement));
+    }
+    out += ",\"structureTier\":";
+    appendInteger(out, tile.structureTier);
+    out += ",\"isHomeBase\":";
+    appendBool(out, tile.isHomeBase);
+    out += ",\"discoveredByPlayerIDs\":[";
+    bool first = true;
+    for (const auto& id : tile.discoveredByPlayerIDs) {
+        if (!first) out += ',';
+        first = false;
+        appendText(out, id);
+    }
+    out += "],\"starterShieldTurns\":";
+    appendInteger(out, tile.starterShieldTurns);
+    out += ",\"walkProgress\":";
+    out += Json(tile.walkProgress).dump(); // the library's own shortest form of a real
+    out += ",\"isUnderSiege\":";
+    appendBool(out, tile.isUnderSiege);
+    out += ",\"lastTendedTurn\":";
+    appendInteger(out, tile.lastTendedTurn);
+    out += ",\"turnsNeglected\":";
+    appendInteger(out, tile.turnsNeglected);
+    if (tile.landmark) {
+        out += ",\"landmark\":";
+        out += Json(*tile.landmark).dump();
+    }
+    if (tile.trap) {
+        out += ",\"trap\":";
+        out += Json(*tile.trap).dump();
+    }
+    if (tile.siphonPreferredDirection) {
+        out += ",\"siphonPreferredDirection\":";
+        appendText(out, *tile.siphonPreferredDirection);
+    }
+    out += '}';
+}
+
+} // namespace
+
 std::string encodeSnapshotText(const GameWorldSnapshot& s) {
-    // One small tree per tile: a tree of the whole world costs several times more to build and free.
+    // The tiles are written straight to text; the rest of the world is small and goes through its tree.
     const Json shell = snapshotKeyedForm(s, false);
     std::string out;
     out.reserve(256 + 384 * s.tiles.size());
@@ -18,7 +133,7 @@ std::string encodeSnapshotText(const GameWorldSnapshot& s) {
     for (auto it = shell.begin(); it != shell.end(); ++it) {
         if (!firstKey) out += ',';
         firstKey = false;
-        out += Json(it.key()).dump();
+        appendText(out, it.key());
         out += ':';
         if (it.key() != "tiles") {
             out += it.value().dump();
@@ -29,9 +144,9 @@ std::string encodeSnapshotText(const GameWorldSnapshot& s) {
         for (const auto& [coordinate, tile] : s.tiles) {
             if (!firstTile) out += ',';
             firstTile = false;
-            out += Json(coordinate).dump();
+            appendCoordinate(out, coordinate);
             out += ',';
-            out += Json(tile).dump();
+            appendTile(out, tile);
         }
         out += ']';
     }

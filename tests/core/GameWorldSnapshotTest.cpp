@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +171,46 @@ TEST(GameWorldSnapshot, OneMalformedTileFailsTheReadNamingIt) {
     Json badKey = minimalSnapshotJson();
     badKey["tiles"] = Json::array({"0,0", Json(HexTile::generateWildTile({0, 0}))});
     EXPECT_THROW(badKey.get<GameWorldSnapshot>(), DecodingError);
+}
+
+// The text writer spells every member of a tile itself; each row sets members a played world rarely has.
+TEST(GameWorldSnapshot, TheTextWriterSpellsEveryTileMemberAsTheTreeDoes) {
+    const auto owned = [](HexCoordinate at, std::string owner) {
+        HexTile tile = HexTile::generateWildTile(at);
+        tile.ownership = TileOwnership::owned(std::move(owner));
+        return tile;
+    };
+    std::vector<HexTile> tiles;
+    tiles.push_back(HexTile::generateWildTile({-3, 7}));
+    HexTile everything = owned({1, -1}, local);
+    everything.improvement = RegionalImprovement::siphon;
+    everything.structureTier = 3;
+    everything.isHomeBase = true;
+    everything.isUnderSiege = true;
+    everything.discoveredByPlayerIDs = {"a", local, "Zo\u00eb \"q\"", "tab\there"};
+    everything.walkProgress = 0.1 + 0.2;
+    everything.landmark = LandmarkInfo{"Caf\u00e9 \"Central\"", LandmarkCategory::civicMonument, "+1 \u2b21", 1};
+    everything.trap = TileTrapState{TileTrapKind::mine, "faction-x", 3, 12};
+    everything.siphonPreferredDirection = "northEast";
+    tiles.push_back(everything);
+    HexTile extremes = owned({std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()},
+                             "Zo\u00eb");
+    extremes.hx = std::numeric_limits<std::int64_t>::min();
+    extremes.attackLevel = -1;
+    extremes.naturalResources = ResourceBundle(0, -2, 5);
+    extremes.walkProgress = 1e-7;
+    extremes.lastTendedTurn = std::numeric_limits<std::int64_t>::max();
+    tiles.push_back(extremes);
+    for (const double progress : {0.0, 1.0, 0.4, 2.5e300, std::nan("")}) {
+        HexTile walked = owned({static_cast<std::int64_t>(tiles.size()), 0}, "p");
+        walked.walkProgress = progress;
+        tiles.push_back(walked);
+    }
+    for (const auto& tile : tiles) {
+        GameWorldSnapshot snapshot;
+        snapshot.tiles.emplace(tile.coordinate, tile);
+        EXPECT_EQ(encodeSnapshotText(snapshot), Json(snapshot).dump()) << Json(tile).dump();
+    }
 }
 
 // What reading a text gives: the snapshot, or the refusal's full text (message and path).
