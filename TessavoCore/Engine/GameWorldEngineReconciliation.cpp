@@ -6,11 +6,14 @@
 #include "Models/FactionColorPreset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tessavo {
 
@@ -35,6 +38,51 @@ std::int64_t turnsToCatchUp(std::int64_t diff, std::optional<Date> sharedLastTur
     return std::min({maxCaughtUpTurns, diff, m});
 }
 
+// The server's tiles by coordinate, a later tile replacing an earlier one at the same coordinate. Kept flat:
+// a pull carries tens of thousands of tiles, and a heap node per tile costs more than the merge itself.
+class RemoteTileIndex {
+public:
+    struct Entry {
+        HexCoordinate coordinate;
+        const HexTile* tile = nullptr; // nullptr: an empty slot
+        bool isStored = false;         // the engine held a tile at the coordinate
+    };
+
+    explicit RemoteTileIndex(const std::vector<HexTile>& tiles) {
+        std::size_t capacity = 16;
+        while (capacity * 3 < tiles.size() * 5) capacity *= 2; // load at most 0.6
+        entries_.resize(capacity);
+        shift_ = 64 - std::countr_zero(capacity);
+        for (const auto& tile : tiles) {
+            Entry& entry = slot(tile.coordinate);
+            entry.coordinate = tile.coordinate;
+            entry.tile = &tile;
+        }
+    }
+
+    Entry* find(const HexCoordinate& coordinate) {
+        Entry& entry = slot(coordinate);
+        return entry.tile ? &entry : nullptr;
+    }
+    bool contains(const HexCoordinate& coordinate) { return find(coordinate) != nullptr; }
+    // Every slot, the empty ones included (their tile is nullptr).
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    // The entry of the coordinate, or the empty slot where it belongs (linear probing).
+    Entry& slot(const HexCoordinate& coordinate) {
+        const std::size_t mask = entries_.size() - 1;
+        const std::uint64_t hash = std::hash<HexCoordinate>{}(coordinate);
+        for (auto i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);; i = (i + 1) & mask) {
+            Entry& entry = entries_[i];
+            if (!entry.tile || entry.coordinate == coordinate) return entry;
+        }
+    }
+
+    std::vector<Entry> entries_;
+    int shift_ = 0;
+};
+
 } // namespace
 
 void GameWorldEngine::reconcileAuthoritativeShardState(
@@ -51,22 +99,31 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     const std::unordered_set<HexCoordinate>& protectedCoordinates,
     const std::function<bool(const HexCoordinate&)>& isCoordinateInSyncedShards) {
     const std::string local = localPlayerID;
-    const auto isProtected = [&](const HexCoordinate& c) { return protectedCoordinates.count(c) != 0; };
+    // A pull protects a handful of coordinates and asks about every tile: a short list is searched directly.
+    const bool searchProtectedList = protectedCoordinates.size() <= 16;
+    std::vector<HexCoordinate> protectedList;
+    if (searchProtectedList) protectedList.assign(protectedCoordinates.begin(), protectedCoordinates.end());
+    const auto isProtected = [&](const HexCoordinate& c) {
+        return searchProtectedList ? std::find(protectedList.begin(), protectedList.end(), c) != protectedList.end()
+                                   : protectedCoordinates.count(c) != 0;
+    };
 
     // 1. The server's tiles by coordinate; a later one replaces an earlier one.
-    std::unordered_map<HexCoordinate, const HexTile*> remoteByCoordinate;
-    remoteByCoordinate.reserve(remoteTiles.size());
-    for (const auto& tile : remoteTiles) remoteByCoordinate.insert_or_assign(tile.coordinate, &tile);
+    RemoteTileIndex remoteByCoordinate(remoteTiles);
 
     // 2. Decided once, before anything changes.
     const bool serverListsLocalTerritory =
         std::any_of(remoteTiles.begin(), remoteTiles.end(), [&](const HexTile& t) { return isOwnedBy(t, local); });
     const bool replaceLocalHome = !hasPlacedHomeBase_ && serverListsLocalTerritory;
 
-    // 3. Owners of the server's tiles outside the protected coordinates.
+    // 3. Owners of the server's tiles outside the protected coordinates; step 6 walks the same tiles.
     std::set<std::string> remoteOwners;
+    std::vector<const HexTile*> ownedRemoteTiles;
     for (const auto& tile : remoteTiles)
-        if (const std::string* owner = ownerOf(tile); owner && !isProtected(tile.coordinate)) remoteOwners.insert(*owner);
+        if (const std::string* owner = ownerOf(tile); owner && !isProtected(tile.coordinate)) {
+            remoteOwners.insert(*owner);
+            ownedRemoteTiles.push_back(&tile);
+        }
 
     const auto protectedTileOwnedBy = [&](const std::string& id) {
         for (const auto& c : protectedCoordinates)
@@ -150,9 +207,13 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     }
 
     // 6. Owners of the server's tiles: retained, with a stand-by record when unknown.
-    for (const auto& tile : remoteTiles) {
+    const std::string* previousOwner = nullptr;
+    for (const HexTile* ownedTile : ownedRemoteTiles) {
+        const HexTile& tile = *ownedTile;
         const std::string* owner = ownerOf(tile);
-        if (!owner || isProtected(tile.coordinate)) continue;
+        // Neighbouring tiles mostly share an owner, whose record the previous tile has settled already.
+        if (previousOwner && *previousOwner == *owner) continue;
+        previousOwner = owner;
         retainedPlayers.insert(*owner);
         const bool raider = isRaiderFaction(*owner);
         if (!findPlayer(*owner)) {
@@ -181,28 +242,50 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
             removeFactionState(id);
     }
 
-    // 8. The server's tiles.
-    for (const auto& [coordinate, remote] : remoteByCoordinate) {
+    // 8. The server's tiles. The engine's tiles are walked in their own order and the server's looked up,
+    // which costs far less than looking each server tile up among the stored ones; the server's new tiles
+    // follow. Most of a pull repeats what is stored already: such a tile is recognised without a copy, and
+    // the merge of the others is built in one reused tile to spare allocations.
+    const auto finishMerge = [&](HexTile& tile) {
+        if (!isWildTile(tile)) {
+            tile.discoveredByPlayerIDs.insert(local);
+            if (isOwnedBy(tile, local)) hasPlacedHomeBase_ = true;
+        }
+    };
+    HexTile merged;
+    for (const auto& [coordinate, stored] : tiles_.all()) {
+        RemoteTileIndex::Entry* found = remoteByCoordinate.find(coordinate);
+        if (!found) continue;
+        found->isStored = true;
         if (isProtected(coordinate)) continue;
-        HexTile merged = *remote;
-        const HexTile* stored = tiles_.find(coordinate);
-        if (stored) {
-            if (merged.naturalResources == ResourceBundle::zero() && stored->biome == merged.biome &&
-                !(stored->naturalResources == ResourceBundle::zero()))
-                merged.naturalResources = stored->naturalResources;
-            merged.discoveredByPlayerIDs.insert(stored->discoveredByPlayerIDs.begin(),
-                                                stored->discoveredByPlayerIDs.end());
-            if (isOwnedBy(*stored, local) && !isOwnedBy(merged, local))
-                if (const auto it = playerResources_.find(local); it != playerResources_.end())
-                    it->second.subtract(merged.naturalResources);
+        const HexTile& remote = *found->tile;
+        if (remote == stored && (isWildTile(stored) || stored.discoveredByPlayerIDs.count(local) != 0)) {
+            if (isOwnedBy(stored, local)) hasPlacedHomeBase_ = true;
+            continue;
         }
-        if (!isWildTile(merged)) {
-            merged.discoveredByPlayerIDs.insert(local);
-            if (isOwnedBy(merged, local)) hasPlacedHomeBase_ = true;
-        }
-        // Most of a pull repeats what is stored already.
-        if (stored && merged == *stored) continue;
-        tiles_.store(std::move(merged));
+        merged = remote;
+        if (merged.naturalResources == ResourceBundle::zero() && stored.biome == merged.biome &&
+            !(stored.naturalResources == ResourceBundle::zero()))
+            merged.naturalResources = stored.naturalResources;
+        merged.discoveredByPlayerIDs.insert(stored.discoveredByPlayerIDs.begin(), stored.discoveredByPlayerIDs.end());
+        if (isOwnedBy(stored, local) && !isOwnedBy(merged, local))
+            if (const auto it = playerResources_.find(local); it != playerResources_.end())
+                it->second.subtract(merged.naturalResources);
+        finishMerge(merged);
+        // Replacing a stored tile keeps its place in the map, so the walk goes on undisturbed.
+        if (!(merged == stored)) tiles_.store(std::move(merged));
+    }
+    const auto isNewTile = [&](const RemoteTileIndex::Entry& entry) {
+        return entry.tile && !entry.isStored && !isProtected(entry.coordinate);
+    };
+    const auto& entries = remoteByCoordinate.entries();
+    const auto newTiles = static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), isNewTile));
+    tiles_.reserve(tiles_.size() + newTiles);
+    for (const auto& entry : entries) {
+        if (!isNewTile(entry)) continue;
+        HexTile added = *entry.tile;
+        finishMerge(added);
+        tiles_.store(std::move(added));
     }
 
     // 9. Owned tiles the server did not send (wild ones stay as they are).
@@ -213,7 +296,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
         if (!isLocalOwner && aiFactions_.count(owner) && !isAuthoritativeMultiplayerClient_ && !isScriptedRaiderID(owner))
             continue;
         for (const auto& coordinate : coordinates) {
-            if (remoteByCoordinate.count(coordinate) || isProtected(coordinate)) continue;
+            if (remoteByCoordinate.contains(coordinate) || isProtected(coordinate)) continue;
             if (isCoordinateInSyncedShards && !isCoordinateInSyncedShards(coordinate)) continue;
             toReset.push_back(coordinate);
         }

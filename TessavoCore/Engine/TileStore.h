@@ -30,6 +30,8 @@ public:
     bool erase(const HexCoordinate& coordinate);
     void clear();
     void assign(Map tiles);
+    // Room for `count` tiles in all, so that adding many at once rehashes at most once.
+    void reserve(std::size_t count) { tiles_.reserve(count); }
 
     // The coordinates owned by exactly this id, ascending by q then r; nullptr when it owns none.
     const OwnedSet* ownedCoordinates(const std::string& playerID) const;

@@ -285,6 +285,51 @@ TEST(Reconciliation, ServerTilesMergeResourcesAndDiscoverers) {
     EXPECT_EQ(h.engine.tile({2, 0}).naturalResources, ResourceBundle());
 }
 
+// A pull the size of a real one: repeats of stored tiles, changed and new tiles, coordinates sent twice (the
+// later tile counts), and a few or many protected coordinates.
+TEST(Reconciliation, ALargePullStoresTheLatestServerTileAtEveryUnprotectedCoordinate) {
+    for (const std::size_t protectedCount : {std::size_t{2}, std::size_t{40}}) {
+        SCOPED_TRACE(protectedCount);
+        EngineHarness h;
+        h.soloWorld();
+        h.addPlayer("player-eve", false, {30, 0});
+        for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(20)) h.engine.tile(hex);
+        const TileStore::Map before = h.engine.tiles();
+
+        Pull pull;
+        pull.players = {h.engine.players().at(local), h.engine.players().at("player-eve")};
+        for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(10))
+            if (hex.distance({0, 0}) == 10 && pull.protectedCoordinates.size() < protectedCount)
+                pull.protectedCoordinates.insert(hex);
+        std::unordered_map<HexCoordinate, HexTile> latest;
+        int n = 0;
+        for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(30)) {
+            const auto stored = before.find(hex);
+            HexTile tile = stored != before.end() ? stored->second : HexTile::generateWildTile(hex);
+            if (++n % 5 == 0 && isWildTile(tile)) tile = ownedTile(hex, "player-eve", 3);
+            if (n % 7 == 0) pull.tiles.push_back(ownedTile(hex, "player-eve", 9));
+            pull.tiles.push_back(tile);
+            latest.insert_or_assign(hex, tile);
+        }
+        pull.into(h.engine);
+
+        ASSERT_EQ(h.engine.tiles().size(), latest.size());
+        for (const auto& [hex, sent] : latest) {
+            const HexTile& now = h.engine.tiles().at(hex);
+            if (pull.protectedCoordinates.count(hex)) {
+                EXPECT_EQ(now.ownership, before.at(hex).ownership) << hex.description();
+                continue;
+            }
+            EXPECT_EQ(now.ownership, sent.ownership) << hex.description();
+            EXPECT_EQ(now.hx, sent.hx) << hex.description();
+            if (!isWildTile(sent)) EXPECT_TRUE(now.discoveredByPlayerIDs.count(local)) << hex.description();
+            if (const auto stored = before.find(hex);
+                stored != before.end() && stored->second == sent && hex.distance({0, 0}) > 8)
+                EXPECT_EQ(now, sent) << "a repeated tile stays as stored: " << hex.description();
+        }
+    }
+}
+
 TEST(Reconciliation, MissingLocalTilesGoWildOnlyWhenAllowedAndInsideTheSyncedShards) {
     for (const bool allow : {false, true}) {
         EngineHarness h;
