@@ -400,8 +400,10 @@ public:
     // ---- World snapshot (GameWorldEngineSnapshot.cpp) ---------------------------------------------------
     // A value copy of the persistent world with the caller's map anchor; changes nothing.
     GameWorldSnapshot exportSnapshot(double anchorLatitude, double anchorLongitude) const;
-    // Replaces the persistent world; everything the snapshot does not hold stays as it was.
-    void restore(GameWorldSnapshot from);
+    // Replaces the persistent world; everything the snapshot does not hold stays as it was. A kept snapshot
+    // is copied straight into the engine, a temporary one moved.
+    void restore(const GameWorldSnapshot& from);
+    void restore(GameWorldSnapshot&& from);
 
     // ---- Reconciliation with the server's shard state (GameWorldEngineReconciliation.cpp) ---------------
     // Merges a pull of the server's shard state: the server's tiles, players, relations, trades and raiders
@@ -558,6 +560,11 @@ private:
 
     // ---- Command dispatch (Commands/CommandDispatch.cpp) ----
     std::optional<CombatResolution> dispatchCore(const GameAction& action);
+
+    // ---- World snapshot (GameWorldEngineSnapshot.cpp) ----
+    // The steps of a restore, copying out of a const snapshot and moving out of any other.
+    template <typename Snapshot>
+    void restoreSnapshot(Snapshot&& from);
 
     // ---- Turn pipeline helpers (GameWorldEngineTurn.cpp, GameWorldEngineSprings.cpp) ----
     void applyTreatyKarma();

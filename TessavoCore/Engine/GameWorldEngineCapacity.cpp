@@ -25,15 +25,16 @@ std::int64_t GameWorldEngine::maxTileHXCapacity(const HexCoordinate& coordinate,
 }
 
 void GameWorldEngine::sanitizeTileCapacities() {
-    std::vector<HexCoordinate> coordinates;
-    coordinates.reserve(tiles_.size());
-    for (const auto& [coordinate, tile] : tiles_.all()) coordinates.push_back(coordinate);
+    // No capacity is below the lowest tile limit, so only the tiles above it are weighed; a capacity never
+    // depends on HX or on a reserve, so the tiles found over it are clamped once the walk is done.
+    std::vector<std::pair<HexCoordinate, std::int64_t>> overCapacity;
+    for (const auto& [coordinate, tile] : tiles_.all())
+        if (tile.hx > PlayerState::minTileHXLimit)
+            if (const std::int64_t capacity = maxTileHXCapacity(coordinate); tile.hx > capacity)
+                overCapacity.emplace_back(coordinate, capacity);
 
-    for (const auto& coordinate : coordinates) {
-        const std::int64_t capacity = maxTileHXCapacity(coordinate);
-        const HexTile* stored = tiles_.find(coordinate);
-        if (stored->hx <= capacity) continue;
-        HexTile tile = *stored;
+    for (const auto& [coordinate, capacity] : overCapacity) {
+        HexTile tile = *tiles_.find(coordinate);
         const std::int64_t excess = tile.hx - capacity;
         tile.hx = capacity;
         if (const std::string* owner = ownerOf(tile))

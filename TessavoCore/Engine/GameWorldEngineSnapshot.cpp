@@ -1,5 +1,6 @@
 #include "Engine/GameWorldEngine.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace tessavo {
@@ -33,31 +34,49 @@ GameWorldSnapshot GameWorldEngine::exportSnapshot(double anchorLatitude, double 
     return s;
 }
 
-void GameWorldEngine::restore(GameWorldSnapshot from) {
+namespace {
+
+// A field of the snapshot as restore takes it: moved out of a temporary, copied out of a kept snapshot.
+template <typename Snapshot, typename Field>
+decltype(auto) take(Field& field) {
+    if constexpr (std::is_const_v<std::remove_reference_t<Snapshot>>)
+        return static_cast<const Field&>(field);
+    else
+        return std::move(field);
+}
+
+} // namespace
+
+void GameWorldEngine::restore(const GameWorldSnapshot& from) { restoreSnapshot(from); }
+
+void GameWorldEngine::restore(GameWorldSnapshot&& from) { restoreSnapshot(std::move(from)); }
+
+template <typename Snapshot>
+void GameWorldEngine::restoreSnapshot(Snapshot&& from) {
     isRestoringSnapshot_ = true;
 
     hasPlacedHomeBase_ = from.hasPlacedHomeBase;
-    tiles_.assign(std::move(from.tiles));
-    players_ = std::move(from.players);
-    playerResources_ = std::move(from.playerResources);
+    tiles_.assign(take<Snapshot>(from.tiles));
+    players_ = take<Snapshot>(from.players);
+    playerResources_ = take<Snapshot>(from.playerResources);
     currentTurn_ = from.currentTurn;
     lastTurnTimestamp_ = from.lastTurnTimestamp;
-    subscribedShards_ = std::move(from.subscribedShards);
-    shardEventLog_ = std::move(from.shardEventLog);
+    subscribedShards_ = take<Snapshot>(from.subscribedShards);
+    shardEventLog_ = take<Snapshot>(from.shardEventLog);
     filteredOutOfShardEventsCount_ = from.filteredOutOfShardEventsCount;
-    diplomaticRelations_ = std::move(from.diplomaticRelations);
-    pairwiseDiplomaticRelations_ = std::move(from.pairwiseDiplomaticRelations);
-    tradeRoutes_ = std::move(from.tradeRoutes);
-    alliedTroopLoans_ = std::move(from.alliedTroopLoans);
-    tileTradeOffers_ = std::move(from.tileTradeOffers);
-    aiFactions_ = std::move(from.aiFactions);
-    activeQuests_ = std::move(from.activeQuests);
+    diplomaticRelations_ = take<Snapshot>(from.diplomaticRelations);
+    pairwiseDiplomaticRelations_ = take<Snapshot>(from.pairwiseDiplomaticRelations);
+    tradeRoutes_ = take<Snapshot>(from.tradeRoutes);
+    alliedTroopLoans_ = take<Snapshot>(from.alliedTroopLoans);
+    tileTradeOffers_ = take<Snapshot>(from.tileTradeOffers);
+    aiFactions_ = take<Snapshot>(from.aiFactions);
+    activeQuests_ = take<Snapshot>(from.activeQuests);
 
     // The holder may keep its snapshot: later ticks must not reach it.
     streamingYieldManager_ = from.streamingYieldManager ? from.streamingYieldManager->copy()
                                                         : std::make_shared<StreamingYieldManager>();
 
-    playstyleMastery_ = std::move(from.playstyleMastery);
+    playstyleMastery_ = take<Snapshot>(from.playstyleMastery);
     hasGrantedBuilderStartingBonus_ = from.hasGrantedBuilderStartingBonus;
     usedFreeFootholdInLatestStride_ = from.usedFreeFootholdInLatestStride;
 
@@ -65,11 +84,11 @@ void GameWorldEngine::restore(GameWorldSnapshot from) {
     tileBookmarks_.clear();
     for (auto& bookmark : from.tileBookmarks) {
         const auto coordinate = bookmark.coordinate;
-        tileBookmarks_.insert_or_assign(coordinate, std::move(bookmark));
+        tileBookmarks_.insert_or_assign(coordinate, take<Snapshot>(bookmark));
     }
 
     // The restoring flag keeps the setter's playstyle side effects out of the way.
-    if (from.onboardingState) setOnboardingState(std::move(*from.onboardingState));
+    if (from.onboardingState) setOnboardingState(take<Snapshot>(*from.onboardingState));
     if (!playstyleMastery_) syncPlaystyleMasteryFromOnboarding(std::nullopt);
     sanitizeTileCapacities();
 

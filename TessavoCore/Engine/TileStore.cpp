@@ -46,14 +46,25 @@ void TileStore::clear() {
     besieged_.clear();
 }
 
-void TileStore::assign(Map tiles) {
+void TileStore::assign(Map&& tiles) {
+    tiles_ = std::move(tiles);
+    rebuildIndexes();
+}
+
+void TileStore::assign(const Map& tiles) {
+    // A fresh copy rather than an assignment that reuses the old nodes: its nodes lie in the order the map
+    // is walked in, which every later pass over the tiles (and the next snapshot) profits from.
+    assign(Map(tiles));
+}
+
+void TileStore::rebuildIndexes() {
     byOwner_.clear();
     shielded_.clear();
     besieged_.clear();
-    tiles_ = std::move(tiles);
     for (const auto& [coordinate, tile] : tiles_) {
         index(coordinate, tile);
-        trackFlags(coordinate, tile);
+        if (tile.starterShieldTurns > 0) shielded_.insert(coordinate);
+        if (tile.isUnderSiege) besieged_.insert(coordinate);
     }
 }
 

@@ -29,7 +29,8 @@ public:
     const HexTile& store(HexTile tile);
     bool erase(const HexCoordinate& coordinate);
     void clear();
-    void assign(Map tiles);
+    void assign(Map&& tiles);
+    void assign(const Map& tiles);
     // Room for `count` tiles in all, so that adding many at once rehashes at most once.
     void reserve(std::size_t count) { tiles_.reserve(count); }
 
@@ -46,6 +47,7 @@ private:
     void unindex(const HexCoordinate& key, const HexTile& tile);
     void index(const HexCoordinate& key, const HexTile& tile);
     void trackFlags(const HexCoordinate& key, const HexTile& tile);
+    void rebuildIndexes();
 
     Map tiles_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
