@@ -4,6 +4,8 @@
 #include "Foundation/PlainJsonScanner.h"
 
 #include <charconv>
+#include <cstring>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -156,6 +158,130 @@ std::string encodeSnapshotText(const GameWorldSnapshot& s) {
 
 namespace {
 
+// One tile, or its coordinate, in exactly the text appendTile writes for a tile without a landmark or a
+// trap, read straight into the value with the rules of their from_json. Anything else (spaces, another key
+// order, other number forms, landmarks, traps, unknown names) reads nothing, and the element goes through
+// its tree, which also words any refusal.
+class CanonicalTileReader {
+public:
+    CanonicalTileReader(const char* p, const char* end) : p_(p), end_(end) {}
+
+    const char* readCoordinate(HexCoordinate& c) { return coordinate(c) ? p_ : nullptr; }
+
+    const char* readTile(HexTile& tile) {
+        if (!literal("{\"coordinate\":") || !coordinate(tile.coordinate) || !literal(",\"ownership\":{"))
+            return nullptr;
+        if (literal("\"wild\":{}}")) {
+            tile.ownership = TileOwnership::wild();
+        } else if (literal("\"owned\":{\"playerID\":") && text() && literal("}}")) {
+            tile.ownership = TileOwnership::owned(text_);
+        } else {
+            return nullptr;
+        }
+        if (!literal(",\"biome\":") || !text()) return nullptr;
+        tile.biome = terrainBiomeFromStoredName(text_);
+        if (!literal(",\"naturalResources\":") || !resources(tile.naturalResources)) return nullptr;
+        if (!literal(",\"hx\":") || !integer(tile.hx) || !literal(",\"attackLevel\":") ||
+            !integer(tile.attackLevel) || !literal(",\"defenseLevel\":") || !integer(tile.defenseLevel))
+            return nullptr;
+        if (literal(",\"improvement\":")) {
+            if (!text()) return nullptr;
+            tile.improvement = fromLegacyRawValue(text_);
+        }
+        std::int64_t storedTier = 0;
+        if (!literal(",\"structureTier\":") || !integer(storedTier)) return nullptr;
+        tile.structureTier = HexTile::storedStructureTier(tile.improvement.has_value(), storedTier);
+        if (!literal(",\"isHomeBase\":") || !boolean(tile.isHomeBase) ||
+            !literal(",\"discoveredByPlayerIDs\":[") || !discoveredBy(tile.discoveredByPlayerIDs) ||
+            !literal(",\"starterShieldTurns\":") || !integer(tile.starterShieldTurns) ||
+            !literal(",\"walkProgress\":") || !real(tile.walkProgress) || !literal(",\"isUnderSiege\":") ||
+            !boolean(tile.isUnderSiege) || !literal(",\"lastTendedTurn\":") || !integer(tile.lastTendedTurn) ||
+            !literal(",\"turnsNeglected\":") || !integer(tile.turnsNeglected))
+            return nullptr;
+        if (literal(",\"siphonPreferredDirection\":")) {
+            if (!text()) return nullptr;
+            tile.siphonPreferredDirection = text_;
+        }
+        return literal("}") ? p_ : nullptr;
+    }
+
+private:
+    bool literal(std::string_view expected) {
+        if (static_cast<std::size_t>(end_ - p_) < expected.size() ||
+            std::memcmp(p_, expected.data(), expected.size()) != 0)
+            return false;
+        p_ += expected.size();
+        return true;
+    }
+
+    bool coordinate(HexCoordinate& c) {
+        return literal("{\"q\":") && integer(c.q) && literal(",\"r\":") && integer(c.r) && literal("}");
+    }
+
+    bool integer(std::int64_t& value) {
+        bool isInteger = false;
+        const char* after = PlainJsonScanner::numberEnd(p_, end_, isInteger);
+        if (!after || !isInteger || !PlainJsonScanner::readInteger(p_, after, value)) return false;
+        p_ = after;
+        return true;
+    }
+
+    // Reals are written with a fraction or an exponent; an integer in their place takes the tree.
+    bool real(double& value) {
+        bool isInteger = true;
+        const char* after = PlainJsonScanner::numberEnd(p_, end_, isInteger);
+        if (!after || isInteger || !PlainJsonScanner::readReal(p_, after, value)) return false;
+        p_ = after;
+        return true;
+    }
+
+    bool boolean(bool& value) {
+        if (literal("true")) {
+            value = true;
+        } else if (literal("false")) {
+            value = false;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool text() { return p_ != end_ && *p_ == '"' && PlainJsonScanner::readString(p_, end_, text_); }
+
+    // {"amounts":{...}} with known names, each once; amounts below 1 are dropped as the bundle's reader does.
+    bool resources(ResourceBundle& bundle) {
+        bundle = ResourceBundle();
+        if (!literal("{\"amounts\":{")) return false;
+        std::set<ResourceType> seen;
+        if (!literal("}")) {
+            while (true) {
+                std::int64_t amount = 0;
+                if (!text()) return false;
+                const auto type = fromRawValue<ResourceType>(text_);
+                if (!type || !seen.insert(*type).second || !literal(":") || !integer(amount)) return false;
+                if (amount >= 1) bundle.amounts[*type] = amount;
+                if (literal("}")) break;
+                if (!literal(",")) return false;
+            }
+        }
+        return literal("}");
+    }
+
+    bool discoveredBy(std::set<std::string>& ids) {
+        if (literal("]")) return true;
+        while (true) {
+            if (!text()) return false;
+            ids.insert(text_);
+            if (literal("]")) return true;
+            if (!literal(",")) return false;
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    std::string text_;
+};
+
 // Builds a JSON tree from parser events as the library's own reader does (a repeated key keeps its place
 // and takes the later value).
 class TreeBuilder {
@@ -258,6 +384,27 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         throw keyed::invalidJson(e);
+    }
+
+    // Called by the fast scanner before each value: a tile or coordinate of the tiles array in the form this
+    // program writes is read straight from the text.
+    const char* readValueText(const char* p, const char* end) {
+        if (!streaming_ || !element_.isEmpty() || tiles_->error) return nullptr;
+        CanonicalTileReader reader(p, end);
+        if (elementCount_ % 2 == 0) {
+            HexCoordinate coordinate;
+            const char* after = reader.readCoordinate(coordinate);
+            if (!after) return nullptr;
+            coordinate_ = coordinate;
+            ++elementCount_;
+            return after;
+        }
+        HexTile tile;
+        const char* after = reader.readTile(tile);
+        if (!after) return nullptr;
+        tiles_->tiles.insert_or_assign(coordinate_, std::move(tile));
+        ++elementCount_;
+        return after;
     }
 
     GameWorldSnapshot finish() {

@@ -31,6 +31,13 @@ public:
         while (true) {
             // A value is expected here.
             if (p_ == end_) return false;
+            // A handler may read some values straight from the text (it returns where the value ends).
+            if constexpr (requires { sax.readValueText(p_, end_); }) {
+                if (const char* after = sax.readValueText(p_, end_)) {
+                    p_ = after;
+                    goto afterValue;
+                }
+            }
             switch (*p_) {
             case '{':
                 ++p_;
@@ -56,7 +63,7 @@ public:
                 open.push_back('[');
                 continue;
             case '"':
-                if (!readString(text_)) return false;
+                if (!readString(p_, end_, text_)) return false;
                 sax.string(text_);
                 break;
             case 't':
@@ -74,6 +81,7 @@ public:
             default:
                 if (!readNumber(sax)) return false;
             }
+        afterValue:
             // After a value: a separator, the end of containers, or the end of the text.
             skipSpace();
             while (true) {
@@ -100,31 +108,6 @@ public:
         }
     }
 
-private:
-    void skipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-
-    bool literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
-            return false;
-        p_ += word.size();
-        return true;
-    }
-
-    template <typename Sax>
-    bool readKey(Sax& sax) {
-        if (p_ == end_ || *p_ != '"' || !readString(text_)) return false;
-        skipSpace();
-        if (p_ == end_ || *p_ != ':') return false;
-        ++p_;
-        skipSpace();
-        sax.key(text_);
-        return true;
-    }
-
-    static bool continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
-
     static int hexDigit(char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -133,9 +116,9 @@ private:
     }
 
     // One escape after the backslash; \u only outside the surrogate range.
-    bool readEscape(std::string& out) {
-        if (p_ == end_) return false;
-        const char c = *p_++;
+    static bool readEscape(const char*& p, const char* end, std::string& out) {
+        if (p == end) return false;
+        const char c = *p++;
         switch (c) {
         case '"': out += '"'; return true;
         case '\\': out += '\\'; return true;
@@ -148,10 +131,10 @@ private:
         case 'u': break;
         default: return false;
         }
-        if (end_ - p_ < 4) return false;
+        if (end - p < 4) return false;
         unsigned code = 0;
         for (int i = 0; i < 4; ++i) {
-            const int d = hexDigit(*p_++);
+            const int d = hexDigit(*p++);
             if (d < 0) return false;
             code = code * 16 + static_cast<unsigned>(d);
         }
@@ -169,31 +152,32 @@ private:
         return true;
     }
 
-    // A string without control characters, in well-formed UTF-8.
-    bool readString(std::string& out) {
-        const char* start = ++p_;
+    // A string at `p` (its opening quote) without control characters, in well-formed UTF-8; on success `p`
+    // is past its closing quote.
+    static bool readString(const char*& p, const char* end, std::string& out) {
+        const char* start = ++p;
         out.clear();
-        while (p_ != end_) {
-            const auto c = static_cast<unsigned char>(*p_);
+        while (p != end) {
+            const auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
-                out.append(start, p_);
-                ++p_;
+                out.append(start, p);
+                ++p;
                 return true;
             }
             if (c == '\\') {
-                out.append(start, p_);
-                ++p_;
-                if (!readEscape(out)) return false;
-                start = p_;
+                out.append(start, p);
+                ++p;
+                if (!readEscape(p, end, out)) return false;
+                start = p;
                 continue;
             }
             if (c < 0x20) return false;
             if (c < 0x80) {
-                ++p_;
+                ++p;
                 continue;
             }
-            const std::size_t left = static_cast<std::size_t>(end_ - p_);
-            const auto at = [&](std::size_t i) { return static_cast<unsigned char>(p_[i]); };
+            const std::size_t left = static_cast<std::size_t>(end - p);
+            const auto at = [&](std::size_t i) { return static_cast<unsigned char>(p[i]); };
             std::size_t length = 0;
             if (c >= 0xC2 && c <= 0xDF) {
                 length = 2;
@@ -211,55 +195,100 @@ private:
             if ((c == 0xE0 && at(1) < 0xA0) || (c == 0xED && at(1) > 0x9F) || (c == 0xF0 && at(1) < 0x90) ||
                 (c == 0xF4 && at(1) > 0x8F))
                 return false;
-            p_ += length;
+            p += length;
         }
         return false;
     }
+
+    // The end of the number at `p` by JSON's grammar, or nullptr; `isInteger` when it has neither a fraction
+    // nor an exponent.
+    static const char* numberEnd(const char* p, const char* end, bool& isInteger) {
+        const auto digit = [&] { return p != end && *p >= '0' && *p <= '9'; };
+        isInteger = true;
+        if (p != end && *p == '-') ++p;
+        if (!digit()) return nullptr;
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (digit()) ++p;
+        }
+        if (p != end && *p == '.') {
+            isInteger = false;
+            ++p;
+            if (!digit()) return nullptr;
+            while (digit()) ++p;
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            isInteger = false;
+            ++p;
+            if (p != end && (*p == '+' || *p == '-')) ++p;
+            if (!digit()) return nullptr;
+            while (digit()) ++p;
+        }
+        return p;
+    }
+
+    // The whole of [first, last) as an integer of type T; false when it does not fit.
+    template <typename T>
+    static bool readInteger(const char* first, const char* last, T& value) {
+        const auto [ptr, ec] = std::from_chars(first, last, value);
+        return ec == std::errc() && ptr == last;
+    }
+
+    // The whole of [first, last) as the nearest double, as the library reads it; false out of range.
+    static bool readReal(const char* first, const char* last, double& value) {
+        const auto [ptr, ec] = std::from_chars(first, last, value);
+        return ec == std::errc() && ptr == last;
+    }
+
+private:
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    template <typename Sax>
+    bool readKey(Sax& sax) {
+        if (p_ == end_ || *p_ != '"' || !readString(p_, end_, text_)) return false;
+        skipSpace();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        skipSpace();
+        sax.key(text_);
+        return true;
+    }
+
+    static bool continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
     // JSON's number grammar; integers as the library types them (unsigned unless negative).
     template <typename Sax>
     bool readNumber(Sax& sax) {
         const char* start = p_;
-        const auto digit = [&] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
-        if (*p_ == '-') ++p_;
-        if (!digit()) return false;
-        if (*p_ == '0') {
-            ++p_;
-        } else {
-            while (digit()) ++p_;
-        }
         bool isInteger = true;
-        if (p_ != end_ && *p_ == '.') {
-            isInteger = false;
-            ++p_;
-            if (!digit()) return false;
-            while (digit()) ++p_;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            isInteger = false;
-            ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (!digit()) return false;
-            while (digit()) ++p_;
-        }
+        const char* after = numberEnd(p_, end_, isInteger);
+        if (!after) return false;
+        p_ = after;
         if (isInteger) {
             if (*start == '-') {
                 std::int64_t value = 0;
-                const auto [ptr, ec] = std::from_chars(start, p_, value);
-                if (ec != std::errc() || ptr != p_) return false;
+                if (!readInteger(start, after, value)) return false;
                 sax.number_integer(value);
             } else {
                 std::uint64_t value = 0;
-                const auto [ptr, ec] = std::from_chars(start, p_, value);
-                if (ec != std::errc() || ptr != p_) return false;
+                if (!readInteger(start, after, value)) return false;
                 sax.number_unsigned(value);
             }
             return true;
         }
         double value = 0;
-        const auto [ptr, ec] = std::from_chars(start, p_, value);
-        if (ec != std::errc() || ptr != p_) return false;
-        token_.assign(start, p_);
+        if (!readReal(start, after, value)) return false;
+        token_.assign(start, after);
         sax.number_float(value, token_);
         return true;
     }

@@ -158,7 +158,7 @@ void from_json(const Json& j, HexTile& tile) {
     const auto improvementName = keyed::optional<std::string>(j, "improvement");
     tile.improvement = improvementName ? fromLegacyRawValue(*improvementName) : std::nullopt;
     const auto storedTier = keyed::valueOr<std::int64_t>(j, "structureTier", 1);
-    tile.structureTier = tile.improvement ? clampValue<std::int64_t>(storedTier, 1, 3) : 1;
+    tile.structureTier = HexTile::storedStructureTier(tile.improvement.has_value(), storedTier);
     tile.isHomeBase = keyed::valueOr<bool>(j, "isHomeBase", false);
     tile.discoveredByPlayerIDs = keyed::valueOr<std::set<std::string>>(j, "discoveredByPlayerIDs", {});
     tile.starterShieldTurns = keyed::valueOr<std::int64_t>(j, "starterShieldTurns", 0);

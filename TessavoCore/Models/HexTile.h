@@ -8,6 +8,7 @@
 #include "Models/TacticalWeapons.h"
 #include "Models/TerrainBiome.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -90,6 +91,10 @@ struct HexTile {
     std::int64_t structureHXCapacityBonus() const;
     std::int64_t maxTileHXCapacity() const { return maxTileHXCapacity(structureTier); }
     static std::int64_t maxTileHXCapacity(std::int64_t forTier);
+    // The tier a stored tile reads with: limited to 1 ... 3 under a structure, 1 without one.
+    static std::int64_t storedStructureTier(bool hasStructure, std::int64_t storedTier) {
+        return hasStructure ? std::clamp<std::int64_t>(storedTier, 1, 3) : 1;
+    }
     bool isNeglected() const { return turnsNeglected >= neglectThresholdTurns; }
     std::int64_t heightMultiplier() const;
     std::int64_t turnHXYield() const;

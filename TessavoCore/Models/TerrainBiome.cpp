@@ -46,14 +46,15 @@ const std::vector<ResourceType>& possibleResources(TerrainBiome biome) {
 
 void to_json(Json& j, const TerrainBiome& biome) { j = std::string(rawValue(biome)); }
 
-void from_json(const Json& j, TerrainBiome& biome) {
-    const auto text = keyed::decodeValue<std::string>(j);
+TerrainBiome terrainBiomeFromStoredName(std::string_view text) {
     // Stored worlds and biome caches still carry the names of retired highland biomes.
-    if (text == "Cobblestone" || text == "Hills & Mountains" || text == "Highlands" || text == "Mountains") {
-        biome = TerrainBiome::cobblestone;
-        return;
-    }
-    biome = fromRawValue<TerrainBiome>(text).value_or(TerrainBiome::grassland);
+    if (text == "Cobblestone" || text == "Hills & Mountains" || text == "Highlands" || text == "Mountains")
+        return TerrainBiome::cobblestone;
+    return fromRawValue<TerrainBiome>(text).value_or(TerrainBiome::grassland);
+}
+
+void from_json(const Json& j, TerrainBiome& biome) {
+    biome = terrainBiomeFromStoredName(keyed::decodeValue<std::string>(j));
 }
 
 } // namespace tessavo

@@ -250,6 +250,21 @@ TEST(GameWorldSnapshot, TheTextReaderEndsExactlyAsTheTreeDoes) {
     Json escapedNames = world;
     escapedNames["players"][local]["displayName"] = "Zo\u00eb \"the\" \\ \n\x01 \xF0\x9F\xA6\x8A";
 
+    HexTile sample = HexTile::generateWildTile({1, 1}, TerrainBiome::swamp);
+    sample.ownership = TileOwnership::owned("p");
+    sample.hx = 3;
+    sample.improvement = RegionalImprovement::siphon;
+    sample.structureTier = 2;
+    sample.discoveredByPlayerIDs = {"p", "q"};
+    sample.walkProgress = 0.4;
+    sample.siphonPreferredDirection = "north";
+    const std::string canonical = Json(sample).dump();
+    const auto withTile = [&](const std::string& tileText) {
+        return replaced(minimal, "\"tiles\":[]", "\"tiles\":[{\"q\":1,\"r\":1}," + tileText + "]");
+    };
+    const LandmarkInfo landmark{"Old Mill", LandmarkCategory::civicMonument, "+1", 1};
+    const TileTrapState trap{TileTrapKind::mine, "p", 2, 3};
+
     struct Case {
         const char* name;
         std::string text;
@@ -292,6 +307,51 @@ TEST(GameWorldSnapshot, TheTextReaderEndsExactlyAsTheTreeDoes) {
         {"tiles missing", replaced(minimal, "\"tiles\":[],", ""), false},
         {"a tiles key deeper down", replaced(minimal, "\"players\":{}", "\"players\":{\"tiles\":[1]}"), false},
         {"a minimal world", minimal, true},
+        // Tiles in the form the writer gives are read straight from the text; every other form takes the tree.
+        {"a canonical tile", withTile(canonical), true},
+        {"a tile with spaces", withTile(Json::parse(canonical).dump(1)), true},
+        {"a retired biome name",
+         withTile(replaced(canonical, "\"biome\":\"Swamps\"", "\"biome\":\"Highlands\"")), true},
+        {"an unknown biome name", withTile(replaced(canonical, "\"biome\":\"Swamps\"", "\"biome\":\"Lava\"")), true},
+        {"a legacy structure name", withTile(replaced(canonical, "\"improvement\":\"Siphon\"",
+                                                        "\"improvement\":\"Trading Post\"")), true},
+        {"an unknown structure name", withTile(replaced(canonical, "\"improvement\":\"Siphon\"",
+                                                         "\"improvement\":\"Moat\"")), true},
+        {"a retired structure name", withTile(replaced(canonical, "\"improvement\":\"Siphon\"",
+                                                        "\"improvement\":\"Watchtower\"")), true},
+        {"a tier above 3", withTile(replaced(canonical, "\"structureTier\":2", "\"structureTier\":7")), true},
+        {"a tier without a structure", withTile(replaced(canonical, "\"improvement\":\"Siphon\",", "")),
+         true},
+        {"a resource twice", withTile(replaced(canonical, "\"amounts\":{", "\"amounts\":{\"Water\":4,")), true},
+        {"a resource twice, the later empty",
+         withTile(replaced(canonical, "\"amounts\":{", "\"amounts\":{\"Water\":4,\"Water\":0,")), true},
+        {"an unknown resource", withTile(replaced(canonical, "\"amounts\":{", "\"amounts\":{\"Gold\":\"x\",")), true},
+        {"a resource given twice, the earlier a text",
+         withTile(replaced(canonical, "\"amounts\":{", "\"amounts\":{\"Water\":\"x\",")), true},
+        {"a resource amount that is a text",
+         withTile(replaced(canonical, "\"amounts\":{", "\"amounts\":{\"Water\":\"x\"},\"older\":{")), false},
+        {"a whole number of walked progress",
+         withTile(replaced(canonical, "\"walkProgress\":0.4", "\"walkProgress\":1")), true},
+        {"walked progress as null", withTile(replaced(canonical, "\"walkProgress\":0.4", "\"walkProgress\":null")),
+         true},
+        {"a stack written as a real", withTile(replaced(canonical, "\"hx\":3", "\"hx\":3.0")), true},
+        {"a stack beyond 64 bits in a canonical tile",
+         withTile(replaced(canonical, "\"hx\":3", "\"hx\":9223372036854775808")), false},
+        {"a stack that is a text", withTile(replaced(canonical, "\"hx\":3", "\"hx\":\"3\"")), false},
+        {"a tile without its stack", withTile(replaced(canonical, "\"hx\":3,", "")), false},
+        {"a landmark and a trap", withTile(replaced(canonical, ",\"siphonPreferredDirection\"",
+                                                     ",\"landmark\":" + Json(landmark).dump() + ",\"trap\":" +
+                                                         Json(trap).dump() + ",\"siphonPreferredDirection\"")),
+         true},
+        {"an unknown key", withTile(replaced(canonical, "\"hx\":3,", "\"hx\":3,\"colour\":1,")), true},
+        {"a key given twice", withTile(replaced(canonical, "\"hx\":3,", "\"hx\":3,\"hx\":4,")), true},
+        {"a wild tile", withTile(replaced(canonical, "{\"owned\":{\"playerID\":\"p\"}}", "{\"wild\":{}}")), true},
+        {"an ownership with two cases",
+         withTile(replaced(canonical, "{\"owned\":{\"playerID\":\"p\"}}", "{\"wild\":{},\"owned\":{}}")), false},
+        {"a coordinate with a third key",
+         replaced(withTile(canonical), "{\"q\":1,\"r\":1}", "{\"q\":1,\"r\":1,\"s\":2}"), true},
+        {"a coordinate given as reals", replaced(withTile(canonical), "{\"q\":1,\"r\":1}", "{\"q\":1.0,\"r\":1e0}"),
+         true},
         {"an array", "[" + text + "]", false},
         {"a number", "12", false},
     };
