@@ -3,7 +3,9 @@
 #include "Foundation/Keyed.h"
 #include "Foundation/Text.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace tessavo {
 
@@ -25,6 +27,55 @@ std::int64_t saturatingSubtract(std::int64_t a, std::int64_t b) {
 }
 
 } // namespace
+
+ResourceAmounts::ResourceAmounts(std::initializer_list<value_type> entries) {
+    for (const auto& [type, amount] : entries)
+        if (!contains(type)) (*this)[type] = amount;
+}
+
+ResourceAmounts::ResourceAmounts(const std::map<ResourceType, std::int64_t>& entries) {
+    for (const auto& [type, amount] : entries) (*this)[type] = amount;
+}
+
+ResourceAmounts::const_iterator ResourceAmounts::find(ResourceType type) const {
+    for (auto it = begin(); it != end(); ++it)
+        if (it->first == type) return it;
+    return end();
+}
+
+std::int64_t ResourceAmounts::at(ResourceType type) const {
+    const auto it = find(type);
+    if (it == end()) throw std::out_of_range("no amount of " + std::string(rawValue(type)));
+    return it->second;
+}
+
+std::int64_t& ResourceAmounts::operator[](ResourceType type) {
+    std::size_t i = 0;
+    while (i < size_ && entries_[i].first < type) ++i;
+    if (i < size_ && entries_[i].first == type) return entries_[i].second;
+    if (size_ == entries_.size()) throw std::out_of_range("not a resource type");
+    for (std::size_t j = size_; j > i; --j) entries_[j] = entries_[j - 1];
+    entries_[i] = {type, 0};
+    ++size_;
+    return entries_[i].second;
+}
+
+ResourceAmounts::size_type ResourceAmounts::erase(ResourceType type) {
+    const auto it = find(type);
+    if (it == end()) return 0;
+    for (auto i = static_cast<std::size_t>(it - begin()); i + 1 < size_; ++i) entries_[i] = entries_[i + 1];
+    --size_;
+    return 1;
+}
+
+bool ResourceAmounts::operator==(const ResourceAmounts& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool operator==(const ResourceAmounts& amounts, const std::map<ResourceType, std::int64_t>& map) {
+    return std::equal(amounts.begin(), amounts.end(), map.begin(), map.end(),
+                      [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; });
+}
 
 ResourceBundle::ResourceBundle(const std::map<ResourceType, std::int64_t>& amounts) {
     for (const auto& [type, amount] : amounts)

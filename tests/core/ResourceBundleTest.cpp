@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <stdexcept>
 
 namespace tessavo {
 namespace {
@@ -19,6 +21,29 @@ TEST(ResourceBundleTest, ThreeAmountConstructorKeepsOnlyPositiveAmounts) {
     EXPECT_EQ(bundle.totalCount(), 5);
     EXPECT_FALSE(bundle.isEmpty());
     EXPECT_EQ(bundle.summaryText(), "💧5");
+}
+
+// The inline amounts keep the map's behaviour: ascending by type whatever the order of writes.
+TEST(ResourceBundleTest, AmountsBehaveLikeTheMapTheyStandFor) {
+    ResourceAmounts amounts;
+    amounts[R::stone] = 4;
+    amounts[R::wood] = 1;
+    amounts[R::water] = 2;
+    amounts[R::wood] += 5;
+    EXPECT_EQ(amounts, (std::map<ResourceType, std::int64_t>{{R::wood, 6}, {R::water, 2}, {R::stone, 4}}));
+    EXPECT_EQ(amounts.begin()->first, R::wood);
+    EXPECT_EQ(amounts.erase(R::water), 1u);
+    EXPECT_EQ(amounts.erase(R::water), 0u);
+    EXPECT_EQ(amounts, (std::map<ResourceType, std::int64_t>{{R::wood, 6}, {R::stone, 4}}));
+    EXPECT_NE(amounts, (std::map<ResourceType, std::int64_t>{{R::wood, 6}}));
+    EXPECT_EQ(amounts.at(R::stone), 4);
+    EXPECT_THROW(amounts.at(R::water), std::out_of_range);
+    EXPECT_EQ((ResourceAmounts{{R::stone, 1}, {R::wood, 2}, {R::stone, 9}}),
+              (std::map<ResourceType, std::int64_t>{{R::stone, 1}, {R::wood, 2}, {R::stone, 9}}))
+        << "of two entries with one type the first counts";
+    amounts.clear();
+    EXPECT_TRUE(amounts.empty());
+    EXPECT_EQ(amounts, ResourceAmounts());
 }
 
 TEST(ResourceBundleTest, MapConstructorKeepsNegativeEntriesThatEverythingElseIgnores) {
