@@ -25,6 +25,12 @@ constexpr std::int64_t maxCaughtUpTurns = 144;
 
 bool isScriptedRaiderID(const std::string& id) { return id.starts_with("ai_raider_"); }
 
+// Asks for a tile's memory ahead of its use: the tiles of a pull and of the world lie all over the heap.
+void fetchTile(const HexTile* tile) {
+    const char* bytes = reinterpret_cast<const char*>(tile);
+    for (std::size_t offset = 0; offset < sizeof(HexTile); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 // How many of the turns between the local and the shared counter are run one by one.
 std::int64_t turnsToCatchUp(std::int64_t diff, std::optional<Date> sharedLastTurnAt, Date lastTurnTimestamp) {
     if (!sharedLastTurnAt) return std::min(diff, maxCaughtUpTurns);
@@ -64,16 +70,21 @@ public:
         Entry& entry = slot(coordinate);
         return entry.tile ? &entry : nullptr;
     }
+    // Asks for the memory of the coordinate's slot ahead of a find.
+    void fetch(const HexCoordinate& coordinate) const { __builtin_prefetch(&entries_[home(coordinate)]); }
     bool contains(const HexCoordinate& coordinate) { return find(coordinate) != nullptr; }
     // Every slot, the empty ones included (their tile is nullptr).
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
     // The entry of the coordinate, or the empty slot where it belongs (linear probing).
+    std::size_t home(const HexCoordinate& coordinate) const {
+        const std::uint64_t hash = std::hash<HexCoordinate>{}(coordinate);
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
     Entry& slot(const HexCoordinate& coordinate) {
         const std::size_t mask = entries_.size() - 1;
-        const std::uint64_t hash = std::hash<HexCoordinate>{}(coordinate);
-        for (auto i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);; i = (i + 1) & mask) {
+        for (std::size_t i = home(coordinate);; i = (i + 1) & mask) {
             Entry& entry = entries_[i];
             if (!entry.tile || entry.coordinate == coordinate) return entry;
         }
@@ -253,7 +264,18 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
         }
     };
     HexTile merged;
+    constexpr std::size_t fetchAhead = 8;
+    auto ahead = tiles_.all().begin();
+    for (std::size_t i = 0; i < 2 * fetchAhead && ahead != tiles_.all().end(); ++i, ++ahead)
+        remoteByCoordinate.fetch(ahead->first);
+    auto nearer = tiles_.all().begin();
+    for (std::size_t i = 0; i < fetchAhead && nearer != tiles_.all().end(); ++i, ++nearer)
+        if (const RemoteTileIndex::Entry* next = remoteByCoordinate.find(nearer->first)) fetchTile(next->tile);
     for (const auto& [coordinate, stored] : tiles_.all()) {
+        // The server's slot two steps ahead, and its tile one step ahead, are fetched while this one merges.
+        if (ahead != tiles_.all().end()) remoteByCoordinate.fetch((ahead++)->first);
+        if (nearer != tiles_.all().end())
+            if (const RemoteTileIndex::Entry* next = remoteByCoordinate.find((nearer++)->first)) fetchTile(next->tile);
         RemoteTileIndex::Entry* found = remoteByCoordinate.find(coordinate);
         if (!found) continue;
         found->isStored = true;
@@ -281,7 +303,9 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     const auto& entries = remoteByCoordinate.entries();
     const auto newTiles = static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), isNewTile));
     tiles_.reserve(tiles_.size() + newTiles);
-    for (const auto& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + fetchAhead < entries.size() && isNewTile(entries[i + fetchAhead])) fetchTile(entries[i + fetchAhead].tile);
+        const auto& entry = entries[i];
         if (!isNewTile(entry)) continue;
         HexTile added = *entry.tile;
         finishMerge(added);

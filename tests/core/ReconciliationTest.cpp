@@ -322,10 +322,13 @@ TEST(Reconciliation, ALargePullStoresTheLatestServerTileAtEveryUnprotectedCoordi
             }
             EXPECT_EQ(now.ownership, sent.ownership) << hex.description();
             EXPECT_EQ(now.hx, sent.hx) << hex.description();
-            if (!isWildTile(sent)) EXPECT_TRUE(now.discoveredByPlayerIDs.count(local)) << hex.description();
+            if (!isWildTile(sent)) {
+                EXPECT_TRUE(now.discoveredByPlayerIDs.count(local)) << hex.description();
+            }
             if (const auto stored = before.find(hex);
-                stored != before.end() && stored->second == sent && hex.distance({0, 0}) > 8)
+                stored != before.end() && stored->second == sent && hex.distance({0, 0}) > 8) {
                 EXPECT_EQ(now, sent) << "a repeated tile stays as stored: " << hex.description();
+            }
         }
     }
 }
