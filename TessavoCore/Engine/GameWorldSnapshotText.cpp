@@ -252,13 +252,16 @@ private:
     bool resources(ResourceBundle& bundle) {
         bundle = ResourceBundle();
         if (!literal("{\"amounts\":{")) return false;
-        std::set<ResourceType> seen;
+        unsigned seen = 0; // one bit per resource type
         if (!literal("}")) {
             while (true) {
                 std::int64_t amount = 0;
                 if (!text()) return false;
                 const auto type = fromRawValue<ResourceType>(text_);
-                if (!type || !seen.insert(*type).second || !literal(":") || !integer(amount)) return false;
+                if (!type) return false;
+                const unsigned bit = 1u << static_cast<unsigned>(*type);
+                if ((seen & bit) != 0 || !literal(":") || !integer(amount)) return false;
+                seen |= bit;
                 if (amount >= 1) bundle.amounts[*type] = amount;
                 if (literal("}")) break;
                 if (!literal(",")) return false;
@@ -321,9 +324,6 @@ private:
 // error stops the parse.
 class SnapshotTextReader {
 public:
-    static constexpr std::size_t kTileKeys = 20;
-    static constexpr std::size_t kSmallRecordKeys = 4;
-
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
     using number_float_t = Json::number_float_t;
@@ -338,13 +338,7 @@ public:
     bool string(string_t& v) { return value(Json(std::move(v))); }
     bool binary(binary_t& v) { return value(Json::binary(std::move(v))); }
 
-    bool start_object(std::size_t) {
-        Json object(Json::value_t::object);
-        // Room for a whole tile record at once, and for the small records inside it: growing key by key
-        // costs more than the reading itself.
-        object.get_ref<Json::object_t&>().reserve(streaming_ && element_.isEmpty() ? kTileKeys : kSmallRecordKeys);
-        return open(std::move(object));
-    }
+    bool start_object(std::size_t) { return open(Json(Json::value_t::object)); }
     bool end_object() { return close(); }
 
     bool start_array(std::size_t) {
