@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <optional>
+
+namespace tessavo {
+
+// The game's user defaults. Keys are the game's own ("tessavo.settings.themeMode"); a missing key reads as
+// absent and each caller applies its default. Large values (the saved world, the inbox) go through the data
+// calls, which the real store keeps as files of their own, written so that a failed write keeps the old value.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    virtual QVariant value(const QString& key) const = 0;  // invalid when missing
+    virtual void setValue(const QString& key, const QVariant& value) = 0;
+
+    virtual std::optional<QByteArray> data(const QString& key) const = 0;
+    // False when the bytes could not be stored; the previous value then stays readable.
+    virtual bool setData(const QString& key, const QByteArray& bytes) = 0;
+
+    // Removes a key of either kind.
+    virtual void remove(const QString& key) = 0;
+    // Every key of either kind, for the device reset.
+    virtual QStringList allKeys() const = 0;
+
+    bool contains(const QString& key) const { return allKeys().contains(key); }
+    bool boolValue(const QString& key, bool fallback) const;
+    double doubleValue(const QString& key, double fallback) const;
+    QString stringValue(const QString& key, const QString& fallback = {}) const;
+};
+
+// Settings held in memory only: tests and throw-away sessions.
+class InMemorySettingsStore final : public SettingsStore {
+public:
+    QVariant value(const QString& key) const override;
+    void setValue(const QString& key, const QVariant& value) override;
+    std::optional<QByteArray> data(const QString& key) const override;
+    bool setData(const QString& key, const QByteArray& bytes) override;
+    void remove(const QString& key) override;
+    QStringList allKeys() const override;
+
+    // Makes the next data writes fail, as a full disk would.
+    void setFailDataWrites(bool fail) { failDataWrites_ = fail; }
+
+private:
+    std::map<QString, QVariant> values_;
+    std::map<QString, QByteArray> data_;
+    bool failDataWrites_ = false;
+};
+
+} // namespace tessavo
