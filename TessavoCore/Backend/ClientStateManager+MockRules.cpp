@@ -238,6 +238,18 @@ void ClientStateManager::setMockRejectionEvaluator(std::optional<MockRejectionEv
     // The old hook is released here, outside the lock: its captures may do anything when destroyed.
 }
 
+void ClientStateManager::forgetMockAcks(const std::optional<std::string>& playerID) {
+    std::lock_guard guard(lock_);
+    if (!playerID) {
+        mockAckCache_.removeAll();
+        return;
+    }
+    // Only this player's keys: "pa:…" must survive the removal of "p".
+    const std::string prefix = *playerID + ":";
+    for (const auto& key : mockAckCache_.orderedKeys())
+        if (key.starts_with(prefix)) mockAckCache_.removeValue(key);
+}
+
 void ClientStateManager::clearMockEvents() {
     std::lock_guard guard(lock_);
     mockEvents_.clear();

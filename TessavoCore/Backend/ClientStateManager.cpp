@@ -5,19 +5,6 @@
 
 namespace tessavo {
 
-namespace {
-
-template <typename Row>
-std::vector<Row> rowsOfShard(const std::map<std::string, Row>& table, const HexShardID& shard) {
-    const std::string key = shard.description();
-    std::vector<Row> rows;
-    for (const auto& [id, row] : table)
-        if (row.shardId == key) rows.push_back(row);
-    return rows;
-}
-
-} // namespace
-
 std::set<std::string> ClientStateManager::subscribedChannels() const {
     std::lock_guard guard(lock_);
     return subscribedChannels_;
@@ -162,10 +149,18 @@ void ClientStateManager::setMockTile(const SupabaseHexTileRow& row) {
     mockTilesByShard_[rowcoding::parseShardKey(row.shardId)].insert_or_assign(row.coordId, row);
 }
 
-void ClientStateManager::deleteMockTiles(const std::string& ownedBy) {
+std::vector<SupabaseHexTileRow> ClientStateManager::allMockTiles() const {
+    std::lock_guard guard(lock_);
+    std::vector<SupabaseHexTileRow> rows;
+    for (const auto& [shard, table] : mockTilesByShard_)
+        for (const auto& [key, row] : table) rows.push_back(row);
+    return rows;
+}
+
+void ClientStateManager::eraseMockTiles(const MockRowCondition<SupabaseHexTileRow>& where) {
     std::lock_guard guard(lock_);
     for (auto& [shard, table] : mockTilesByShard_)
-        std::erase_if(table, [&](const auto& entry) { return entry.second.ownerId == ownedBy; });
+        std::erase_if(table, [&](const auto& entry) { return !where || where(entry.second); });
 }
 
 void ClientStateManager::deleteMockTileShard(const HexShardID& shard) {
@@ -173,104 +168,15 @@ void ClientStateManager::deleteMockTileShard(const HexShardID& shard) {
     mockTilesByShard_.erase(shard);
 }
 
-std::vector<SupabasePlayerRow> ClientStateManager::mockPlayers() const {
+void ClientStateManager::eraseRecordedEvents(const MockRowCondition<RegionShardEvent>& where) {
     std::lock_guard guard(lock_);
-    std::vector<SupabasePlayerRow> rows;
-    rows.reserve(mockPlayersById_.size());
-    for (const auto& [id, row] : mockPlayersById_) rows.push_back(row);
-    return rows;
-}
-
-void ClientStateManager::setMockPlayer(const SupabasePlayerRow& row) {
-    std::lock_guard guard(lock_);
-    mockPlayersById_.insert_or_assign(row.id, row);
-}
-
-void ClientStateManager::removeMockPlayer(const std::string& id) {
-    std::lock_guard guard(lock_);
-    mockPlayersById_.erase(id);
-}
-
-std::vector<SupabaseDiplomaticRelationRow> ClientStateManager::getMockRelations(const HexShardID& in) const {
-    std::lock_guard guard(lock_);
-    return rowsOfShard(mockRelationsById_, in);
-}
-
-std::vector<SupabaseTradeRouteRow> ClientStateManager::getMockTradeRoutes(const HexShardID& in) const {
-    std::lock_guard guard(lock_);
-    return rowsOfShard(mockTradeRoutesById_, in);
-}
-
-std::vector<SupabaseAlliedTroopLoanRow> ClientStateManager::getMockAlliedLoans(const HexShardID& in) const {
-    std::lock_guard guard(lock_);
-    return rowsOfShard(mockAlliedLoansById_, in);
-}
-
-std::vector<SupabaseTileTradeOfferRow> ClientStateManager::getMockTileTradeOffers(const HexShardID& in) const {
-    std::lock_guard guard(lock_);
-    return rowsOfShard(mockTileTradeOffersById_, in);
-}
-
-void ClientStateManager::setMockRelation(const SupabaseDiplomaticRelationRow& row) {
-    std::lock_guard guard(lock_);
-    mockRelationsById_.insert_or_assign(row.relationId, row);
-}
-
-void ClientStateManager::setMockTradeRoute(const SupabaseTradeRouteRow& row) {
-    std::lock_guard guard(lock_);
-    mockTradeRoutesById_.insert_or_assign(row.id, row);
-}
-
-void ClientStateManager::removeMockTradeRoute(const std::string& id) {
-    std::lock_guard guard(lock_);
-    mockTradeRoutesById_.erase(id);
-}
-
-void ClientStateManager::deleteMockRelations(const std::string& playerID) {
-    std::lock_guard guard(lock_);
-    std::erase_if(mockRelationsById_, [&](const auto& entry) {
-        return entry.second.factionA == playerID || entry.second.factionB == playerID;
-    });
-}
-
-void ClientStateManager::deleteMockTradeRoutes(const std::string& playerID) {
-    std::lock_guard guard(lock_);
-    std::erase_if(mockTradeRoutesById_, [&](const auto& entry) {
-        return entry.second.ownerId == playerID || entry.second.partnerId == playerID;
-    });
-    std::erase_if(mockAlliedLoansById_, [&](const auto& entry) {
-        return entry.second.lenderId == playerID || entry.second.borrowerId == playerID;
-    });
-    std::erase_if(mockTileTradeOffersById_, [&](const auto& entry) {
-        return entry.second.proposerId == playerID || entry.second.recipientId == playerID;
-    });
-    // Only this player's keys: "pa:…" must survive the removal of "p".
-    const std::string prefix = playerID + ":";
-    for (const auto& key : mockAckCache_.orderedKeys())
-        if (key.starts_with(prefix)) mockAckCache_.removeValue(key);
-}
-
-std::optional<SupabaseWorldShardRow> ClientStateManager::getMockShard(const HexShardID& shardID) const {
-    std::lock_guard guard(lock_);
-    const auto it = mockShardsById_.find(shardID.description());
-    if (it == mockShardsById_.end()) return std::nullopt;
-    return it->second;
-}
-
-void ClientStateManager::setMockShard(const SupabaseWorldShardRow& row) {
-    std::lock_guard guard(lock_);
-    mockShardsById_.insert_or_assign(row.shardId, row);
+    std::erase_if(mockEvents_, [&](const RegionShardEvent& event) { return !where || where(event); });
 }
 
 void ClientStateManager::resetMockServerWorld() {
     std::lock_guard guard(lock_);
     mockTilesByShard_.clear();
-    mockPlayersById_.clear();
-    mockRelationsById_.clear();
-    mockTradeRoutesById_.clear();
-    mockAlliedLoansById_.clear();
-    mockTileTradeOffersById_.clear();
-    mockShardsById_.clear();
+    std::apply([](auto&... table) { (table.clear(), ...); }, mockTables_);
     mockEvents_.clear();
     mockAckCache_.removeAll();
 }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +35,8 @@ class ShardRealtimeSocket;
 using ShardEventHandler = std::function<void(const RegionShardEvent&)>;
 
 // All mutable state of one backend client behind one lock: subscriptions and the in-memory mock tables.
-// Every operation holds the lock for its whole body and calls nothing outside this object meanwhile.
+// Every operation holds the lock for its whole body and calls nothing outside this object meanwhile (but the
+// conditions on mock rows it is given).
 class ClientStateManager {
 public:
     // Subscriptions.
@@ -63,36 +65,34 @@ public:
     // called after the lock is released).
     std::vector<ShardEventHandler> recordEventAndGetListeners(const RegionShardEvent& event);
 
+    // ---- Mock backend tables ----
+    // A condition on the rows of a mock table; an empty one takes every row. It is evaluated with the lock held,
+    // so it must not call back into the client.
+    template <typename Row>
+    using MockRowCondition = std::function<bool(const Row&)>;
+
+    // The recorded events are the mock backend's shard events.
+    void eraseRecordedEvents(const MockRowCondition<RegionShardEvent>& where);
+
     // Tiles, per shard and coordinate key.
     std::optional<std::vector<SupabaseHexTileRow>> getMockTiles(const HexShardID& shard) const;
     void setMockTiles(const std::vector<SupabaseHexTileRow>& rows, const HexShardID& shard);
     // Into the table of the shard its shardId names ((0, 0) when that text names none).
     void setMockTile(const SupabaseHexTileRow& row);
-    void deleteMockTiles(const std::string& ownedBy);
+    std::vector<SupabaseHexTileRow> allMockTiles() const;
+    void eraseMockTiles(const MockRowCondition<SupabaseHexTileRow>& where);
     void deleteMockTileShard(const HexShardID& shard);
 
-    // Players, in identifier order.
-    std::vector<SupabasePlayerRow> mockPlayers() const;
-    void setMockPlayer(const SupabasePlayerRow& row);
-    void removeMockPlayer(const std::string& id);
+    // The keyed tables: players, diplomacy and trade, world shards; rows by their key, in key order.
+    template <typename Row>
+    std::vector<Row> mockRows(const MockRowCondition<Row>& where = {}) const;
+    // Stores the row under its key, replacing the row stored there.
+    template <typename Row>
+    void putMockRow(const Row& row);
+    template <typename Row>
+    void eraseMockRows(const MockRowCondition<Row>& where);
 
-    // Diplomacy and trade; the shard getters return the rows whose shardId is the shard's key.
-    std::vector<SupabaseDiplomaticRelationRow> getMockRelations(const HexShardID& in) const;
-    std::vector<SupabaseTradeRouteRow> getMockTradeRoutes(const HexShardID& in) const;
-    std::vector<SupabaseAlliedTroopLoanRow> getMockAlliedLoans(const HexShardID& in) const;
-    std::vector<SupabaseTileTradeOfferRow> getMockTileTradeOffers(const HexShardID& in) const;
-    void setMockRelation(const SupabaseDiplomaticRelationRow& row);
-    void setMockTradeRoute(const SupabaseTradeRouteRow& row);
-    void removeMockTradeRoute(const std::string& id);
-    void deleteMockRelations(const std::string& playerID);
-    // The player's trade routes, troop loans and tile trade offers, on either side.
-    void deleteMockTradeRoutes(const std::string& playerID);
-
-    // World shards, by shard key.
-    std::optional<SupabaseWorldShardRow> getMockShard(const HexShardID& shardID) const;
-    void setMockShard(const SupabaseWorldShardRow& row);
-
-    // Empties every mock table and the event list; subscriptions stay.
+    // Empties every mock table, the event list and the acknowledgement cache; subscriptions stay.
     void resetMockServerWorld();
 
     // ---- Mock backend: action rules, acknowledgement cache, rejection hook ----
@@ -139,6 +139,8 @@ public:
     static std::string mockAckKey(const GameCommandEnvelope& envelope);
     std::optional<ActionDispatchAck> cachedMockAck(const GameCommandEnvelope& envelope) const;
     void cacheMockAck(const GameCommandEnvelope& envelope, const ActionDispatchAck& ack);
+    // Forgets the player's acknowledgements ("pa:…" stays when "p" goes), or every one without a player.
+    void forgetMockAcks(const std::optional<std::string>& playerID);
 
     using MockRejectionEvaluator = std::function<std::optional<std::string>(const GameCommandEnvelope&)>;
     std::optional<MockRejectionEvaluator> mockRejectionEvaluator() const;
@@ -157,12 +159,16 @@ private:
     bool isPollingPaused_ = false;
     std::vector<RegionShardEvent> mockEvents_;
     std::unordered_map<HexShardID, std::map<std::string, SupabaseHexTileRow>> mockTilesByShard_;
-    std::map<std::string, SupabasePlayerRow> mockPlayersById_;
-    std::map<std::string, SupabaseDiplomaticRelationRow> mockRelationsById_;
-    std::map<std::string, SupabaseTradeRouteRow> mockTradeRoutesById_;
-    std::map<std::string, SupabaseAlliedTroopLoanRow> mockAlliedLoansById_;
-    std::map<std::string, SupabaseTileTradeOfferRow> mockTileTradeOffersById_;
-    std::map<std::string, SupabaseWorldShardRow> mockShardsById_;
+    template <typename Row>
+    using MockTable = std::map<std::string, Row>;
+    std::tuple<MockTable<SupabasePlayerRow>, MockTable<SupabaseDiplomaticRelationRow>,
+               MockTable<SupabaseTradeRouteRow>, MockTable<SupabaseAlliedTroopLoanRow>,
+               MockTable<SupabaseTileTradeOfferRow>, MockTable<SupabaseWorldShardRow>>
+        mockTables_;
+    template <typename Row>
+    MockTable<Row>& mockTable() { return std::get<MockTable<Row>>(mockTables_); }
+    template <typename Row>
+    const MockTable<Row>& mockTable() const { return std::get<MockTable<Row>>(mockTables_); }
 
     // ---- Mock backend: action rules, acknowledgement cache, rejection hook ----
     // Called with the lock held.
@@ -171,5 +177,34 @@ private:
     LRUCache<std::string, ActionDispatchAck> mockAckCache_{maxMockAcks};
     std::optional<MockRejectionEvaluator> mockRejectionEvaluator_;
 };
+
+// The key a keyed mock table stores a row under.
+inline const std::string& mockRowKey(const SupabasePlayerRow& row) { return row.id; }
+inline const std::string& mockRowKey(const SupabaseDiplomaticRelationRow& row) { return row.relationId; }
+inline const std::string& mockRowKey(const SupabaseTradeRouteRow& row) { return row.id; }
+inline const std::string& mockRowKey(const SupabaseAlliedTroopLoanRow& row) { return row.id; }
+inline const std::string& mockRowKey(const SupabaseTileTradeOfferRow& row) { return row.id; }
+inline const std::string& mockRowKey(const SupabaseWorldShardRow& row) { return row.shardId; }
+
+template <typename Row>
+std::vector<Row> ClientStateManager::mockRows(const MockRowCondition<Row>& where) const {
+    std::lock_guard guard(lock_);
+    std::vector<Row> rows;
+    for (const auto& [key, row] : mockTable<Row>())
+        if (!where || where(row)) rows.push_back(row);
+    return rows;
+}
+
+template <typename Row>
+void ClientStateManager::putMockRow(const Row& row) {
+    std::lock_guard guard(lock_);
+    mockTable<Row>().insert_or_assign(mockRowKey(row), row);
+}
+
+template <typename Row>
+void ClientStateManager::eraseMockRows(const MockRowCondition<Row>& where) {
+    std::lock_guard guard(lock_);
+    std::erase_if(mockTable<Row>(), [&](const auto& entry) { return !where || where(entry.second); });
+}
 
 } // namespace tessavo

@@ -22,16 +22,6 @@ bool hasNonFiniteNumber(const Json& json) {
     return false;
 }
 
-// The compact JSON text of the procedure body, or none when it cannot be encoded.
-std::optional<QByteArray> encodedBody(const Json& body) {
-    if (hasNonFiniteNumber(body)) return std::nullopt;
-    try {
-        return QByteArray::fromStdString(body.dump());
-    } catch (const Json::exception&) {
-        return std::nullopt;  // text that is not UTF-8
-    }
-}
-
 // The answer's top-level object, if it is one.
 std::optional<Json> answerObject(const QByteArray& body) {
     Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
@@ -64,8 +54,6 @@ std::string refusalText(const std::exception& error) {
 
 } // namespace
 
-QUrl SupabaseGameServiceClient::rpcURL(const std::string& functionName) const { return procedureURL(functionName); }
-
 QCoro::Task<ActionDispatchAck> SupabaseGameServiceClient::dispatchEnvelope(GameCommandEnvelope envelope) {
     const std::string actionType = envelope.action.actionTypeName();
     const std::int64_t sequence = envelope.sequence;
@@ -74,6 +62,8 @@ QCoro::Task<ActionDispatchAck> SupabaseGameServiceClient::dispatchEnvelope(GameC
     const std::optional<UUID> envelopeID = envelope.id;
     const std::optional<HexShardID> shard = envelope.shardID;
 
+    // The mock backend answers the action procedure itself, with its rejection hook, its acknowledgement cache and
+    // its rules; elsewhere those rules only stand in when the backend gives no usable answer.
     if (config_.isMockTransport) {
         // The hook goes first, so it can reject even an envelope whose acknowledgement is cached.
         if (const auto hook = stateManager_->mockRejectionEvaluator()) {
@@ -105,14 +95,13 @@ QCoro::Task<ActionDispatchAck> SupabaseGameServiceClient::dispatchEnvelope(GameC
         co_return ack;
     }
 
-    const Json body = actionToRPCPayload(envelope.action, sequence, envelope.id, envelope.shardID, envelope.combatRoll);
-    if (const auto encoded = encodedBody(body)) {
+    Json body = actionToRPCPayload(envelope.action, sequence, envelope.id, envelope.shardID, envelope.combatRoll);
+    if (!hasNonFiniteNumber(body)) {
         std::optional<HTTPAnswer> answer;
         try {
-            Request request{"POST", rpcURL(kActionProcedure), *encoded, timeouts_.action, false};
-            answer = co_await send(std::move(request));
+            answer = co_await rows_->call(kActionProcedure, std::move(body), timeouts_.action);
         } catch (const BackendError&) {
-            // No answer (no connection, time-out): the command is applied locally below.
+            // No answer (no connection, time-out, a body that is not UTF-8): the command is applied locally below.
         }
         if (answer && answer->statusCode) {
             const int status = *answer->statusCode;
@@ -151,22 +140,21 @@ QCoro::Task<ActionDispatchAck> SupabaseGameServiceClient::dispatchEnvelope(GameC
     co_return ActionDispatchAck{sequence, true, actionType, resolution, std::nullopt, false, payload};
 }
 
+// The mock backend has no action procedure: like a backend without one, it leaves the command to the local
+// application.
 QCoro::Task<std::optional<CombatResolution>> SupabaseGameServiceClient::dispatchAction(GameAction action) {
-    if (!config_.isMockTransport) {
-        if (const auto encoded = encodedBody(actionToRPCPayload(action))) {
-            std::optional<HTTPAnswer> answer;
-            try {
-                Request request{"POST", rpcURL(kActionProcedure), *encoded, timeouts_.action, false};
-                answer = co_await send(std::move(request));
-            } catch (const BackendError&) {
-            }
-            if (answer && answer->statusCode && *answer->statusCode >= 200 && *answer->statusCode <= 299) {
-                const QByteArray& data = answer->body;
-                const Json json = Json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
-                if (!json.is_discarded()) {
-                    if (!json.is_object()) co_return std::nullopt;
-                    co_return parseCombatResolution(json, action);
-                }
+    if (Json body = actionToRPCPayload(action); !hasNonFiniteNumber(body)) {
+        std::optional<HTTPAnswer> answer;
+        try {
+            answer = co_await rows_->call(kActionProcedure, std::move(body), timeouts_.action);
+        } catch (const BackendError&) {
+        }
+        if (answer && answer->statusCode && *answer->statusCode >= 200 && *answer->statusCode <= 299) {
+            const QByteArray& data = answer->body;
+            const Json json = Json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+            if (!json.is_discarded()) {
+                if (!json.is_object()) co_return std::nullopt;
+                co_return parseCombatResolution(json, action);
             }
         }
     }

@@ -1,45 +1,15 @@
 #include "Backend/SupabaseGameServiceClient.h"
 
-#include "Backend/BackendRowCoding.h"
 #include "Backend/SupabaseRest.h"
 #include "Backend/SupabaseServiceError.h"
-#include "Foundation/Numbers.h"
 #include "Foundation/Text.h"
 #include "Models/PlayerDisplayNameValidator.h"
 
 namespace tessavo {
 
-namespace rest {
-
-void from_json(const Json& j, PlayerUsernameCheckRow& row) {
-    row.id = keyed::required<std::string>(j, "id");
-    row.username = keyed::required<std::string>(j, "username");
-}
-
-} // namespace rest
-
-namespace {
-
-// home_q/home_r: both null when the home is cleared, the coordinate when one is given, else left out so
-// that the backend keeps what it has.
-void putHome(Json& object, bool clearHomeCoordinate, const std::optional<HexCoordinate>& homeCoordinate) {
-    if (clearHomeCoordinate) {
-        object["home_q"] = nullptr;
-        object["home_r"] = nullptr;
-    } else if (homeCoordinate) {
-        object["home_q"] = homeCoordinate->q;
-        object["home_r"] = homeCoordinate->r;
-    }
-}
-
-} // namespace
-
 QCoro::Task<std::vector<SupabasePlayerRow>> SupabaseGameServiceClient::fetchPlayers() {
-    if (config_.isMockTransport) co_return stateManager_->mockPlayers();
-    const QueryItems query{{"select", "*"}};
-    const HTTPAnswer answer = co_await get("players", query, timeouts_.standard);
-    validateHTTPResponse(answer);
-    co_return rest::decodeRows<SupabasePlayerRow>(answer.body);
+    RowQuery query{.columns = "*"};
+    co_return requiredRows(co_await rows_->select(tables::players, std::move(query), timeouts_.standard));
 }
 
 QCoro::Task<bool> SupabaseGameServiceClient::isDisplayNameAvailable(std::string name,
@@ -48,13 +18,9 @@ QCoro::Task<bool> SupabaseGameServiceClient::isDisplayNameAvailable(std::string 
     const auto normalized = validation.normalizedValue();
     if (!normalized) co_return false;
 
-    if (config_.isMockTransport)
-        co_return PlayerDisplayNameValidator::isUnique(*normalized, stateManager_->mockPlayers(), excludingPlayerID);
-
-    const QueryItems query{{"select", "id,username"}};
-    const HTTPAnswer answer = co_await get("players", query, timeouts_.standard);
-    validateHTTPResponse(answer);
-    for (const auto& row : rest::decodeRows<rest::PlayerUsernameCheckRow>(answer.body)) {
+    RowQuery query{.columns = "id,username"};
+    const auto rows = requiredRows(co_await rows_->select(tables::playerNames, std::move(query), timeouts_.standard));
+    for (const auto& row : rows) {
         if (excludingPlayerID && row.id == *excludingPlayerID) continue;
         if (text::caseInsensitiveEquals(PlayerDisplayNameValidator::normalize(row.username), *normalized))
             co_return false;
@@ -67,73 +33,30 @@ QCoro::Task<void> SupabaseGameServiceClient::upsertPlayer(
     std::string colorHex, std::int64_t reserveHX, std::optional<ResourceBundle> resources,
     std::optional<HexCoordinate> homeCoordinate, bool isPrivacySafe, bool clearHomeCoordinate,
     std::optional<std::int64_t> diplomacyKarma) {
-    const auto clampedKarma = [](std::int64_t karma) {
-        return clampValue(karma, SupabasePlayerRow::minKarma, SupabasePlayerRow::maxKarma);
-    };
-
-    if (config_.isMockTransport) {
-        const auto existing = stateManager_->mockPlayers();
-        if (!PlayerDisplayNameValidator::isUnique(username, existing, id))
-            throw SupabaseServiceError::displayNameTaken(username);
-        std::int64_t karma = 0;
-        if (diplomacyKarma) {
-            karma = *diplomacyKarma;
-        } else {
-            for (const auto& row : existing)
-                if (row.id == id) karma = row.diplomacyKarma;
-        }
-        const bool keepsHome = !clearHomeCoordinate && homeCoordinate;
-        const ResourceBundle bundle = resources.value_or(ResourceBundle());
-        stateManager_->setMockPlayer(SupabasePlayerRow(
-            id, username, gameCenterId, factionName, colorHex, false, reserveHX, bundle[ResourceType::wood],
-            bundle[ResourceType::stone], bundle[ResourceType::water],
-            keepsHome ? std::optional(homeCoordinate->q) : std::nullopt,
-            keepsHome ? std::optional(homeCoordinate->r) : std::nullopt, isPrivacySafe, clampedKarma(karma), now()));
-        co_return;
-    }
-
-    Json object = Json::object();
-    object["id"] = id;
-    object["username"] = username;
-    object["faction_name"] = factionName;
-    object["color_hex"] = colorHex;
-    object["reserve_hx"] = reserveHX;
-    object["is_privacy_safe"] = isPrivacySafe;
-    object["updated_at"] = rowcoding::dateText(now());
-    if (gameCenterId) object["game_center_id"] = *gameCenterId;
-    if (resources) {
-        object["wood"] = (*resources)[ResourceType::wood];
-        object["stone"] = (*resources)[ResourceType::stone];
-        object["water"] = (*resources)[ResourceType::water];
-    }
-    if (diplomacyKarma) object["diplomacy_karma"] = clampedKarma(*diplomacyKarma);
-    putHome(object, clearHomeCoordinate, homeCoordinate);
-
-    HTTPAnswer answer = co_await upsert("players", "id", rest::body(object), timeouts_.standard);
+    const SupabasePlayerUpsert write{.id = std::move(id),
+                                     .username = username,
+                                     .gameCenterId = std::move(gameCenterId),
+                                     .factionName = std::move(factionName),
+                                     .colorHex = std::move(colorHex),
+                                     .reserveHX = reserveHX,
+                                     .resources = std::move(resources),
+                                     .homeCoordinate = homeCoordinate,
+                                     .isPrivacySafe = isPrivacySafe,
+                                     .clearHomeCoordinate = clearHomeCoordinate,
+                                     .diplomacyKarma = diplomacyKarma};
+    HTTPAnswer answer = co_await rows_->upsert(tables::players, write, timeouts_.standard);
     if (isDisplayNameUniqueViolation(answer)) throw SupabaseServiceError::displayNameTaken(username);
     if (rest::hasStatus(answer, {400})) {
         // An older players table may lack the newer columns: one more try with the core columns only.
-        Json reduced = Json::object();
-        reduced["id"] = id;
-        reduced["username"] = username;
-        reduced["faction_name"] = factionName;
-        reduced["color_hex"] = colorHex;
-        reduced["reserve_hx"] = reserveHX;
-        reduced["updated_at"] = rowcoding::dateText(now());
-        putHome(reduced, clearHomeCoordinate, homeCoordinate);
-        answer = co_await upsert("players", "id", rest::body(reduced), timeouts_.standard);
+        answer = co_await rows_->upsert(tables::players, write, timeouts_.standard, RowColumns::legacyCore);
         if (isDisplayNameUniqueViolation(answer)) throw SupabaseServiceError::displayNameTaken(username);
     }
     validateHTTPResponse(answer);
 }
 
 QCoro::Task<void> SupabaseGameServiceClient::deletePlayer(std::string id) {
-    if (config_.isMockTransport) {
-        stateManager_->removeMockPlayer(id);
-        co_return;
-    }
-    const QueryItems query{{"id", "eq." + id}};
-    validateHTTPResponse(co_await remove("players", query, timeouts_.standard));
+    RowQuery query{.filters = {RowFilter::equals("id", id)}};
+    co_await deleteRowsStrict(tables::players, std::move(query));
 }
 
 } // namespace tessavo

@@ -3,6 +3,7 @@
 #include "Backend/PostgresDateFormatterBox.h"
 #include "Backend/RealtimeChannel.h"
 #include "Backend/SupabaseRest.h"
+#include "Backend/SupabaseRestTransport.h"
 
 #include <QNetworkReply>
 
@@ -14,6 +15,7 @@ void SupabaseGameServiceClient::subscribe(HexShardID to) {
 
 void SupabaseGameServiceClient::subscribe(const HexShardID& to, ShardEventHandler handler) {
     stateManager_->subscribe(to, to.description(), std::move(handler));
+    // The mock backend has no change feed: its events reach the listeners as they are published.
     if (config_.isMockTransport || !config_.isRealtimeEnabled) return;
     auto webSocketTask = makeRealtimeWebSocketTask(to);
     auto pollingTask = startLiveRealtimeTransport(to);
@@ -41,16 +43,15 @@ QNetworkReply* SupabaseGameServiceClient::startRecentShardEventsRead(const HexSh
                            {"created_at", "gt." + PostgresDateFormatterBox::shared().isoFractionalString(since)},
                            {"order", "created_at.asc"},
                            {"limit", "20"}};
-    const Request request{"GET", restURL("shard_events", query), std::nullopt, timeouts_.poll, false};
-    return startRequest(request);
+    const SupabaseRestTransport::Request request{"GET", rest_->restURL(tables::shardEvents.name, query), std::nullopt,
+                                                 timeouts_.poll, false};
+    return rest_->start(request);
 }
 
 std::vector<SupabaseShardEventRow> SupabaseGameServiceClient::finishRecentShardEventsRead(QNetworkReply& reply) {
-    const HTTPAnswer answer = answerOf(reply);
+    const HTTPAnswer answer = SupabaseRestTransport::answerOf(reply);
     validateHTTPResponse(answer);
-    const Date readAt = now();
-    return rest::decodeRows<SupabaseShardEventRow>(
-        answer.body, [&](const Json& json) { return SupabaseShardEventRow::decode(json, readAt, *random_); });
+    return rest::decodeShardEventRows(answer.body, now(), *random_);
 }
 
 RegionShardEvent SupabaseGameServiceClient::makeSyncTick(const HexShardID& shard) {

@@ -6,50 +6,34 @@
 namespace tessavo {
 
 QCoro::Task<std::optional<SupabaseWorldShardRow>> SupabaseGameServiceClient::fetchWorldShard(HexShardID shardID) {
-    if (config_.isMockTransport) co_return stateManager_->getMockShard(shardID);
-    const QueryItems query{{"shard_id", "eq." + shardID.description()}, {"select", "*"}, {"limit", "1"}};
-    const auto rows = co_await fetchOptionalTable<SupabaseWorldShardRow>("world_shards", query);
+    RowQuery query{.filters = {RowFilter::equals("shard_id", shardID.description())}, .columns = "*", .limit = 1};
+    const auto rows = optionalRows(co_await rows_->select(tables::worldShards, std::move(query), timeouts_.shardRead));
     if (rows.empty()) co_return std::nullopt;
     co_return rows.front();
 }
 
 QCoro::Task<void> SupabaseGameServiceClient::upsertWorldShard(SupabaseWorldShardRow row) {
-    if (config_.isMockTransport) {
-        stateManager_->setMockShard(row);
-        co_return;
-    }
-    QByteArray body = rest::body(Json(row));
-    const HTTPAnswer answer = co_await upsert("world_shards", "shard_id", std::move(body), timeouts_.standard);
-    if (rest::hasStatus(answer, {404, 400})) co_return;
-    validateHTTPResponse(answer);
+    validateUnlessMissing(co_await rows_->upsert(tables::worldShards, row, timeouts_.standard));
 }
 
 QCoro::Task<std::vector<SupabaseRaiderCampRow>> SupabaseGameServiceClient::fetchRaiderCamps(HexShardID in) {
-    if (config_.isMockTransport) co_return std::vector<SupabaseRaiderCampRow>{};
-    const QueryItems query{{"shard_id", "eq." + in.description()}, {"is_active", "eq.true"}, {"select", "*"}};
-    co_return co_await fetchOptionalTable<SupabaseRaiderCampRow>("raider_camps", query);
+    RowQuery query{.filters = {RowFilter::equals("shard_id", in.description()), RowFilter::equals("is_active", "true")},
+                   .columns = "*"};
+    co_return optionalRows(co_await rows_->select(tables::raiderCamps, std::move(query), timeouts_.shardRead));
 }
 
 QCoro::Task<std::vector<SupabaseRaiderPatrolRow>> SupabaseGameServiceClient::fetchRaiderPatrols(HexShardID in) {
-    if (config_.isMockTransport) co_return std::vector<SupabaseRaiderPatrolRow>{};
-    const QueryItems query = rest::shardQuery(in);
-    co_return co_await fetchOptionalTable<SupabaseRaiderPatrolRow>("raider_patrols", query);
-}
-
-QCoro::Task<HTTPAnswer> SupabaseGameServiceClient::callProcedure(const std::string& name, const Json& body) {
-    Request request{"POST", procedureURL(name), rest::body(body), timeouts_.procedure, false};
-    return send(std::move(request));
+    RowQuery query = RowQuery::inShard(in);
+    co_return optionalRows(co_await rows_->select(tables::raiderPatrols, std::move(query), timeouts_.shardRead));
 }
 
 QCoro::Task<SupabaseGameServiceClient::SpawnShardRaiderResult> SupabaseGameServiceClient::spawnShardRaider(
     HexShardID shardID, std::optional<HexCoordinate> origin) {
-    if (config_.isMockTransport) co_return spawnMockShardRaider(shardID, origin);
-
     Json body = Json::object();
     body["p_shard_id"] = shardID.description();
     body["p_origin_q"] = origin ? Json(origin->q) : Json(nullptr);
     body["p_origin_r"] = origin ? Json(origin->r) : Json(nullptr);
-    const HTTPAnswer answer = co_await callProcedure("spawn_shard_raider", body);
+    const HTTPAnswer answer = co_await rows_->call("spawn_shard_raider", std::move(body), timeouts_.procedure);
     validateHTTPResponse(answer);
 
     SpawnShardRaiderResult result;
@@ -85,22 +69,16 @@ QCoro::Task<SupabaseGameServiceClient::SpawnShardRaiderResult> SupabaseGameServi
 }
 
 QCoro::Task<void> SupabaseGameServiceClient::tickShardRaiders(HexShardID shardID) {
-    if (config_.isMockTransport) co_return;
     Json body = Json::object();
     body["p_shard_id"] = shardID.description();
-    const HTTPAnswer answer = co_await callProcedure("tick_shard_raiders", body);
-    if (rest::hasStatus(answer, {404, 400})) co_return;
-    validateHTTPResponse(answer);
+    validateUnlessMissing(co_await rows_->call("tick_shard_raiders", std::move(body), timeouts_.procedure));
 }
 
 QCoro::Task<void> SupabaseGameServiceClient::tickShardStructures(HexShardID shardID, bool force) {
-    if (config_.isMockTransport) co_return;
     Json body = Json::object();
     body["p_shard_id"] = shardID.description();
     body["p_force"] = force;
-    const HTTPAnswer answer = co_await callProcedure("tick_shard_structures", body);
-    if (rest::hasStatus(answer, {404, 400})) co_return;
-    validateHTTPResponse(answer);
+    validateUnlessMissing(co_await rows_->call("tick_shard_structures", std::move(body), timeouts_.procedure));
 }
 
 } // namespace tessavo

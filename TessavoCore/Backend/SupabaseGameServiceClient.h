@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backend/BackendRowStore.h"
 #include "Backend/ClientStateManager.h"
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseDiplomacyRows.h"
@@ -20,7 +21,6 @@
 #include "Models/HexTile.h"
 #include "Models/ResourceBundle.h"
 
-#include <QByteArray>
 #include <QUrl>
 #include <QCoroTask>
 
@@ -33,12 +33,12 @@
 #include <utility>
 #include <vector>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace tessavo {
 
 class GameWorldEngine;
+class SupabaseRestTransport;
 
 // Seconds each kind of request may stay idle before it fails with a time-out.
 struct SupabaseRequestTimeouts {
@@ -55,17 +55,9 @@ struct SupabaseRealtimeIntervals {
     double heartbeat = 25;  // between heartbeats on the realtime websocket
 };
 
-// One answer of the backend: the HTTP status (none when the answer was not HTTP) and the body.
-struct HTTPAnswer {
-    std::optional<int> statusCode;
-    QByteArray body;
-};
-
-// Query items in the order they are sent; values are percent-encoded on the way out.
-using QueryItems = std::vector<std::pair<std::string, std::string>>;
-
 // The one object through which the game talks to the hosted multiplayer backend, or to the in-memory mock
-// backend when the configuration says so. Its operations are coroutines on the Qt event loop of the thread
+// backend when the configuration says so (each table operation goes to the row store the configuration
+// chose: RestRowStore or MockRowStore). Its operations are coroutines on the Qt event loop of the thread
 // that created the client: call them from that thread and keep the client alive until they finish.
 // Failures: BackendError (HTTP, URL and transport), DecodingError (an answer that does not read),
 // SupabaseServiceError (a display name already taken).
@@ -193,41 +185,17 @@ public:
     void setMockEngine(std::shared_ptr<GameWorldEngine> engine) { mockEngine_ = std::move(engine); }
 
 private:
-    struct Request {
-        QByteArray method;
-        QUrl url;
-        std::optional<QByteArray> body;
-        double timeoutSeconds = 12;
-        bool mergeDuplicates = false;
-    };
-
-    // endpoint + "rest/v1/<table>" with the query items; a URL error badURL when it cannot be formed.
-    QUrl restURL(std::string_view table, const QueryItems& queryItems) const;
-    // endpoint + "rest/v1/rpc/<name>".
-    QUrl procedureURL(std::string_view name) const;
-    QUrl endpointAppending(std::string_view path) const;
-
-    QCoro::Task<HTTPAnswer> send(Request request);
-    // The request on its way; the caller owns the reply. answerOf reads a finished reply (or throws its
-    // transport error).
-    QNetworkReply* startRequest(const Request& request);
-    static HTTPAnswer answerOf(QNetworkReply& reply);
-    QCoro::Task<HTTPAnswer> get(const std::string& table, const QueryItems& queryItems, double timeoutSeconds);
-    QCoro::Task<HTTPAnswer> remove(const std::string& table, const QueryItems& queryItems, double timeoutSeconds);
-    QCoro::Task<HTTPAnswer> upsert(const std::string& table, const std::string& conflictColumn, QByteArray body,
-                                   double timeoutSeconds);
-    QCoro::Task<HTTPAnswer> callProcedure(const std::string& name, const Json& body);
-
-    // A read of a table the backend may lack: 404 and 400 read as no rows.
+    // The rows of a read that must succeed.
     template <typename Row>
-    QCoro::Task<std::vector<Row>> fetchOptionalTable(std::string table, QueryItems queryItems);
-    QCoro::Task<void> deleteRowsAllowingMissingTable(std::string table, QueryItems queryItems);
-    QCoro::Task<void> deleteRowsStrict(std::string table, QueryItems queryItems);
-
-    QCoro::Task<void> postRemoteShardEvent(SupabaseShardEventRow row);
-
-    SupabaseHexTileRow seedTileRow(const HexShardID& shard) const;
-    SpawnShardRaiderResult spawnMockShardRaider(const HexShardID& shardID, std::optional<HexCoordinate> origin);
+    static std::vector<Row> requiredRows(RowsAnswer<Row> read);
+    // The rows of a read of a table the backend may lack: 404 and 400 read as no rows.
+    template <typename Row>
+    static std::vector<Row> optionalRows(RowsAnswer<Row> read);
+    // The check of a write to a table (or a call of a procedure) the backend may lack: 404 and 400 count as done.
+    static void validateUnlessMissing(const HTTPAnswer& answer);
+    // A delete whose 404, or 400 naming a missing table, counts as done.
+    QCoro::Task<void> deleteRowsAllowingMissingTable(BackendTableName table, RowQuery query);
+    QCoro::Task<void> deleteRowsStrict(BackendTableName table, RowQuery query);
 
     Date now() const { return clock_->now(); }
 
@@ -249,7 +217,9 @@ private:
     SupabaseRequestTimeouts timeouts_;
     SupabaseRealtimeIntervals realtimeIntervals_;
     std::unique_ptr<ClientStateManager> stateManager_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<SupabaseRestTransport> rest_;
+    // Chosen once from the configuration.
+    std::unique_ptr<BackendRowStore> rows_;
 
     // ---- Mock backend (SupabaseGameServiceClient+Mock.cpp) ----
     // Applies the action to the mock tables (or the attached engine), publishes one shard event and returns
@@ -261,5 +231,17 @@ private:
                                                                    std::optional<double> combatRoll);
     std::shared_ptr<GameWorldEngine> mockEngine_;
 };
+
+template <typename Row>
+std::vector<Row> SupabaseGameServiceClient::requiredRows(RowsAnswer<Row> read) {
+    validateHTTPResponse(read.answer);
+    return std::move(read.rows);
+}
+
+template <typename Row>
+std::vector<Row> SupabaseGameServiceClient::optionalRows(RowsAnswer<Row> read) {
+    if (read.answer.statusCode == 404 || read.answer.statusCode == 400) return {};
+    return requiredRows(std::move(read));
+}
 
 } // namespace tessavo

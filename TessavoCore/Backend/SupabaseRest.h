@@ -1,9 +1,11 @@
 #pragma once
 
-// Pieces shared by the table operations of the backend client: query values, PostgREST list and logic-tree
-// forms, row bodies and the decoding of answers.
+// The PostgREST forms of the hosted backend: query values, list and logic-tree filters, request bodies and the
+// decoding of answers.
 
-#include "Backend/SupabaseGameServiceClient.h"
+#include "Backend/BackendRowStore.h"
+#include "Backend/SupabaseRestTransport.h"
+#include "Foundation/Date.h"
 #include "Foundation/Keyed.h"
 
 #include <QByteArray>
@@ -13,15 +15,11 @@
 #include <string_view>
 #include <vector>
 
-namespace tessavo::rest {
+namespace tessavo {
+class RandomSource;
+}
 
-// The two columns the display-name check selects; both required.
-struct PlayerUsernameCheckRow {
-    std::string id;
-    std::string username;
-    bool operator==(const PlayerUsernameCheckRow&) const = default;
-};
-void from_json(const Json& j, PlayerUsernameCheckRow& row);
+namespace tessavo::rest {
 
 // "name=value&..." with every name and value percent-encoded (only letters, digits and "-._~" stay), so that
 // "&", "+", "#", "=" and "," inside a value cannot change the query.
@@ -38,16 +36,18 @@ void requireLogicTreeIdentifier(const std::string& identifier);
 // "(a.eq.<id>,b.eq.<id>)" for an identifier that passed requireLogicTreeIdentifier.
 std::string eitherColumnEquals(std::string_view columnA, std::string_view columnB, const std::string& identifier);
 
+// The query items of a row query: one per filter ("eq.", "in.(…)", "not.is.null", "or=(…)"), then "select",
+// "order" and "limit".
+QueryItems queryItems(const RowQuery& query);
+
 // The compact JSON text; a BackendError when the value holds text that is not UTF-8.
 QByteArray body(const Json& json);
 
 // The body as UTF-8 text, or none when it is not valid UTF-8.
 std::optional<std::string> utf8Text(const QByteArray& body);
 
-// "shard_id" = "eq.<shard key>", "select" = "*".
-QueryItems shardQuery(const HexShardID& shard);
-
 bool hasStatus(const HTTPAnswer& answer, std::initializer_list<int> statuses);
+bool isSuccess(const HTTPAnswer& answer);
 
 // Decodes a JSON array of rows; any row that does not read fails the whole answer.
 template <typename Row, typename Decode>
@@ -71,16 +71,7 @@ std::vector<Row> decodeRows(const QByteArray& data) {
     return decodeRows<Row>(data, [](const Json& json) { return keyed::decodeValue<Row>(json); });
 }
 
+// Shard events read at `readAt`: a row without an id gets a fresh one from `random`, without a time `readAt`.
+std::vector<SupabaseShardEventRow> decodeShardEventRows(const QByteArray& data, Date readAt, RandomSource& random);
+
 } // namespace tessavo::rest
-
-namespace tessavo {
-
-template <typename Row>
-QCoro::Task<std::vector<Row>> SupabaseGameServiceClient::fetchOptionalTable(std::string table, QueryItems queryItems) {
-    const HTTPAnswer answer = co_await get(table, queryItems, timeouts_.shardRead);
-    if (rest::hasStatus(answer, {404, 400})) co_return std::vector<Row>{};
-    validateHTTPResponse(answer);
-    co_return rest::decodeRows<Row>(answer.body);
-}
-
-} // namespace tessavo

@@ -1,5 +1,6 @@
-#include "Backend/SupabaseGameServiceClient.h"
+#include "Backend/MockRowStore.h"
 
+#include "Backend/BackendRowCoding.h"
 #include "Models/RaiderTuning.h"
 
 #include <cmath>
@@ -8,13 +9,25 @@
 
 namespace tessavo {
 
-// The mock backend founds a raider horde itself: a camp 2 to 4 hexes from the origin, strength in proportion
-// to the strongest non-raider owner nearby, and hostility towards every human player.
-SupabaseGameServiceClient::SpawnShardRaiderResult
-SupabaseGameServiceClient::spawnMockShardRaider(const HexShardID& shardID, std::optional<HexCoordinate> origin) {
-    const HexCoordinate centre = origin.value_or(
-        HexCoordinate{HexShardID::shardSpan * shardID.shardQ, HexShardID::shardSpan * shardID.shardR});
-    const std::vector<SupabaseHexTileRow> rows = stateManager_->getMockTiles(shardID).value_or(std::vector<SupabaseHexTileRow>{});
+QCoro::Task<HTTPAnswer> MockRowStore::call(std::string_view procedure, Json arguments, double) {
+    if (procedure == "spawn_shard_raider")
+        co_return HTTPAnswer{200, QByteArray::fromStdString(spawnShardRaider(arguments).dump())};
+    // Raiders and structures of the mock backend do not act on their own.
+    if (procedure == "tick_shard_raiders" || procedure == "tick_shard_structures") co_return HTTPAnswer{204, {}};
+    co_return HTTPAnswer{404, R"({"code":"PGRST202","message":"Could not find the function in the schema cache"})"};
+}
+
+// The horde's strength is in proportion to the strongest non-raider owner nearby, and it is hostile towards every
+// human player.
+Json MockRowStore::spawnShardRaider(const Json& arguments) {
+    const HexShardID shardID = rowcoding::parseShardKey(arguments.at("p_shard_id").get<std::string>());
+    const Json& originQ = arguments.at("p_origin_q");
+    const Json& originR = arguments.at("p_origin_r");
+    const HexCoordinate centre =
+        originQ.is_number_integer() && originR.is_number_integer()
+            ? HexCoordinate{originQ.get<std::int64_t>(), originR.get<std::int64_t>()}
+            : HexCoordinate{HexShardID::shardSpan * shardID.shardQ, HexShardID::shardSpan * shardID.shardR};
+    const std::vector<SupabaseHexTileRow> rows = state_.getMockTiles(shardID).value_or(std::vector<SupabaseHexTileRow>{});
 
     std::set<HexCoordinate> owned;
     for (const auto& row : rows)
@@ -27,7 +40,7 @@ SupabaseGameServiceClient::spawnMockShardRaider(const HexShardID& shardID, std::
         }
     }
 
-    const Date timestamp = now();
+    const Date timestamp = clock_.now();
     const auto unixSeconds = static_cast<std::int64_t>(std::trunc(timestamp.timeIntervalSince1970()));
     const std::string identity = std::string(RaiderTuning::authoritativeRaiderFactionIDPrefix) + std::to_string(camp.q) +
                                  "_" + std::to_string(camp.r) + "_" + std::to_string(unixSeconds);
@@ -61,19 +74,25 @@ SupabaseGameServiceClient::spawnMockShardRaider(const HexShardID& shardID, std::
         }
     }
 
-    stateManager_->setMockPlayer(SupabasePlayerRow(identity, name, std::nullopt, name, "#E63946", true, start.reserveHX, 1,
-                                                   1, 0, camp.q, camp.r, true, -50, timestamp));
-    stateManager_->setMockTile(SupabaseHexTileRow(SupabaseHexTileRow::coordinateKey(camp.q, camp.r), camp.q, camp.r,
-                                                  shardID.description(), identity, start.strengthHX, "Grasslands",
-                                                  std::nullopt, 1, 0, 0, {}, true, 0, 1, std::nullopt, std::nullopt,
-                                                  std::nullopt));
-    for (const auto& player : stateManager_->mockPlayers()) {
+    state_.putMockRow(SupabasePlayerRow(identity, name, std::nullopt, name, "#E63946", true, start.reserveHX, 1, 1, 0,
+                                        camp.q, camp.r, true, -50, timestamp));
+    state_.setMockTile(SupabaseHexTileRow(SupabaseHexTileRow::coordinateKey(camp.q, camp.r), camp.q, camp.r,
+                                          shardID.description(), identity, start.strengthHX, "Grasslands",
+                                          std::nullopt, 1, 0, 0, {}, true, 0, 1, std::nullopt, std::nullopt,
+                                          std::nullopt));
+    for (const auto& player : state_.mockRows<SupabasePlayerRow>()) {
         if (player.isAi || player.id.rfind(RaiderTuning::authoritativeRaiderFactionIDPrefix, 0) == 0) continue;
-        stateManager_->setMockRelation(SupabaseDiplomaticRelationRow(
+        state_.putMockRow(SupabaseDiplomaticRelationRow(
             SupabaseDiplomaticRelationRow::makeRelationID(identity, player.id, shardID), shardID.description(), identity,
             player.id, "hostile", timestamp));
     }
-    return {identity, name, camp};
+    Json answer = Json::object();
+    answer["success"] = true;
+    answer["raider_id"] = identity;
+    answer["name"] = name;
+    answer["q"] = camp.q;
+    answer["r"] = camp.r;
+    return answer;
 }
 
 } // namespace tessavo

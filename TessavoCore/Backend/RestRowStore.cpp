@@ -1,0 +1,122 @@
+#include "Backend/RestRowStore.h"
+
+#include "Backend/BackendRowCoding.h"
+#include "Backend/SupabaseRest.h"
+#include "Foundation/Numbers.h"
+#include "Foundation/Variant.h"
+
+namespace tessavo {
+
+namespace {
+
+using Request = SupabaseRestTransport::Request;
+
+// home_q/home_r: both null when the home is cleared, the coordinate when one is given, else left out so
+// that the backend keeps what it has.
+void putHome(Json& object, const SupabasePlayerUpsert& write) {
+    if (write.clearHomeCoordinate) {
+        object["home_q"] = nullptr;
+        object["home_r"] = nullptr;
+    } else if (write.homeCoordinate) {
+        object["home_q"] = write.homeCoordinate->q;
+        object["home_r"] = write.homeCoordinate->r;
+    }
+}
+
+// The legacy form holds the core columns an older players table has.
+Json playerBody(const SupabasePlayerUpsert& write, RowColumns columns, Date now) {
+    const bool all = columns == RowColumns::all;
+    Json object = Json::object();
+    object["id"] = write.id;
+    object["username"] = write.username;
+    object["faction_name"] = write.factionName;
+    object["color_hex"] = write.colorHex;
+    object["reserve_hx"] = write.reserveHX;
+    if (all) object["is_privacy_safe"] = write.isPrivacySafe;
+    object["updated_at"] = rowcoding::dateText(now);
+    if (all) {
+        if (write.gameCenterId) object["game_center_id"] = *write.gameCenterId;
+        if (write.resources) {
+            object["wood"] = (*write.resources)[ResourceType::wood];
+            object["stone"] = (*write.resources)[ResourceType::stone];
+            object["water"] = (*write.resources)[ResourceType::water];
+        }
+        if (write.diplomacyKarma)
+            object["diplomacy_karma"] =
+                clampValue(*write.diplomacyKarma, SupabasePlayerRow::minKarma, SupabasePlayerRow::maxKarma);
+    }
+    putHome(object, write);
+    return object;
+}
+
+} // namespace
+
+RestRowStore::RestRowStore(SupabaseRestTransport& transport, const Clock& clock, RandomSource& random)
+    : transport_(transport), clock_(clock), random_(random) {}
+
+template <typename Row>
+std::vector<Row> RestRowStore::decode(const QByteArray& data) {
+    if constexpr (std::is_same_v<Row, SupabaseShardEventRow>)
+        return rest::decodeShardEventRows(data, clock_.now(), random_);
+    else
+        return rest::decodeRows<Row>(data);
+}
+
+QCoro::Task<HTTPAnswer> RestRowStore::selectInto(BackendTableName table, RowQuery query, double timeoutSeconds,
+                                                 RowsOut rows) {
+    Request request{"GET", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
+                    false};
+    const HTTPAnswer answer = co_await transport_.send(std::move(request));
+    if (rest::isSuccess(answer))
+        std::visit([&](auto* out) { *out = decode<typename std::decay_t<decltype(*out)>::value_type>(answer.body); },
+                   rows);
+    co_return answer;
+}
+
+QCoro::Task<HTTPAnswer> RestRowStore::probe(BackendTableName table, RowQuery query, double timeoutSeconds) {
+    Request request{"GET", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
+                    false};
+    co_return co_await transport_.send(std::move(request));
+}
+
+Json RestRowStore::bodyOf(const RowWrite& row, RowColumns columns) const {
+    return std::visit(Overloaded{
+                          [&](const SupabaseHexTileRow& tile) {
+                              return columns == RowColumns::all ? Json(tile) : tile.legacyCorePayload(clock_.now());
+                          },
+                          [&](const SupabasePlayerUpsert& write) { return playerBody(write, columns, clock_.now()); },
+                          [](const auto& other) { return Json(other); },
+                      },
+                      row);
+}
+
+QCoro::Task<HTTPAnswer> RestRowStore::upsertRow(BackendTableName table, RowWrite row, RowColumns columns,
+                                                double timeoutSeconds) {
+    QByteArray encoded = rest::body(bodyOf(row, columns));
+    const QueryItems query{{"on_conflict", std::string(table.key)}};
+    Request request{"POST", transport_.restURL(table.name, query), std::move(encoded), timeoutSeconds, true};
+    co_return co_await transport_.send(std::move(request));
+}
+
+QCoro::Task<HTTPAnswer> RestRowStore::insert(BackendTable<SupabaseShardEventRow> table, SupabaseShardEventRow row,
+                                             double timeoutSeconds) {
+    QUrl url = transport_.restURL(table.name, {});
+    Request request{"POST", std::move(url), rest::body(Json(row)), timeoutSeconds, false};
+    co_return co_await transport_.send(std::move(request));
+}
+
+QCoro::Task<HTTPAnswer> RestRowStore::remove(BackendTableName table, RowQuery query, double timeoutSeconds) {
+    Request request{"DELETE", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
+                    false};
+    co_return co_await transport_.send(std::move(request));
+}
+
+QCoro::Task<HTTPAnswer> RestRowStore::call(std::string_view procedure, Json arguments, double timeoutSeconds) {
+    QUrl url = transport_.procedureURL(procedure);
+    Request request{"POST", std::move(url), rest::body(arguments), timeoutSeconds, false};
+    co_return co_await transport_.send(std::move(request));
+}
+
+void RestRowStore::checkQuery(const RowQuery& query) const { (void)rest::queryItems(query); }
+
+} // namespace tessavo
