@@ -2,13 +2,23 @@
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <variant>
+
 #include "Platform/AppEntry.h"
+#include "Platform/CommandLine.h"
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     tessavo::configureApplication(app);
+
+    const auto commandLine = tessavo::parseCommandLine(app.arguments());
+    if (const auto* exit = std::get_if<tessavo::CommandLineExit>(&commandLine))
+        return tessavo::reportCommandLineExit(*exit);
+    // Where the player's position comes from; the location tracking takes it up when the game starts it.
+    tessavo::LocationService::installShared(
+        tessavo::makeLocationService(std::get<tessavo::CommandLineOptions>(commandLine).location));
 
     QQmlApplicationEngine engine;
     if (!tessavo::loadMainWindow(engine)) return 1;

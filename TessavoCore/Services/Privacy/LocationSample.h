@@ -16,6 +16,10 @@ struct LocationFix {
     double horizontalAccuracy = -1;
     double altitude = 0;
     double speed = -1;
+    // Direction of travel in degrees clockwise from true north; negative when unknown.
+    double course = -1;
+
+    bool operator==(const LocationFix&) const = default;
 };
 
 // One GPS fix as the plausibility checks and the Stride filter judge it.
