@@ -3,7 +3,6 @@
 #include "Foundation/Clock.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDateTime>
 #include <QFile>
@@ -48,14 +47,20 @@ bool geoClueReachable() {
     auto bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return false;
     const QString name = QStringLiteral("org.freedesktop.GeoClue2");
-    if (bus.interface()->isServiceRegistered(name).value()) return true;
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                               QStringLiteral("/org/freedesktop/DBus"),
-                                               QStringLiteral("org.freedesktop.DBus"),
-                                               QStringLiteral("ListActivatableNames"));
-    const auto reply = bus.call(call, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().constFirst().toStringList().contains(name);
+    // Short waits: a bus that does not answer counts as no location service rather than holding up the game.
+    const auto ask = [&](const QString& method, const QVariantList& arguments) {
+        auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                   QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        const auto reply = bus.call(call, QDBus::Block, 2000);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().constFirst()
+                   : QVariant();
+    };
+    // Running, or started by the bus on demand.
+    return ask(QStringLiteral("NameHasOwner"), {name}).toBool() ||
+           ask(QStringLiteral("ListActivatableNames"), {}).toStringList().contains(name);
 }
 
 QGeoPositionInfoSource* systemSource(QObject* parent) {
