@@ -1,5 +1,6 @@
 #include "Models/FactionColorPreset.h"
 
+#include "Foundation/HexText.h"
 #include "Foundation/Text.h"
 
 #include <array>
@@ -11,48 +12,13 @@ namespace tessavo {
 
 namespace {
 
-// Drops every character that is not a letter, mark or number from both ends; the middle stays.
-std::string trimNonAlphanumerics(std::string_view text) {
-    const auto cps = text::toUTF32(text);
-    std::size_t begin = 0;
-    std::size_t end = cps.size();
-    while (begin < end && !text::isAlphanumeric(cps[begin])) ++begin;
-    while (end > begin && !text::isAlphanumeric(cps[end - 1])) --end;
-    return text::toUTF8(std::u32string_view(cps).substr(begin, end - begin));
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads a hexadecimal number from the start of the text the way the platform scanner does: leading white
-// space is skipped, an optional "0x" or "0X" is accepted, and as many hex digits as follow are read (the rest
-// of the text is ignored). Fails when no digit is found.
-std::optional<std::uint64_t> scanHexPrefix(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        hexDigitValue(text[i + 2]) >= 0)
-        i += 2;
-    std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && hexDigitValue(text[i]) >= 0; ++i, ++digits) {
-        // Overflow saturates, as the platform scanner does.
-        if (value > (UINT64_MAX >> 4)) value = UINT64_MAX;
-        else value = (value << 4) | static_cast<std::uint64_t>(hexDigitValue(text[i]));
-    }
-    if (digits == 0) return std::nullopt;
-    return value;
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // "#" and exactly six hexadecimal digits.
 bool isHexColorText(std::string_view text) {
     if (text.size() != 7 || text[0] != '#') return false;
     for (std::size_t i = 1; i < text.size(); ++i)
-        if (hexDigitValue(text[i]) < 0) return false;
+        if (!isHexDigit(text[i])) return false;
     return true;
 }
 
@@ -103,16 +69,16 @@ const std::vector<FactionColorPreset>& FactionColorPreset::curatedAvatarColorway
 }
 
 std::string FactionColorPreset::normalizeHex(std::string_view text) {
-    const auto digits = text::uppercased(trimNonAlphanumerics(text));
+    const auto digits = text::uppercased(text::trimNonAlphanumerics(text));
     if (text::graphemeCount(digits) != 6) return std::string(fallbackHex);
     return "#" + digits;
 }
 
 FactionColorPreset::RGB FactionColorPreset::rgbComponents(std::string_view from) {
     static constexpr RGB fallback{0.0, 0.9, 1.0};
-    const auto digits = trimNonAlphanumerics(from);
+    const auto digits = text::trimNonAlphanumerics(from);
     if (text::graphemeCount(digits) != 6) return fallback;
-    const auto value = scanHexPrefix(digits);
+    const auto value = text::scanHexPrefix(digits);
     if (!value) return fallback;
     return RGB{static_cast<double>((*value >> 16) & 0xFF) / 255.0, static_cast<double>((*value >> 8) & 0xFF) / 255.0,
                static_cast<double>(*value & 0xFF) / 255.0};
