@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tessavo {
@@ -33,6 +34,9 @@ public:
     bool boolValue(const QString& key, bool fallback) const;
     double doubleValue(const QString& key, double fallback) const;
     QString stringValue(const QString& key, const QString& fallback = {}) const;
+
+    // The process's store in the user's configuration and data folders, made on first use.
+    static std::shared_ptr<SettingsStore> standard();
 };
 
 // Settings held in memory only: tests and throw-away sessions.
