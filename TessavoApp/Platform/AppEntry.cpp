@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
+#include "Services/DesignSystem/SymbolTable.h"
+
 namespace tessavo {
 
 void configureApplication(QGuiApplication& app) {
@@ -10,6 +12,7 @@ void configureApplication(QGuiApplication& app) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessavo"));
     QGuiApplication::setOrganizationName(QStringLiteral("tessavo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tessavo"));
+    SymbolTable::ensureIconFontLoaded();
     (void)app;
 }
 

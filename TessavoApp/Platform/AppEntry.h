@@ -6,7 +6,7 @@ class QQmlApplicationEngine;
 
 namespace tessavo {
 
-// Names the application (settings and data folders derive from these) and sets the window icon.
+// Names the application (settings and data folders derive from these) and makes sure the icon font is there.
 void configureApplication(QGuiApplication& app);
 
 // The QML module lives in the program's resources; every engine that loads our QML needs this import path.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Tessavo
 
 Window {
     id: window
@@ -10,11 +11,10 @@ Window {
     minimumHeight: 360
     visible: true
     title: "Tessavo"
+    color: TessavoPalette.canvasBackground
 
-    // The main game view fills the window; later screens replace this placeholder.
-    Item {
-        id: mainGameView
-        objectName: "mainGameView"
+    // The window's one content: the main game view.
+    MainGameView {
         anchors.fill: parent
     }
 }

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -5,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/AppEntry.h"
+#include "Services/AppAppearance.h"
+#include "Services/DesignSystem/TessavoPalette.h"
 
 namespace tessavo {
 namespace {
@@ -18,5 +22,27 @@ TEST(AppEntry, LoadsTheMainWindowWithItsRootItems) {
     EXPECT_NE(window->findChild<QQuickItem*>(QStringLiteral("mainGameView")), nullptr);
 }
 
-}  // namespace
-}  // namespace tessavo
+TEST(AppEntry, TheWindowTakesTheAppearanceOfTheThemeSetting) {
+    QQmlApplicationEngine engine;
+    ASSERT_TRUE(loadMainWindow(engine));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    ASSERT_NE(window, nullptr);
+    AppAppearance& appearance = AppAppearance::shared();
+    const QString screenshots = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
+
+    for (const AppThemeMode mode : {AppThemeMode::dark, AppThemeMode::light}) {
+        appearance.setThemeMode(mode);
+        const QColor canvas = TessavoPalette::token(PaletteToken::canvasBackground, *colorScheme(mode));
+        EXPECT_EQ(window->color().rgba(), canvas.rgba()) << rawValue(mode);
+        const QImage image = window->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).rgb(), canvas.rgb()) << rawValue(mode);
+        if (!screenshots.isEmpty() && QDir().mkpath(screenshots))
+            image.save(screenshots + QStringLiteral("/main-window-") + QString::fromLatin1(rawValue(mode).data()).toLower() +
+                       QStringLiteral(".png"));
+    }
+    appearance.setThemeMode(AppThemeMode::system);
+}
+
+} // namespace
+} // namespace tessavo
