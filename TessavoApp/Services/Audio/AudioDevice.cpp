@@ -20,9 +20,6 @@ QAudioFormat monoFormat(QAudioFormat::SampleFormat sampleFormat) {
     return format;
 }
 
-// About 50 ms of buffering: short enough that a cue follows its cause, long enough not to stutter.
-constexpr double bufferSeconds = 0.05;
-
 } // namespace
 
 QtAudioDevice::QtAudioDevice() = default;
@@ -49,7 +46,7 @@ bool QtAudioDevice::start(AudioMixer& mixer) {
     if (!mixer.isOpen()) mixer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
     sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->setBufferSize(format.bytesForDuration(static_cast<qint64>(bufferSeconds * 1'000'000)));
+    // The sink's own buffer size: a smaller one starves the PulseAudio pull and stalls the cues.
     sink_->start(&mixer);
     if (!isRunning()) {
         sink_->stop();
