@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
 #include "Services/Audio/AudioService.h"
@@ -51,6 +53,9 @@ TEST_F(AudioServiceTest, SettingsStartFromTheStoreOrTheirDefaultsAndEverySetIsWr
     audio->setMasterVolume(1.0);  // unchanged, written and published all the same
     EXPECT_EQ(master.count(), 2);
     audio->setSfxVolume(-0.2);
+    EXPECT_EQ(settings->value("tessavo.audio.sfxVolume").toDouble(), 0.0);
+    audio->setSfxVolume(std::nan(""));  // not a number: silence, never a NaN in the settings
+    EXPECT_EQ(audio->sfxVolume(), 0.0);
     EXPECT_EQ(settings->value("tessavo.audio.sfxVolume").toDouble(), 0.0);
     audio->setSfxVolume(0.5);
     audio->setMasterVolume(0.5);

@@ -222,10 +222,7 @@ TestCase {
             TessavoAppearance.themeMode = mode
             const gallery = createTemporaryObject(galleryComponent, testCase)
             waitForRendering(gallery)
-            const image = grabImage(gallery)
-            const path = screenshotDirectory + "/components-" + mode.toLowerCase() + ".png"
-            image.save(path)
-            console.log("saved", path, image.width, image.height)
+            grabImage(gallery).save(screenshotDirectory + "/components-" + mode.toLowerCase() + ".png")
         }
     }
 }
