@@ -6,6 +6,9 @@
 
 #include "Platform/AppEntry.h"
 #include "Platform/CommandLine.h"
+#include "Platform/Scheduler.h"
+#include "Platform/SettingsStore.h"
+#include "Views/Map/MapTileLayer.h"
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
 
@@ -19,6 +22,11 @@ int main(int argc, char* argv[]) {
     // Where the player's position comes from; the location tracking takes it up when the game starts it.
     tessavo::LocationService::installShared(
         tessavo::makeLocationService(std::get<tessavo::CommandLineOptions>(commandLine).location));
+
+    // The base map's tiles: the source named in the settings, cached on disk in the user's cache folder.
+    tessavo::MapTileLayer mapTiles(tessavo::SettingsStore::standard(), tessavo::Scheduler::system(),
+                                   tessavo::MapTileLayer::standardCacheFolder());
+    tessavo::MapTileLayer::installShared(&mapTiles);
 
     QQmlApplicationEngine engine;
     if (!tessavo::loadMainWindow(engine)) return 1;

@@ -41,6 +41,11 @@ void HexInteractionStateMachine::enterInspecting(const HexCoordinate& coordinate
     publishFromCore();
 }
 
+void HexInteractionStateMachine::replaceCorePhase(HexGestureCorePhase phase) {
+    core_.replacePhase(std::move(phase));
+    publishFromCore();
+}
+
 void HexInteractionStateMachine::enterCommandReady(const HexCoordinate& from) {
     core_.enterCommandReady(from);
     publishFromCore();

@@ -35,6 +35,9 @@ public:
 
     void handleTap(const std::optional<HexCoordinate>& at, bool isCommandReadyOwned);
     void enterInspecting(const HexCoordinate& coordinate);
+    // Replaces the phase alone, keeping the aiming source and the phase saved before a pan.
+    void replaceCorePhase(HexGestureCorePhase phase);
+    const HexGestureCorePhase& corePhase() const { return core_.phase(); }
     void enterCommandReady(const HexCoordinate& from);
     // Whether quick pour is now on.
     bool toggleQuickPour(bool hasReserveHX);

@@ -65,6 +65,8 @@ public:
     std::optional<HexCoordinate> activeCoordinate() const;
 
     void enterInspecting(const HexCoordinate& coordinate);
+    // Sets the phase alone: the aiming source and the phase saved before a pan stay as they are.
+    void replacePhase(HexGestureCorePhase phase) { phase_ = std::move(phase); }
     void enterCommandReady(const HexCoordinate& from);
     // Whether quick pour is now on.
     bool toggleQuickPour(bool hasReserveHX);

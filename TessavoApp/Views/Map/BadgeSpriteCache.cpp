@@ -1,0 +1,305 @@
+#include "Views/Map/BadgeSpriteCache.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+#include "Models/FactionColorPreset.h"
+#include "Views/Map/SpriteShadow.h"
+#include "Views/Map/TactileDiplomacyRenderer.h"
+
+using tessavo::hashing::combineValue;
+
+std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCacheKey& k) const noexcept {
+    std::uint64_t seed = 0;
+    combineValue(seed, k.hasFootstepFoothold);
+    combineValue(seed, k.hx);
+    combineValue(seed, k.isOwned);
+    combineValue(seed, k.isRivalOwned);
+    combineValue(seed, k.diplomaticRelation);
+    combineValue(seed, k.colorHex);
+    combineValue(seed, k.powerOnly);
+    return std::size_t(seed);
+}
+std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
+    std::uint64_t seed = 0;
+    combineValue(seed, k.hx);
+    combineValue(seed, k.isRival);
+    combineValue(seed, k.diplomaticRelation);
+    combineValue(seed, k.colorHex);
+    return std::size_t(seed);
+}
+std::size_t std::hash<tessavo::RangedPreviewPillKey>::operator()(const tessavo::RangedPreviewPillKey& k) const noexcept {
+    std::uint64_t seed = 0;
+    combineValue(seed, k.text);
+    combineValue(seed, k.isCapture);
+    combineValue(seed, k.kind);
+    return std::size_t(seed);
+}
+std::size_t std::hash<tessavo::TacticalOverlayPillKey>::operator()(
+    const tessavo::TacticalOverlayPillKey& k) const noexcept {
+    std::uint64_t seed = 0;
+    combineValue(seed, k.text);
+    combineValue(seed, k.tint);
+    combineValue(seed, k.isCapture);
+    return std::size_t(seed);
+}
+
+namespace tessavo {
+
+namespace {
+
+// The heavy rounded face of the labels; the plain system face stands in (no rounded design on this desktop).
+// Sizes are in points, one point being one device-independent pixel.
+QFont labelFont(double size, QFont::Weight weight, double kerning) {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(size * 72.0 / 96.0);
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, kerning);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// Metrics on a 96-dpi image device, the same the sprites are painted on.
+QSizeF measure(const QFont& font, const QString& text) {
+    static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QFontMetricsF metrics(font, &device);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+QImage newSprite(const QSizeF& points) {
+    QImage image(int(std::ceil(points.width() * spritePixelsPerPoint)),
+                 int(std::ceil(points.height() * spritePixelsPerPoint)), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.setDevicePixelRatio(spritePixelsPerPoint);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QSizeF symbolSize(const std::string& name, double pointSize) {
+    if (name == "hexagon.fill") return {pointSize * 0.96, pointSize * 1.08};
+    if (name == "shoeprints.fill") return {pointSize * 1.2, pointSize};
+    return {};
+}
+
+void drawSymbolShape(QPainter& p, const std::string& name, const QSizeF& size) {
+    const double w = size.width(), h = size.height();
+    QPainterPath path;
+    if (name == "hexagon.fill") {
+        // A pointy-top hexagon filling the glyph box.
+        path.moveTo(w / 2, 0);
+        path.lineTo(w, h * 0.25);
+        path.lineTo(w, h * 0.75);
+        path.lineTo(w / 2, h);
+        path.lineTo(0, h * 0.75);
+        path.lineTo(0, h * 0.25);
+        path.closeSubpath();
+    } else {
+        // Two shoe prints, the right one a step ahead: a sole and a heel each.
+        const auto print = [&](double x, double y) {
+            path.addEllipse(QRectF(x, y, w * 0.36, h * 0.56));
+            path.addEllipse(QRectF(x + w * 0.05, y + h * 0.62, w * 0.26, h * 0.3));
+        };
+        print(w * 0.04, h * 0.12);
+        print(w * 0.56, h * 0.0);
+    }
+    p.fillPath(path, Qt::black);
+}
+
+}  // namespace
+
+std::optional<QImage> BadgeSpriteCache::tintedSymbol(const std::string& name, double pointSize, bool,
+                                                     const QColor& color) {
+    const QSizeF size = symbolSize(name, pointSize);
+    if (size.isEmpty()) return std::nullopt;
+    QImage image = newSprite(size);
+    if (image.isNull()) return std::nullopt;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSymbolShape(p, name, size);
+    // The colour lands only where the symbol is.
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(QRectF(QPointF(0, 0), size), color);
+    return image;
+}
+
+SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
+    QColor tint;
+    if (key.isRivalOwned) {
+        if (key.diplomaticRelation == DiplomaticRelation::hostile)
+            tint = QColor::fromRgbF(0.902f, 0.224f, 0.275f);
+        else if (key.colorHex) {
+            const auto c = FactionColorPreset::rgbComponents(*key.colorHex);
+            tint = QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
+        } else
+            tint = TactileDiplomacyRenderer::factionColor(key.diplomaticRelation.value_or(DiplomaticRelation::neutral));
+    } else if (key.colorHex) {
+        const auto c = FactionColorPreset::rgbComponents(*key.colorHex);
+        tint = QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
+    } else {
+        tint = QColor::fromRgbF(0, 0.9f, 1.0f);
+    }
+
+    std::optional<QImage> glyph;
+    QSizeF glyphSize, numberSize;
+    QString number;
+    QFont numberFont;
+    double contentWidth = 0, contentHeight = 0;
+    if ((key.isOwned || key.powerOnly) && key.hx >= 2) {
+        glyph = tintedSymbol("hexagon.fill", 13, true, tint);
+        if (glyph) {
+            glyphSize = glyph->deviceIndependentSize();
+            number = QString::number(key.hx);
+            numberFont = labelFont(18, QFont::Black, -0.3);
+            numberSize = measure(numberFont, number);
+            contentWidth = glyphSize.width() + 2.5 + numberSize.width();
+            contentHeight = std::max(glyphSize.height(), numberSize.height());
+        }
+    }
+    const bool hasPower = glyph.has_value();
+    std::optional<QImage> footprint;
+    if (!key.powerOnly && key.hasFootstepFoothold) {
+        footprint = tintedSymbol("shoeprints.fill", hasPower ? 7.5 : 10, false, QColor::fromRgbF(0, 0.9f, 1.0f, 0.92f));
+        if (footprint && footprint->deviceIndependentSize().isEmpty()) footprint.reset();
+    }
+    const QSizeF footSize = footprint ? footprint->deviceIndependentSize() : QSizeF(0, 0);
+    const double gap = hasPower && footprint ? 1 : 0;
+    const double width = std::ceil(std::max(contentWidth, footSize.width()) + 6);
+    const double height = std::ceil(contentHeight + gap + footSize.height() + 6);
+    if (width <= 6 || height <= 6) return nullptr;
+
+    auto sprite = std::make_shared<BadgeSprite>();
+    sprite->image = newSprite({width, height});
+    if (sprite->image.isNull()) return nullptr;
+    sprite->pointSize = {width, height};
+    QPainter p(&sprite->image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (hasPower) {
+        const double x0 = (width - contentWidth) / 2;
+        const QRectF glyphRect(x0, 3 + (contentHeight - glyphSize.height()) / 2, glyphSize.width(), glyphSize.height());
+        const QRectF numberRect(x0 + glyphSize.width() + 2.5, 3 + (contentHeight - numberSize.height()) / 2,
+                                numberSize.width() + 1, numberSize.height());
+        const auto drawPower = [&](QPainter& target) {
+            target.drawImage(glyphRect, *glyph);
+            target.setFont(numberFont);
+            target.setPen(tint);
+            target.drawText(numberRect, Qt::AlignLeft | Qt::AlignTop, number);
+        };
+        drawSoftShadow(p, QPointF(0, 1), 2.4, QColor::fromRgbF(0, 0, 0, 0.85f), drawPower);
+        drawPower(p);
+    }
+    if (footprint) {
+        const QRectF footRect((width - footSize.width()) / 2, hasPower ? 3 + contentHeight + 1 : 3, footSize.width(),
+                              footSize.height());
+        drawSoftShadow(p, QPointF(0, 0.8), 1.6, QColor::fromRgbF(0, 0, 0, 0.7f),
+                       [&](QPainter& s) { s.drawImage(footRect, *footprint); });
+        p.drawImage(footRect, *footprint);
+    }
+    sprite->anchorY = hasPower && footprint ? (3 + contentHeight / 2) / height : 0.5;
+    return sprite;
+}
+
+BadgeSpriteCache& BadgeSpriteCache::shared() {
+    static BadgeSpriteCache cache;
+    return cache;
+}
+
+SharedBadgeSprite BadgeSpriteCache::sprite(const BadgeCacheKey& key) {
+    if (auto hit = cache_.value(key)) return *hit;
+    auto made = renderSprite(key);
+    if (made) cache_.setValue(made, key);
+    return made;
+}
+
+MidZoomBadgeCache& MidZoomBadgeCache::shared() {
+    static MidZoomBadgeCache cache;
+    return cache;
+}
+
+SharedBadgeSprite MidZoomBadgeCache::sprite(const MidZoomKey& key) {
+    if (auto hit = cache_.value(key)) return *hit;
+    auto made = BadgeSpriteCache::renderSprite(
+        BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
+    if (made) cache_.setValue(made, key);
+    return made;
+}
+
+RangedPreviewPillCache& RangedPreviewPillCache::shared() {
+    static RangedPreviewPillCache cache;
+    return cache;
+}
+
+TacticalOverlayPillCache& TacticalOverlayPillCache::shared() {
+    static TacticalOverlayPillCache cache;
+    return cache;
+}
+
+SharedBadgeSprite TacticalOverlayPillCache::sprite(const TacticalOverlayPillKey& key) {
+    if (auto hit = cache_.value(key)) return *hit;
+    auto made = TacticalPillRasterizer::renderPill(key.text, key.tint, key.isCapture);
+    if (made) cache_.setValue(made, key);
+    return made;
+}
+
+namespace TacticalPillRasterizer {
+
+QColor tintColor(TacticalPillTint tint) {
+    switch (tint) {
+    case TacticalPillTint::emerald: return QColor::fromRgbF(0.16f, 0.90f, 0.56f);
+    case TacticalPillTint::amber: return QColor::fromRgbF(0.98f, 0.72f, 0.16f);
+    case TacticalPillTint::warGold: return QColor::fromRgbF(0.98f, 0.56f, 0.24f);
+    case TacticalPillTint::cyan: return QColor::fromRgbF(0.14f, 0.88f, 1.00f);
+    case TacticalPillTint::orange: return QColor::fromRgbF(0.98f, 0.48f, 0.10f);
+    case TacticalPillTint::crimson: return QColor::fromRgbF(0.96f, 0.28f, 0.32f);
+    }
+    return QColor::fromRgbF(0.16f, 0.90f, 0.56f);
+}
+
+SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, bool isCapture) {
+    const QString label = QString::fromStdString(text);
+    const QFont font = labelFont(11.5, QFont::Black, -0.15);
+    const QSizeF textSize = measure(font, label);
+    if (label.isEmpty() || !(textSize.width() > 0)) return nullptr;
+    const double pw = std::ceil(textSize.width() + 16), ph = std::ceil(textSize.height() + 7);
+    auto sprite = std::make_shared<BadgeSprite>();
+    sprite->image = newSprite({pw + 6, ph + 6});
+    if (sprite->image.isNull()) return nullptr;
+    sprite->pointSize = {pw + 6, ph + 6};
+    sprite->anchorY = 0.5;
+    const QRectF capsule(3, 3, pw, ph);
+    QPainter p(&sprite->image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawSoftShadow(p, QPointF(0, 1.5), 3, QColor::fromRgbF(0, 0, 0, 0.65f), [&](QPainter& s) {
+        s.setPen(Qt::NoPen);
+        s.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.92f));
+        s.drawRoundedRect(capsule, ph / 2, ph / 2);
+    });
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.92f));
+    p.drawRoundedRect(capsule, ph / 2, ph / 2);
+    QColor fill = tintColor(tint);
+    fill.setAlphaF(isCapture ? 0.28f : 0.20f);
+    QColor stroke = tintColor(tint);
+    stroke.setAlphaF(0.96f);
+    p.setBrush(fill);
+    p.setPen(QPen(stroke, 1.35));
+    p.drawRoundedRect(capsule, ph / 2, ph / 2);
+    p.setFont(font);
+    p.setPen(QColor::fromRgbF(1, 1, 1, 0.98f));
+    p.drawText(QRectF((pw - textSize.width()) / 2 + 3, (ph - textSize.height()) / 2 + 3 - 0.3, textSize.width() + 1,
+                      textSize.height()),
+               Qt::AlignLeft | Qt::AlignTop, label);
+    return sprite;
+}
+
+}  // namespace TacticalPillRasterizer
+
+}  // namespace tessavo

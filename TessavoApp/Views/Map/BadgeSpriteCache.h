@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/HashCombine.h"
+#include "Models/DiplomaticRelation.h"
+#include "Models/LRUCache.h"
+#include "Models/TacticalWeapons.h"
+
+class QColor;
+
+namespace tessavo {
+
+// One rasterised label: three device pixels per point.
+struct BadgeSprite {
+    QImage image;
+    QSizeF pointSize;  // margins included
+    double anchorY = 0.5;  // fraction of the height, from the top, that sits on the anchor
+};
+
+enum class TacticalPillTint { emerald, amber, warGold, cyan, orange, crimson };
+
+struct BadgeCacheKey {
+    bool hasFootstepFoothold = false;
+    std::int64_t hx = 0;
+    bool isOwned = false;
+    bool isRivalOwned = false;
+    std::optional<DiplomaticRelation> diplomaticRelation;
+    std::optional<std::string> colorHex;
+    bool powerOnly = false;
+    bool operator==(const BadgeCacheKey&) const = default;
+};
+
+struct MidZoomKey {
+    std::int64_t hx = 0;
+    bool isRival = false;
+    std::optional<DiplomaticRelation> diplomaticRelation;
+    std::optional<std::string> colorHex;
+    bool operator==(const MidZoomKey&) const = default;
+};
+
+struct RangedPreviewPillKey {
+    std::string text;
+    bool isCapture = false;
+    RangedAttackKind kind = RangedAttackKind::directionalBeam;
+    bool operator==(const RangedPreviewPillKey&) const = default;
+};
+
+struct TacticalOverlayPillKey {
+    std::string text;
+    TacticalPillTint tint = TacticalPillTint::emerald;
+    bool isCapture = false;
+    bool operator==(const TacticalOverlayPillKey&) const = default;
+};
+
+}  // namespace tessavo
+
+template <>
+struct std::hash<tessavo::BadgeCacheKey> {
+    std::size_t operator()(const tessavo::BadgeCacheKey& k) const noexcept;
+};
+template <>
+struct std::hash<tessavo::MidZoomKey> {
+    std::size_t operator()(const tessavo::MidZoomKey& k) const noexcept;
+};
+template <>
+struct std::hash<tessavo::RangedPreviewPillKey> {
+    std::size_t operator()(const tessavo::RangedPreviewPillKey& k) const noexcept;
+};
+template <>
+struct std::hash<tessavo::TacticalOverlayPillKey> {
+    std::size_t operator()(const tessavo::TacticalOverlayPillKey& k) const noexcept;
+};
+
+namespace tessavo {
+
+using SharedBadgeSprite = std::shared_ptr<const BadgeSprite>;
+
+// Badges of each tile (compact and full): 256 sprites.
+class BadgeSpriteCache {
+public:
+    static constexpr std::int64_t capacity = 256;
+    static BadgeSpriteCache& shared();
+    LRUCache<BadgeCacheKey, SharedBadgeSprite>& cache() { return cache_; }
+    // Looks up, else renders and stores; a failed render is not remembered.
+    SharedBadgeSprite sprite(const BadgeCacheKey& key);
+
+    // The badge: a tinted hexagon glyph with the HX number, and a footprint glyph for a Stride foothold.
+    static SharedBadgeSprite renderSprite(const BadgeCacheKey& key);
+    // A symbol of ours drawn in one flat colour at three pixels per point ("hexagon.fill", "shoeprints.fill");
+    // none for a name we do not draw. `bold` selects the heavier outline weight where a symbol has one.
+    static std::optional<QImage> tintedSymbol(const std::string& name, double pointSize, bool bold,
+                                              const QColor& color);
+
+private:
+    LRUCache<BadgeCacheKey, SharedBadgeSprite> cache_{capacity};
+};
+
+// The bare power number at middle zoom: 128 sprites.
+class MidZoomBadgeCache {
+public:
+    static constexpr std::int64_t capacity = 128;
+    static MidZoomBadgeCache& shared();
+    LRUCache<MidZoomKey, SharedBadgeSprite>& cache() { return cache_; }
+    SharedBadgeSprite sprite(const MidZoomKey& key);
+
+private:
+    LRUCache<MidZoomKey, SharedBadgeSprite> cache_{capacity};
+};
+
+// Pills of the ranged-targeting preview: 64 sprites, filled by the targeting overlay.
+class RangedPreviewPillCache {
+public:
+    static constexpr std::int64_t capacity = 64;
+    static RangedPreviewPillCache& shared();
+    LRUCache<RangedPreviewPillKey, SharedBadgeSprite>& cache() { return cache_; }
+
+private:
+    LRUCache<RangedPreviewPillKey, SharedBadgeSprite> cache_{capacity};
+};
+
+// Pills of the tactical overlays (odds, captures, transfers): 128 sprites.
+class TacticalOverlayPillCache {
+public:
+    static constexpr std::int64_t capacity = 128;
+    static TacticalOverlayPillCache& shared();
+    LRUCache<TacticalOverlayPillKey, SharedBadgeSprite>& cache() { return cache_; }
+    SharedBadgeSprite sprite(const TacticalOverlayPillKey& key);
+
+private:
+    LRUCache<TacticalOverlayPillKey, SharedBadgeSprite> cache_{capacity};
+};
+
+namespace TacticalPillRasterizer {
+QColor tintColor(TacticalPillTint tint);
+// A rounded capsule with the text, tinted; none for text that lays out empty.
+SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, bool isCapture);
+}  // namespace TacticalPillRasterizer
+
+// Pixels per point of every sprite.
+inline constexpr double spritePixelsPerPoint = 3;
+
+}  // namespace tessavo

@@ -1,0 +1,146 @@
+#include "Views/Map/BaseMapRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "Views/Map/MapTileLayer.h"
+
+namespace tessavo {
+
+namespace {
+
+// Pixels, from the current one on, whose coordinate stays inside the current unit cell.
+int pixelsInCell(double coordinate, double step, int remaining) {
+    double room;
+    if (step > 0)
+        room = (std::floor(coordinate) + 1 - coordinate) / step;
+    else if (step < 0)
+        room = (coordinate - std::floor(coordinate)) / -step;
+    else
+        return remaining;
+    if (!(room < remaining)) return remaining;
+    return std::max(1, int(std::ceil(room)));
+}
+
+void copyRun(QRgb* out, int count, const QImage& image, double u, double v, double du, double dv) {
+    const auto* texels = reinterpret_cast<const QRgb*>(image.constBits());
+    const int stride = int(image.bytesPerLine() / 4);
+    const int last = BaseMapRenderer::tileSize - 1;
+    std::int32_t fu = std::int32_t(u * 65536), fv = std::int32_t(v * 65536);
+    const std::int32_t dfu = std::int32_t(du * 65536), dfv = std::int32_t(dv * 65536);
+    for (int i = 0; i < count; ++i) {
+        const int x = std::clamp(int(fu >> 16), 0, last);
+        const int y = std::clamp(int(fv >> 16), 0, last);
+        out[i] = texels[y * stride + x];
+        fu += dfu;
+        fv += dfv;
+    }
+}
+
+}  // namespace
+
+int BaseMapRenderer::zoomForFootprint(double units, int maximumZoom) {
+    if (!(units > 0) || !std::isfinite(units)) return 0;
+    const double zoom = std::round(std::log2(mercator::worldSize / (tileSize * units)));
+    return int(std::clamp(zoom, 0.0, double(maximumZoom)));
+}
+
+const QImage& BaseMapRenderer::placeholder(const BaseMapStyle& style) {
+    if (!placeholder_.isNull() && placeholderStyle_ == style) return placeholder_;
+    placeholderStyle_ = style;
+    placeholder_ = QImage(tileSize, tileSize, QImage::Format_ARGB32_Premultiplied);
+    const QRgb ground = style.ground.rgba();
+    const QRgb line = style.gridLine.rgba();
+    auto mix = [](QRgb a, QRgb b, int t) {
+        return qRgb((qRed(a) * (256 - t) + qRed(b) * t) >> 8, (qGreen(a) * (256 - t) + qGreen(b) * t) >> 8,
+                    (qBlue(a) * (256 - t) + qBlue(b) * t) >> 8);
+    };
+    const QRgb faint = mix(ground, line, 90);
+    for (int y = 0; y < tileSize; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(placeholder_.scanLine(y));
+        for (int x = 0; x < tileSize; ++x) {
+            if (x == 0 || y == 0)
+                row[x] = mix(ground, line, 256);
+            else if (x == tileSize / 2 || y == tileSize / 2)
+                row[x] = faint;
+            else
+                row[x] = mix(ground, ground, 0);
+        }
+    }
+    return placeholder_;
+}
+
+void BaseMapRenderer::render(QImage& target, const MapProjection& projection, MapTileLookup* tiles,
+                             const BaseMapStyle& style, int maximumZoom) {
+    const int width = target.width(), height = target.height();
+    if (width <= 0 || height <= 0) return;
+    const double ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1;
+    const QImage& fallback = placeholder(style);
+    const QRgb groundColor = style.ground.rgba();
+    const double cx = projection.centerMercatorX() + mercator::halfWorld;
+    const double cy = mercator::halfWorld - projection.centerMercatorY();
+
+    auto groundAt = [&](double px, double py) { return projection.mercatorOffsetFor(QPointF(px / ratio, py / ratio)); };
+    // Bottom rows first: they are the nearest ground, so their missing tiles are fetched first.
+    for (int row = height - 1; row >= 0; --row) {
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(row));
+        const double py = row + 0.5;
+        const auto centre = groundAt(width / 2.0, py);
+        const auto nextCentre = groundAt(width / 2.0, py + 1);
+        const auto left = groundAt(0.5, py);
+        const auto right = groundAt(width - 0.5, py);
+        if (!left || !right || !centre) {
+            std::fill(out, out + width, groundColor);
+            continue;
+        }
+        const double across = std::hypot(right->x() - left->x(), right->y() - left->y()) / std::max(width - 1, 1);
+        const double along = nextCentre ? std::hypot(nextCentre->x() - centre->x(), nextCentre->y() - centre->y())
+                                        : across;
+        const int zoom = zoomForFootprint(std::sqrt(across * std::max(along, across)), maximumZoom);
+        const int cells = 1 << zoom;
+        const double toCells = cells / mercator::worldSize;
+        // Tile-space position of the row's first pixel and its step per pixel (v grows southward).
+        const double u0 = (cx + left->x()) * toCells, v0 = (cy - left->y()) * toCells;
+        const double du = (right->x() - left->x()) * toCells / std::max(width - 1, 1);
+        const double dv = -(right->y() - left->y()) * toCells / std::max(width - 1, 1);
+
+        int i = 0;
+        while (i < width) {
+            const double u = u0 + du * i, v = v0 + dv * i;
+            const int remaining = width - i;
+            const int run = std::min(pixelsInCell(u, du, remaining), pixelsInCell(v, dv, remaining));
+            const double cellV = std::floor(v);
+            if (cellV < 0 || cellV >= cells) {
+                std::fill(out + i, out + i + run, groundColor);
+                i += run;
+                continue;
+            }
+            const double cellU = std::floor(u);
+            int column = int(std::fmod(cellU, double(cells)));
+            if (column < 0) column += cells;
+            const MapTileKey key{zoom, column, int(cellV)};
+            const double fu = (u - cellU) * tileSize, fv = (v - cellV) * tileSize;
+            const QImage* image = tiles ? tiles->tile(key, true) : nullptr;
+            if (image) {
+                copyRun(out + i, run, *image, fu, fv, du * tileSize, dv * tileSize);
+            } else {
+                bool drawn = false;
+                for (int up = 1; tiles && up <= ancestorLevels && up <= zoom && !drawn; ++up) {
+                    const MapTileKey parent = key.parent(up);
+                    if (const QImage* coarse = tiles->tile(parent, false)) {
+                        const int span = 1 << up;
+                        const double pu = ((key.x & (span - 1)) * tileSize + fu) / span;
+                        const double pv = ((key.y & (span - 1)) * tileSize + fv) / span;
+                        copyRun(out + i, run, *coarse, pu, pv, du * tileSize / span, dv * tileSize / span);
+                        drawn = true;
+                    }
+                }
+                if (!drawn) copyRun(out + i, run, fallback, fu, fv, du * tileSize, dv * tileSize);
+            }
+            i += run;
+        }
+    }
+}
+
+}  // namespace tessavo

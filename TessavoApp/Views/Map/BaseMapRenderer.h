@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+#include "Views/Map/MapProjection.h"
+
+namespace tessavo {
+
+class MapTileLookup;
+
+// Colours of the ground where no tile is at hand (offline, turned off, still loading).
+struct BaseMapStyle {
+    QColor ground;
+    QColor gridLine;
+
+    bool operator==(const BaseMapStyle&) const = default;
+};
+
+// Draws the base map of one frame straight into the frame's pixels. The ground is a plane seen in
+// perspective, so every screen row is one straight line across the plane; each row is drawn as a run of
+// texel fetches per tile it crosses, with a tile level chosen per row (far rows use coarser tiles). This costs
+// about one memory read per pixel whatever the pitch and heading, where a perspective image transform through
+// the painter costs many times more. A tile that is missing shows its nearest loaded ancestor, or else the
+// styled ground with a faint grid that moves with the map.
+class BaseMapRenderer {
+public:
+    static constexpr int tileSize = 256;
+    static constexpr int ancestorLevels = 5;
+
+    // `target` is ARGB32_Premultiplied in device pixels; its device pixel ratio maps it onto the projection's
+    // points. `tiles` may be null (the styled ground only).
+    void render(QImage& target, const MapProjection& projection, MapTileLookup* tiles, const BaseMapStyle& style,
+                int maximumZoom = 19);
+
+    // The tile level for a ground footprint of `metersPerPixel` mercator units per device pixel.
+    static int zoomForFootprint(double mercatorUnitsPerPixel, int maximumZoom);
+
+private:
+    const QImage& placeholder(const BaseMapStyle& style);
+
+    QImage placeholder_;
+    BaseMapStyle placeholderStyle_;
+};
+
+}  // namespace tessavo

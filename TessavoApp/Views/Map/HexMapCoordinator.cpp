@@ -1,0 +1,356 @@
+#include "Views/Map/HexMapCoordinator.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/GameWorldEngine.h"
+#include "Platform/MainThread.h"
+#include "Platform/SystemSleepMonitor.h"
+#include "Services/HexInteractionStateMachine.h"
+#include "Services/StrideLocationManager.h"
+#include "Views/Map/MapAnimationSeam.h"
+#include "Views/Map/MapBoardPainter.h"
+#include "Views/Map/MapCoordinatorHost.h"
+#include "Views/Map/MapSurface.h"
+
+namespace tessavo {
+
+namespace {
+
+template <typename Phase>
+bool holds(const HexGestureCorePhase& phase) {
+    return std::holds_alternative<Phase>(phase);
+}
+
+}  // namespace
+
+HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<SystemSleepMonitor> sleepMonitor,
+                                     QObject* parent)
+    : QObject(parent), host_(host), sleepMonitor_(std::move(sleepMonitor)) {
+    if (!sleepMonitor_) sleepMonitor_ = SystemSleepMonitor::shared();
+    installLifecycleObservers();
+    QPointer<HexMapCoordinator> self(this);
+    host_.observePublishedChanges([self] {
+        if (self) self->scheduleSync();
+    });
+    connect(&host_.interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
+            &HexMapCoordinator::scheduleSync);
+}
+
+HexMapCoordinator::~HexMapCoordinator() {
+    host_.observePublishedChanges({});
+    if (host_.animationEngine().hasFrameTickCallback()) host_.animationEngine().setOnFrameTick({});
+    if (auto* location = host_.locationManager()) {
+        location->onHeadingUpdated = nullptr;
+        location->onLocationUpdated = nullptr;
+    }
+}
+
+void HexMapCoordinator::installLifecycleObservers() {
+    // Each notice is handled in a task of its own on the main thread, a moment after it arrives.
+    QPointer<HexMapCoordinator> self(this);
+    auto later = [self](auto work) {
+        postToMainThread([self, work] {
+            if (self) work(*self);
+        });
+    };
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [later] { later([](HexMapCoordinator& c) { c.handleCanvasWindowChange(); }); });
+    connect(sleepMonitor_.get(), &SystemSleepMonitor::willSleep, this,
+            [later] { later([](HexMapCoordinator& c) { c.handleSystemWillSleep(); }); });
+    connect(sleepMonitor_.get(), &SystemSleepMonitor::didWake, this,
+            [later] { later([](HexMapCoordinator& c) { c.handleSystemDidWake(); }); });
+}
+
+void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
+    if (surface) {
+        connect(surface, &MapSurface::visibleRegionChanged, this, &HexMapCoordinator::mapViewDidChangeVisibleRegion);
+        connect(surface, &MapSurface::regionWillChange, this, &HexMapCoordinator::mapViewRegionWillChange);
+        connect(surface, &MapSurface::regionDidChange, this, &HexMapCoordinator::mapViewRegionDidChange);
+        QPointer<HexMapCoordinator> self(this);
+        connect(surface, &MapSurface::boardVisibilityMayHaveChanged, this, [self] {
+            postToMainThread([self] {
+                if (self) self->handleCanvasWindowChange();
+            });
+        });
+        connect(surface, &QObject::destroyed, this, [this] {
+            mapView_ = nullptr;
+            board_ = nullptr;
+        });
+        if (board) surface->setBoardPainter(board);
+    }
+    attach(static_cast<MapViewControl*>(surface), board);
+}
+
+void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) {
+    mapView_ = mapView;
+    board_ = board;
+    if (!mapView_) return;
+    applyCameraCenter(host_.anchorCoordinate(), false, false);
+    // Requests made before the map existed are not replayed.
+    lastAppliedRecenterTrigger_ = host_.cameraRecenterTrigger();
+    lastAppliedResetNorthTrigger_ = host_.cameraResetNorthTrigger();
+    lastAppliedPitchToggleTrigger_ = host_.cameraPitchToggleTrigger();
+
+    auto& animation = host_.animationEngine();
+    animation.setLocalPlayerID(GameWorldEngine::localPlayerID);
+    animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
+    lastSyncedPlacingHomeBase_ = host_.isPlacingHomeBase();
+    lastSyncedBoardStateVersion_ = host_.stateVersion();
+    if (!lastSyncedPlacingHomeBase_) animation.resetBaseline(host_.engine().tiles());
+    installFrameTick();
+    handleCanvasWindowChange();
+
+    if (auto* location = host_.locationManager()) {
+        QPointer<HexMapCoordinator> self(this);
+        location->onHeadingUpdated = [self](double) {
+            if (self) self->redraw();
+        };
+        location->onLocationUpdated = [self](const LocationCoordinate2D&) {
+            if (self) self->redraw();
+        };
+    }
+    if (board_) board_->prepare(true);
+    redraw();
+}
+
+void HexMapCoordinator::installFrameTick() {
+    QPointer<HexMapCoordinator> self(this);
+    host_.animationEngine().setOnFrameTick([self] {
+        if (self) self->handleAnimationFrameTick();
+    });
+}
+
+void HexMapCoordinator::scheduleSync() {
+    if (syncScheduled_) return;
+    syncScheduled_ = true;
+    QPointer<HexMapCoordinator> self(this);
+    postToMainThread([self] {
+        if (!self) return;
+        self->syncScheduled_ = false;
+        self->syncFromViewModel();
+    });
+}
+
+void HexMapCoordinator::syncFromViewModel() {
+    if (const auto trigger = host_.cameraRecenterTrigger(); trigger != lastAppliedRecenterTrigger_) {
+        lastAppliedRecenterTrigger_ = trigger;
+        applyCameraCenter(host_.cameraTargetCoordinate(), true, host_.cameraPreserveZoomOnRecenter());
+        host_.setCameraPreserveZoomOnRecenter(false);
+    }
+    if (const auto trigger = host_.cameraResetNorthTrigger(); trigger != lastAppliedResetNorthTrigger_) {
+        lastAppliedResetNorthTrigger_ = trigger;
+        applyResetNorth(true);
+    }
+    if (const auto trigger = host_.cameraPitchToggleTrigger(); trigger != lastAppliedPitchToggleTrigger_) {
+        lastAppliedPitchToggleTrigger_ = trigger;
+        applyPitchToggle(true);
+    }
+    if (mapView_) {
+        const MapAppearance appearance = host_.mapAppearance();
+        if (mapView_->appearance() != appearance) mapView_->setAppearance(appearance);
+    }
+
+    auto& animation = host_.animationEngine();
+    animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
+    animation.setLocalPlayerID(GameWorldEngine::localPlayerID);
+    if (!animation.hasFrameTickCallback()) installFrameTick();
+
+    syncMapScrollLock();
+
+    auto& machine = host_.interactionStateMachine();
+    std::optional<HexCoordinate> selected = host_.selectedCoordinate();
+    const bool fallbackCanCommand = selected && ownsWithCommandableHX(*selected);
+    machine.syncRangedTargeting(host_.activeRangedTargetingSource(), fallbackCanCommand);
+
+    validateCommandReadyState();
+
+    std::optional<HexCoordinate> hover;
+    if (!host_.isPlacingHomeBase()) {
+        const auto& phase = machine.corePhase();
+        if (const auto* ready = std::get_if<gesture_phase::CommandReady>(&phase)) hover = ready->source;
+        if (const auto* drag = std::get_if<gesture_phase::SlingshotDrag>(&phase)) hover = drag->source;
+    }
+    animation.setCommandHoverCoordinate(hover);
+
+    syncAnimationStateFromViewModel();
+    if (board_) board_->prepare(false);
+    redraw();
+}
+
+bool HexMapCoordinator::ownsWithCommandableHX(const HexCoordinate& coordinate) {
+    const HexTile tile = host_.engine().tile(coordinate);
+    return tile.ownership.ownerID() == std::optional<std::string>(GameWorldEngine::localPlayerID) && tile.hx >= 2;
+}
+
+void HexMapCoordinator::applyCameraCenter(const LocationCoordinate2D& at, bool animated, bool preserveZoom) {
+    if (!mapView_) return;
+    isPerformingProgrammaticCameraAnimation_ = animated;
+    const MapCamera current = mapView_->camera();
+    double distance = recenterDistance;
+    if (preserveZoom && current.distance > preservedDistanceThreshold)
+        distance = std::clamp(current.distance, minimumPreservedDistance, maximumPreservedDistance);
+    mapView_->setCamera(MapCamera{at, distance, host_.preferredCameraPitch(), current.heading}, animated);
+    syncCameraHUD();
+}
+
+void HexMapCoordinator::applyResetNorth(bool animated) {
+    if (!mapView_) return;
+    isPerformingProgrammaticCameraAnimation_ = animated;
+    const MapCamera current = mapView_->camera();
+    mapView_->setCamera(
+        MapCamera{current.centerCoordinate, std::max(current.distance, minimumResetDistance), current.pitch, 0},
+        animated);
+    host_.setCameraHUDHeading(0);
+}
+
+void HexMapCoordinator::applyPitchToggle(bool animated) {
+    if (!mapView_) return;
+    isPerformingProgrammaticCameraAnimation_ = animated;
+    const MapCamera current = mapView_->camera();
+    const double pitch = host_.preferredCameraPitch();
+    mapView_->setCamera(MapCamera{current.centerCoordinate, std::max(current.distance, minimumResetDistance), pitch,
+                                  current.heading},
+                        animated);
+    host_.setCameraHUDIs3DPitched(pitch > pitchedThreshold);
+}
+
+void HexMapCoordinator::syncCameraHUD() {
+    if (!mapView_) return;
+    const MapCamera camera = mapView_->camera();
+    if (std::abs(camera.heading - host_.cameraHUDHeading()) > headingPublishThreshold)
+        host_.setCameraHUDHeading(camera.heading);
+    const bool pitched = camera.pitch > pitchedThreshold;
+    if (pitched != host_.cameraHUDIs3DPitched()) host_.setCameraHUDIs3DPitched(pitched);
+}
+
+void HexMapCoordinator::syncMapScrollLock() {
+    if (!mapView_) return;
+    auto& machine = host_.interactionStateMachine();
+    if (holds<gesture_phase::SlingshotDrag>(machine.corePhase()) &&
+        (host_.isPlacingHomeBase() || (!pressOriginHex && !host_.activeDragSourceHex())))
+        machine.endGesture();
+    const bool scrollAllowed = !holds<gesture_phase::SlingshotDrag>(machine.corePhase()) && !isSlingshotArmingMouseDown;
+    if (mapView_->isScrollEnabled() != scrollAllowed) mapView_->setScrollEnabled(scrollAllowed);
+}
+
+void HexMapCoordinator::validateCommandReadyState() {
+    auto& machine = host_.interactionStateMachine();
+    const auto source = machine.commandSourceCoordinate();
+    if (!source || host_.isPlacingHomeBase() || host_.activeRangedTargetingSource()) return;
+    if (ownsWithCommandableHX(*source)) {
+        const auto selected = host_.selectedCoordinate();
+        if (selected && *selected != *source) machine.replaceCorePhase(gesture_phase::Inspecting{*selected});
+        return;
+    }
+    machine.replaceCorePhase(gesture_phase::Inspecting{*source});
+}
+
+void HexMapCoordinator::syncAnimationStateFromViewModel() {
+    const std::int64_t version = host_.stateVersion();
+    const bool placing = host_.isPlacingHomeBase();
+    if (version == lastSyncedBoardStateVersion_ && placing == lastSyncedPlacingHomeBase_) return;
+    const bool wasPlacing = lastSyncedPlacingHomeBase_;
+    lastSyncedBoardStateVersion_ = version;
+    lastSyncedPlacingHomeBase_ = placing;
+
+    auto& engine = host_.engine();
+    auto& animation = host_.animationEngine();
+    if (placing) {
+        animation.resetBaseline({});
+        lastProcessedCombatResolution_ = engine.lastCombatResolution();
+        return;
+    }
+    if (wasPlacing) {
+        animation.resetBaseline(engine.tiles());
+        lastProcessedCombatResolution_ = engine.lastCombatResolution();
+        const HexCoordinate home = host_.localHomeBaseCoordinate();
+        animation.triggerStructureBuild(home);
+        animation.triggerFloatingYield(home, "🏰 Home Base!", "#F59E0B");
+        return;
+    }
+    animation.syncBoardState(engine.tiles());
+    const auto& combat = engine.lastCombatResolution();
+    if (!combat || combat == lastProcessedCombatResolution_) return;
+    lastProcessedCombatResolution_ = combat;
+    // Won attacks are animated by the board diff; a repelled one changes no tile, so it is started here.
+    if (!combat->attackerWon && !animation.hasProjectileTargeting(combat->targetTile) &&
+        !animation.wasRecentlyAnimated(combat->targetTile))
+        animation.triggerAttack(combat->sourceTile, combat->targetTile, false);
+}
+
+void HexMapCoordinator::mapViewDidChangeVisibleRegion() {
+    syncCameraHUD();
+    redraw();
+}
+
+void HexMapCoordinator::mapViewRegionWillChange(bool) {
+    QPointer<HexMapCoordinator> self(this);
+    postToMainThread([self] {
+        if (self && !self->isPerformingProgrammaticCameraAnimation_) self->host_.unlockStrideCamera();
+    });
+}
+
+void HexMapCoordinator::mapViewRegionDidChange(bool) {
+    QPointer<HexMapCoordinator> self(this);
+    postToMainThread([self] {
+        if (!self || !self->mapView_) return;
+        self->isPerformingProgrammaticCameraAnimation_ = false;
+        self->syncCameraHUD();
+        auto& machine = self->host_.interactionStateMachine();
+        if (holds<gesture_phase::MapPanning>(machine.corePhase())) machine.endGesture();
+        self->syncMapScrollLock();
+        self->redraw();
+    });
+}
+
+bool HexMapCoordinator::isBoardVisible() const { return mapView_ && mapView_->isBoardVisible(); }
+
+void HexMapCoordinator::handleCanvasWindowChange() {
+    auto& animation = host_.animationEngine();
+    if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) {
+        if (animation.isLifecycleSuspended()) {
+            animation.setLifecycleSuspended(false);
+            animation.startAmbientLoop();
+            if (animation.hasActiveTweens()) animation.startActiveLoopIfNeeded();
+        }
+        redraw();
+        return;
+    }
+    if (!animation.isLifecycleSuspended()) {
+        animation.setLifecycleSuspended(true);
+        animation.pauseActiveLoop();
+        animation.pauseAmbientLoop();
+    }
+}
+
+void HexMapCoordinator::handleAnimationFrameTick() {
+    auto& animation = host_.animationEngine();
+    if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) {
+        if (animation.hasActiveTweens() || mapView_->lastFrameHadAmbientAnimation()) redraw();
+        return;
+    }
+    if (!animation.isLifecycleSuspended()) {
+        animation.setLifecycleSuspended(true);
+        animation.pauseActiveLoop();
+        animation.pauseAmbientLoop();
+    }
+}
+
+void HexMapCoordinator::handleSystemWillSleep() {
+    isSystemAsleepOrBackgrounded_ = true;
+    handleCanvasWindowChange();
+}
+
+void HexMapCoordinator::handleSystemDidWake() {
+    isSystemAsleepOrBackgrounded_ = false;
+    handleCanvasWindowChange();
+}
+
+void HexMapCoordinator::redraw() {
+    if (mapView_) mapView_->requestRedraw();
+}
+
+}  // namespace tessavo

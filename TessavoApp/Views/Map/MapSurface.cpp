@@ -1,0 +1,455 @@
+#include "Views/Map/MapSurface.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGSimpleTextureNode>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Scheduler.h"
+#include "Services/DesignSystem/TessavoPalette.h"
+#include "Views/Map/MapTileLayer.h"
+
+namespace tessavo {
+
+namespace {
+
+double easeInOut(double t) { return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2; }
+
+MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
+    const double ax = mercator::x(a.centerCoordinate.longitude), ay = mercator::y(a.centerCoordinate.latitude);
+    const double dx = mercator::wrappedDelta(mercator::x(b.centerCoordinate.longitude), ax);
+    const double dy = mercator::y(b.centerCoordinate.latitude) - ay;
+    double turn = std::fmod(b.heading - a.heading, 360);
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    MapCamera c;
+    c.centerCoordinate = {mercator::latitude(ay + dy * t), mercator::longitude(ax + dx * t)};
+    c.distance = a.distance * std::pow(b.distance / a.distance, t);
+    c.pitch = a.pitch + (b.pitch - a.pitch) * t;
+    c.heading = a.heading + turn * t;
+    return c.clamped();
+}
+
+}  // namespace
+
+MapSurface::MapSurface(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+    setFlag(ItemIsFocusScope, false);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+    setActiveFocusOnTab(true);
+    displayed_ = displayed_.clamped();
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    inheritedDark_ = window.lightnessF() < 0.5;
+    // The styled ground: the theme's canvas with its subtle border colour for the grid.
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QColor ground = TessavoPalette::token(PaletteToken::canvasBackground, scheme);
+        const QColor border = TessavoPalette::token(PaletteToken::subtleBorder, scheme);
+        const double a = border.alphaF() * 1.6;
+        const QColor grid = QColor::fromRgbF(ground.redF() * (1 - a) + border.redF() * a,
+                                             ground.greenF() * (1 - a) + border.greenF() * a,
+                                             ground.blueF() * (1 - a) + border.blueF() * a);
+        (scheme == ColorScheme::light ? lightGround_ : darkGround_) = ground;
+        (scheme == ColorScheme::light ? lightGrid_ : darkGrid_) = grid;
+    }
+    setScheduler(Scheduler::system());
+    setTileLayer(MapTileLayer::shared());
+    connect(this, &QQuickItem::visibleChanged, this, &MapSurface::boardVisibilityMayHaveChanged);
+    connect(this, &QQuickItem::opacityChanged, this, &MapSurface::boardVisibilityMayHaveChanged);
+    connect(this, &MapSurface::styleChanged, this, &MapSurface::requestRedraw);
+}
+
+MapSurface::~MapSurface() = default;
+
+void MapSurface::setTileLayer(MapTileLayer* layer) {
+    if (tileLayer_ == layer) return;
+    if (tileLayer_) disconnect(tileLayer_, nullptr, this, nullptr);
+    tileLayer_ = layer;
+    if (tileLayer_) {
+        connect(tileLayer_, &MapTileLayer::tileArrived, this, &MapSurface::requestRedraw);
+        connect(tileLayer_, &MapTileLayer::sourceChanged, this, [this] {
+            emit attributionChanged();
+            requestRedraw();
+        });
+    }
+    emit attributionChanged();
+    requestRedraw();
+}
+
+void MapSurface::setScheduler(std::shared_ptr<Scheduler> scheduler) {
+    finishAnimation(true);
+    scheduler_ = std::move(scheduler);
+    animationTimer_ = scheduler_->makeTimer([this] { stepAnimation(); });
+    wheelTimer_ = scheduler_->makeTimer([this] { endUserChange(); });
+}
+
+void MapSurface::setBoardPainter(MapBoardPainter* painter) {
+    boardPainter_ = painter;
+    requestRedraw();
+}
+
+double MapSurface::now() const { return scheduler_->monotonicSeconds(); }
+
+MapCamera MapSurface::camera() const { return animation_ ? animation_->to : displayed_; }
+
+void MapSurface::setCamera(const MapCamera& camera, bool animated) {
+    setCamera(camera, animated, animationSeconds);
+}
+
+void MapSurface::setCamera(const MapCamera& requested, bool animated, double seconds) {
+    const MapCamera target = requested.clamped();
+    // A move already under way ends where it stands; the new one starts from there.
+    finishAnimation(false);
+    if (userChangeActive_) endUserChange();
+    emit regionWillChange(animated);
+    if (!animated || seconds <= 0 || target == displayed_) {
+        showCamera(target);
+        emit regionDidChange(animated);
+        return;
+    }
+    animation_ = Animation{displayed_, target, now(), seconds};
+    animationTimer_->start(frameInterval, true);
+}
+
+void MapSurface::setCenter(const LocationCoordinate2D& center, bool animated) {
+    MapCamera next = camera();
+    next.centerCoordinate = center;
+    setCamera(next, animated);
+}
+
+void MapSurface::stepAnimation() {
+    if (!animation_) return;
+    const double t = (now() - animation_->start) / animation_->duration;
+    if (t >= 1) {
+        finishAnimation(true);
+        return;
+    }
+    showCamera(interpolate(animation_->from, animation_->to, easeInOut(std::max(t, 0.0))));
+}
+
+void MapSurface::finishAnimation(bool jumpToEnd) {
+    if (!animation_) return;
+    const MapCamera end = animation_->to;
+    animation_.reset();
+    if (animationTimer_) animationTimer_->stop();
+    if (jumpToEnd) showCamera(end);
+    emit regionDidChange(true);
+}
+
+void MapSurface::showCamera(const MapCamera& camera) {
+    const MapCamera next = camera.clamped();
+    if (next == displayed_) return;
+    displayed_ = next;
+    emit cameraChanged();
+    emit visibleRegionChanged();
+    requestRedraw();
+}
+
+void MapSurface::beginUserChange() {
+    finishAnimation(false);
+    if (userChangeActive_) return;
+    userChangeActive_ = true;
+    emit regionWillChange(false);
+}
+
+void MapSurface::endUserChange() {
+    if (wheelTimer_) wheelTimer_->stop();
+    if (!userChangeActive_) return;
+    userChangeActive_ = false;
+    emit regionDidChange(false);
+}
+
+MapProjection MapSurface::projection() const { return MapProjection(displayed_, size()); }
+
+std::optional<QPointF> MapSurface::groundUnder(const MapCamera& camera, const QPointF& point) const {
+    const MapProjection view(camera, size());
+    const auto offset = view.mercatorOffsetFor(point);
+    if (!offset) return std::nullopt;
+    return QPointF(view.centerMercatorX() + offset->x(), view.centerMercatorY() + offset->y());
+}
+
+MapCamera MapSurface::cameraKeeping(const MapCamera& camera, const QPointF& anchor, const QPointF& point) const {
+    const MapProjection view(camera, size());
+    const auto offset = view.mercatorOffsetFor(point);
+    if (!offset) return camera;
+    MapCamera moved = camera;
+    const double y = std::clamp(anchor.y() - offset->y(), -mercator::halfWorld, mercator::halfWorld);
+    moved.centerCoordinate = {mercator::latitude(y), mercator::longitude(anchor.x() - offset->x())};
+    return moved.clamped();
+}
+
+void MapSurface::setAppearance(MapAppearance appearance) {
+    if (appearance_ == appearance) return;
+    const bool wasDark = isDark();
+    appearance_ = appearance;
+    if (wasDark != isDark()) emit appearanceChanged();
+    requestRedraw();
+}
+
+void MapSurface::setInheritedDark(bool dark) {
+    if (inheritedDark_ == dark) return;
+    inheritedDark_ = dark;
+    emit appearanceChanged();
+    requestRedraw();
+}
+
+bool MapSurface::isDark() const {
+    switch (appearance_) {
+    case MapAppearance::light: return false;
+    case MapAppearance::dark: return true;
+    case MapAppearance::inherited: break;
+    }
+    return inheritedDark_;
+}
+
+void MapSurface::setScrollEnabled(bool enabled) {
+    if (scrollEnabled_ == enabled) return;
+    scrollEnabled_ = enabled;
+    emit scrollEnabledChanged();
+}
+
+QString MapSurface::attribution() const { return tileLayer_ ? tileLayer_->source().attribution : QString(); }
+QString MapSurface::attributionLink() const {
+    return tileLayer_ ? tileLayer_->source().attributionLink : QString();
+}
+
+void MapSurface::requestRedraw() {
+    polish();
+    update();
+}
+
+bool MapSurface::isBoardVisible() const {
+    QQuickWindow* win = window();
+    if (!win || !isVisible()) return false;
+    double opacity = 1;
+    for (const QQuickItem* item = this; item; item = item->parentItem()) opacity *= item->opacity();
+    if (opacity <= 0.01) return false;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return false;
+    if (!win->isVisible() || (win->windowStates() & Qt::WindowMinimized) ||
+        win->visibility() == QWindow::Minimized || win->visibility() == QWindow::Hidden)
+        return false;
+    return win->isExposed();
+}
+
+void MapSurface::renderFrame(QImage& target) {
+    const MapProjection view(displayed_, QSizeF(target.width(), target.height()) / target.devicePixelRatio());
+    const bool dark = isDark();
+    const BaseMapStyle style = dark ? BaseMapStyle{darkGround_, darkGrid_} : BaseMapStyle{lightGround_, lightGrid_};
+    MapTileLayer* tiles = tileLayer_ && tileLayer_->source().isEnabled() ? tileLayer_.data() : nullptr;
+    if (tiles) tiles->beginFrame(dark);
+    baseMap_.render(target, view, tiles, style, MapTileSource::maximumZoom);
+    if (tiles) tiles->endFrame();
+    if (boardPainter_) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        MapBoardFrame frame = boardPainter_->paint(painter, QRectF(QPointF(0, 0), view.viewSize()), view);
+        cachedHitShapes_ = std::move(frame.hitShapes);
+        lastFrameHadAmbientAnimation_ = frame.hasAmbientAnimation;
+    }
+}
+
+void MapSurface::updatePolish() {
+    QQuickWindow* win = window();
+    const double ratio = win ? win->effectiveDevicePixelRatio() : 1;
+    const QSize pixels = (size() * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    QImage& buffer = buffers_[nextBuffer_];
+    nextBuffer_ ^= 1;
+    if (buffer.size() != pixels) buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    buffer.setDevicePixelRatio(ratio);
+    renderFrame(buffer);
+    readyFrame_ = buffer;
+    frameReady_ = true;
+    ++framesRendered_;
+    emit frameRendered();
+}
+
+QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGSimpleTextureNode*>(old);
+    if (frameReady_ && window()) {
+        if (!node) {
+            node = new QSGSimpleTextureNode;
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Linear);
+        }
+        node->setTexture(window()->createTextureFromImage(readyFrame_, QQuickWindow::TextureIsOpaque));
+        readyFrame_ = QImage();
+        frameReady_ = false;
+    }
+    if (node) node->setRect(boundingRect());
+    return node;
+}
+
+void MapSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        requestRedraw();
+        emit visibleRegionChanged();
+    }
+}
+
+void MapSurface::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        watchWindow(value.window);
+        emit boardVisibilityMayHaveChanged();
+        requestRedraw();
+    }
+}
+
+void MapSurface::watchWindow(QQuickWindow* win) {
+    if (watchedWindow_) {
+        watchedWindow_->removeEventFilter(this);
+        disconnect(watchedWindow_, nullptr, this, nullptr);
+    }
+    watchedWindow_ = win;
+    if (!win) return;
+    win->installEventFilter(this);
+    connect(win, &QWindow::visibilityChanged, this, &MapSurface::boardVisibilityMayHaveChanged);
+    connect(win, &QWindow::windowStateChanged, this, &MapSurface::boardVisibilityMayHaveChanged);
+}
+
+bool MapSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose) emit boardVisibilityMayHaveChanged();
+    return QQuickItem::eventFilter(watched, event);
+}
+
+void MapSurface::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) {
+        event->ignore();
+        return;
+    }
+    forceActiveFocus(Qt::MouseFocusReason);
+    drag_ = event->button() == Qt::LeftButton ? Drag::pan : Drag::rotateTilt;
+    dragStarted_ = false;
+    pressPoint_ = lastPoint_ = event->position();
+    panAnchor_.reset();
+    event->accept();
+}
+
+void MapSurface::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF point = event->position();
+    if (drag_ == Drag::none) return;
+    if (!dragStarted_) {
+        if (QLineF(pressPoint_, point).length() < dragThreshold) return;
+        dragStarted_ = true;
+    }
+    if (drag_ == Drag::pan) {
+        // Scrolling can be switched off and on during a drag; the map follows only while it is on, and picks
+        // up again from where the pointer is.
+        if (!scrollEnabled_) {
+            panAnchor_.reset();
+            lastPoint_ = point;
+            return;
+        }
+        if (!panAnchor_) {
+            beginUserChange();
+            panAnchor_ = groundUnder(displayed_, lastPoint_);
+            if (!panAnchor_) return;
+        }
+        showCamera(cameraKeeping(displayed_, *panAnchor_, point));
+    } else {
+        beginUserChange();
+        MapCamera next = displayed_;
+        next.heading += (point.x() - lastPoint_.x()) * 0.3;
+        next.pitch -= (point.y() - lastPoint_.y()) * 0.25;
+        showCamera(next);
+    }
+    lastPoint_ = point;
+}
+
+void MapSurface::mouseReleaseEvent(QMouseEvent* event) {
+    drag_ = Drag::none;
+    panAnchor_.reset();
+    if (dragStarted_) endUserChange();
+    dragStarted_ = false;
+    event->accept();
+}
+
+void MapSurface::mouseUngrabEvent() {
+    drag_ = Drag::none;
+    panAnchor_.reset();
+    if (dragStarted_) endUserChange();
+    dragStarted_ = false;
+}
+
+void MapSurface::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    const double notches = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+    if (notches == 0) {
+        event->ignore();
+        return;
+    }
+    beginUserChange();
+    MapCamera next = displayed_;
+    if (event->modifiers() & Qt::ControlModifier) {
+        next.heading += notches * 15;
+        showCamera(next);
+    } else if (event->modifiers() & Qt::ShiftModifier) {
+        next.pitch += notches * 5;
+        showCamera(next);
+    } else {
+        const QPointF point = event->position();
+        const auto anchor = groundUnder(displayed_, point);
+        next.distance *= std::pow(2.0, -notches / 2);
+        next = next.clamped();
+        showCamera(anchor ? cameraKeeping(next, *anchor, point) : next);
+    }
+    wheelTimer_->start(wheelSettleSeconds, false);
+    event->accept();
+}
+
+void MapSurface::keyPressEvent(QKeyEvent* event) {
+    MapCamera next = camera();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QPointF middle(width() / 2, height() / 2);
+    auto panBy = [&](double dx, double dy) {
+        const MapProjection view(next, size());
+        const auto from = view.mercatorOffsetFor(middle);
+        const auto to = view.mercatorOffsetFor(middle + QPointF(dx, dy));
+        if (!from || !to) return;
+        const double x = view.centerMercatorX() + to->x() - from->x();
+        const double y = std::clamp(view.centerMercatorY() + to->y() - from->y(), -mercator::halfWorld,
+                                    mercator::halfWorld);
+        next.centerCoordinate = {mercator::latitude(y), mercator::longitude(x)};
+    };
+    const double step = std::max(height(), 1.0) / 6;
+    switch (event->key()) {
+    case Qt::Key_Left: shift ? void(next.heading -= 15) : panBy(-step, 0); break;
+    case Qt::Key_Right: shift ? void(next.heading += 15) : panBy(step, 0); break;
+    case Qt::Key_Up: shift ? void(next.pitch += 10) : panBy(0, -step); break;
+    case Qt::Key_Down: shift ? void(next.pitch -= 10) : panBy(0, step); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: next.distance /= 1.5; break;
+    case Qt::Key_Minus: next.distance *= 1.5; break;
+    default: event->ignore(); return;
+    }
+    setCamera(next, true, keyAnimationSeconds);
+    event->accept();
+}
+
+void MapSurface::setCenter(double latitude, double longitude, bool animated) {
+    setCenter(LocationCoordinate2D{latitude, longitude}, animated);
+}
+
+void MapSurface::setCamera(double latitude, double longitude, double distance, double pitch, double heading,
+                           bool animated) {
+    setCamera(MapCamera{{latitude, longitude}, distance, pitch, heading}, animated);
+}
+
+QPointF MapSurface::pointFor(double latitude, double longitude) const {
+    return pointFor(LocationCoordinate2D{latitude, longitude});
+}
+
+QVariantMap MapSurface::coordinateFor(double x, double y) const {
+    const auto coordinate = coordinateFor(QPointF(x, y));
+    if (!coordinate) return {{QStringLiteral("valid"), false}};
+    return {{QStringLiteral("valid"), true},
+            {QStringLiteral("latitude"), coordinate->latitude},
+            {QStringLiteral("longitude"), coordinate->longitude}};
+}
+
+}  // namespace tessavo

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+#include "Views/Map/BaseMapRenderer.h"
+#include "Views/Map/MapBoardPainter.h"
+#include "Views/Map/MapProjection.h"
+#include "Views/Map/MapTileLayer.h"
+#include "Views/Map/MapViewControl.h"
+
+namespace tessavo {
+
+class MapTileLayer;
+class Scheduler;
+class Timer;
+
+// The map of the main game view: a raster base map under a geographic camera, with the board drawn over it in
+// the same frame. Each frame is drawn with QPainter into an image on the main thread (in the polish step, where
+// the engine, the view model and the prepared board data live) and handed to the scene graph as one texture;
+// the render thread only uploads it. Painting in the scene graph's paint step instead would run on the render
+// thread and force the board to copy its data, and a framebuffer target would draw through OpenGL, which on a
+// software renderer is far slower for thousands of small antialiased shapes than the raster engine.
+//
+// Input: a primary-button drag pans (while scrolling is enabled; a change takes effect at the next move), the
+// wheel zooms about the pointer, Ctrl+wheel or a middle-button drag rotates, Shift+wheel or a vertical
+// middle-button drag tilts; with focus, the arrow keys pan, Shift+arrows rotate and tilt, + and − zoom. The
+// primary click, the secondary button and presses belong to the game.
+class MapSurface : public QQuickItem, public MapViewControl {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double latitude READ latitude NOTIFY cameraChanged)
+    Q_PROPERTY(double longitude READ longitude NOTIFY cameraChanged)
+    Q_PROPERTY(double distance READ distance NOTIFY cameraChanged)
+    Q_PROPERTY(double pitch READ pitch NOTIFY cameraChanged)
+    Q_PROPERTY(double heading READ heading NOTIFY cameraChanged)
+    Q_PROPERTY(bool scrollEnabled READ isScrollEnabled WRITE setScrollEnabled NOTIFY scrollEnabledChanged)
+    Q_PROPERTY(bool inheritedDark READ inheritedDark WRITE setInheritedDark NOTIFY appearanceChanged)
+    Q_PROPERTY(bool dark READ isDark NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor lightGroundColor MEMBER lightGround_ NOTIFY styleChanged)
+    Q_PROPERTY(QColor lightGridColor MEMBER lightGrid_ NOTIFY styleChanged)
+    Q_PROPERTY(QColor darkGroundColor MEMBER darkGround_ NOTIFY styleChanged)
+    Q_PROPERTY(QColor darkGridColor MEMBER darkGrid_ NOTIFY styleChanged)
+    Q_PROPERTY(QString attribution READ attribution NOTIFY attributionChanged)
+    Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY attributionChanged)
+    Q_PROPERTY(int framesRendered READ framesRendered NOTIFY frameRendered)
+
+public:
+    static constexpr double animationSeconds = 0.5;
+    static constexpr double keyAnimationSeconds = 0.25;
+    static constexpr double frameInterval = 1.0 / 60;
+    static constexpr double wheelSettleSeconds = 0.3;
+    static constexpr double dragThreshold = 3;
+
+    explicit MapSurface(QQuickItem* parent = nullptr);
+    ~MapSurface() override;
+
+    // Collaborators; the defaults are the shared tile layer (none in tests) and the system scheduler.
+    void setTileLayer(MapTileLayer* layer);
+    MapTileLayer* tileLayer() const { return tileLayer_; }
+    void setScheduler(std::shared_ptr<Scheduler> scheduler);
+    void setBoardPainter(MapBoardPainter* painter);
+
+    // MapViewControl
+    MapCamera camera() const override;
+    void setCamera(const MapCamera& camera, bool animated) override;
+    MapAppearance appearance() const override { return appearance_; }
+    void setAppearance(MapAppearance appearance) override;
+    bool isScrollEnabled() const override { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) override;
+    void requestRedraw() override;
+    bool isBoardVisible() const override;
+    bool lastFrameHadAmbientAnimation() const override { return lastFrameHadAmbientAnimation_; }
+
+    void setCamera(const MapCamera& camera, bool animated, double seconds);
+    void setCenter(const LocationCoordinate2D& center, bool animated);
+    // The camera on screen now (mid-animation included).
+    const MapCamera& displayedCamera() const { return displayed_; }
+    bool isAnimating() const { return animation_.has_value(); }
+    // The projection of the camera on screen now.
+    MapProjection projection() const;
+    QPointF pointFor(const LocationCoordinate2D& coordinate) const { return projection().pointFor(coordinate); }
+    std::optional<LocationCoordinate2D> coordinateFor(const QPointF& point) const {
+        return projection().coordinateFor(point);
+    }
+
+    // Draws one whole frame (base map, then board) into `target`, whose device pixel ratio maps it onto the
+    // item's points.
+    void renderFrame(QImage& target);
+    const std::vector<ProjectedHexHitShape>& cachedHitShapes() const { return cachedHitShapes_; }
+
+    double latitude() const { return displayed_.centerCoordinate.latitude; }
+    double longitude() const { return displayed_.centerCoordinate.longitude; }
+    double distance() const { return displayed_.distance; }
+    double pitch() const { return displayed_.pitch; }
+    double heading() const { return displayed_.heading; }
+    bool inheritedDark() const { return inheritedDark_; }
+    void setInheritedDark(bool dark);
+    bool isDark() const;
+    QString attribution() const;
+    QString attributionLink() const;
+    int framesRendered() const { return framesRendered_; }
+
+    Q_INVOKABLE void setCenter(double latitude, double longitude, bool animated);
+    Q_INVOKABLE void setCamera(double latitude, double longitude, double distance, double pitch, double heading,
+                               bool animated);
+    Q_INVOKABLE QPointF pointFor(double latitude, double longitude) const;
+    // {"valid": bool, "latitude": …, "longitude": …}
+    Q_INVOKABLE QVariantMap coordinateFor(double x, double y) const;
+
+signals:
+    void cameraChanged();
+    void scrollEnabledChanged();
+    void appearanceChanged();
+    void styleChanged();
+    void attributionChanged();
+    void frameRendered();
+    // The order of a camera change: will, then visible for every step, then did.
+    void regionWillChange(bool animated);
+    void visibleRegionChanged();
+    void regionDidChange(bool animated);
+    // The window, the item's visibility or the window's state changed: the board may have come into or gone
+    // out of sight.
+    void boardVisibilityMayHaveChanged();
+
+protected:
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Animation {
+        MapCamera from;
+        MapCamera to;
+        double start = 0;
+        double duration = 0;
+    };
+    enum class Drag { none, pan, rotateTilt };
+
+    void showCamera(const MapCamera& camera);
+    void stepAnimation();
+    void finishAnimation(bool jumpToEnd);
+    void beginUserChange();
+    void endUserChange();
+    // The camera moved so that the ground point `anchor` (absolute mercator) lies under the view point `point`.
+    MapCamera cameraKeeping(const MapCamera& camera, const QPointF& anchor, const QPointF& point) const;
+    std::optional<QPointF> groundUnder(const MapCamera& camera, const QPointF& point) const;
+    void watchWindow(QQuickWindow* window);
+    double now() const;
+
+    QPointer<MapTileLayer> tileLayer_;
+    std::shared_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Timer> animationTimer_;
+    std::unique_ptr<Timer> wheelTimer_;
+    MapBoardPainter* boardPainter_ = nullptr;
+
+    MapCamera displayed_;
+    std::optional<Animation> animation_;
+    bool userChangeActive_ = false;
+
+    MapAppearance appearance_ = MapAppearance::inherited;
+    bool inheritedDark_ = false;
+    bool scrollEnabled_ = true;
+    QColor lightGround_{0xEC, 0xE8, 0xDF};
+    QColor lightGrid_{0xD3, 0xCD, 0xC0};
+    QColor darkGround_{0x1B, 0x20, 0x27};
+    QColor darkGrid_{0x2C, 0x33, 0x3D};
+
+    BaseMapRenderer baseMap_;
+    QImage buffers_[2];
+    int nextBuffer_ = 0;
+    QImage readyFrame_;
+    bool frameReady_ = false;
+    int framesRendered_ = 0;
+    std::vector<ProjectedHexHitShape> cachedHitShapes_;
+    bool lastFrameHadAmbientAnimation_ = true;
+
+    Drag drag_ = Drag::none;
+    bool dragStarted_ = false;
+    QPointF pressPoint_;
+    QPointF lastPoint_;
+    std::optional<QPointF> panAnchor_;  // absolute mercator ground point held under the pointer
+    MapCamera panStartCamera_;
+    QPointer<QQuickWindow> watchedWindow_;
+};
+
+}  // namespace tessavo

@@ -1,0 +1,62 @@
+#include "Views/Map/MapTileSource.h"
+
+#include "Models/AppVersion.h"
+#include "Platform/SettingsStore.h"
+
+namespace tessavo {
+
+bool MapTileSource::isUsableTemplate(const QString& urlTemplate) {
+    if (!urlTemplate.contains(QLatin1String("{z}")) || !urlTemplate.contains(QLatin1String("{x}")) ||
+        !urlTemplate.contains(QLatin1String("{y}")))
+        return false;
+    QString probe = urlTemplate;
+    probe.replace(QLatin1String("{z}"), QLatin1String("0"))
+        .replace(QLatin1String("{x}"), QLatin1String("0"))
+        .replace(QLatin1String("{y}"), QLatin1String("0"));
+    const QUrl url(probe, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+MapTileSource MapTileSource::fromSettings(const SettingsStore& settings) {
+    MapTileSource source;
+    const QVariant stored = settings.value(QLatin1String(templateKey));
+    source.urlTemplate = stored.isValid() ? stored.toString().trimmed() : QString::fromLatin1(defaultTemplate);
+    if (!isUsableTemplate(source.urlTemplate)) return {};
+    const QString attribution = settings.stringValue(QLatin1String(attributionKey)).trimmed();
+    if (!attribution.isEmpty()) {
+        source.attribution = attribution;
+    } else if (source.urlTemplate == QLatin1String(defaultTemplate)) {
+        source.attribution = QString::fromUtf8(defaultAttribution);
+        source.attributionLink = QString::fromLatin1(defaultAttributionLink);
+    } else {
+        // A layer of the player's choosing without a stated attribution still says where the map comes from.
+        QString probe = source.urlTemplate;
+        probe.replace(QLatin1String("{z}"), QLatin1String("0"))
+            .replace(QLatin1String("{x}"), QLatin1String("0"))
+            .replace(QLatin1String("{y}"), QLatin1String("0"));
+        source.attribution = QStringLiteral("Map tiles: ") + QUrl(probe).host();
+    }
+    if (source.attributionLink.isEmpty() && source.urlTemplate == QLatin1String(defaultTemplate))
+        source.attributionLink = QString::fromLatin1(defaultAttributionLink);
+    return source;
+}
+
+std::optional<QUrl> MapTileSource::urlFor(const MapTileKey& key) const {
+    if (!isEnabled() || !key.isValid()) return std::nullopt;
+    QString text = urlTemplate;
+    text.replace(QLatin1String("{z}"), QString::number(key.z))
+        .replace(QLatin1String("{x}"), QString::number(key.x))
+        .replace(QLatin1String("{y}"), QString::number(key.y));
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid()) return std::nullopt;
+    return url;
+}
+
+QByteArray mapTileUserAgent() {
+    return QByteArray("Tessavo/") + QByteArray(AppVersion::raw.data(), qsizetype(AppVersion::raw.size())) +
+           QByteArray(" (Linux desktop game)");
+}
+
+}  // namespace tessavo

@@ -1,0 +1,332 @@
+#include "Views/Map/TactileDiplomacyRenderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "Models/LRUCache.h"
+#include "Views/Map/MapProjector.h"
+#include "Views/Map/SpriteShadow.h"
+
+namespace tessavo::TactileDiplomacyRenderer {
+
+namespace {
+
+QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+
+struct Triple {
+    double r, g, b;
+};
+
+// Columns: neutral, hostile, pact and trade partner, coalition ally, none.
+Triple pick(Relation relation, const std::array<Triple, 5>& columns) {
+    if (!relation) return columns[4];
+    switch (*relation) {
+    case DiplomaticRelation::neutral: return columns[0];
+    case DiplomaticRelation::hostile: return columns[1];
+    case DiplomaticRelation::pact:
+    case DiplomaticRelation::tradePartner: return columns[2];
+    case DiplomaticRelation::coalitionAlly: return columns[3];
+    }
+    return columns[4];
+}
+
+QColor withAlpha(Triple t, double a) { return rgb(t.r, t.g, t.b, a); }
+
+}  // namespace
+
+QColor factionColor(Relation relation) {
+    return withAlpha(pick(relation, {{{0.976, 0.412, 0.204}, {0.902, 0.224, 0.275}, {0.18, 0.769, 0.714},
+                                      {0.282, 0.792, 0.894}, {0.0, 0.9, 1.0}}}),
+                     1.0);
+}
+
+QColor outerStrokeColor(Relation relation, bool isSelected) {
+    if (isSelected) return rgb(1, 1, 1, 0.98);
+    if (!relation) return rgb(0.98, 0.22, 0.30, 0.68);
+    switch (*relation) {
+    case DiplomaticRelation::neutral: return rgb(0.98, 0.44, 0.24, 0.68);
+    case DiplomaticRelation::hostile: return rgb(0.98, 0.26, 0.34, 0.72);
+    case DiplomaticRelation::pact:
+    case DiplomaticRelation::tradePartner: return rgb(0.22, 0.82, 0.76, 0.66);
+    case DiplomaticRelation::coalitionAlly: return rgb(0.32, 0.84, 0.95, 0.66);
+    }
+    return rgb(0.98, 0.22, 0.30, 0.68);
+}
+
+namespace {
+constexpr std::array<Triple, 5> bevelColumns{
+    {{0.96, 0.40, 0.20}, {0.92, 0.18, 0.28}, {0.18, 0.77, 0.71}, {0.28, 0.79, 0.89}, {0.92, 0.18, 0.28}}};
+constexpr std::array<Triple, 5> grooveColumns{
+    {{1.0, 0.48, 0.28}, {1.0, 0.26, 0.34}, {0.22, 0.82, 0.76}, {0.32, 0.84, 0.95}, {1.0, 0.26, 0.34}}};
+constexpr std::array<Triple, 5> wallBaseColumns{
+    {{0.84, 0.34, 0.16}, {0.78, 0.16, 0.24}, {0.14, 0.64, 0.58}, {0.20, 0.62, 0.76}, {0.78, 0.16, 0.24}}};
+constexpr std::array<Triple, 5> wallLineColumns{
+    {{0.58, 0.22, 0.10}, {0.48, 0.10, 0.16}, {0.08, 0.38, 0.35}, {0.10, 0.36, 0.48}, {0.48, 0.10, 0.16}}};
+}  // namespace
+
+QColor outerBevelFillColor(Relation relation, bool isSelected) {
+    return withAlpha(pick(relation, bevelColumns), isSelected ? 0.50 : 0.38);
+}
+QColor innerTerrainFillColor(Relation relation, bool isSelected) {
+    return withAlpha(pick(relation, bevelColumns), isSelected ? 0.14 : 0.11);
+}
+QColor innerGrooveStrokeColor(Relation relation, bool isSelected) {
+    return withAlpha(pick(relation, grooveColumns), isSelected ? 0.65 : 0.32);
+}
+std::array<double, 4> wallBaseColorComponents(Relation relation) {
+    const Triple t = pick(relation, wallBaseColumns);
+    return {t.r, t.g, t.b, 0.86};
+}
+QColor wallGrooveStrokeColor(Relation relation, bool isBackWall) {
+    return withAlpha(pick(relation, wallLineColumns), isBackWall ? 0.16 : 0.26);
+}
+QColor verticalRibStrokeColor(Relation relation, bool isBackWall) {
+    return withAlpha(pick(relation, wallLineColumns), isBackWall ? 0.20 : 0.32);
+}
+
+QPointF SupplyLineGeometry::pointAt(double t) const {
+    const double u = 1 - t;
+    return u * u * start + 2 * t * u * control + t * t * end;
+}
+
+QPointF SupplyLineGeometry::normalAt(double t) const {
+    const QPointF tangent = 2 * (1 - t) * (control - start) + 2 * t * (end - control);
+    const double size = std::max(std::hypot(tangent.x(), tangent.y()), 0.001);
+    return QPointF(-tangent.y(), tangent.x()) / size;
+}
+
+bool isSupplyLineVisible(const QPointF& source, const QPointF& destination, const QRectF& bounds) {
+    const QRectF grown = bounds.adjusted(-160, -160, 160, 160);
+    return grown.contains(source) || grown.contains(destination);
+}
+
+std::optional<SupplyLineGeometry> supplyLineGeometry(const QPointF& source, const QPointF& destination) {
+    const QPointF delta = destination - source;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (!(length > 14)) return std::nullopt;
+    SupplyLineGeometry g;
+    g.source = source;
+    g.destination = destination;
+    g.length = length;
+    const QPointF inset = delta / length * std::min(0.12 * length, 14.0);
+    g.start = source + inset;
+    g.end = destination - inset;
+    const double lift = std::clamp(0.28 * length, 30.0, 140.0);
+    g.control = QPointF((g.start.x() + g.end.x()) / 2, std::min(g.start.y(), g.end.y()) - lift);
+    g.tieCount = std::clamp(int(std::floor(length / 9.5)), 6, 36);
+    for (int i = 1; i < g.tieCount; ++i) {
+        const double t = double(i) / g.tieCount;
+        const QPointF b = g.pointAt(t), n = g.normalAt(t);
+        g.ties.emplace_back(b - 3.8 * n, b + 3.8 * n);
+    }
+    g.railSegments = std::clamp(int(std::floor(0.125 * length)), 12, 40);
+    for (int j = 0; j <= g.railSegments; ++j) {
+        const double t = double(j) / g.railSegments;
+        const QPointF b = g.pointAt(t), n = g.normalAt(t);
+        g.leftRail.push_back(b - 2.1 * n);
+        g.rightRail.push_back(b + 2.1 * n);
+    }
+    g.badgeCenter = 0.25 * g.start + 0.5 * g.control + 0.25 * g.end - QPointF(0, 12);
+    return g;
+}
+
+namespace {
+
+QPainterPath curvePath(const SupplyLineGeometry& g, const QPointF& shift = {}, const QPointF& controlShift = {}) {
+    QPainterPath path(g.start + shift);
+    path.quadTo(g.control + controlShift, g.end + shift);
+    return path;
+}
+
+void strokeCurve(QPainter& p, const QPainterPath& path, const QColor& color, double width,
+                 Qt::PenCapStyle cap = Qt::RoundCap) {
+    p.strokePath(path, QPen(color, width, Qt::SolidLine, cap, Qt::RoundJoin));
+}
+
+QPolygonF hexagon(const QPointF& centre, double rx, double ry) {
+    QPolygonF polygon;
+    for (int k = 0; k < 6; ++k) {
+        const double theta = (30 + 60 * k) * std::numbers::pi / 180;
+        polygon << centre + QPointF(rx * std::cos(theta), ry * std::sin(theta));
+    }
+    return polygon;
+}
+
+void drawTerminalNode(QPainter& p, const QPointF& at, bool paused) {
+    p.save();
+    const QPolygonF plinth = hexagon(at + QPointF(0, 1.8), 6.2, 4.712);
+    const QPolygonF top = hexagon(at, 5.704, 4.34);
+    drawSoftShadow(p, QPointF(0, 1.5), 5, paused ? rgb(0.96, 0.62, 0.12, 0.70) : rgb(0.18, 0.85, 0.75, 0.85),
+                   [&](QPainter& s) {
+                       s.setPen(Qt::NoPen);
+                       s.setBrush(Qt::black);
+                       s.drawPolygon(plinth, Qt::WindingFill);
+                       s.drawPolygon(top, Qt::WindingFill);
+                       s.drawEllipse(at, 2.3, 2.3);
+                   });
+    p.setPen(Qt::NoPen);
+    p.setBrush(rgb(0.14, 0.18, 0.24, 0.96));
+    p.drawPolygon(plinth, Qt::WindingFill);
+    p.setBrush(paused ? rgb(0.45, 0.34, 0.18, 0.96) : rgb(0.18, 0.77, 0.71, 0.92));
+    p.setPen(QPen(rgb(0.88, 0.94, 0.98, 0.85), 0.9));
+    p.drawPolygon(top, Qt::WindingFill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(paused ? rgb(1.0, 0.66, 0.18) : rgb(1.0, 0.92, 0.45));
+    p.drawEllipse(at, 2.3, 2.3);
+    p.restore();
+}
+
+void drawStatusBadge(QPainter& p, const QPointF& m, bool paused) {
+    p.save();
+    const QRectF box(m.x() - 17, m.y() - 8.5, 34, 17);
+    const QPolygonF left{QPointF(m.x() - 7, m.y()), QPointF(m.x() - 3, m.y() - 3.2), QPointF(m.x() - 3, m.y() + 3.2)};
+    const QPolygonF right{QPointF(m.x() + 7, m.y()), QPointF(m.x() + 3, m.y() - 3.2), QPointF(m.x() + 3, m.y() + 3.2)};
+    // The badge's shadow lies under the box and everything drawn on it.
+    drawSoftShadow(p, QPointF(0, 2), 5, rgb(0, 0, 0, 0.65), [&](QPainter& s) {
+        s.setPen(QPen(Qt::black, 1.2));
+        s.setBrush(Qt::black);
+        s.drawRoundedRect(box, 8.5, 8.5);
+    });
+    p.setBrush(rgb(0.04, 0.10, 0.15, 0.92));
+    p.setPen(QPen(paused ? rgb(0.98, 0.65, 0.16, 0.92) : rgb(0.18, 0.82, 0.74, 0.95), 1.2));
+    p.drawRoundedRect(box, 8.5, 8.5);
+    p.setPen(Qt::NoPen);
+    if (paused) {
+        p.setBrush(rgb(1.0, 0.68, 0.22));
+        p.drawRect(QRectF(m.x() - 4, m.y() - 3.5, 2.5, 7));
+        p.drawRect(QRectF(m.x() + 1.5, m.y() - 3.5, 2.5, 7));
+    } else {
+        p.setBrush(rgb(1.0, 0.88, 0.35));
+        p.drawPolygon(left, Qt::WindingFill);
+        p.drawPolygon(right, Qt::WindingFill);
+        p.setBrush(rgb(0.28, 0.95, 0.88));
+        p.drawEllipse(m, 1.5, 1.5);
+    }
+    p.restore();
+}
+
+}  // namespace
+
+void drawSupplyLine(QPainter& p, const SupplyLineGeometry& g, bool paused) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // Shadow.
+    strokeCurve(p, curvePath(g, QPointF(0, 4.5), QPointF(0, 5.5)), rgb(0.02, 0.05, 0.09, 0.42), 11.5);
+    // Glow under the base (offset 1.5 down, spread about 6): three widening translucent strokes.
+    const QColor glow = paused ? rgb(0.95, 0.62, 0.14, 0.40) : rgb(0.18, 0.85, 0.75, 0.55);
+    const QPainterPath glowPath = curvePath(g, QPointF(0, 1.5), QPointF(0, 1.5));
+    for (const auto& [extra, share] : {std::pair{10.0, 0.25}, std::pair{6.0, 0.4}, std::pair{3.0, 0.6}}) {
+        QColor layer = glow;
+        layer.setAlphaF(glow.alphaF() * share);
+        strokeCurve(p, glowPath, layer, 10 + extra);
+    }
+    const QPainterPath path = curvePath(g);
+    strokeCurve(p, path, rgb(0.12, 0.16, 0.21, 0.92), 10);
+    strokeCurve(p, path, paused ? rgb(0.34, 0.30, 0.26, 0.90) : rgb(0.28, 0.34, 0.42, 0.94), 7.4);
+
+    std::vector<QLineF> ties, shadows;
+    for (const auto& [a, b] : g.ties) {
+        shadows.emplace_back(a + QPointF(0, 0.8), b + QPointF(0, 0.8));
+        ties.emplace_back(a, b);
+    }
+    p.setPen(QPen(rgb(0.26, 0.16, 0.08, 0.92), 2.1, Qt::SolidLine, Qt::FlatCap));
+    p.drawLines(shadows.data(), int(shadows.size()));
+    p.setPen(QPen(rgb(0.56, 0.36, 0.20, 0.96), 1.4, Qt::SolidLine, Qt::FlatCap));
+    p.drawLines(ties.data(), int(ties.size()));
+
+    QPen rail(paused ? rgb(0.88, 0.62, 0.24, 0.72) : rgb(0.82, 0.89, 0.95, 0.96), 1.25, Qt::SolidLine, Qt::RoundCap,
+              Qt::RoundJoin);
+    // Dash lengths are in pen widths: 5 and 3.5 points.
+    if (paused) rail.setDashPattern({5 / 1.25, 3.5 / 1.25});
+    p.setPen(rail);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(g.leftRail.data(), int(g.leftRail.size()));
+    p.drawPolyline(g.rightRail.data(), int(g.rightRail.size()));
+    if (!paused) strokeCurve(p, path, rgb(0.18, 0.88, 0.78, 0.34), 1.1);
+
+    drawTerminalNode(p, g.source, paused);
+    drawTerminalNode(p, g.destination, paused);
+    drawStatusBadge(p, g.badgeCenter, paused);
+    p.restore();
+}
+
+namespace {
+
+struct SpriteKey {
+    int dx = 0, dy = 0;
+    bool paused = false;
+    int scale = 1;  // device pixels per point, in hundredths
+    bool operator==(const SpriteKey&) const = default;
+};
+struct SpriteKeyHash {
+    std::size_t operator()(const SpriteKey& k) const noexcept {
+        return std::hash<std::int64_t>{}((std::int64_t(k.dx) << 36) ^ (std::int64_t(k.dy) << 12) ^
+                                         (std::int64_t(k.scale) << 1) ^ std::int64_t(k.paused));
+    }
+};
+struct Sprite {
+    QImage image;
+    QPointF origin;  // where the route's source end lies in the sprite, in points
+};
+
+LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash>& spriteCache() {
+    static LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash> cache(128);
+    return cache;
+}
+
+std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
+    const auto geometry = supplyLineGeometry(QPointF(0, 0), QPointF(key.dx, key.dy));
+    if (!geometry) return nullptr;
+    QRectF extent = QRectF(geometry->source, geometry->destination).normalized();
+    extent = extent.united(QRectF(geometry->control, QSizeF(1, 1))).united(QRectF(geometry->badgeCenter, QSizeF(1, 1)));
+    extent.adjust(-26, -26, 26, 30);
+    const double ratio = key.scale / 100.0;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->image = QImage((extent.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    sprite->image.setDevicePixelRatio(ratio);
+    sprite->image.fill(Qt::transparent);
+    sprite->origin = -extent.topLeft();
+    QPainter painter(&sprite->image);
+    painter.translate(sprite->origin);
+    drawSupplyLine(painter, *geometry, key.paused);
+    return sprite;
+}
+
+}  // namespace
+
+void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                               const std::vector<ProjectedTileTop>& projectedTiles,
+                               const std::vector<TradeRoute>& routes, const LocationCoordinate2D& anchor) {
+    if (routes.empty()) return;
+    std::unordered_map<HexCoordinate, QPointF> tops;
+    tops.reserve(projectedTiles.size());
+    for (const auto& tile : projectedTiles)
+        tops[tile.coordinate] = QPointF(tile.centerScreen.x(), tile.centerScreen.y() - tile.totalExtrusionPx);
+    auto endpoint = [&](const HexCoordinate& coordinate) {
+        if (const auto found = tops.find(coordinate); found != tops.end()) return found->second;
+        return projector.pointFor(coordinate.centerCoordinate(anchor, 0, 0));
+    };
+    const int scale = int(std::lround(std::max(painter.device() ? painter.device()->devicePixelRatioF() : 1.0, 1.0) * 100));
+    for (const auto& route : routes) {
+        const QPointF source = endpoint(route.sourceCoordinate), destination = endpoint(route.destinationCoordinate);
+        if (!MapProjector::isValid(source) || !MapProjector::isValid(destination)) continue;
+        if (!isSupplyLineVisible(source, destination, bounds)) continue;
+        const QPointF delta = destination - source;
+        if (!(std::hypot(delta.x(), delta.y()) > 14)) continue;
+        const SpriteKey key{int(std::lround(delta.x())), int(std::lround(delta.y())), isPaused(route.status), scale};
+        auto sprite = spriteCache().value(key).value_or(nullptr);
+        if (!sprite) {
+            sprite = renderSprite(key);
+            if (!sprite) continue;
+            spriteCache().setValue(sprite, key);
+        }
+        painter.drawImage(source - sprite->origin, sprite->image);
+    }
+}
+
+}  // namespace tessavo::TactileDiplomacyRenderer

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Foundation/LocationCoordinate.h"
+#include "Models/DiplomaticRelation.h"
+#include "Models/HexCoordinate.h"
+#include "Models/TradeRoute.h"
+
+class QPainter;
+
+namespace tessavo {
+
+class MapProjector;
+
+// The relation colours of the board and the trade-route supply lines.
+namespace TactileDiplomacyRenderer {
+
+using Relation = std::optional<DiplomaticRelation>;
+
+QColor factionColor(Relation relation);
+QColor outerStrokeColor(Relation relation, bool isSelected);
+QColor outerBevelFillColor(Relation relation, bool isSelected);
+QColor innerTerrainFillColor(Relation relation, bool isSelected);
+QColor innerGrooveStrokeColor(Relation relation, bool isSelected);
+std::array<double, 4> wallBaseColorComponents(Relation relation);
+QColor wallGrooveStrokeColor(Relation relation, bool isBackWall);
+QColor verticalRibStrokeColor(Relation relation, bool isBackWall);
+
+// A tile the board projected this frame, as the supply lines need it.
+struct ProjectedTileTop {
+    HexCoordinate coordinate;
+    QPointF centerScreen;
+    double totalExtrusionPx = 0;
+};
+
+// The drawn shape of one supply line between two screen points (the tops of its anchor tiles).
+struct SupplyLineGeometry {
+    QPointF source, destination;  // unshortened ends, where the terminal nodes sit
+    QPointF start, end, control;  // the shortened arch
+    double length = 0;
+    int tieCount = 0;  // ties drawn: tieCount − 1
+    int railSegments = 0;
+    std::vector<std::pair<QPointF, QPointF>> ties;
+    std::vector<QPointF> leftRail, rightRail;
+    QPointF badgeCenter;
+
+    QPointF pointAt(double t) const;
+    QPointF normalAt(double t) const;
+};
+
+// Culling: the route is drawn when either end lies within the bounds grown by 160 points.
+bool isSupplyLineVisible(const QPointF& source, const QPointF& destination, const QRectF& bounds);
+// None when the ends are 14 points apart or less.
+std::optional<SupplyLineGeometry> supplyLineGeometry(const QPointF& source, const QPointF& destination);
+
+// Draws every trade route's supply line. The ends are the tops of projected tiles, else the ground centre of
+// the hex on the grid anchored at `anchor`, through the projector. Each route's drawing (shadow, glow, bed,
+// ties, rails, nodes and badge) depends only on the vector between its ends and its state, so it is rendered
+// once into a cached sprite and blitted while that vector stays the same (a pan moves every route without
+// redrawing one).
+void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                               const std::vector<ProjectedTileTop>& projectedTiles,
+                               const std::vector<TradeRoute>& routes, const LocationCoordinate2D& anchor);
+
+// One route drawn straight (no cache), its source end at `source`; for the sprite and for tests.
+void drawSupplyLine(QPainter& painter, const SupplyLineGeometry& geometry, bool isPaused);
+
+}  // namespace TactileDiplomacyRenderer
+
+}  // namespace tessavo
