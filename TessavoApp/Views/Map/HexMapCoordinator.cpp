@@ -99,7 +99,7 @@ void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) 
     animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
     lastSyncedPlacingHomeBase_ = host_.isPlacingHomeBase();
     lastSyncedBoardStateVersion_ = host_.stateVersion();
-    if (!lastSyncedPlacingHomeBase_) animation.resetBaseline(host_.engine().tiles());
+    if (!lastSyncedPlacingHomeBase_) animation.resetBaseline(host_.boardTiles());
     installFrameTick();
     handleCanvasWindowChange();
 
@@ -181,7 +181,7 @@ void HexMapCoordinator::syncFromViewModel() {
 }
 
 bool HexMapCoordinator::ownsWithCommandableHX(const HexCoordinate& coordinate) {
-    const HexTile tile = host_.engine().tile(coordinate);
+    const HexTile tile = host_.tileAt(coordinate);
     return tile.ownership.ownerID() == std::optional<std::string>(GameWorldEngine::localPlayerID) && tile.hx >= 2;
 }
 
@@ -256,23 +256,22 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
     lastSyncedBoardStateVersion_ = version;
     lastSyncedPlacingHomeBase_ = placing;
 
-    auto& engine = host_.engine();
     auto& animation = host_.animationEngine();
     if (placing) {
         animation.resetBaseline({});
-        lastProcessedCombatResolution_ = engine.lastCombatResolution();
+        lastProcessedCombatResolution_ = host_.lastCombatResolution();
         return;
     }
     if (wasPlacing) {
-        animation.resetBaseline(engine.tiles());
-        lastProcessedCombatResolution_ = engine.lastCombatResolution();
+        animation.resetBaseline(host_.boardTiles());
+        lastProcessedCombatResolution_ = host_.lastCombatResolution();
         const HexCoordinate home = host_.localHomeBaseCoordinate();
         animation.triggerStructureBuild(home);
         animation.triggerFloatingYield(home, "🏰 Home Base!", "#F59E0B");
         return;
     }
-    animation.syncBoardState(engine.tiles());
-    const auto& combat = engine.lastCombatResolution();
+    animation.syncBoardState(host_.boardTiles());
+    const auto combat = host_.lastCombatResolution();
     if (!combat || combat == lastProcessedCombatResolution_) return;
     lastProcessedCombatResolution_ = combat;
     // Won attacks are animated by the board diff; a repelled one changes no tile, so it is started here.

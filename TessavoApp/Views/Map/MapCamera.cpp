@@ -16,7 +16,9 @@ MapCamera MapCamera::clamped() const {
     result.centerCoordinate.latitude = std::clamp(finiteOr(centerCoordinate.latitude, 0), -mercator::maximumLatitude,
                                                   mercator::maximumLatitude);
     const double longitude = finiteOr(centerCoordinate.longitude, 0);
-    result.centerCoordinate.longitude = std::fmod(std::fmod(longitude + 180, 360) + 360, 360) - 180;
+    result.centerCoordinate.longitude = longitude >= -180 && longitude < 180
+                                            ? longitude
+                                            : std::fmod(std::fmod(longitude + 180, 360) + 360, 360) - 180;
     result.distance = std::clamp(finiteOr(distance, fallback.distance), minimumDistance, maximumDistance);
     result.pitch = std::clamp(finiteOr(pitch, 0), 0.0, maximumPitch);
     const double wrapped = std::fmod(finiteOr(heading, 0), 360);

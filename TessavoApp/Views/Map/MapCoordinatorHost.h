@@ -4,13 +4,14 @@
 #include <functional>
 #include <optional>
 
+#include "Dispatch/CombatResolution.h"
+#include "Engine/TileStore.h"
 #include "Foundation/LocationCoordinate.h"
 #include "Models/HexCoordinate.h"
 #include "Views/Map/MapViewControl.h"
 
 namespace tessavo {
 
-class GameWorldEngine;
 class HexInteractionStateMachine;
 class MapAnimationSeam;
 class StrideLocationManager;
@@ -57,8 +58,13 @@ public:
     virtual bool isLocalPlayerStrideWalking() const = 0;
     virtual HexCoordinate localHomeBaseCoordinate() const = 0;
 
+    // Of the world engine: the tile at a hex (a wild tile is made on first read, as the engine does), every
+    // stored tile, and the last combat result.
+    virtual HexTile tileAt(const HexCoordinate& coordinate) = 0;
+    virtual const TileStore::Map& boardTiles() const = 0;
+    virtual std::optional<CombatResolution> lastCombatResolution() const = 0;
+
     // Collaborators, constant for the view model's lifetime.
-    virtual GameWorldEngine& engine() = 0;
     virtual HexInteractionStateMachine& interactionStateMachine() = 0;
     virtual MapAnimationSeam& animationEngine() = 0;
     // None on a machine without location tracking.
