@@ -4,6 +4,8 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -158,7 +160,6 @@ QPolygonF hexagon(const QPointF& centre, double rx, double ry) {
 }
 
 void drawTerminalNode(QPainter& p, const QPointF& at, bool paused) {
-    p.save();
     const QPolygonF plinth = hexagon(at + QPointF(0, 1.8), 6.2, 4.712);
     const QPolygonF top = hexagon(at, 5.704, 4.34);
     drawSoftShadow(p, QPointF(0, 1.5), 5, paused ? rgb(0.96, 0.62, 0.12, 0.70) : rgb(0.18, 0.85, 0.75, 0.85),
@@ -167,7 +168,6 @@ void drawTerminalNode(QPainter& p, const QPointF& at, bool paused) {
                        s.setBrush(Qt::black);
                        s.drawPolygon(plinth, Qt::WindingFill);
                        s.drawPolygon(top, Qt::WindingFill);
-                       s.drawEllipse(at, 2.3, 2.3);
                    });
     p.setPen(Qt::NoPen);
     p.setBrush(rgb(0.14, 0.18, 0.24, 0.96));
@@ -178,11 +178,9 @@ void drawTerminalNode(QPainter& p, const QPointF& at, bool paused) {
     p.setPen(Qt::NoPen);
     p.setBrush(paused ? rgb(1.0, 0.66, 0.18) : rgb(1.0, 0.92, 0.45));
     p.drawEllipse(at, 2.3, 2.3);
-    p.restore();
 }
 
 void drawStatusBadge(QPainter& p, const QPointF& m, bool paused) {
-    p.save();
     const QRectF box(m.x() - 17, m.y() - 8.5, 34, 17);
     const QPolygonF left{QPointF(m.x() - 7, m.y()), QPointF(m.x() - 3, m.y() - 3.2), QPointF(m.x() - 3, m.y() + 3.2)};
     const QPolygonF right{QPointF(m.x() + 7, m.y()), QPointF(m.x() + 3, m.y() - 3.2), QPointF(m.x() + 3, m.y() + 3.2)};
@@ -207,7 +205,30 @@ void drawStatusBadge(QPainter& p, const QPointF& m, bool paused) {
         p.setBrush(rgb(0.28, 0.95, 0.88));
         p.drawEllipse(m, 1.5, 1.5);
     }
-    p.restore();
+}
+
+// Terminal nodes and status badges look the same wherever they are: each is drawn once per state and scale,
+// shadow included, and stamped where it belongs.
+const QImage& stamp(bool badge, bool paused, double ratio) {
+    static std::map<std::tuple<bool, bool, int>, QImage> stamps;
+    const auto key = std::make_tuple(badge, paused, int(std::lround(ratio * 100)));
+    if (const auto found = stamps.find(key); found != stamps.end()) return found->second;
+    const QSizeF size = badge ? QSizeF(60, 44) : QSizeF(32, 32);
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    badge ? drawStatusBadge(p, centre, paused) : drawTerminalNode(p, centre, paused);
+    p.end();
+    return stamps.emplace(key, std::move(image)).first->second;
+}
+
+void drawStamp(QPainter& p, const QPointF& at, bool badge, bool paused) {
+    const double ratio = p.device() ? std::max(p.device()->devicePixelRatioF(), 1.0) : 1.0;
+    const QImage& image = stamp(badge, paused, ratio);
+    p.drawImage(at - QPointF(image.width(), image.height()) / (2 * ratio), image);
 }
 
 }  // namespace
@@ -249,9 +270,9 @@ void drawSupplyLine(QPainter& p, const SupplyLineGeometry& g, bool paused) {
     p.drawPolyline(g.rightRail.data(), int(g.rightRail.size()));
     if (!paused) strokeCurve(p, path, rgb(0.18, 0.88, 0.78, 0.34), 1.1);
 
-    drawTerminalNode(p, g.source, paused);
-    drawTerminalNode(p, g.destination, paused);
-    drawStatusBadge(p, g.badgeCenter, paused);
+    drawStamp(p, g.source, false, paused);
+    drawStamp(p, g.destination, false, paused);
+    drawStamp(p, g.badgeCenter, true, paused);
     p.restore();
 }
 

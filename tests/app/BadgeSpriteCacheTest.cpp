@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "Views/Map/BadgeSpriteCache.h"
+
+using namespace tessavo;
+
+namespace {
+
+// The bounds of the pixels that are not transparent, in device pixels.
+QRect opaqueBounds(const QImage& image) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 200) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The commonest opaque colour: the inside of the glyph and the number, in the tint.
+QColor strongestTint(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) most = count, best = colour;
+    return QColor::fromRgba(best);
+}
+
+}  // namespace
+
+TEST(BadgeSprite, WhatABadgeShows) {
+    // One HX and no foothold: nothing to show.
+    EXPECT_EQ(BadgeSpriteCache::renderSprite({false, 1, true, false, {}, {}, false}), nullptr);
+
+    // One HX with a foothold: the footprint alone, at the larger size, anchored in the middle.
+    const auto foot = BadgeSpriteCache::renderSprite({true, 1, true, false, {}, {}, false});
+    ASSERT_NE(foot, nullptr);
+    EXPECT_EQ(foot->anchorY, 0.5);
+    EXPECT_EQ(foot->pointSize, QSizeF(std::ceil(12 + 6), std::ceil(10 + 6)));
+
+    // Twelve HX with a foothold: glyph and number over a smaller footprint; anchored on the number row.
+    const auto both = BadgeSpriteCache::renderSprite({true, 12, true, false, {}, {}, false});
+    ASSERT_NE(both, nullptr);
+    EXPECT_LT(both->anchorY, 0.5);
+    EXPECT_GT(both->pointSize.width(), both->pointSize.height());
+    // Three pixels per point.
+    EXPECT_EQ(both->image.size(), (both->pointSize * 3).toSize());
+
+    // Power only never shows the footprint.
+    const auto power = BadgeSpriteCache::renderSprite({true, 12, true, false, {}, {}, true});
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->anchorY, 0.5);
+    EXPECT_LT(power->pointSize.height(), both->pointSize.height());
+    // A wild tile's badge has no power part.
+    EXPECT_EQ(BadgeSpriteCache::renderSprite({false, 7, false, false, {}, {}, false}), nullptr);
+}
+
+TEST(BadgeSprite, RivalTints) {
+    struct Case {
+        const char* name;
+        BadgeCacheKey key;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"hostile wins over its colour", {false, 5, true, true, DiplomaticRelation::hostile, "#22CC44", false},
+         QColor::fromRgbF(0.902f, 0.224f, 0.275f)},
+        {"a rival's own colour", {false, 5, true, true, DiplomaticRelation::pact, "#22CC44", false}, QColor(0x22, 0xCC, 0x44)},
+        {"no relation, no colour: neutral orange", {false, 5, true, true, std::nullopt, std::nullopt, false},
+         QColor::fromRgbF(0.976f, 0.412f, 0.204f)},
+        {"own tile without colour: cyan", {false, 5, true, false, std::nullopt, std::nullopt, false},
+         QColor::fromRgbF(0, 0.9f, 1.0f)},
+    };
+    for (const auto& c : cases) {
+        const auto sprite = BadgeSpriteCache::renderSprite(c.key);
+        ASSERT_NE(sprite, nullptr) << c.name;
+        const QColor tint = strongestTint(sprite->image);
+        EXPECT_NEAR(tint.red(), c.expected.red(), 4) << c.name;
+        EXPECT_NEAR(tint.green(), c.expected.green(), 4) << c.name;
+        EXPECT_NEAR(tint.blue(), c.expected.blue(), 4) << c.name;
+    }
+}
+
+TEST(BadgeSprite, ThePillIsTheTextPlusItsMarginsWithATintedRim) {
+    const auto pill = TacticalPillRasterizer::renderPill("72% WIN", TacticalPillTint::crimson, false);
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->anchorY, 0.5);
+    EXPECT_EQ(pill->image.size(), (pill->pointSize * 3).toSize());
+    // The capsule fills the sprite but its three-point margin (only the soft shadow reaches into it).
+    const QRect drawn = opaqueBounds(pill->image);
+    EXPECT_NEAR(drawn.left(), 9, 3);
+    EXPECT_NEAR(drawn.top(), 9, 3);
+    EXPECT_NEAR(pill->image.width() - 1 - drawn.right(), 9, 3);
+    // The rim at the middle of the left edge carries the tint.
+    const int y = int(pill->image.height() / 2 - 1.5);
+    const QColor rim = QColor::fromRgba(pill->image.pixel(9 + 1, y));
+    EXPECT_GT(rim.redF(), 0.7);
+    EXPECT_LT(rim.greenF(), 0.45);
+    EXPECT_EQ(TacticalPillRasterizer::renderPill("", TacticalPillTint::cyan, false), nullptr);
+
+    // A capture pill is filled stronger: the interior next to the rim is redder.
+    const auto capture = TacticalPillRasterizer::renderPill("72% WIN", TacticalPillTint::crimson, true);
+    const QPoint inside(pill->image.width() - 25, pill->image.height() / 2);
+    EXPECT_GT(qRed(capture->image.pixel(inside)), qRed(pill->image.pixel(inside)));
+}
+
+TEST(BadgeSprite, CachesAreBoundedAndALookUpRefreshes) {
+    BadgeSpriteCache cache;
+    for (int hx = 2; hx < 2 + 256; ++hx) cache.sprite({false, hx, true, false, {}, {}, false});
+    EXPECT_EQ(cache.cache().count(), 256);
+    const BadgeCacheKey oldest{false, 2, true, false, {}, {}, false};
+    const BadgeCacheKey second{false, 3, true, false, {}, {}, false};
+    cache.sprite(oldest);  // refreshed
+    cache.sprite({false, 999, true, false, {}, {}, false});
+    EXPECT_TRUE(cache.cache().peek(oldest).has_value());
+    EXPECT_FALSE(cache.cache().peek(second).has_value());
+
+    TacticalOverlayPillCache pills;
+    const auto a = pills.sprite({"+3", TacticalPillTint::emerald, false});
+    const auto b = pills.sprite({"+3", TacticalPillTint::emerald, true});
+    EXPECT_NE(a, b);
+    EXPECT_EQ(pills.cache().count(), 2);
+    EXPECT_EQ(pills.sprite({"+3", TacticalPillTint::emerald, false}), a);
+
+    MidZoomBadgeCache mid;
+    const auto number = mid.sprite({12, false, std::nullopt, std::nullopt});
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->anchorY, 0.5);
+    EXPECT_EQ(mid.sprite({1, false, std::nullopt, std::nullopt}), nullptr);  // never below 2 HX
+}
