@@ -113,6 +113,23 @@ void drawSymbolShape(QPainter& p, const std::string& name, const QSizeF& size) {
 
 }  // namespace
 
+const QImage& BadgeSprite::imageFor(double devicePixelsPerPoint) const {
+    double level = spritePixelsPerPoint;
+    const QImage* chosen = &image;
+    for (std::size_t i = 0; level / 2 >= devicePixelsPerPoint && level / 2 >= 0.25; ++i) {
+        level /= 2;
+        if (reduced_.size() <= i) {
+            const QImage& from = i == 0 ? image : reduced_[i - 1];
+            QImage half = from.scaled(std::max(1, from.width() / 2), std::max(1, from.height() / 2),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            half.setDevicePixelRatio(level);
+            reduced_.push_back(std::move(half));
+        }
+        chosen = &reduced_[i];
+    }
+    return *chosen;
+}
+
 std::optional<QImage> BadgeSpriteCache::tintedSymbol(const std::string& name, double pointSize, bool,
                                                      const QColor& color) {
     const QSizeF size = symbolSize(name, pointSize);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Foundation/HashCombine.h"
 #include "Models/DiplomaticRelation.h"
@@ -21,6 +22,14 @@ struct BadgeSprite {
     QImage image;
     QSizeF pointSize;  // margins included
     double anchorY = 0.5;  // fraction of the height, from the top, that sits on the anchor
+
+    // The image, or a copy reduced by halves to the smallest that still has `devicePixelsPerPoint` pixels per
+    // point: the board draws labels small, and a blit that shrinks by at most half stays sharp and cheap.
+    // Made on first use; main thread only.
+    const QImage& imageFor(double devicePixelsPerPoint) const;
+
+private:
+    mutable std::vector<QImage> reduced_;
 };
 
 enum class TacticalPillTint { emerald, amber, warGold, cyan, orange, crimson };

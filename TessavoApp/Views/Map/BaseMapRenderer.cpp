@@ -24,18 +24,21 @@ int pixelsInCell(double coordinate, double step, int remaining) {
 }
 
 void copyRun(QRgb* out, int count, const QImage& image, double u, double v, double du, double dv) {
+    // Both ends of the run are kept inside the tile, so every texel between them is too: no test per pixel.
+    constexpr double top = BaseMapRenderer::tileSize - 1.0 / 256;
+    const double u0 = std::clamp(u, 0.0, top), v0 = std::clamp(v, 0.0, top);
+    const double u1 = std::clamp(u + du * (count - 1), 0.0, top), v1 = std::clamp(v + dv * (count - 1), 0.0, top);
+    const double steps = std::max(count - 1, 1);
+    std::int32_t fu = std::int32_t(u0 * 65536), fv = std::int32_t(v0 * 65536);
+    const std::int32_t dfu = std::int32_t((u1 - u0) / steps * 65536), dfv = std::int32_t((v1 - v0) / steps * 65536);
     const auto* texels = reinterpret_cast<const QRgb*>(image.constBits());
     const int stride = int(image.bytesPerLine() / 4);
-    const int last = BaseMapRenderer::tileSize - 1;
-    std::int32_t fu = std::int32_t(u * 65536), fv = std::int32_t(v * 65536);
-    const std::int32_t dfu = std::int32_t(du * 65536), dfv = std::int32_t(dv * 65536);
-    for (int i = 0; i < count; ++i) {
-        const int x = std::clamp(int(fu >> 16), 0, last);
-        const int y = std::clamp(int(fv >> 16), 0, last);
-        out[i] = texels[y * stride + x];
-        fu += dfu;
-        fv += dfv;
+    if (dfv == 0) {
+        const QRgb* row = texels + (fv >> 16) * stride;
+        for (int i = 0; i < count; ++i, fu += dfu) out[i] = row[fu >> 16];
+        return;
     }
+    for (int i = 0; i < count; ++i, fu += dfu, fv += dfv) out[i] = texels[(fv >> 16) * stride + (fu >> 16)];
 }
 
 }  // namespace
@@ -97,7 +100,7 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
         const double across = std::hypot(right->x() - left->x(), right->y() - left->y()) / std::max(width - 1, 1);
         const double along = nextCentre ? std::hypot(nextCentre->x() - centre->x(), nextCentre->y() - centre->y())
                                         : across;
-        const int zoom = zoomForFootprint(std::sqrt(across * std::max(along, across)), maximumZoom);
+        const int zoom = zoomForFootprint(std::max(along, across), maximumZoom);
         const int cells = 1 << zoom;
         const double toCells = cells / mercator::worldSize;
         // Tile-space position of the row's first pixel and its step per pixel (v grows southward).
