@@ -4,7 +4,9 @@
 #include <QQuickWindow>
 
 #include "Platform/Scheduler.h"
+#include "Platform/SettingsStore.h"
 #include "Views/Map/MapSurface.h"
+#include "Views/Map/MapTileLayer.h"
 
 using namespace tessavo;
 
@@ -175,4 +177,42 @@ TEST(MapSurface, AFrameIsTheBaseMapAndThenTheBoardThroughTheSameProjection) {
     f.map->renderFrame(frame);
     EXPECT_EQ(frame.pixel(100, 100), qRgb(0x1B, 0x20, 0x27));
     EXPECT_TRUE(f.map->isDark());
+}
+
+TEST(MapSurface, TilesAtHandAreDrawnInPerspectiveAndTintedWhenDark) {
+    Fixture f;
+    auto settings = std::make_shared<InMemorySettingsStore>();
+    settings->setValue(MapTileSource::templateKey, QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png"));
+    MapTileLayer layer(settings, f.clock, QString());
+    f.map->setTileLayer(&layer);
+    f.map->setCamera(MapCamera{{47.3769, 8.5417}, 900, 55, 30}, false);
+    f.map->setAppearance(MapAppearance::light);
+    // Every tile the view asks for, as a street-map-like checker: land and a blue stripe.
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    struct Wanted final : MapTileLookup {
+        std::vector<MapTileKey> keys;
+        const QImage* tile(const MapTileKey& key, bool want) override {
+            if (want) keys.push_back(key);
+            return nullptr;
+        }
+    } wanted;
+    BaseMapRenderer().render(frame, f.map->projection(), &wanted, {Qt::white, Qt::gray});
+    for (const auto& key : wanted.keys) {
+        QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
+        tile.fill((key.x + key.y) % 2 ? qRgb(242, 239, 233) : qRgb(222, 236, 214));
+        QPainter p(&tile);
+        p.fillRect(QRect(0, 100, 256, 40), QColor(170, 211, 223));
+        p.setPen(QPen(QColor(160, 160, 160), 2));
+        p.drawRect(tile.rect());
+        layer.insertTile(key, tile);
+    }
+    f.map->renderFrame(frame);
+    frame.save(QStringLiteral("map-tiles-light.png"));
+    const QRgb light = frame.pixel(400, 500);
+    EXPECT_GT(qGray(light), 180);
+    f.map->setAppearance(MapAppearance::dark);
+    f.map->renderFrame(frame);
+    frame.save(QStringLiteral("map-tiles-dark.png"));
+    EXPECT_LT(qGray(frame.pixel(400, 500)), 90);
+    EXPECT_EQ(layer.requestsInFlight(), 0);  // everything was at hand
 }
