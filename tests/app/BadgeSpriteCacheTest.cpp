@@ -61,19 +61,27 @@ TEST(BadgeSprite, WhatABadgeShows) {
 }
 
 TEST(BadgeSprite, RivalTints) {
+    auto key = [](bool rival, std::optional<DiplomaticRelation> relation, const char* hex) {
+        BadgeCacheKey k;
+        k.hx = 5;
+        k.isOwned = true;
+        k.isRivalOwned = rival;
+        k.diplomaticRelation = relation;
+        if (hex) k.colorHex = hex;
+        return k;
+    };
     struct Case {
         const char* name;
         BadgeCacheKey key;
         QColor expected;
     };
-    const Case cases[] = {
-        {"hostile wins over its colour", {false, 5, true, true, DiplomaticRelation::hostile, "#22CC44", false},
+    const std::vector<Case> cases{
+        {"hostile wins over its colour", key(true, DiplomaticRelation::hostile, "#22CC44"),
          QColor::fromRgbF(0.902f, 0.224f, 0.275f)},
-        {"a rival's own colour", {false, 5, true, true, DiplomaticRelation::pact, "#22CC44", false}, QColor(0x22, 0xCC, 0x44)},
-        {"no relation, no colour: neutral orange", {false, 5, true, true, std::nullopt, std::nullopt, false},
+        {"a rival's own colour", key(true, DiplomaticRelation::pact, "#22CC44"), QColor(0x22, 0xCC, 0x44)},
+        {"no relation, no colour: neutral orange", key(true, std::nullopt, nullptr),
          QColor::fromRgbF(0.976f, 0.412f, 0.204f)},
-        {"own tile without colour: cyan", {false, 5, true, false, std::nullopt, std::nullopt, false},
-         QColor::fromRgbF(0, 0.9f, 1.0f)},
+        {"own tile without colour: cyan", key(false, std::nullopt, nullptr), QColor::fromRgbF(0, 0.9f, 1.0f)},
     };
     for (const auto& c : cases) {
         const auto sprite = BadgeSpriteCache::renderSprite(c.key);
