@@ -172,10 +172,10 @@ TEST(MapSurface, AFrameIsTheBaseMapAndThenTheBoardThroughTheSameProjection) {
     EXPECT_EQ(board.painted, 1);
     EXPECT_NEAR(board.centre.x(), 400, 1e-6);
     EXPECT_EQ(frame.pixel(400, 300), qRgb(255, 0, 0));   // the board on top
-    EXPECT_EQ(frame.pixel(100, 100), qRgb(0xEC, 0xE8, 0xDF));  // the styled ground below (no tiles here)
+    EXPECT_EQ(frame.pixel(100, 100), f.map->property("lightGroundColor").value<QColor>().rgb());  // the styled ground below
     f.map->setAppearance(MapAppearance::dark);
     f.map->renderFrame(frame);
-    EXPECT_EQ(frame.pixel(100, 100), qRgb(0x1B, 0x20, 0x27));
+    EXPECT_EQ(frame.pixel(100, 100), f.map->property("darkGroundColor").value<QColor>().rgb());
     EXPECT_TRUE(f.map->isDark());
 }
 
