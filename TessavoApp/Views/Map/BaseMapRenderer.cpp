@@ -68,7 +68,7 @@ const QImage& BaseMapRenderer::placeholder(const BaseMapStyle& style) {
             else if (x == tileSize / 2 || y == tileSize / 2)
                 row[x] = faint;
             else
-                row[x] = mix(ground, ground, 0);
+                row[x] = qRgb(qRed(ground), qGreen(ground), qBlue(ground));
         }
     }
     return placeholder_;

@@ -33,7 +33,9 @@ public:
     void render(QImage& target, const MapProjection& projection, MapTileLookup* tiles, const BaseMapStyle& style,
                 int maximumZoom = 19);
 
-    // The tile level for a ground footprint of `metersPerPixel` mercator units per device pixel.
+    // The tile level whose texels come closest to a footprint of `mercatorUnitsPerPixel` per device pixel
+    // (tiles then show between 0.7 and 1.4 times their size). A row takes the larger of its footprint across
+    // and along the view, so receding ground gets coarser, fewer tiles.
     static int zoomForFootprint(double mercatorUnitsPerPixel, int maximumZoom);
 
 private:

@@ -38,7 +38,6 @@ MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
 
 MapSurface::MapSurface(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, true);
-    setFlag(ItemIsFocusScope, false);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
     setActiveFocusOnTab(true);
     displayed_ = displayed_.clamped();
