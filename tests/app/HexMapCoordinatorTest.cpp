@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include "Engine/GameWorldEngine.h"
+#include "Platform/Scheduler.h"
 #include "Platform/SystemSleepMonitor.h"
+#include "Views/Map/DioramaMapAnimation.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Views/Map/HexMapCoordinator.h"
 #include "Views/Map/MapAnimationSeam.h"
@@ -445,4 +447,26 @@ TEST(HexMapCoordinator, ManyChangesInOneEventSynchroniseOnce) {
     EXPECT_EQ(f.map.moves.size(), before);  // not yet
     settle();
     EXPECT_EQ(f.map.moves.size(), before + 1);
+}
+
+TEST(HexMapCoordinator, DrivesTheRealAnimationEngineThroughItsSeam) {
+    auto clock = std::make_shared<ManualScheduler>();
+    DioramaAnimationEngine engine(false, clock);
+    DioramaMapAnimation seam(engine);
+    seam.setLifecycleSuspended(true);
+    int ticks = 0;
+    seam.setOnFrameTick([&] { ++ticks; });
+    seam.setLifecycleSuspended(false);
+    seam.startAmbientLoop();
+    clock->advance(0.1);
+    EXPECT_GT(ticks, 0);
+    const HexCoordinate home{0, 0};
+    seam.triggerStructureBuild(home);
+    EXPECT_TRUE(seam.hasActiveTweens());
+    seam.setLifecycleSuspended(true);
+    seam.pauseActiveLoop();
+    seam.pauseAmbientLoop();
+    const int stopped = ticks;
+    clock->advance(1);
+    EXPECT_EQ(ticks, stopped);
 }
