@@ -1,11 +1,16 @@
 import QtQuick
 import Tessavo
 
-// The main game screen. Its HUD and sheets come with the screens that follow; for now it holds the map.
+// The main game screen. It owns the game's view model for its whole life, and holds the map; the HUD and
+// sheets that come with the screens that follow read the view model and act through it.
 Rectangle {
     id: mainGameView
     objectName: "mainGameView"
     color: TessavoPalette.canvasBackground
+
+    readonly property GameViewModel viewModel: GameViewModel {
+        objectName: "gameViewModel"
+    }
 
     MapSurface {
         id: mapSurface

@@ -5,17 +5,29 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+#include "Foundation/Clock.h"
 #include "Platform/AppEntry.h"
+#include "Platform/ApplicationLifecycle.h"
+#include "Platform/GameServiceAuthProvider.h"
+#include "Platform/LocationService.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PointOfInterestProvider.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
 #include "Services/AppAppearance.h"
 #include "Services/Audio/AudioService.h"
+#include "Services/GameCenterService.h"
 #include "Services/Haptics/TactileFeedbackService.h"
+#include "Services/LocalNotificationService.h"
+#include "ViewModels/DioramaAnimator.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModelEnvironment.h"
+#include "ViewModels/MultiplayerSync.h"
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
 
 // Every Quick Test engine sees the program's own QML module, and the shared services run on fakes: a light
-// desktop, no sound device, no haptics, settings in memory.
+// desktop, no sound device, no haptics, settings in memory, no position, no buses, time that stands still.
 class Setup : public QObject {
     Q_OBJECT
 public slots:
@@ -29,6 +41,24 @@ public slots:
         AudioService::install(std::make_unique<AudioService>(settings, scheduler, std::make_unique<FakeAudioDevice>()));
         TactileFeedbackService::install(std::make_unique<TactileFeedbackService>(
             settings, scheduler, std::make_unique<RecordingHapticPerformer>(), AudioService::shared()));
+        static auto* notifications = new LocalNotificationService(
+            std::make_shared<NotificationCenter>(scheduler, std::make_shared<RecordingNotificationBus>()));
+        static auto* gameCenter = new GameCenterService(std::make_shared<ScriptedGameServiceAuthProvider>());
+        GameViewModelEnvironment::installStandard([settings, scheduler] {
+            GameViewModelEnvironment environment;
+            environment.settings = settings;
+            environment.scheduler = scheduler;
+            environment.clock = std::make_shared<ManualClock>(Date(700000000));
+            environment.location = std::make_shared<FakeLocationService>();
+            environment.pointsOfInterest = std::make_shared<NoPointsOfInterestProvider>();
+            environment.lifecycle = std::make_shared<ApplicationLifecycle>();
+            environment.feedback = std::make_shared<RecordingGameFeedback>();
+            environment.makeAnimator = [] { return std::make_unique<InertDioramaAnimator>(); };
+            environment.makeMultiplayerSync = [](GameViewModel&) { return std::make_unique<OfflineMultiplayerSync>(); };
+            environment.notificationService = notifications;
+            environment.gameCenter = gameCenter;
+            return environment;
+        });
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {

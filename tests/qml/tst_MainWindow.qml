@@ -17,4 +17,20 @@ TestCase {
         compare(window.objectName, "mainWindow")
         verify(findChild(window.contentItem, "mainGameView") !== null)
     }
+
+    // The screen owns the game's view model, started as on a first launch.
+    function test_ownsTheViewModel() {
+        const window = createTemporaryObject(mainComponent, null)
+        const view = findChild(window.contentItem, "mainGameView")
+        const viewModel = view.viewModel
+        verify(viewModel !== null)
+        compare(viewModel.objectName, "gameViewModel")
+        verify(viewModel.isPlacingHomeBase)
+        verify(viewModel.isShowingDisplayNamePrompt)
+        compare(viewModel.themeMode, "System")
+        compare(viewModel.serverBootState.state, "connecting")
+        compare(viewModel.serverBootState.message, "Connecting to Tessavo server...")
+        compare(viewModel.placementPreviewTiles.length, 19)
+        compare(viewModel.statusBanner, "")
+    }
 }

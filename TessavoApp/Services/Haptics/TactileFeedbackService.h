@@ -73,6 +73,8 @@ public:
 
     // Plays the effect's cue while the sound switch is on; no haptic.
     void playSound(GameSoundEffect effect);
+    // The pattern alone, now, while haptics are on.
+    void performHaptic(HapticPattern pattern) { perform(pattern); }
 
 signals:
     void hapticsEnabledChanged();

@@ -1,0 +1,38 @@
+// The status and error banners and their shared dismissal.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "Platform/Scheduler.h"
+
+#include <QPointer>
+
+namespace tessavo {
+
+void GameViewModel::setStatusBanner(std::optional<std::string> text) {
+    statusBanner_ = std::move(text);
+    emit statusBannerChanged();
+    if (statusBanner_) scheduleBannerDismissal();
+}
+
+void GameViewModel::setErrorBanner(std::optional<std::string> text) {
+    errorBanner_ = std::move(text);
+    emit errorBannerChanged();
+    if (errorBanner_) scheduleBannerDismissal();
+}
+
+void GameViewModel::scheduleBannerDismissal() {
+    // One countdown for both banners: a banner set later postpones the clearing of both.
+    if (!bannerDismissTimer_) {
+        QPointer<GameViewModel> self(this);
+        bannerDismissTimer_ = environment_.scheduler->makeTimer([self] {
+            if (!self) return;
+            self->setStatusBanner(std::nullopt);
+            self->setErrorBanner(std::nullopt);
+        });
+    }
+    bannerDismissTimer_->start(bannerDismissDelaySeconds, false);
+}
+
+bool GameViewModel::hasPendingBannerDismissal() const { return bannerDismissTimer_ && bannerDismissTimer_->isActive(); }
+
+} // namespace tessavo

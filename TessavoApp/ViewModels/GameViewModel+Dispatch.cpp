@@ -1,0 +1,56 @@
+// Commands through the dispatcher, and the one place that follows every change of the world.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "Dispatch/GameEngineError.h"
+#include "ViewModels/MultiplayerSync.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+namespace tessavo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(dispatchLog, "tessavo.dispatch", QtInfoMsg)
+
+} // namespace
+
+std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
+    const GameAction& action, const std::optional<std::string>& successBanner) {
+    std::optional<GameCommandEnvelope> envelope;
+    try {
+        envelope = actionDispatcher_.dispatch(action, *engine_, GameWorldEngine::localPlayerID,
+                                              activeCanonicalShardID());
+    } catch (const GameEngineError& refusal) {
+        // The dispatcher has put the world back as it was.
+        setErrorBanner(refusal.description());
+        return std::nullopt;
+    } catch (const std::exception& failure) {
+        // Not a rule of the game but a fault; the world is back as it was and the game goes on.
+        qCWarning(dispatchLog) << "Command" << action.actionTypeName().c_str() << "failed:" << failure.what();
+        setErrorBanner(std::string(failure.what()));
+        return std::nullopt;
+    }
+
+    onWorldChanged(WorldChange::everything());
+    setErrorBanner(std::nullopt);
+    if (successBanner && !successBanner->empty()) setStatusBanner(*successBanner);
+    bumpStateVersion();
+    saveWorldSnapshot();
+    emit shardSyncStatusChanged();
+    std::optional<double> combatRoll;
+    if (action.is<GameAction::LaunchTacticalAttack>() && engine_->lastCombatResolution())
+        combatRoll = engine_->lastCombatResolution()->combatRoll;
+    multiplayerSync_->submitOptimisticEnvelope(*envelope, combatRoll);
+    return envelope;
+}
+
+void GameViewModel::onWorldChanged(const WorldChange& change) {
+    // Until the engine reports what each command touched, every change counts as a change of everything.
+    if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
+    emit worldChanged(change);
+}
+
+} // namespace tessavo

@@ -1,0 +1,59 @@
+// The inbox as the view model holds and stores it.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "Platform/SettingsStore.h"
+
+#include <algorithm>
+
+namespace tessavo {
+
+namespace {
+
+QString key(const char* name) { return QString::fromLatin1(name); }
+
+QByteArray encodeInbox(const std::vector<InboxItem>& items) {
+    return QByteArray::fromStdString(Json(items).dump());
+}
+
+} // namespace
+
+void GameViewModel::setInboxItems(std::vector<InboxItem> items) {
+    inboxItems_ = std::move(items);
+    emit inboxItemsChanged();
+    recountUnreadInboxItems();
+    saveInboxItems();
+}
+
+void GameViewModel::recountUnreadInboxItems() {
+    const auto unread = static_cast<std::int64_t>(
+        std::count_if(inboxItems_.begin(), inboxItems_.end(), [](const InboxItem& item) { return !item.isRead; }));
+    if (unread == unreadInboxCount_) return;
+    unreadInboxCount_ = unread;
+    emit unreadInboxCountChanged();
+}
+
+void GameViewModel::saveInboxItems() {
+    environment_.settings->setData(key(savedInboxItemsKey), encodeInbox(inboxItems_));
+}
+
+std::vector<InboxItem> GameViewModel::loadInboxItems() {
+    auto& settings = *environment_.settings;
+    const auto stored = settings.data(key(savedInboxItemsKey));
+    if (!stored) return {};
+    // Items that no longer read are dropped one by one; a list that does not read at all gives an empty
+    // inbox and stays stored as it is.
+    const Json parsed = Json::parse(stored->constBegin(), stored->constEnd(), nullptr, false);
+    if (parsed.is_discarded()) return {};
+    auto items = InboxItem::decodeList(parsed);
+    if (items.empty()) return items;
+    if (settings.boolValue(key(cleanedTurnSpamKey), false)) return items;
+
+    // Turn summaries once flooded the inbox; they are cleared away once.
+    std::erase_if(items, [](const InboxItem& item) { return item.category == InboxCategory::turnSummary; });
+    settings.setValue(key(cleanedTurnSpamKey), true);
+    settings.setData(key(savedInboxItemsKey), encodeInbox(items));
+    return items;
+}
+
+} // namespace tessavo

@@ -1,0 +1,261 @@
+// The saved world, the colour overrides and the reset to a fresh install.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "Engine/GameWorldSnapshotText.h"
+#include "Models/FactionColorPreset.h"
+#include "Platform/SettingsStore.h"
+#include "Services/HexInteractionStateMachine.h"
+#include "Services/MapGeographyClassifier.h"
+#include "Services/StrideLocationManager.h"
+#include "Backend/SupabaseBackendConfig.h"
+#include "Backend/SupabaseGameServiceClient.h"
+#include "ViewModels/DioramaAnimator.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/OnboardingUIState.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+#include <exception>
+#include <string_view>
+
+namespace tessavo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(persistenceLog, "tessavo.persistence", QtInfoMsg)
+
+QString key(const char* name) { return QString::fromLatin1(name); }
+
+} // namespace
+
+// ---- The world ---------------------------------------------------------------------------------------------
+
+void GameViewModel::saveWorldSnapshot() {
+    if (!engine_->hasPlacedHomeBase()) return;
+    if (isHoldingUnreadableSnapshot_) {
+        qCWarning(persistenceLog) << "The saved world could not be read or kept aside; it is not written over";
+        return;
+    }
+    std::string text;
+    try {
+        text = encodeSnapshotText(engine_->exportSnapshot(anchorCoordinate_.latitude, anchorCoordinate_.longitude));
+    } catch (const std::exception& error) {
+        qCWarning(persistenceLog) << "The world could not be written:" << error.what();
+        return;
+    }
+    if (!environment_.settings->setData(key(savedWorldSnapshotKey),
+                                        QByteArray(text.data(), static_cast<qsizetype>(text.size()))))
+        qCWarning(persistenceLog) << "The world could not be saved; the previous save stays";
+}
+
+std::optional<GameWorldSnapshot> GameViewModel::loadPersistedSnapshot() {
+    auto& settings = *environment_.settings;
+    const auto stored = settings.data(key(savedWorldSnapshotKey));
+    if (!stored) return std::nullopt;
+    try {
+        return decodeSnapshotText(std::string_view(stored->constData(), static_cast<std::size_t>(stored->size())));
+    } catch (const std::exception& error) {
+        // The next save would write over the only copy of this world: keep it aside for inspection first.
+        const QString stamp = QDateTime::fromMSecsSinceEpoch(
+                                  static_cast<qint64>(now().timeIntervalSince1970() * 1000.0), Qt::UTC)
+                                  .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        QString asideKey = key(unreadableWorldSnapshotKeyPrefix) + stamp;
+        for (int n = 2; settings.contains(asideKey); ++n)
+            asideKey = key(unreadableWorldSnapshotKeyPrefix) + stamp + QStringLiteral("-%1").arg(n);
+        if (settings.setData(asideKey, *stored)) {
+            qCWarning(persistenceLog) << "The saved world could not be read (" << error.what()
+                                      << "); it is kept under" << asideKey << "and a new world starts";
+        } else {
+            isHoldingUnreadableSnapshot_ = true;
+            qCWarning(persistenceLog) << "The saved world could not be read (" << error.what()
+                                      << ") nor kept aside; it stays where it is and is not written over";
+        }
+        return std::nullopt;
+    }
+}
+
+// ---- Colours -----------------------------------------------------------------------------------------------
+
+void GameViewModel::applySavedCustomizationColors() {
+    const auto& settings = *environment_.settings;
+    const QVariant faction = settings.value(key(factionColorDefaultsKey));
+    const QVariant avatar = settings.value(key(avatarColorDefaultsKey));
+    if (!faction.isValid() && !avatar.isValid()) return;
+    std::optional<std::string> factionColor;
+    if (faction.isValid()) factionColor = faction.toString().toStdString();
+    std::optional<std::optional<std::string>> avatarColor;
+    if (avatar.isValid()) avatarColor = std::optional<std::string>(avatar.toString().toStdString());
+    engine_->setFactionCustomization(GameWorldEngine::localPlayerID, factionColor, avatarColor);
+}
+
+void GameViewModel::setCustomFactionColor(const QString& hex) {
+    const std::string color = FactionColorPreset::sanitizedPlayerColorHex(hex.toStdString());
+    environment_.settings->setValue(key(factionColorDefaultsKey), QString::fromStdString(color));
+    engine_->setFactionCustomization(GameWorldEngine::localPlayerID, color, std::nullopt);
+    onWorldChanged(WorldChange::playersOnly());
+    setStatusBanner("🎨 Region color updated");
+    feedback().perform(FeedbackCue::genericHaptic);
+    bumpStateVersion();
+    saveWorldSnapshot();
+    multiplayerSync_->syncPlayerStateToServer();
+}
+
+void GameViewModel::setCustomAvatarColorway(const std::optional<std::string>& hex) {
+    std::string message;
+    if (hex) {
+        const std::string color = FactionColorPreset::sanitizedPlayerColorHex(*hex);
+        environment_.settings->setValue(key(avatarColorDefaultsKey), QString::fromStdString(color));
+        engine_->setFactionCustomization(GameWorldEngine::localPlayerID, std::nullopt,
+                                         std::optional<std::string>(color));
+        message = "🧭 Explorer avatar colorway updated";
+    } else {
+        environment_.settings->remove(key(avatarColorDefaultsKey));
+        engine_->setFactionCustomization(GameWorldEngine::localPlayerID, std::nullopt,
+                                         std::optional<std::string>());
+        message = "🧭 Explorer avatar matched to Region color";
+    }
+    onWorldChanged(WorldChange::playersOnly());
+    setStatusBanner(std::move(message));
+    feedback().perform(FeedbackCue::genericHaptic);
+    bumpStateVersion();
+    saveWorldSnapshot();
+}
+
+// ---- Reset to a fresh install ------------------------------------------------------------------------------
+
+void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMessage, bool preserveDeviceIdentity) {
+    // 1-2. Backend work of the old generation drops its results; the client lets every shard go.
+    ++syncBookkeeping_.backendResetGeneration;
+    multiplayerSync_->cancelActiveResetTask();
+    serviceClient_->disconnectAllShards();
+
+    // 3-4. Connection and names.
+    setConnectedShardID(std::nullopt);
+    setIsMultiplayerActive(false);
+    setHasRecentShardSyncError(false);
+    setHasCompletedInitialServerUpload(false);
+    setHasRegisteredPlayerOnServer(false);
+    setChosenPlayerDisplayName(std::nullopt);
+    setProvisionalPlayerDisplayName(std::nullopt);
+    setCanDismissDisplayNamePrompt(false);
+    setIsShowingDisplayNamePrompt(true);
+
+    // 5. Sheets and pending choices.
+    setIsShowingRegionSheet(false);
+    setIsShowingSettingsSheet(false);
+    setIsShowingDiplomacySheet(false);
+    setIsShowingInboxSheet(false);
+    setIsShowingPrivacySettingsSheet(false);
+    setIsShowingDeclareWarConfirmation(false);
+    setPendingWarDeclarationFactionID(std::nullopt);
+    setPendingWarAttackSource(std::nullopt);
+    setPendingWarAttackTarget(std::nullopt);
+    setActiveRangedTargeting(std::nullopt);
+    bumpStateVersion();
+    setPreselectedTileForTrade(std::nullopt);
+    setReportingTileCoordinate(std::nullopt);
+
+    // 6. Dispatch and sync bookkeeping.
+    actionDispatcher_.reset();
+    syncBookkeeping_.inFlightOptimisticCoordinates.clear();
+    syncBookkeeping_.recentlyAcknowledgedCoordinates.clear();
+    syncBookkeeping_.recentlyMutatedDiplomacy.clear();
+    setInFlightSyncCount(0);
+    setRemoteShardFeed({});
+    setLastShardSyncedAt(std::nullopt);
+    syncBookkeeping_.lastRaiderServerTickByShard.clear();
+    emit shardSyncStatusChanged();
+
+    // 7. Settings: only the backend endpoint and key survive, and the device identity on request.
+    auto& settings = *environment_.settings;
+    const auto keptText = [&settings](const char* name) -> std::optional<QVariant> {
+        const QVariant stored = settings.value(key(name));
+        if (!stored.isValid()) return std::nullopt;
+        return QVariant(stored.toString());
+    };
+    const auto deviceIdentity =
+        preserveDeviceIdentity ? keptText(baseDeviceUUIDDefaultsKey) : std::optional<QVariant>();
+    const auto backendURL = keptText(SupabaseBackendConfig::urlSettingsKey);
+    const auto backendKey = keptText(SupabaseBackendConfig::anonKeySettingsKey);
+    for (const QString& name : settings.allKeys())
+        if (name.startsWith(key(defaultsKeyPrefix))) settings.remove(name);
+    settings.remove(key(savedWorldSnapshotKey));
+    settings.remove(key(previousSavedWorldSnapshotKey));
+    if (deviceIdentity) settings.setValue(key(baseDeviceUUIDDefaultsKey), *deviceIdentity);
+    if (backendURL) settings.setValue(key(SupabaseBackendConfig::urlSettingsKey), *backendURL);
+    if (backendKey) settings.setValue(key(SupabaseBackendConfig::anonKeySettingsKey), *backendKey);
+    // The world that is gone no longer needs protecting.
+    isHoldingUnreadableSnapshot_ = false;
+
+    // 8. Location and geography.
+    locationManager_->setStrideTrackingActive(false);
+    strideGPSFilter_->reset(std::nullopt);
+    geographyClassifier_->resetCache();
+
+    // 9. The world.
+    engine_->clearWorldForOnboarding();
+    onWorldChanged(WorldChange::everything());
+
+    // 10. Onboarding screens.
+    auto& onboarding = OnboardingUIState::shared();
+    onboarding.setIsShowingFlow(false);
+    onboarding.setIsShowingTutorialOverlay(true);
+    onboarding.setSelectedOrigin(std::nullopt);
+    onboarding.setHasAcknowledgedCompletion(false);
+
+    // 11. Settings back to their defaults.
+    applySettingsDefaultsAfterReset();
+
+    // 12. Inbox (its change handling stores the empty inbox).
+    setInboxItems({});
+
+    // 13. Selection and gestures.
+    setSelectedCoordinate(std::nullopt);
+    setSelectedAttackSource(std::nullopt);
+    setActiveDragSourceHex(std::nullopt);
+    setActiveDragTargetHex(std::nullopt);
+    activePourStepIndex_ = 0;
+    interactionStateMachine_->resetToIdle();
+    dioramaAnimator_->resetBaseline({});
+
+    // 14. Banners.
+    setErrorBanner(std::nullopt);
+    setStatusBanner(statusMessage);
+
+    // 15-17. Placement, anchored on the last fix when there is one.
+    setIsPlacingHomeBase(true);
+    if (const auto& last = locationManager_->lastLocation()) {
+        setAnchorCoordinate(HexCoordinate::snapToGlobalGrid(last->coordinate));
+        setCandidateHomeBaseHex(HexCoordinate::from(last->coordinate, anchorCoordinate_));
+    } else {
+        setAnchorCoordinate(HexCoordinate::snapToGlobalGrid(anchorCoordinate_));
+        setCandidateHomeBaseHex({0, 0});
+        locationManager_->requestPermissionAndStart(true);
+    }
+    rebuildPlacementPreviewTiles();
+    recenterCamera(candidateHomeBaseHex_.centerCoordinate(anchorCoordinate_, 0, 0), false);
+    ++cameraRecenterTrigger_;
+    emit cameraRecenterTriggerChanged();
+    bumpStateVersion();
+}
+
+void GameViewModel::applySettingsDefaultsAfterReset() {
+    setThemeMode(AppThemeMode::system);
+    setShowsResourceIconsOnMap(true);
+    if (preferredCameraPitch_ != defaultCameraPitch) {
+        preferredCameraPitch_ = defaultCameraPitch;
+        emit preferredCameraPitchChanged();
+    }
+    setIsAutoClaimUnderfootEnabled(true);
+    setIsCameraFollowingStride(true);
+    // New objects, so screens bound to the old ones bind again.
+    installSafetyDefaults();
+    emit privacySettingsChanged();
+    emit safetyServiceChanged();
+    emit spoofDetectorChanged();
+}
+
+} // namespace tessavo

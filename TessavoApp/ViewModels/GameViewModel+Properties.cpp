@@ -1,0 +1,282 @@
+// The published properties: setters that publish on a real change, the few with change handling, and the
+// forms in which QML reads them.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "Platform/SettingsStore.h"
+#include "Services/AppAppearance.h"
+#include "Services/LocalNotificationService.h"
+#include "ViewModels/MapCameraHUDState.h"
+#include "ViewModels/QmlValues.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace tessavo {
+
+namespace {
+
+template <typename T>
+bool assignIfChanged(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+QString qmlText(const std::optional<std::string>& text) {
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+std::optional<std::string> optionalText(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    return text.toStdString();
+}
+
+} // namespace
+
+// A setter that publishes only when the value changes.
+#define TESSAVO_PUBLISHED_SETTER(Type, name, Name)                 \
+    void GameViewModel::set##Name(Type value) {                    \
+        if (assignIfChanged(name##_, std::move(value))) emit name##Changed(); \
+    }
+
+TESSAVO_PUBLISHED_SETTER(bool, isPlacingHomeBase, IsPlacingHomeBase)
+TESSAVO_PUBLISHED_SETTER(const LocationCoordinate2D&, anchorCoordinate, AnchorCoordinate)
+TESSAVO_PUBLISHED_SETTER(const MapCameraRegion&, cameraPosition, CameraPosition)
+TESSAVO_PUBLISHED_SETTER(const HexCoordinate&, candidateHomeBaseHex, CandidateHomeBaseHex)
+TESSAVO_PUBLISHED_SETTER(std::vector<HexTile>, placementPreviewTiles, PlacementPreviewTiles)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, selectedCoordinate, SelectedCoordinate)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, selectedAttackSource, SelectedAttackSource)
+TESSAVO_PUBLISHED_SETTER(std::int64_t, committedHXForAttack, CommittedHXForAttack)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, activeDragSourceHex, ActiveDragSourceHex)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, activeDragTargetHex, ActiveDragTargetHex)
+TESSAVO_PUBLISHED_SETTER(QPointF, activeDragCurrentPoint, ActiveDragCurrentPoint)
+TESSAVO_PUBLISHED_SETTER(std::int64_t, currentNextMoveIndex, CurrentNextMoveIndex)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingDiplomacySheet, IsShowingDiplomacySheet)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingInboxSheet, IsShowingInboxSheet)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingPrivacySettingsSheet, IsShowingPrivacySettingsSheet)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, reportingTileCoordinate, ReportingTileCoordinate)
+TESSAVO_PUBLISHED_SETTER(PlayerPrivacySettings, privacySettings, PrivacySettings)
+TESSAVO_PUBLISHED_SETTER(const std::optional<LocationValidationResult>&, lastLocationValidationResult,
+                         LastLocationValidationResult)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingDeclareWarConfirmation, IsShowingDeclareWarConfirmation)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackSource, PendingWarAttackSource)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackTarget, PendingWarAttackTarget)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, preselectedTileForTrade, PreselectedTileForTrade)
+TESSAVO_PUBLISHED_SETTER(bool, isAutoClaimUnderfootEnabled, IsAutoClaimUnderfootEnabled)
+TESSAVO_PUBLISHED_SETTER(bool, isCameraFollowingStride, IsCameraFollowingStride)
+TESSAVO_PUBLISHED_SETTER(bool, isDeveloperModeUnlocked, IsDeveloperModeUnlocked)
+TESSAVO_PUBLISHED_SETTER(std::string, multiplayerStatus, MultiplayerStatus)
+TESSAVO_PUBLISHED_SETTER(const std::optional<HexShardID>&, connectedShardID, ConnectedShardID)
+TESSAVO_PUBLISHED_SETTER(bool, hasCompletedInitialServerUpload, HasCompletedInitialServerUpload)
+TESSAVO_PUBLISHED_SETTER(bool, hasRegisteredPlayerOnServer, HasRegisteredPlayerOnServer)
+TESSAVO_PUBLISHED_SETTER(bool, isShowingDisplayNamePrompt, IsShowingDisplayNamePrompt)
+TESSAVO_PUBLISHED_SETTER(bool, canDismissDisplayNamePrompt, CanDismissDisplayNamePrompt)
+TESSAVO_PUBLISHED_SETTER(RegionDashboardTab, selectedDashboardTab, SelectedDashboardTab)
+TESSAVO_PUBLISHED_SETTER(std::vector<RegionShardEvent>, remoteShardFeed, RemoteShardFeed)
+TESSAVO_PUBLISHED_SETTER(std::int64_t, presenceRevision, PresenceRevision)
+TESSAVO_PUBLISHED_SETTER(const std::optional<Date>&, lastShardSyncedAt, LastShardSyncedAt)
+TESSAVO_PUBLISHED_SETTER(bool, isBackendResetInProgress, IsBackendResetInProgress)
+
+#undef TESSAVO_PUBLISHED_SETTER
+
+// ---- Setters whose change reaches other properties ---------------------------------------------------------
+
+void GameViewModel::setChosenPlayerDisplayName(std::optional<std::string> value) {
+    if (!assignIfChanged(chosenPlayerDisplayName_, std::move(value))) return;
+    emit chosenPlayerDisplayNameChanged();
+    emit displayNamesChanged();
+    emit localPlayerChanged();
+}
+
+void GameViewModel::setProvisionalPlayerDisplayName(std::optional<std::string> value) {
+    if (!assignIfChanged(provisionalPlayerDisplayName_, std::move(value))) return;
+    emit provisionalPlayerDisplayNameChanged();
+    emit displayNamesChanged();
+    emit localPlayerChanged();
+}
+
+void GameViewModel::setServerBootState(ServerBootState value) {
+    if (!assignIfChanged(serverBootState_, std::move(value))) return;
+    emit serverBootStateChanged();
+    emit shardSyncStatusChanged();
+}
+
+void GameViewModel::setIsMultiplayerActive(bool value) {
+    if (!assignIfChanged(isMultiplayerActive_, value)) return;
+    emit isMultiplayerActiveChanged();
+    emit shardSyncStatusChanged();
+}
+
+void GameViewModel::setIsShardPullInProgress(bool value) {
+    if (!assignIfChanged(isShardPullInProgress_, value)) return;
+    emit isShardPullInProgressChanged();
+    emit shardSyncStatusChanged();
+}
+
+void GameViewModel::setHasRecentShardSyncError(bool value) {
+    if (!assignIfChanged(hasRecentShardSyncError_, value)) return;
+    emit hasRecentShardSyncErrorChanged();
+    emit shardSyncStatusChanged();
+}
+
+void GameViewModel::setInFlightSyncCount(std::int64_t value) {
+    if (!assignIfChanged(inFlightSyncCount_, value)) return;
+    emit inFlightSyncCountChanged();
+    emit shardSyncStatusChanged();
+}
+
+// ---- Properties with change handling on every assignment ---------------------------------------------------
+
+void GameViewModel::setActiveRangedTargeting(std::optional<RangedTargetingSession> value) {
+    activeRangedTargeting_ = std::move(value);
+    emit activeRangedTargetingChanged();
+    bumpStateVersion();
+}
+
+void GameViewModel::setPendingWarDeclarationFactionID(std::optional<std::string> value) {
+    pendingWarDeclarationFactionID_ = std::move(value);
+    emit pendingWarDeclarationFactionIDChanged();
+    if (!pendingWarDeclarationFactionID_) {
+        setPendingWarAttackSource(std::nullopt);
+        setPendingWarAttackTarget(std::nullopt);
+    }
+}
+
+void GameViewModel::setShowsResourceIconsOnMap(bool value) {
+    showsResourceIconsOnMap_ = value;
+    emit showsResourceIconsOnMapChanged();
+    bumpStateVersion();
+}
+
+void GameViewModel::setThemeMode(AppThemeMode mode) {
+    themeMode_ = mode;
+    emit themeModeChanged();
+    const auto raw = rawValue(mode);
+    environment_.settings->setValue(QString::fromLatin1(themeModeDefaultsKey),
+                                    QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size())));
+    // The windows draw in the scheme the mode asks for.
+    AppAppearance::shared().setThemeMode(mode);
+    bumpStateVersion();
+}
+
+void GameViewModel::bumpStateVersion() {
+    ++stateVersion_;
+    emit stateVersionChanged();
+}
+
+void GameViewModel::setCameraPitch(double degrees) {
+    const double pitch = std::clamp(degrees, 0.0, maxCameraPitch);
+    if (assignIfChanged(preferredCameraPitch_, pitch)) emit preferredCameraPitchChanged();
+    cameraHUDState_->setIs3DPitched(pitch > pitchedThresholdDegrees);
+    ++cameraPitchToggleTrigger_;
+    emit cameraPitchToggleTriggerChanged();
+}
+
+// ---- QML forms ---------------------------------------------------------------------------------------------
+
+QGeoCoordinate GameViewModel::qmlAnchorCoordinate() const { return toQmlCoordinate(anchorCoordinate_); }
+
+QVariantMap GameViewModel::qmlCameraPosition() const {
+    return {{QStringLiteral("center"), QVariant::fromValue(toQmlCoordinate(cameraPosition_.center))},
+            {QStringLiteral("latitudeDelta"), cameraPosition_.latitudeDelta},
+            {QStringLiteral("longitudeDelta"), cameraPosition_.longitudeDelta}};
+}
+
+QVariantMap GameViewModel::qmlCandidateHomeBaseHex() const { return toQmlHex(candidateHomeBaseHex_); }
+QVariantList GameViewModel::qmlPlacementPreviewTiles() const { return toQmlList(placementPreviewTiles_); }
+QGeoCoordinate GameViewModel::qmlCameraTargetCoordinate() const { return toQmlCoordinate(cameraTargetCoordinate_); }
+QObject* GameViewModel::qmlCameraHUDState() const { return cameraHUDState_.get(); }
+QVariant GameViewModel::qmlSelectedCoordinate() const { return toQmlHex(selectedCoordinate_); }
+QVariant GameViewModel::qmlSelectedAttackSource() const { return toQmlHex(selectedAttackSource_); }
+QVariant GameViewModel::qmlActiveDragSourceHex() const { return toQmlHex(activeDragSourceHex_); }
+QVariant GameViewModel::qmlActiveDragTargetHex() const { return toQmlHex(activeDragTargetHex_); }
+
+QVariant GameViewModel::qmlActiveRangedTargeting() const {
+    if (!activeRangedTargeting_) return {};
+    QVariantList targets;
+    for (const auto& target : activeRangedTargeting_->validTargets) targets.append(toQmlHex(target));
+    const auto kind = rawValue(activeRangedTargeting_->kind);
+    return QVariantMap{{QStringLiteral("source"), toQmlHex(activeRangedTargeting_->source)},
+                       {QStringLiteral("kind"), QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()))},
+                       {QStringLiteral("committedHX"), QVariant::fromValue(activeRangedTargeting_->committedHX)},
+                       {QStringLiteral("validTargets"), targets}};
+}
+
+QString GameViewModel::qmlStatusBanner() const { return qmlText(statusBanner_); }
+void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(optionalText(text)); }
+QString GameViewModel::qmlErrorBanner() const { return qmlText(errorBanner_); }
+void GameViewModel::qmlSetErrorBanner(const QString& text) { setErrorBanner(optionalText(text)); }
+QVariant GameViewModel::qmlReportingTileCoordinate() const { return toQmlHex(reportingTileCoordinate_); }
+QVariantMap GameViewModel::qmlPrivacySettings() const { return toQmlValue(Json(privacySettings_)).toMap(); }
+QObject* GameViewModel::qmlNotificationService() const { return notificationService_; }
+
+QVariant GameViewModel::qmlLastLocationValidationResult() const {
+    if (!lastLocationValidationResult_) return {};
+    const auto& result = *lastLocationValidationResult_;
+    return QVariantMap{{QStringLiteral("isValid"), result.isValid},
+                       {QStringLiteral("distanceMeters"), result.distanceMeters},
+                       {QStringLiteral("timeDeltaSeconds"), result.timeDeltaSeconds},
+                       {QStringLiteral("calculatedSpeedKmh"), result.calculatedSpeedKmh},
+                       {QStringLiteral("isToleratedJitter"), result.isToleratedJitter}};
+}
+
+QString GameViewModel::qmlPendingWarDeclarationFactionID() const { return qmlText(pendingWarDeclarationFactionID_); }
+QVariant GameViewModel::qmlPendingWarAttackSource() const { return toQmlHex(pendingWarAttackSource_); }
+QVariant GameViewModel::qmlPendingWarAttackTarget() const { return toQmlHex(pendingWarAttackTarget_); }
+QVariant GameViewModel::qmlPreselectedTileForTrade() const { return toQmlHex(preselectedTileForTrade_); }
+QVariantList GameViewModel::qmlInboxItems() const { return toQmlList(inboxItems_); }
+
+QString GameViewModel::qmlThemeMode() const { return toQmlText(rawValue(themeMode_)); }
+
+void GameViewModel::qmlSetThemeMode(const QString& rawValue) {
+    if (const auto mode = fromRawValue<AppThemeMode>(rawValue.toStdString())) setThemeMode(*mode);
+}
+
+QString GameViewModel::qmlPreferredColorScheme() const {
+    const auto scheme = preferredColorScheme();
+    if (!scheme) return {};
+    return *scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QString GameViewModel::qmlMultiplayerStatus() const { return QString::fromStdString(multiplayerStatus_); }
+
+QString GameViewModel::qmlConnectedShardID() const {
+    return connectedShardID_ ? QString::fromStdString(connectedShardID_->description()) : QString();
+}
+
+QVariantMap GameViewModel::qmlServerBootState() const {
+    return {{QStringLiteral("state"), toQmlText(serverBootState_.caseName())},
+            {QStringLiteral("message"), QString::fromStdString(serverBootState_.message())}};
+}
+
+QString GameViewModel::qmlChosenPlayerDisplayName() const { return qmlText(chosenPlayerDisplayName_); }
+QString GameViewModel::qmlProvisionalPlayerDisplayName() const { return qmlText(provisionalPlayerDisplayName_); }
+QString GameViewModel::qmlSelectedDashboardTab() const { return toQmlText(rawValue(selectedDashboardTab_)); }
+
+void GameViewModel::qmlSetSelectedDashboardTab(const QString& rawValue) {
+    if (const auto tab = fromRawValue<RegionDashboardTab>(rawValue.toStdString())) setSelectedDashboardTab(*tab);
+}
+
+QVariantList GameViewModel::qmlRemoteShardFeed() const { return toQmlList(remoteShardFeed_); }
+
+QVariant GameViewModel::qmlLastShardSyncedAt() const {
+    if (!lastShardSyncedAt_) return {};
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(lastShardSyncedAt_->timeIntervalSince1970() * 1000.0),
+        Qt::UTC);
+}
+
+QString GameViewModel::qmlShardSyncStatus() const { return toQmlText(rawValue(shardSyncStatus())); }
+QVariantMap GameViewModel::qmlLocalPlayer() const { return toQmlValue(Json(localPlayer())).toMap(); }
+QString GameViewModel::qmlLocalFactionColorHex() const { return QString::fromStdString(localFactionColorHex()); }
+QString GameViewModel::qmlLocalAvatarColorHex() const { return QString::fromStdString(localAvatarColorHex()); }
+QVariantMap GameViewModel::qmlLocalResources() const { return toQmlValue(Json(localResources())).toMap(); }
+QString GameViewModel::qmlEffectivePlayerDisplayName() const {
+    return QString::fromStdString(effectivePlayerDisplayName());
+}
+
+} // namespace tessavo

@@ -1,0 +1,729 @@
+#pragma once
+
+// The application's one observable game state. One class; its definitions are split by concern over
+// GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties, persistence and reset,
+// turn timer and lifecycle, banners, presentation feedback, dispatch, camera, placement preview, selection,
+// inbox, walking). The whole property inventory is declared here, once.
+//
+// Main thread only. Screens read the published properties and act through the invokables; no engine refusal
+// leaves an invokable: each becomes the error banner.
+
+#include "Dispatch/GameAction.h"
+#include "Dispatch/GameActionDispatcher.h"
+#include "Dispatch/GameCommandEnvelope.h"
+#include "Dispatch/GamePresentationEvent.h"
+#include "Dispatch/RegionShardEvent.h"
+#include "Engine/GameWorldEngine.h"
+#include "Engine/GameWorldSnapshot.h"
+#include "Foundation/Date.h"
+#include "Foundation/LocationCoordinate.h"
+#include "Foundation/UUID.h"
+#include "Models/DiplomaticRelation.h"
+#include "Models/HexCoordinate.h"
+#include "Models/HexShardID.h"
+#include "Models/HexTile.h"
+#include "Models/InboxItem.h"
+#include "Models/PlayerState.h"
+#include "Models/ResourceBundle.h"
+#include "Services/AppThemeMode.h"
+#include "Services/Privacy/GPSSpoofDetector.h"
+#include "Services/Privacy/LocationSample.h"
+#include "Services/Privacy/PlayerPrivacySettings.h"
+#include "Services/Privacy/SafetyModerationService.h"
+#include "Services/Privacy/StrideGPSFilter.h"
+#include "Backend/ShardSyncStatus.h"
+#include "ViewModels/GameViewModelEnvironment.h"
+#include "ViewModels/MapCameraRegion.h"
+#include "ViewModels/RangedTargetingSession.h"
+#include "ViewModels/RegionDashboardTab.h"
+#include "ViewModels/ServerBootState.h"
+#include "ViewModels/WorldChange.h"
+
+#include <QGeoCoordinate>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tessavo {
+
+class DioramaAnimator;
+class GameCenterService;
+class GameFeedback;
+class HexInteractionStateMachine;
+class LocalNotificationService;
+class MapCameraHUDState;
+class MapGeographyClassifier;
+class MultiplayerSync;
+class SettingsStore;
+class StrideLocationManager;
+class SupabaseGameServiceClient;
+class Timer;
+
+class GameViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // ---- Placement and camera ----
+    Q_PROPERTY(bool isPlacingHomeBase READ isPlacingHomeBase WRITE setIsPlacingHomeBase NOTIFY isPlacingHomeBaseChanged)
+    Q_PROPERTY(QGeoCoordinate anchorCoordinate READ qmlAnchorCoordinate NOTIFY anchorCoordinateChanged)
+    Q_PROPERTY(QVariantMap cameraPosition READ qmlCameraPosition NOTIFY cameraPositionChanged)
+    Q_PROPERTY(double currentLatitudeDelta READ currentLatitudeDelta NOTIFY currentLatitudeDeltaChanged)
+    Q_PROPERTY(QVariantMap candidateHomeBaseHex READ qmlCandidateHomeBaseHex NOTIFY candidateHomeBaseHexChanged)
+    Q_PROPERTY(QVariantList placementPreviewTiles READ qmlPlacementPreviewTiles NOTIFY placementPreviewTilesChanged)
+    Q_PROPERTY(qint64 cameraRecenterTrigger READ cameraRecenterTrigger NOTIFY cameraRecenterTriggerChanged)
+    Q_PROPERTY(QGeoCoordinate cameraTargetCoordinate READ qmlCameraTargetCoordinate NOTIFY cameraTargetCoordinateChanged)
+    Q_PROPERTY(qint64 cameraResetNorthTrigger READ cameraResetNorthTrigger NOTIFY cameraResetNorthTriggerChanged)
+    Q_PROPERTY(qint64 cameraPitchToggleTrigger READ cameraPitchToggleTrigger NOTIFY cameraPitchToggleTriggerChanged)
+    Q_PROPERTY(double preferredCameraPitch READ preferredCameraPitch NOTIFY preferredCameraPitchChanged)
+    Q_PROPERTY(QObject* cameraHUDState READ qmlCameraHUDState CONSTANT)
+
+    // ---- Selection, gestures and commands ----
+    Q_PROPERTY(QVariant selectedCoordinate READ qmlSelectedCoordinate NOTIFY selectedCoordinateChanged)
+    Q_PROPERTY(QVariant selectedAttackSource READ qmlSelectedAttackSource NOTIFY selectedAttackSourceChanged)
+    Q_PROPERTY(qint64 committedHXForAttack READ committedHXForAttack WRITE setCommittedHXForAttack
+                   NOTIFY committedHXForAttackChanged)
+    Q_PROPERTY(QVariant activeDragSourceHex READ qmlActiveDragSourceHex NOTIFY activeDragSourceHexChanged)
+    Q_PROPERTY(QVariant activeDragTargetHex READ qmlActiveDragTargetHex NOTIFY activeDragTargetHexChanged)
+    Q_PROPERTY(QPointF activeDragCurrentPoint READ activeDragCurrentPoint WRITE setActiveDragCurrentPoint
+                   NOTIFY activeDragCurrentPointChanged)
+    Q_PROPERTY(QVariant activeRangedTargeting READ qmlActiveRangedTargeting NOTIFY activeRangedTargetingChanged)
+    Q_PROPERTY(qint64 currentNextMoveIndex READ currentNextMoveIndex NOTIFY currentNextMoveIndexChanged)
+
+    // ---- Banners ----
+    Q_PROPERTY(QString statusBanner READ qmlStatusBanner WRITE qmlSetStatusBanner NOTIFY statusBannerChanged)
+    Q_PROPERTY(QString errorBanner READ qmlErrorBanner WRITE qmlSetErrorBanner NOTIFY errorBannerChanged)
+
+    // ---- Sheets ----
+    Q_PROPERTY(bool isShowingRegionSheet READ isShowingRegionSheet WRITE setIsShowingRegionSheet
+                   NOTIFY isShowingRegionSheetChanged)
+    Q_PROPERTY(bool isShowingSettingsSheet READ isShowingSettingsSheet WRITE setIsShowingSettingsSheet
+                   NOTIFY isShowingSettingsSheetChanged)
+    Q_PROPERTY(bool isShowingDiplomacySheet READ isShowingDiplomacySheet WRITE setIsShowingDiplomacySheet
+                   NOTIFY isShowingDiplomacySheetChanged)
+    Q_PROPERTY(bool isShowingInboxSheet READ isShowingInboxSheet WRITE setIsShowingInboxSheet
+                   NOTIFY isShowingInboxSheetChanged)
+    Q_PROPERTY(bool isShowingPrivacySettingsSheet READ isShowingPrivacySettingsSheet
+                   WRITE setIsShowingPrivacySettingsSheet NOTIFY isShowingPrivacySettingsSheetChanged)
+
+    // ---- Privacy and safety ----
+    Q_PROPERTY(QVariant reportingTileCoordinate READ qmlReportingTileCoordinate NOTIFY reportingTileCoordinateChanged)
+    Q_PROPERTY(QVariantMap privacySettings READ qmlPrivacySettings NOTIFY privacySettingsChanged)
+    Q_PROPERTY(QObject* notificationService READ qmlNotificationService CONSTANT)
+    Q_PROPERTY(QVariant lastLocationValidationResult READ qmlLastLocationValidationResult
+                   NOTIFY lastLocationValidationResultChanged)
+
+    // ---- Diplomacy and trade ----
+    Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
+                   WRITE setIsShowingDeclareWarConfirmation NOTIFY isShowingDeclareWarConfirmationChanged)
+    Q_PROPERTY(QString pendingWarDeclarationFactionID READ qmlPendingWarDeclarationFactionID
+                   NOTIFY pendingWarDeclarationFactionIDChanged)
+    Q_PROPERTY(QVariant pendingWarAttackSource READ qmlPendingWarAttackSource NOTIFY pendingWarAttackSourceChanged)
+    Q_PROPERTY(QVariant pendingWarAttackTarget READ qmlPendingWarAttackTarget NOTIFY pendingWarAttackTargetChanged)
+    Q_PROPERTY(QVariant preselectedTileForTrade READ qmlPreselectedTileForTrade NOTIFY preselectedTileForTradeChanged)
+
+    // ---- Inbox ----
+    Q_PROPERTY(QVariantList inboxItems READ qmlInboxItems NOTIFY inboxItemsChanged)
+    Q_PROPERTY(qint64 unreadInboxCount READ unreadInboxCount NOTIFY unreadInboxCountChanged)
+
+    // ---- Settings and redraw ----
+    Q_PROPERTY(bool showsResourceIconsOnMap READ showsResourceIconsOnMap WRITE setShowsResourceIconsOnMap
+                   NOTIFY showsResourceIconsOnMapChanged)
+    Q_PROPERTY(QString themeMode READ qmlThemeMode WRITE qmlSetThemeMode NOTIFY themeModeChanged)
+    Q_PROPERTY(QString preferredColorScheme READ qmlPreferredColorScheme NOTIFY themeModeChanged)
+    Q_PROPERTY(qint64 stateVersion READ stateVersion NOTIFY stateVersionChanged)
+    Q_PROPERTY(bool isAutoClaimUnderfootEnabled READ isAutoClaimUnderfootEnabled WRITE setIsAutoClaimUnderfootEnabled
+                   NOTIFY isAutoClaimUnderfootEnabledChanged)
+    Q_PROPERTY(bool isCameraFollowingStride READ isCameraFollowingStride WRITE setIsCameraFollowingStride
+                   NOTIFY isCameraFollowingStrideChanged)
+    Q_PROPERTY(bool isDeveloperModeUnlocked READ isDeveloperModeUnlocked NOTIFY isDeveloperModeUnlockedChanged)
+
+    // ---- Multiplayer ----
+    Q_PROPERTY(QString multiplayerStatus READ qmlMultiplayerStatus NOTIFY multiplayerStatusChanged)
+    Q_PROPERTY(bool isMultiplayerActive READ isMultiplayerActive NOTIFY isMultiplayerActiveChanged)
+    Q_PROPERTY(QString connectedShardID READ qmlConnectedShardID NOTIFY connectedShardIDChanged)
+    Q_PROPERTY(QVariantMap serverBootState READ qmlServerBootState NOTIFY serverBootStateChanged)
+    Q_PROPERTY(bool isServerConnected READ isServerConnected NOTIFY serverBootStateChanged)
+    Q_PROPERTY(bool hasCompletedInitialServerUpload READ hasCompletedInitialServerUpload
+                   NOTIFY hasCompletedInitialServerUploadChanged)
+    Q_PROPERTY(QString chosenPlayerDisplayName READ qmlChosenPlayerDisplayName NOTIFY chosenPlayerDisplayNameChanged)
+    Q_PROPERTY(QString provisionalPlayerDisplayName READ qmlProvisionalPlayerDisplayName
+                   NOTIFY provisionalPlayerDisplayNameChanged)
+    Q_PROPERTY(bool hasRegisteredPlayerOnServer READ hasRegisteredPlayerOnServer NOTIFY hasRegisteredPlayerOnServerChanged)
+    Q_PROPERTY(bool isShowingDisplayNamePrompt READ isShowingDisplayNamePrompt WRITE setIsShowingDisplayNamePrompt
+                   NOTIFY isShowingDisplayNamePromptChanged)
+    Q_PROPERTY(bool canDismissDisplayNamePrompt READ canDismissDisplayNamePrompt NOTIFY canDismissDisplayNamePromptChanged)
+    Q_PROPERTY(QString selectedDashboardTab READ qmlSelectedDashboardTab WRITE qmlSetSelectedDashboardTab
+                   NOTIFY selectedDashboardTabChanged)
+    Q_PROPERTY(QVariantList remoteShardFeed READ qmlRemoteShardFeed NOTIFY remoteShardFeedChanged)
+    Q_PROPERTY(qint64 presenceRevision READ presenceRevision NOTIFY presenceRevisionChanged)
+    Q_PROPERTY(bool isShardPullInProgress READ isShardPullInProgress NOTIFY isShardPullInProgressChanged)
+    Q_PROPERTY(bool hasRecentShardSyncError READ hasRecentShardSyncError NOTIFY hasRecentShardSyncErrorChanged)
+    Q_PROPERTY(qint64 inFlightSyncCount READ inFlightSyncCount NOTIFY inFlightSyncCountChanged)
+    Q_PROPERTY(QVariant lastShardSyncedAt READ qmlLastShardSyncedAt NOTIFY lastShardSyncedAtChanged)
+    Q_PROPERTY(bool isBackendResetInProgress READ isBackendResetInProgress NOTIFY isBackendResetInProgressChanged)
+    Q_PROPERTY(QString shardSyncStatus READ qmlShardSyncStatus NOTIFY shardSyncStatusChanged)
+
+    // ---- Derived from the engine (notified on every change of the world) ----
+    Q_PROPERTY(QVariantMap localPlayer READ qmlLocalPlayer NOTIFY localPlayerChanged)
+    Q_PROPERTY(QString localFactionColorHex READ qmlLocalFactionColorHex NOTIFY localPlayerChanged)
+    Q_PROPERTY(QString localAvatarColorHex READ qmlLocalAvatarColorHex NOTIFY localPlayerChanged)
+    Q_PROPERTY(bool hasCustomAvatarColorwayOverride READ hasCustomAvatarColorwayOverride NOTIFY localPlayerChanged)
+    Q_PROPERTY(QVariantMap localResources READ qmlLocalResources NOTIFY localPlayerChanged)
+    Q_PROPERTY(qint64 turnIncome READ turnIncome NOTIFY localPlayerChanged)
+    Q_PROPERTY(qint64 hourlyIncome READ turnIncome NOTIFY localPlayerChanged)
+    Q_PROPERTY(QString effectivePlayerDisplayName READ qmlEffectivePlayerDisplayName NOTIFY displayNamesChanged)
+    Q_PROPERTY(bool hasChosenDisplayName READ hasChosenDisplayName NOTIFY chosenPlayerDisplayNameChanged)
+
+public:
+    // ---- Constants ----
+    static constexpr const char* playerDisplayNameDefaultsKey = "tessavo.player.displayName.v1";
+    static constexpr const char* provisionalDisplayNameDefaultsKey = "tessavo.player.provisionalDisplayName.v1";
+    static constexpr const char* themeModeDefaultsKey = "tessavo.settings.themeMode";
+    static constexpr const char* savedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v4";
+    static constexpr const char* previousSavedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v3";
+    // Prefix of the keys under which saved worlds that could not be read are kept for inspection.
+    static constexpr const char* unreadableWorldSnapshotKeyPrefix = "tessavo.savedWorldSnapshot.v4.unreadable.";
+    static constexpr const char* factionColorDefaultsKey = "tessavo.customization.factionColor.v1";
+    static constexpr const char* avatarColorDefaultsKey = "tessavo.customization.avatarColor.v1";
+    static constexpr const char* baseDeviceUUIDDefaultsKey = "tessavo.multiplayer.baseDeviceUUID.v1";
+    static constexpr const char* savedInboxItemsKey = "tessavo.savedInboxItems.v1";
+    static constexpr const char* cleanedTurnSpamKey = "tessavo.inbox.cleanedTurnSpam.v1";
+    static constexpr const char* defaultsKeyPrefix = "tessavo.";
+    static constexpr std::string_view fallbackColorHex = "#00E5FF";
+    static constexpr std::int64_t actionBufferCapacity = 32;
+    static constexpr std::int64_t presentationHistoryCapacity = 128;
+    static constexpr double turnCheckIntervalSeconds = 2.0;
+    static constexpr double bannerDismissDelaySeconds = 3.2;
+    static constexpr double defaultCameraPitch = 32;
+    static constexpr double maxCameraPitch = 70;
+    static constexpr double pitchedThresholdDegrees = 5;
+    static constexpr std::int64_t placeholderReserveHX = 3;
+    static const LocationCoordinate2D& defaultAnchor();
+
+    using PresentationObserver = std::function<void(const GamePresentationEvent&)>;
+
+    // The screen's view model: a new engine without a seeded world (vision radius 2), no backend client given,
+    // the standard environment.
+    explicit GameViewModel(QObject* parent = nullptr);
+    // Runs the whole start-up on the calling (main) thread. `serviceClient` none: one is made from the saved
+    // backend settings.
+    GameViewModel(std::shared_ptr<GameWorldEngine> engine, std::shared_ptr<SupabaseGameServiceClient> serviceClient,
+                  GameViewModelEnvironment environment, QObject* parent = nullptr);
+    ~GameViewModel() override;
+    GameViewModel(const GameViewModel&) = delete;
+    GameViewModel& operator=(const GameViewModel&) = delete;
+
+    // ---- Collaborators ----
+    GameWorldEngine& engine() const { return *engine_; }
+    StrideLocationManager& locationManager() const { return *locationManager_; }
+    MapGeographyClassifier& geographyClassifier() const { return *geographyClassifier_; }
+    MapCameraHUDState& cameraHUDState() const { return *cameraHUDState_; }
+    HexInteractionStateMachine& interactionStateMachine() const { return *interactionStateMachine_; }
+    DioramaAnimator& dioramaAnimationEngine() const { return *dioramaAnimator_; }
+    const std::shared_ptr<SupabaseGameServiceClient>& serviceClient() const { return serviceClient_; }
+    // The multiplayer half may rebuild the client (switching servers).
+    void setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client);
+    GameCenterService& gameCenter() const { return *gameCenter_; }
+    LocalNotificationService& notificationService() const { return *notificationService_; }
+    MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
+    GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
+    GameFeedback& feedback() const { return *environment_.feedback; }
+    const GameViewModelEnvironment& environment() const { return environment_; }
+    Date now() const;
+
+    // ---- Placement and camera (state) ----
+    bool isPlacingHomeBase() const { return isPlacingHomeBase_; }
+    void setIsPlacingHomeBase(bool value);
+    const LocationCoordinate2D& anchorCoordinate() const { return anchorCoordinate_; }
+    void setAnchorCoordinate(const LocationCoordinate2D& value);
+    const MapCameraRegion& cameraPosition() const { return cameraPosition_; }
+    void setCameraPosition(const MapCameraRegion& value);
+    double currentLatitudeDelta() const { return currentLatitudeDelta_; }
+    const HexCoordinate& candidateHomeBaseHex() const { return candidateHomeBaseHex_; }
+    void setCandidateHomeBaseHex(const HexCoordinate& value);
+    const std::vector<HexTile>& placementPreviewTiles() const { return placementPreviewTiles_; }
+    void setPlacementPreviewTiles(std::vector<HexTile> value);
+    std::int64_t cameraRecenterTrigger() const { return cameraRecenterTrigger_; }
+    const LocationCoordinate2D& cameraTargetCoordinate() const { return cameraTargetCoordinate_; }
+    bool cameraPreserveZoomOnRecenter() const { return cameraPreserveZoomOnRecenter_; }
+    // The map clears the flag once it has applied a recentre.
+    Q_INVOKABLE void setCameraPreserveZoomOnRecenter(bool value) { cameraPreserveZoomOnRecenter_ = value; }
+    std::int64_t cameraResetNorthTrigger() const { return cameraResetNorthTrigger_; }
+    std::int64_t cameraPitchToggleTrigger() const { return cameraPitchToggleTrigger_; }
+    double preferredCameraPitch() const { return preferredCameraPitch_; }
+    bool pendingCenterOnUserGPS() const { return pendingCenterOnUserGPS_; }
+    void setPendingCenterOnUserGPS(bool value) { pendingCenterOnUserGPS_ = value; }
+
+    // ---- Selection, gestures and commands (state) ----
+    const std::optional<HexCoordinate>& selectedCoordinate() const { return selectedCoordinate_; }
+    void setSelectedCoordinate(const std::optional<HexCoordinate>& value);
+    const std::optional<HexCoordinate>& selectedAttackSource() const { return selectedAttackSource_; }
+    void setSelectedAttackSource(const std::optional<HexCoordinate>& value);
+    std::int64_t committedHXForAttack() const { return committedHXForAttack_; }
+    void setCommittedHXForAttack(std::int64_t value);
+    std::int64_t activePourStepIndex() const { return activePourStepIndex_; }
+    void setActivePourStepIndex(std::int64_t value) { activePourStepIndex_ = value; }
+    const std::optional<HexCoordinate>& activeDragSourceHex() const { return activeDragSourceHex_; }
+    void setActiveDragSourceHex(const std::optional<HexCoordinate>& value);
+    const std::optional<HexCoordinate>& activeDragTargetHex() const { return activeDragTargetHex_; }
+    void setActiveDragTargetHex(const std::optional<HexCoordinate>& value);
+    QPointF activeDragCurrentPoint() const { return activeDragCurrentPoint_; }
+    void setActiveDragCurrentPoint(QPointF value);
+    const std::optional<RangedTargetingSession>& activeRangedTargeting() const { return activeRangedTargeting_; }
+    // Every assignment, none included, is published and adds 1 to stateVersion.
+    void setActiveRangedTargeting(std::optional<RangedTargetingSession> value);
+    std::int64_t currentNextMoveIndex() const { return currentNextMoveIndex_; }
+    void setCurrentNextMoveIndex(std::int64_t value);
+
+    // ---- Banners (GameViewModel+Banners.cpp) ----
+    const std::optional<std::string>& statusBanner() const { return statusBanner_; }
+    const std::optional<std::string>& errorBanner() const { return errorBanner_; }
+    // Every set is published; a text restarts the countdown after which both banners clear.
+    void setStatusBanner(std::optional<std::string> text);
+    void setErrorBanner(std::optional<std::string> text);
+    // Restarts the 3.2-second countdown after which both banners are cleared.
+    void scheduleBannerDismissal();
+    bool hasPendingBannerDismissal() const;
+
+    // ---- Sheets ----
+    bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
+    void setIsShowingRegionSheet(bool value);
+    bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
+    void setIsShowingSettingsSheet(bool value);
+    bool isShowingDiplomacySheet() const { return isShowingDiplomacySheet_; }
+    void setIsShowingDiplomacySheet(bool value);
+    bool isShowingInboxSheet() const { return isShowingInboxSheet_; }
+    void setIsShowingInboxSheet(bool value);
+    bool isShowingPrivacySettingsSheet() const { return isShowingPrivacySettingsSheet_; }
+    void setIsShowingPrivacySettingsSheet(bool value);
+
+    // ---- Privacy and safety ----
+    const std::optional<HexCoordinate>& reportingTileCoordinate() const { return reportingTileCoordinate_; }
+    void setReportingTileCoordinate(const std::optional<HexCoordinate>& value);
+    const PlayerPrivacySettings& privacySettings() const { return privacySettings_; }
+    void setPrivacySettings(PlayerPrivacySettings value);
+    SafetyModerationService& safetyService() const { return *safetyService_; }
+    GPSSpoofDetector& spoofDetector() const { return *spoofDetector_; }
+    StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
+    const std::optional<LocationValidationResult>& lastLocationValidationResult() const {
+        return lastLocationValidationResult_;
+    }
+    void setLastLocationValidationResult(const std::optional<LocationValidationResult>& value);
+
+    // ---- Diplomacy and trade ----
+    bool isShowingDeclareWarConfirmation() const { return isShowingDeclareWarConfirmation_; }
+    void setIsShowingDeclareWarConfirmation(bool value);
+    const std::optional<std::string>& pendingWarDeclarationFactionID() const { return pendingWarDeclarationFactionID_; }
+    // Every set is published; setting none also clears the pending attack source and target.
+    void setPendingWarDeclarationFactionID(std::optional<std::string> value);
+    const std::optional<HexCoordinate>& pendingWarAttackSource() const { return pendingWarAttackSource_; }
+    void setPendingWarAttackSource(const std::optional<HexCoordinate>& value);
+    const std::optional<HexCoordinate>& pendingWarAttackTarget() const { return pendingWarAttackTarget_; }
+    void setPendingWarAttackTarget(const std::optional<HexCoordinate>& value);
+    const std::optional<HexCoordinate>& preselectedTileForTrade() const { return preselectedTileForTrade_; }
+    void setPreselectedTileForTrade(const std::optional<HexCoordinate>& value);
+
+    // ---- Inbox (GameViewModel+Inbox.cpp) ----
+    const std::vector<InboxItem>& inboxItems() const { return inboxItems_; }
+    // Every set is published, recounts the unread items and saves the inbox.
+    void setInboxItems(std::vector<InboxItem> items);
+    std::int64_t unreadInboxCount() const { return unreadInboxCount_; }
+    void saveInboxItems();
+
+    // ---- Settings and redraw ----
+    bool showsResourceIconsOnMap() const { return showsResourceIconsOnMap_; }
+    // Every set is published and adds 1 to stateVersion.
+    void setShowsResourceIconsOnMap(bool value);
+    AppThemeMode themeMode() const { return themeMode_; }
+    // Every set is published, written to the settings and adds 1 to stateVersion.
+    void setThemeMode(AppThemeMode mode);
+    // None follows the desktop.
+    std::optional<ColorScheme> preferredColorScheme() const { return colorScheme(themeMode_); }
+    std::int64_t stateVersion() const { return stateVersion_; }
+    // Adds 1 to stateVersion: the board and the screens redraw.
+    void bumpStateVersion();
+    bool isAutoClaimUnderfootEnabled() const { return isAutoClaimUnderfootEnabled_; }
+    void setIsAutoClaimUnderfootEnabled(bool value);
+    bool isCameraFollowingStride() const { return isCameraFollowingStride_; }
+    void setIsCameraFollowingStride(bool value);
+    bool isDeveloperModeUnlocked() const { return isDeveloperModeUnlocked_; }
+    void setIsDeveloperModeUnlocked(bool value);
+    // Clamps to 0 ... 70, tilts the compass state above 5 degrees and asks the map once to apply it.
+    Q_INVOKABLE void setCameraPitch(double degrees);
+
+    // ---- Multiplayer state (driven by the multiplayer half) ----
+    const std::string& multiplayerStatus() const { return multiplayerStatus_; }
+    void setMultiplayerStatus(std::string value);
+    bool isMultiplayerActive() const { return isMultiplayerActive_; }
+    void setIsMultiplayerActive(bool value);
+    const std::optional<HexShardID>& connectedShardID() const { return connectedShardID_; }
+    void setConnectedShardID(const std::optional<HexShardID>& value);
+    const ServerBootState& serverBootState() const { return serverBootState_; }
+    void setServerBootState(ServerBootState value);
+    bool isServerConnected() const { return serverBootState_.isConnected(); }
+    bool hasCompletedInitialServerUpload() const { return hasCompletedInitialServerUpload_; }
+    void setHasCompletedInitialServerUpload(bool value);
+    const std::optional<std::string>& chosenPlayerDisplayName() const { return chosenPlayerDisplayName_; }
+    void setChosenPlayerDisplayName(std::optional<std::string> value);
+    const std::optional<std::string>& provisionalPlayerDisplayName() const { return provisionalPlayerDisplayName_; }
+    void setProvisionalPlayerDisplayName(std::optional<std::string> value);
+    bool hasRegisteredPlayerOnServer() const { return hasRegisteredPlayerOnServer_; }
+    void setHasRegisteredPlayerOnServer(bool value);
+    bool isShowingDisplayNamePrompt() const { return isShowingDisplayNamePrompt_; }
+    void setIsShowingDisplayNamePrompt(bool value);
+    bool canDismissDisplayNamePrompt() const { return canDismissDisplayNamePrompt_; }
+    void setCanDismissDisplayNamePrompt(bool value);
+    RegionDashboardTab selectedDashboardTab() const { return selectedDashboardTab_; }
+    void setSelectedDashboardTab(RegionDashboardTab value);
+    const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
+    void setRemoteShardFeed(std::vector<RegionShardEvent> value);
+    std::int64_t presenceRevision() const { return presenceRevision_; }
+    void setPresenceRevision(std::int64_t value);
+    bool isShardPullInProgress() const { return isShardPullInProgress_; }
+    void setIsShardPullInProgress(bool value);
+    bool hasRecentShardSyncError() const { return hasRecentShardSyncError_; }
+    void setHasRecentShardSyncError(bool value);
+    std::int64_t inFlightSyncCount() const { return inFlightSyncCount_; }
+    void setInFlightSyncCount(std::int64_t value);
+    const std::optional<Date>& lastShardSyncedAt() const { return lastShardSyncedAt_; }
+    void setLastShardSyncedAt(const std::optional<Date>& value);
+    bool isBackendResetInProgress() const { return isBackendResetInProgress_; }
+    void setIsBackendResetInProgress(bool value);
+    // The sync badge, from the boot state, the client's connection and the work in flight.
+    ShardSyncStatus shardSyncStatus() const;
+
+    // The multiplayer half's bookkeeping, kept on the view model (not published).
+    struct RecentDiplomacyMutation {
+        DiplomaticRelation relation{};
+        Date at;
+    };
+    struct SyncBookkeeping {
+        bool isShardPullActive = false;
+        // Asynchronous backend work started under an older generation drops its result.
+        std::int64_t backendResetGeneration = 0;
+        Date lastShardFeedFetchDate = Date::distantPast();
+        Date lastPlayerPullDate = Date::distantPast();
+        std::unordered_map<HexShardID, Date> lastRaiderServerTickByShard;
+        std::map<std::int64_t, std::set<HexCoordinate>> inFlightOptimisticCoordinates;
+        std::map<HexCoordinate, Date> recentlyAcknowledgedCoordinates;
+        std::map<std::string, RecentDiplomacyMutation> recentlyMutatedDiplomacy;
+        std::optional<UUID> lastHandledRaiderEventID;
+    };
+    SyncBookkeeping& syncBookkeeping() { return syncBookkeeping_; }
+    const SyncBookkeeping& syncBookkeeping() const { return syncBookkeeping_; }
+    bool isAppActiveForPresence() const { return isAppActiveForPresence_; }
+
+    // ---- Derived getters ----
+    // The engine's local player, or before any home base a placeholder with the saved colours.
+    PlayerState localPlayer() const;
+    std::string localFactionColorHex() const;
+    std::string localAvatarColorHex() const;
+    bool hasCustomAvatarColorwayOverride() const;
+    std::string effectivePlayerDisplayName() const;
+    bool hasChosenDisplayName() const { return chosenPlayerDisplayName_.has_value(); }
+    std::vector<HexTile> localOwnedTiles() const;
+    ResourceBundle localResources() const;
+    std::int64_t turnIncome() const;
+    std::int64_t hourlyIncome() const { return turnIncome(); }
+    // "player-" followed by the device identity: this device's own commands come back under it.
+    std::string ownRemotePlayerID() const;
+    // The shard of the anchor on the canonical global grid.
+    HexShardID activeCanonicalShardID() const;
+    // The saved display names, when they still pass validation (normalised).
+    static std::optional<std::string> loadSavedDisplayName(const SettingsStore& settings);
+    static std::optional<std::string> loadSavedProvisionalDisplayName(const SettingsStore& settings);
+
+    // ---- Persistence and reset (GameViewModel+Persistence.cpp) ----
+    // Writes the world under its key; a world without a home base is never written.
+    void saveWorldSnapshot();
+    // The saved world, if one reads. A saved world that does not read is first kept aside under its own key.
+    std::optional<GameWorldSnapshot> loadPersistedSnapshot();
+    void applySavedCustomizationColors();
+    Q_INVOKABLE void setCustomFactionColor(const QString& hex);
+    void setCustomAvatarColorway(const std::optional<std::string>& hex);
+    Q_INVOKABLE void setCustomAvatarColorway(const QString& hex) {
+        setCustomAvatarColorway(hex.isEmpty() ? std::nullopt : std::optional<std::string>(hex.toStdString()));
+    }
+    void resetLocalDeviceToFreshInstall(const std::string& statusMessage, bool preserveDeviceIdentity);
+
+    // ---- Turn timer and lifecycle (GameViewModel+TurnTimer.cpp) ----
+    // (Re)starts the 2-second turn check.
+    void startRealTimeTurnTimer();
+    void stopRealTimeTurnTimer();
+    bool isTurnTimerRunning() const;
+
+    // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
+    // Registers a receiver of every event the dispatcher records.
+    void observePresentationEvents(PresentationObserver observer);
+    // Animations, sounds and haptics of one event.
+    void handlePresentationEvent(const GamePresentationEvent& event);
+
+    // ---- Commands through the dispatcher (GameViewModel+Dispatch.cpp) ----
+    // Applies the action for the local player: a refusal becomes the error banner and gives none; success
+    // clears the error banner, shows `successBanner` (when not empty), redraws, saves and sends the command
+    // to the server in the background.
+    std::optional<GameCommandEnvelope> dispatchOptimisticAction(const GameAction& action,
+                                                                const std::optional<std::string>& successBanner);
+    // Follows one change of the world: every command and turn ends here.
+    void onWorldChanged(const WorldChange& change);
+
+    // ---- Camera (GameViewModel+Camera.cpp) ----
+    void recenterCamera(const LocationCoordinate2D& at, bool preserveZoom);
+
+    // ---- Home-base placement (GameViewModel+Placement.cpp) ----
+    void rebuildPlacementPreviewTiles();
+
+    // ---- Selection and visible tiles (GameViewModel+Selection.cpp) ----
+    // The tiles the map draws, back to front (r descending, then q ascending).
+    std::vector<HexTile> visibleTiles() const;
+    void classifyVisibleTilesGeography();
+
+    // ---- Location ----
+    // The first accepted fix of a tracking session.
+    void handleInitialLocationFix(const LocationCoordinate2D& fix);
+    // Every fix that entered the tracking (GameViewModel+Walking.cpp).
+    void handleLocationEnteredHexSample(const LocationFix& fix, const std::optional<LocationFix>& previous);
+
+signals:
+    void isPlacingHomeBaseChanged();
+    void anchorCoordinateChanged();
+    void cameraPositionChanged();
+    void currentLatitudeDeltaChanged();
+    void candidateHomeBaseHexChanged();
+    void placementPreviewTilesChanged();
+    void cameraRecenterTriggerChanged();
+    void cameraTargetCoordinateChanged();
+    void cameraResetNorthTriggerChanged();
+    void cameraPitchToggleTriggerChanged();
+    void preferredCameraPitchChanged();
+    void selectedCoordinateChanged();
+    void selectedAttackSourceChanged();
+    void committedHXForAttackChanged();
+    void activeDragSourceHexChanged();
+    void activeDragTargetHexChanged();
+    void activeDragCurrentPointChanged();
+    void activeRangedTargetingChanged();
+    void currentNextMoveIndexChanged();
+    void statusBannerChanged();
+    void errorBannerChanged();
+    void isShowingRegionSheetChanged();
+    void isShowingSettingsSheetChanged();
+    void isShowingDiplomacySheetChanged();
+    void isShowingInboxSheetChanged();
+    void isShowingPrivacySettingsSheetChanged();
+    void reportingTileCoordinateChanged();
+    void privacySettingsChanged();
+    void safetyServiceChanged();
+    void spoofDetectorChanged();
+    void lastLocationValidationResultChanged();
+    void isShowingDeclareWarConfirmationChanged();
+    void pendingWarDeclarationFactionIDChanged();
+    void pendingWarAttackSourceChanged();
+    void pendingWarAttackTargetChanged();
+    void preselectedTileForTradeChanged();
+    void inboxItemsChanged();
+    void unreadInboxCountChanged();
+    void showsResourceIconsOnMapChanged();
+    void themeModeChanged();
+    void stateVersionChanged();
+    void isAutoClaimUnderfootEnabledChanged();
+    void isCameraFollowingStrideChanged();
+    void isDeveloperModeUnlockedChanged();
+    void multiplayerStatusChanged();
+    void isMultiplayerActiveChanged();
+    void connectedShardIDChanged();
+    void serverBootStateChanged();
+    void hasCompletedInitialServerUploadChanged();
+    void chosenPlayerDisplayNameChanged();
+    void provisionalPlayerDisplayNameChanged();
+    void hasRegisteredPlayerOnServerChanged();
+    void isShowingDisplayNamePromptChanged();
+    void canDismissDisplayNamePromptChanged();
+    void selectedDashboardTabChanged();
+    void remoteShardFeedChanged();
+    void presenceRevisionChanged();
+    void isShardPullInProgressChanged();
+    void hasRecentShardSyncErrorChanged();
+    void inFlightSyncCountChanged();
+    void lastShardSyncedAtChanged();
+    void isBackendResetInProgressChanged();
+    void shardSyncStatusChanged();
+    void localPlayerChanged();
+    void displayNamesChanged();
+    // After every command, turn, restore or reset: what changed in the engine's world.
+    void worldChanged(const tessavo::WorldChange& change);
+
+private:
+    // ---- Start-up (GameViewModel.cpp) ----
+    void start();
+    void restoreSavedWorldOrStartPlacement();
+    // Default privacy settings, a new moderation store and spoof detector.
+    void installSafetyDefaults();
+
+    // ---- Turn timer and lifecycle (GameViewModel+TurnTimer.cpp) ----
+    void runTurnTick();
+    void installLifecycleObservers();
+    void applicationDidResignOrSleep();
+    void applicationDidBecomeActiveOrWake();
+
+    // ---- Persistence (GameViewModel+Persistence.cpp) ----
+    std::optional<std::string> savedText(const char* key) const;
+    void applySettingsDefaultsAfterReset();
+
+    // ---- Inbox (GameViewModel+Inbox.cpp) ----
+    std::vector<InboxItem> loadInboxItems();
+    void recountUnreadInboxItems();
+
+    // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
+    void forwardPresentationEvent(const GamePresentationEvent& event);
+
+    // ---- QML adaptors (GameViewModel+Properties.cpp) ----
+    QGeoCoordinate qmlAnchorCoordinate() const;
+    QVariantMap qmlCameraPosition() const;
+    QVariantMap qmlCandidateHomeBaseHex() const;
+    QVariantList qmlPlacementPreviewTiles() const;
+    QGeoCoordinate qmlCameraTargetCoordinate() const;
+    QObject* qmlCameraHUDState() const;
+    QVariant qmlSelectedCoordinate() const;
+    QVariant qmlSelectedAttackSource() const;
+    QVariant qmlActiveDragSourceHex() const;
+    QVariant qmlActiveDragTargetHex() const;
+    QVariant qmlActiveRangedTargeting() const;
+    QString qmlStatusBanner() const;
+    void qmlSetStatusBanner(const QString& text);
+    QString qmlErrorBanner() const;
+    void qmlSetErrorBanner(const QString& text);
+    QVariant qmlReportingTileCoordinate() const;
+    QVariantMap qmlPrivacySettings() const;
+    QObject* qmlNotificationService() const;
+    QVariant qmlLastLocationValidationResult() const;
+    QString qmlPendingWarDeclarationFactionID() const;
+    QVariant qmlPendingWarAttackSource() const;
+    QVariant qmlPendingWarAttackTarget() const;
+    QVariant qmlPreselectedTileForTrade() const;
+    QVariantList qmlInboxItems() const;
+    QString qmlThemeMode() const;
+    void qmlSetThemeMode(const QString& rawValue);
+    QString qmlPreferredColorScheme() const;
+    QString qmlMultiplayerStatus() const;
+    QString qmlConnectedShardID() const;
+    QVariantMap qmlServerBootState() const;
+    QString qmlChosenPlayerDisplayName() const;
+    QString qmlProvisionalPlayerDisplayName() const;
+    QString qmlSelectedDashboardTab() const;
+    void qmlSetSelectedDashboardTab(const QString& rawValue);
+    QVariantList qmlRemoteShardFeed() const;
+    QVariant qmlLastShardSyncedAt() const;
+    QString qmlShardSyncStatus() const;
+    QVariantMap qmlLocalPlayer() const;
+    QString qmlLocalFactionColorHex() const;
+    QString qmlLocalAvatarColorHex() const;
+    QVariantMap qmlLocalResources() const;
+    QString qmlEffectivePlayerDisplayName() const;
+
+    // ---- Collaborators ----
+    GameViewModelEnvironment environment_;
+    std::shared_ptr<GameWorldEngine> engine_;
+    std::unique_ptr<StrideLocationManager> locationManager_;
+    std::unique_ptr<MapGeographyClassifier> geographyClassifier_;
+    std::unique_ptr<MapCameraHUDState> cameraHUDState_;
+    std::unique_ptr<HexInteractionStateMachine> interactionStateMachine_;
+    std::unique_ptr<DioramaAnimator> dioramaAnimator_;
+    std::shared_ptr<SupabaseGameServiceClient> serviceClient_;
+    GameCenterService* gameCenter_ = nullptr;
+    LocalNotificationService* notificationService_ = nullptr;
+    GameActionDispatcher actionDispatcher_;
+    std::vector<PresentationObserver> presentationObservers_;
+    std::unique_ptr<MultiplayerSync> multiplayerSync_;
+
+    // ---- Stored state, in the inventory's order ----
+    bool isPlacingHomeBase_ = true;
+    LocationCoordinate2D anchorCoordinate_;
+    MapCameraRegion cameraPosition_;
+    double currentLatitudeDelta_ = MapCameraRegion::defaultSpanDegrees;
+    HexCoordinate candidateHomeBaseHex_;
+    std::vector<HexTile> placementPreviewTiles_;
+    std::int64_t cameraRecenterTrigger_ = 0;
+    LocationCoordinate2D cameraTargetCoordinate_;
+    bool cameraPreserveZoomOnRecenter_ = false;
+    std::int64_t cameraResetNorthTrigger_ = 0;
+    std::int64_t cameraPitchToggleTrigger_ = 0;
+    double preferredCameraPitch_ = defaultCameraPitch;
+    std::optional<HexCoordinate> selectedCoordinate_;
+    std::optional<HexCoordinate> selectedAttackSource_;
+    std::int64_t committedHXForAttack_ = 1;
+    std::int64_t activePourStepIndex_ = 0;
+    std::optional<HexCoordinate> activeDragSourceHex_;
+    std::optional<HexCoordinate> activeDragTargetHex_;
+    QPointF activeDragCurrentPoint_;
+    std::optional<RangedTargetingSession> activeRangedTargeting_;
+    std::optional<std::string> statusBanner_;
+    std::optional<std::string> errorBanner_;
+    bool isShowingRegionSheet_ = false;
+    bool isShowingSettingsSheet_ = false;
+    bool isShowingDiplomacySheet_ = false;
+    bool isShowingInboxSheet_ = false;
+    bool isShowingPrivacySettingsSheet_ = false;
+    std::optional<HexCoordinate> reportingTileCoordinate_;
+    PlayerPrivacySettings privacySettings_;
+    std::unique_ptr<SafetyModerationService> safetyService_;
+    std::unique_ptr<GPSSpoofDetector> spoofDetector_;
+    std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
+    std::optional<LocationValidationResult> lastLocationValidationResult_;
+    bool isShowingDeclareWarConfirmation_ = false;
+    std::optional<std::string> pendingWarDeclarationFactionID_;
+    std::optional<HexCoordinate> pendingWarAttackSource_;
+    std::optional<HexCoordinate> pendingWarAttackTarget_;
+    std::optional<HexCoordinate> preselectedTileForTrade_;
+    std::vector<InboxItem> inboxItems_;
+    std::int64_t unreadInboxCount_ = 0;
+    bool showsResourceIconsOnMap_ = true;
+    AppThemeMode themeMode_ = AppThemeMode::system;
+    std::int64_t stateVersion_ = 0;
+    bool isAutoClaimUnderfootEnabled_ = true;
+    bool isCameraFollowingStride_ = true;
+    std::string multiplayerStatus_ = "Connecting...";
+    bool isMultiplayerActive_ = false;
+    std::optional<HexShardID> connectedShardID_;
+    ServerBootState serverBootState_ = ServerBootState::connecting("Connecting to Tessavo server...");
+    bool hasCompletedInitialServerUpload_ = false;
+    std::optional<std::string> chosenPlayerDisplayName_;
+    std::optional<std::string> provisionalPlayerDisplayName_;
+    bool hasRegisteredPlayerOnServer_ = false;
+    bool isShowingDisplayNamePrompt_ = false;
+    bool canDismissDisplayNamePrompt_ = false;
+    RegionDashboardTab selectedDashboardTab_ = RegionDashboardTab::myRegion;
+    bool isDeveloperModeUnlocked_ = false;
+    std::vector<RegionShardEvent> remoteShardFeed_;
+    std::int64_t presenceRevision_ = 0;
+    bool isShardPullInProgress_ = false;
+    bool hasRecentShardSyncError_ = false;
+    std::int64_t inFlightSyncCount_ = 0;
+    std::optional<Date> lastShardSyncedAt_;
+    bool isBackendResetInProgress_ = false;
+    SyncBookkeeping syncBookkeeping_;
+    bool isAppActiveForPresence_ = true;
+    std::unique_ptr<Timer> turnCheckTimer_;
+    std::unique_ptr<Timer> bannerDismissTimer_;
+    bool pendingCenterOnUserGPS_ = false;
+    std::int64_t currentNextMoveIndex_ = 0;
+
+    // A saved world that did not read and could not be kept aside: it is never written over.
+    bool isHoldingUnreadableSnapshot_ = false;
+};
+
+} // namespace tessavo
