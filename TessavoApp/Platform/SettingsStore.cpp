@@ -37,7 +37,7 @@ std::optional<QByteArray> InMemorySettingsStore::data(const QString& key) const 
 bool InMemorySettingsStore::setData(const QString& key, const QByteArray& bytes) {
     if (failDataWrites_) return false;
     values_.erase(key);
-    data_[key] = bytes;
+    data_[key] = QByteArray(bytes.constData(), bytes.size());  // a deep copy: the caller's buffer may be lent
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
     virtual void setValue(const QString& key, const QVariant& value) = 0;
 
     virtual std::optional<QByteArray> data(const QString& key) const = 0;
-    // False when the bytes could not be stored; the previous value then stays readable.
+    // False when the bytes could not be stored; the previous value then stays readable. The store copies what
+    // it keeps: the bytes need to live only for the call (a caller may lend its own buffer).
     virtual bool setData(const QString& key, const QByteArray& bytes) = 0;
 
     // Removes a key of either kind.

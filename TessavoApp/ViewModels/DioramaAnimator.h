@@ -4,12 +4,16 @@
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tessavo {
+
+class DioramaAnimationEngine;
+class Scheduler;
 
 // What the view model asks of the diorama's animations: one call per presentation event, the baseline the
 // board diff starts from, and the two placement effects. The map draws what the animations hold.
@@ -29,6 +33,27 @@ public:
     virtual void resetBaseline(const TileMap& tiles) = 0;
     virtual void triggerStructureBuild(const HexCoordinate& at) = 0;
     virtual void triggerFloatingYield(const HexCoordinate& at, const std::string& text, const std::string& colorHex) = 0;
+    // The animations the map draws, when there are any.
+    virtual DioramaAnimationEngine* animationEngine() { return nullptr; }
+};
+
+// The diorama's animation engine, created without its ambient loop (the map starts it when it shows).
+class EngineDioramaAnimator final : public DioramaAnimator {
+public:
+    explicit EngineDioramaAnimator(std::shared_ptr<Scheduler> scheduler);
+    ~EngineDioramaAnimator() override;
+
+    void setLocalPlayerID(const std::string& playerID) override;
+    void applyPresentationEvent(const GamePresentationEvent& event, const std::string& localPlayerID,
+                                const std::optional<std::string>& remotePlayerID,
+                                const HexCoordinate& homeBaseCoordinate, const TileMap* currentTiles) override;
+    void resetBaseline(const TileMap& tiles) override;
+    void triggerStructureBuild(const HexCoordinate& at) override;
+    void triggerFloatingYield(const HexCoordinate& at, const std::string& text, const std::string& colorHex) override;
+    DioramaAnimationEngine* animationEngine() override { return engine_.get(); }
+
+private:
+    std::unique_ptr<DioramaAnimationEngine> engine_;
 };
 
 // Animates nothing: a program or test without a diorama.

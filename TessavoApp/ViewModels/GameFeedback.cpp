@@ -54,8 +54,11 @@ void ServiceGameFeedback::perform(FeedbackCue cue, int stepIndex) {
 
 void RecordingGameFeedback::perform(FeedbackCue cue, int stepIndex) {
     std::string name(rawValue(cue));
-    if (cue == FeedbackCue::playReinforceStep || cue == FeedbackCue::triggerReinforcePourTick)
-        name += "(" + std::to_string(stepIndex) + ")";
+    if (cue == FeedbackCue::playReinforceStep || cue == FeedbackCue::triggerReinforcePourTick) {
+        name += '(';
+        name += std::to_string(stepIndex);
+        name += ')';
+    }
     cues.push_back(std::move(name));
 }
 

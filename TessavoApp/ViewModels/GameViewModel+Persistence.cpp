@@ -46,8 +46,9 @@ void GameViewModel::saveWorldSnapshot() {
         qCWarning(persistenceLog) << "The world could not be written:" << error.what();
         return;
     }
+    // The text is lent to the store for the call, not copied.
     if (!environment_.settings->setData(key(savedWorldSnapshotKey),
-                                        QByteArray(text.data(), static_cast<qsizetype>(text.size()))))
+                                        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()))))
         qCWarning(persistenceLog) << "The world could not be saved; the previous save stays";
 }
 

@@ -32,7 +32,9 @@ GameViewModelEnvironment desktopEnvironment() {
     environment.pointsOfInterest = std::make_shared<NoPointsOfInterestProvider>();
     environment.lifecycle = ApplicationLifecycle::system();
     environment.feedback = std::make_shared<ServiceGameFeedback>(AudioService::shared(), TactileFeedbackService::shared());
-    environment.makeAnimator = [] { return std::make_unique<InertDioramaAnimator>(); };
+    environment.makeAnimator = [scheduler = environment.scheduler] {
+        return std::make_unique<EngineDioramaAnimator>(scheduler);
+    };
     environment.makeMultiplayerSync = [](GameViewModel&) { return std::make_unique<OfflineMultiplayerSync>(); };
     environment.notificationService = &LocalNotificationService::shared();
     environment.gameCenter = &GameCenterService::shared();

@@ -4,6 +4,7 @@
 #include "Foundation/PlainJsonScanner.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace tessavo {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -39,18 +42,18 @@ void appendInteger(std::string& out, std::int64_t value) {
     out.append(digits, end);
 }
 
-void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+void appendBool(std::string& out, bool value) { out += value ? "true"sv : "false"sv; }
 
 void appendCoordinate(std::string& out, const HexCoordinate& c) {
-    out += "{\"q\":";
+    out += "{\"q\":"sv;
     appendInteger(out, c.q);
-    out += ",\"r\":";
+    out += ",\"r\":"sv;
     appendInteger(out, c.r);
     out += '}';
 }
 
 void appendResources(std::string& out, const ResourceBundle& bundle) {
-    out += "{\"amounts\":{";
+    out += "{\"amounts\":{"sv;
     bool first = true;
     for (const auto& [type, amount] : bundle.amounts) {
         if (amount < 1) continue;
@@ -60,64 +63,68 @@ void appendResources(std::string& out, const ResourceBundle& bundle) {
         out += ':';
         appendInteger(out, amount);
     }
-    out += "}}";
+    out += "}}"sv;
 }
 
 void appendTile(std::string& out, const HexTile& tile) {
-    out += "{\"coordinate\":";
+    out += "{\"coordinate\":"sv;
     appendCoordinate(out, tile.coordinate);
     if (const auto* owned = std::get_if<TileOwnership::Owned>(&tile.ownership.value)) {
-        out += ",\"ownership\":{\"owned\":{\"playerID\":";
+        out += ",\"ownership\":{\"owned\":{\"playerID\":"sv;
         appendText(out, owned->playerID);
-        out += "}}";
+        out += "}}"sv;
     } else {
-        out += ",\"ownership\":{\"wild\":{}}";
+        out += ",\"ownership\":{\"wild\":{}}"sv;
     }
-    out += ",\"biome\":";
+    out += ",\"biome\":"sv;
     appendText(out, rawValue(tile.biome));
-    out += ",\"naturalResources\":";
+    out += ",\"naturalResources\":"sv;
     appendResources(out, tile.naturalResources);
-    out += ",\"hx\":";
+    out += ",\"hx\":"sv;
     appendInteger(out, tile.hx);
-    out += ",\"attackLevel\":";
+    out += ",\"attackLevel\":"sv;
     appendInteger(out, tile.attackLevel);
-    out += ",\"defenseLevel\":";
+    out += ",\"defenseLevel\":"sv;
     appendInteger(out, tile.defenseLevel);
     if (tile.improvement) {
-        out += ",\"improvement\":";
+        out += ",\"improvement\":"sv;
         appendText(out, rawValue(*tile.improvement));
     }
-    out += ",\"structureTier\":";
+    out += ",\"structureTier\":"sv;
     appendInteger(out, tile.structureTier);
-    out += ",\"isHomeBase\":";
+    out += ",\"isHomeBase\":"sv;
     appendBool(out, tile.isHomeBase);
-    out += ",\"discoveredByPlayerIDs\":[";
+    out += ",\"discoveredByPlayerIDs\":["sv;
     bool first = true;
     for (const auto& id : tile.discoveredByPlayerIDs) {
         if (!first) out += ',';
         first = false;
         appendText(out, id);
     }
-    out += "],\"starterShieldTurns\":";
+    out += "],\"starterShieldTurns\":"sv;
     appendInteger(out, tile.starterShieldTurns);
-    out += ",\"walkProgress\":";
-    out += Json(tile.walkProgress).dump(); // the library's own shortest form of a real
-    out += ",\"isUnderSiege\":";
+    out += ",\"walkProgress\":"sv;
+    // The library's own shortest form of a real; most tiles were never walked, and 0 is written as it does.
+    if (tile.walkProgress == 0 && !std::signbit(tile.walkProgress))
+        out += "0.0"sv;
+    else
+        out += Json(tile.walkProgress).dump();
+    out += ",\"isUnderSiege\":"sv;
     appendBool(out, tile.isUnderSiege);
-    out += ",\"lastTendedTurn\":";
+    out += ",\"lastTendedTurn\":"sv;
     appendInteger(out, tile.lastTendedTurn);
-    out += ",\"turnsNeglected\":";
+    out += ",\"turnsNeglected\":"sv;
     appendInteger(out, tile.turnsNeglected);
     if (tile.landmark) {
-        out += ",\"landmark\":";
+        out += ",\"landmark\":"sv;
         out += Json(*tile.landmark).dump();
     }
     if (tile.trap) {
-        out += ",\"trap\":";
+        out += ",\"trap\":"sv;
         out += Json(*tile.trap).dump();
     }
     if (tile.siphonPreferredDirection) {
-        out += ",\"siphonPreferredDirection\":";
+        out += ",\"siphonPreferredDirection\":"sv;
         appendText(out, *tile.siphonPreferredDirection);
     }
     out += '}';

@@ -182,8 +182,9 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         EXPECT_EQ(settings.stringValue(key(GameViewModel::themeModeDefaultsKey)), "System");
         EXPECT_EQ(settings.data(key(GameViewModel::savedInboxItemsKey)), QByteArray("[]"));
         EXPECT_EQ(settings.stringValue(key(SupabaseBackendConfig::urlSettingsKey)), "https://example.invalid");
-        if (preserveIdentity)
+        if (preserveIdentity) {
             EXPECT_EQ(settings.stringValue(key(GameViewModel::baseDeviceUUIDDefaultsKey)), "1a2b3c4d");
+        }
 
         // The view model is back at a first launch.
         EXPECT_EQ(vm.syncBookkeeping().backendResetGeneration, generation + 1);

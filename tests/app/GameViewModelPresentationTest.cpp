@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelTestSupport.h"
+#include "Services/Animation/DioramaAnimationEngine.h"
 #include "Services/HexInteractionStateMachine.h"
 
 namespace tessavo {
@@ -127,7 +128,9 @@ TEST(GameViewModelPresentation, EachEventAnimatesSoundsAndFeelsAsTheTableSays) {
         auto& vm = harness.start();
         harness.feedback->cues.clear();
         vm.setActivePourStepIndex(row.pourStep);
-        if (row.quickPour) ASSERT_TRUE(vm.interactionStateMachine().toggleQuickPour(true));
+        if (row.quickPour) {
+            ASSERT_TRUE(vm.interactionStateMachine().toggleQuickPour(true));
+        }
 
         vm.actionDispatcher().recordPresentationEvent(row.event);
 
@@ -142,6 +145,25 @@ TEST(GameViewModelPresentation, EachEventAnimatesSoundsAndFeelsAsTheTableSays) {
         EXPECT_EQ(applied.hadCurrentTiles, row.withTiles);
         EXPECT_EQ(harness.animator->localPlayerID, local);
     }
+}
+
+// The program's animator is the diorama's animation engine: an own claim starts its effects.
+TEST(GameViewModelPresentation, TheProgramAnimatesThroughTheDioramaEngine) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    auto environment = harness.environment();
+    environment.makeAnimator = [scheduler = harness.scheduler] {
+        return std::make_unique<EngineDioramaAnimator>(scheduler);
+    };
+    GameViewModel vm(harness.engine, ViewModelHarness::mockClient(), environment);
+    DioramaAnimationEngine* engine = vm.dioramaAnimationEngine().animationEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->isAmbientLoopRunning());
+    EXPECT_FALSE(engine->hasActiveTweens());
+
+    vm.actionDispatcher().recordPresentationEvent(E::WildTileClaimed{HexCoordinate{0, 0}, {1, 0}, local, 1, {}});
+    EXPECT_EQ(engine->localPlayerID, local);
+    EXPECT_TRUE(engine->hasActiveTweens());
 }
 
 } // namespace

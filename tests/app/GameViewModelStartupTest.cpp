@@ -178,8 +178,9 @@ TEST(GameViewModelStartup, SavedThemeAndNamesAreReadBack) {
         EXPECT_EQ(vm.provisionalPlayerDisplayName(), c.expectedProvisional);
         EXPECT_EQ(vm.isShowingDisplayNamePrompt(), !c.expectedChosen.has_value());
         // A valid theme is written back unchanged; an invalid one is left as it was.
-        if (c.theme)
+        if (c.theme) {
             EXPECT_EQ(harness.settings->stringValue(key(GameViewModel::themeModeDefaultsKey)), *c.theme);
+        }
     }
 }
 

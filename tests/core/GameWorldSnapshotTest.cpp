@@ -201,7 +201,7 @@ TEST(GameWorldSnapshot, TheTextWriterSpellsEveryTileMemberAsTheTreeDoes) {
     extremes.walkProgress = 1e-7;
     extremes.lastTendedTurn = std::numeric_limits<std::int64_t>::max();
     tiles.push_back(extremes);
-    for (const double progress : {0.0, 1.0, 0.4, 2.5e300, std::nan("")}) {
+    for (const double progress : {0.0, -0.0, 1.0, 0.4, 2.5e300, std::nan("")}) {
         HexTile walked = owned({static_cast<std::int64_t>(tiles.size()), 0}, "p");
         walked.walkProgress = progress;
         tiles.push_back(walked);

@@ -1,0 +1,128 @@
+// The game view model's saved world: saving and reading back a 20k-tile world through its own save path (the
+// snapshot text in a data file of the desktop settings store), and a whole start-up over such a save.
+
+#include "../BenchWorld.h"
+
+#include "Backend/SupabaseBackendConfig.h"
+#include "Backend/SupabaseGameServiceClient.h"
+#include "Engine/GameWorldSnapshotText.h"
+#include "Platform/ApplicationLifecycle.h"
+#include "Platform/DesktopSettingsStore.h"
+#include "Platform/GameServiceAuthProvider.h"
+#include "Platform/LocationService.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/PointOfInterestProvider.h"
+#include "Platform/Scheduler.h"
+#include "Services/GameCenterService.h"
+#include "Services/LocalNotificationService.h"
+#include "ViewModels/DioramaAnimator.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
+#include "ViewModels/MultiplayerSync.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tessavo;
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "GameViewModelBench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)application;
+}
+
+// A view model's surroundings over a real settings store in a temporary folder; the clock stands within the
+// first minute of the saved world's turn, so no turn is due.
+struct Surroundings {
+    QTemporaryDir folder;
+    std::shared_ptr<DesktopSettingsStore> settings;
+    std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(Date(30));
+    LocalNotificationService notifications{
+        std::make_shared<NotificationCenter>(scheduler, std::make_shared<RecordingNotificationBus>()), clock};
+    GameCenterService gameCenter{std::make_shared<ScriptedGameServiceAuthProvider>()};
+
+    Surroundings()
+        : settings(std::make_shared<DesktopSettingsStore>(folder.filePath("tessavo.conf"), folder.filePath("data"))) {}
+
+    GameViewModelEnvironment environment() {
+        GameViewModelEnvironment environment;
+        environment.settings = settings;
+        environment.scheduler = scheduler;
+        environment.clock = clock;
+        environment.location = std::make_shared<FakeLocationService>();
+        environment.pointsOfInterest = std::make_shared<NoPointsOfInterestProvider>();
+        environment.lifecycle = std::make_shared<ApplicationLifecycle>();
+        environment.feedback = std::make_shared<RecordingGameFeedback>();
+        environment.makeAnimator = [scheduler = scheduler] { return std::make_unique<EngineDioramaAnimator>(scheduler); };
+        environment.makeMultiplayerSync = [](GameViewModel&) { return std::make_unique<OfflineMultiplayerSync>(); };
+        environment.notificationService = &notifications;
+        environment.gameCenter = &gameCenter;
+        return environment;
+    }
+
+    std::unique_ptr<GameViewModel> start(std::shared_ptr<GameWorldEngine> engine = nullptr) {
+        return std::make_unique<GameViewModel>(
+            std::move(engine), std::make_shared<SupabaseGameServiceClient>(SupabaseBackendConfig::mock()),
+            environment());
+    }
+
+    void saveWorld(std::int64_t tiles) {
+        auto world = bench::makeWorld(tiles);
+        settings->setData(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey),
+                          QByteArray::fromStdString(encodeSnapshotText(world->exportSnapshot(51.5, -0.12))));
+    }
+};
+
+void BM_ViewModelSaveWorld(benchmark::State& state) {
+    ensureApplication();
+    Surroundings surroundings;
+    surroundings.saveWorld(state.range(0));
+    auto viewModel = surroundings.start();
+    for (auto _ : state) viewModel->saveWorldSnapshot();
+    state.counters["tiles"] = static_cast<double>(viewModel->engine().tiles().size());
+}
+BENCHMARK(BM_ViewModelSaveWorld)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ViewModelRestoreWorld(benchmark::State& state) {
+    ensureApplication();
+    Surroundings surroundings;
+    surroundings.saveWorld(state.range(0));
+    auto viewModel = surroundings.start();
+    for (auto _ : state) {
+        auto snapshot = viewModel->loadPersistedSnapshot();
+        viewModel->engine().restore(std::move(*snapshot));
+    }
+    state.counters["tiles"] = static_cast<double>(viewModel->engine().tiles().size());
+}
+BENCHMARK(BM_ViewModelRestoreWorld)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Construction to the end of start-up: the saved world read and restored, its visible tiles classified, the
+// inbox loaded, location, turns and the backend started.
+void BM_ViewModelStartUpWithSavedWorld(benchmark::State& state) {
+    ensureApplication();
+    Surroundings surroundings;
+    surroundings.saveWorld(state.range(0));
+    for (auto _ : state) {
+        auto viewModel = surroundings.start();
+        benchmark::DoNotOptimize(viewModel.get());
+        state.PauseTiming();
+        viewModel.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ViewModelStartUpWithSavedWorld)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
