@@ -581,7 +581,6 @@ private:
     void applicationDidBecomeActiveOrWake();
 
     // ---- Persistence (GameViewModel+Persistence.cpp) ----
-    std::optional<std::string> savedText(const char* key) const;
     void applySettingsDefaultsAfterReset();
 
     // ---- Inbox (GameViewModel+Inbox.cpp) ----
