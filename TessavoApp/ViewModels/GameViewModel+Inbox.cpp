@@ -34,6 +34,7 @@ void GameViewModel::recountUnreadInboxItems() {
 }
 
 void GameViewModel::saveInboxItems() {
+    if (!mayWrite(key(savedInboxItemsKey))) return;
     environment_.settings->setData(key(savedInboxItemsKey), encodeInbox(inboxItems_));
 }
 
@@ -42,9 +43,12 @@ std::vector<InboxItem> GameViewModel::loadInboxItems() {
     const auto stored = settings.data(key(savedInboxItemsKey));
     if (!stored) return {};
     // Items that no longer read are dropped one by one; a list that does not read at all gives an empty
-    // inbox and stays stored as it is.
+    // inbox and is kept aside, as the inbox is saved again straight away.
     const Json parsed = Json::parse(stored->constBegin(), stored->constEnd(), nullptr, false);
-    if (parsed.is_discarded()) return {};
+    if (parsed.is_discarded() || !parsed.is_array()) {
+        keepUnreadableDataAside(key(savedInboxItemsKey), *stored, "not a list of inbox items");
+        return {};
+    }
     auto items = InboxItem::decodeList(parsed);
     if (items.empty()) return items;
     if (settings.boolValue(key(cleanedTurnSpamKey), false)) return items;

@@ -35,7 +35,7 @@ QString key(const char* name) { return QString::fromLatin1(name); }
 
 void GameViewModel::saveWorldSnapshot() {
     if (!engine_->hasPlacedHomeBase()) return;
-    if (isHoldingUnreadableSnapshot_) {
+    if (!mayWrite(key(savedWorldSnapshotKey))) {
         qCWarning(persistenceLog) << "The saved world could not be read or kept aside; it is not written over";
         return;
     }
@@ -59,22 +59,26 @@ std::optional<GameWorldSnapshot> GameViewModel::loadPersistedSnapshot() {
     try {
         return decodeSnapshotText(std::string_view(stored->constData(), static_cast<std::size_t>(stored->size())));
     } catch (const std::exception& error) {
-        // The next save would write over the only copy of this world: keep it aside for inspection first.
-        const QString stamp = QDateTime::fromMSecsSinceEpoch(
-                                  static_cast<qint64>(now().timeIntervalSince1970() * 1000.0), Qt::UTC)
-                                  .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-        QString asideKey = key(unreadableWorldSnapshotKeyPrefix) + stamp;
-        for (int n = 2; settings.contains(asideKey); ++n)
-            asideKey = key(unreadableWorldSnapshotKeyPrefix) + stamp + QStringLiteral("-%1").arg(n);
-        if (settings.setData(asideKey, *stored)) {
-            qCWarning(persistenceLog) << "The saved world could not be read (" << error.what()
-                                      << "); it is kept under" << asideKey << "and a new world starts";
-        } else {
-            isHoldingUnreadableSnapshot_ = true;
-            qCWarning(persistenceLog) << "The saved world could not be read (" << error.what()
-                                      << ") nor kept aside; it stays where it is and is not written over";
-        }
+        // The next save would write over the only copy of this world.
+        keepUnreadableDataAside(key(savedWorldSnapshotKey), *stored, error.what());
         return std::nullopt;
+    }
+}
+
+void GameViewModel::keepUnreadableDataAside(const QString& dataKey, const QByteArray& bytes, const char* reason) {
+    auto& settings = *environment_.settings;
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now().timeIntervalSince1970() * 1000.0), Qt::UTC)
+            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString prefix = dataKey + key(unreadableKeySuffix) + stamp;
+    QString asideKey = prefix;
+    for (int n = 2; settings.contains(asideKey); ++n) asideKey = prefix + QStringLiteral("-%1").arg(n);
+    if (settings.setData(asideKey, bytes)) {
+        qCWarning(persistenceLog) << dataKey << "could not be read (" << reason << "); it is kept as" << asideKey;
+    } else {
+        unwritableKeys_.append(dataKey);
+        qCWarning(persistenceLog) << dataKey << "could not be read (" << reason
+                                  << ") nor kept aside; it is not written over";
     }
 }
 
@@ -188,8 +192,8 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     if (deviceIdentity) settings.setValue(key(baseDeviceUUIDDefaultsKey), *deviceIdentity);
     if (backendURL) settings.setValue(key(SupabaseBackendConfig::urlSettingsKey), *backendURL);
     if (backendKey) settings.setValue(key(SupabaseBackendConfig::anonKeySettingsKey), *backendKey);
-    // The world that is gone no longer needs protecting.
-    isHoldingUnreadableSnapshot_ = false;
+    // What was protected is gone with the rest.
+    unwritableKeys_.clear();
 
     // 8. Location and geography.
     locationManager_->setStrideTrackingActive(false);

@@ -43,6 +43,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -195,8 +196,8 @@ public:
     static constexpr const char* themeModeDefaultsKey = "tessavo.settings.themeMode";
     static constexpr const char* savedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v4";
     static constexpr const char* previousSavedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v3";
-    // Prefix of the keys under which saved worlds that could not be read are kept for inspection.
-    static constexpr const char* unreadableWorldSnapshotKeyPrefix = "tessavo.savedWorldSnapshot.v4.unreadable.";
+    // Saved data that could not be read is kept for inspection under its key followed by this and the time.
+    static constexpr const char* unreadableKeySuffix = ".unreadable.";
     static constexpr const char* factionColorDefaultsKey = "tessavo.customization.factionColor.v1";
     static constexpr const char* avatarColorDefaultsKey = "tessavo.customization.avatarColor.v1";
     static constexpr const char* baseDeviceUUIDDefaultsKey = "tessavo.multiplayer.baseDeviceUUID.v1";
@@ -582,6 +583,10 @@ private:
 
     // ---- Persistence (GameViewModel+Persistence.cpp) ----
     void applySettingsDefaultsAfterReset();
+    // Copies saved data that could not be read to a key of its own before anything writes over it; when the
+    // copy fails, the key is never written in this session (until a reset).
+    void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
+    bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
 
     // ---- Inbox (GameViewModel+Inbox.cpp) ----
     std::vector<InboxItem> loadInboxItems();
@@ -721,8 +726,8 @@ private:
     bool pendingCenterOnUserGPS_ = false;
     std::int64_t currentNextMoveIndex_ = 0;
 
-    // A saved world that did not read and could not be kept aside: it is never written over.
-    bool isHoldingUnreadableSnapshot_ = false;
+    // Keys of saved data that did not read and could not be kept aside: they are never written over.
+    QStringList unwritableKeys_;
 };
 
 } // namespace tessavo

@@ -18,8 +18,8 @@ std::string savedText(const ViewModelHarness& harness) {
     return data ? data->toStdString() : std::string();
 }
 
-QStringList unreadableKeys(const ViewModelHarness& harness) {
-    return harness.settings->allKeys().filter(key(GameViewModel::unreadableWorldSnapshotKeyPrefix));
+QStringList unreadableKeys(const ViewModelHarness& harness, const QString& of = worldKey) {
+    return harness.settings->allKeys().filter(of + key(GameViewModel::unreadableKeySuffix));
 }
 
 TEST(GameViewModelPersistence, TheWorldColoursAndThemeSurviveARestart) {
@@ -230,6 +230,48 @@ TEST(GameViewModelPersistence, AResetAnchorsThePlacementOnTheLastFix) {
     EXPECT_EQ(vm.cameraTargetCoordinate(), vm.candidateHomeBaseHex().centerCoordinate(anchor, 0, 0));
     // Recentred, then asked once more.
     EXPECT_EQ(vm.cameraRecenterTrigger(), recentres + 2);
+}
+
+InboxItem inboxItem(std::uint8_t id, InboxCategory category, bool isRead) {
+    InboxItem item;
+    item.id = UUID(std::array<std::uint8_t, 16>{id});
+    item.title = "item " + std::to_string(id);
+    item.category = category;
+    item.isRead = isRead;
+    return item;
+}
+
+TEST(GameViewModelPersistence, TheInboxIsLoadedCountedAndClearedOfTurnSummariesOnce) {
+    const QString inboxKey = key(GameViewModel::savedInboxItemsKey);
+    const QString cleanedKey = key(GameViewModel::cleanedTurnSpamKey);
+    const std::vector<InboxItem> saved{inboxItem(1, InboxCategory::turnSummary, false),
+                                       inboxItem(2, InboxCategory::alert, false),
+                                       inboxItem(3, InboxCategory::trade, true)};
+    ViewModelHarness harness;
+    harness.settings->setData(inboxKey, QByteArray::fromStdString(Json(saved).dump()));
+
+    auto& first = harness.start();
+    EXPECT_EQ(first.inboxItems(), (std::vector<InboxItem>{saved[1], saved[2]}));
+    EXPECT_EQ(first.unreadInboxCount(), 1);
+    EXPECT_TRUE(harness.settings->boolValue(cleanedKey, false));
+
+    // Once cleaned, a turn summary stays.
+    harness.settings->setData(inboxKey, QByteArray::fromStdString(Json(saved).dump()));
+    auto& second = harness.start();
+    EXPECT_EQ(second.inboxItems(), saved);
+    EXPECT_EQ(second.unreadInboxCount(), 2);
+}
+
+TEST(GameViewModelPersistence, AnInboxThatDoesNotReadIsKeptAside) {
+    const QString inboxKey = key(GameViewModel::savedInboxItemsKey);
+    ViewModelHarness harness;
+    harness.settings->setData(inboxKey, "{ not a list");
+    auto& vm = harness.start();
+    EXPECT_TRUE(vm.inboxItems().empty());
+    const QStringList aside = unreadableKeys(harness, inboxKey);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(harness.settings->data(aside.front()), QByteArray("{ not a list"));
+    EXPECT_EQ(harness.settings->data(inboxKey), QByteArray("[]"));
 }
 
 } // namespace
