@@ -5,7 +5,9 @@
 
 #include "Platform/SettingsStore.h"
 #include "Services/AppAppearance.h"
+#include "Services/HexInteractionStateMachine.h"
 #include "Services/LocalNotificationService.h"
+#include "Services/StrideLocationManager.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/QmlValues.h"
 
@@ -190,6 +192,8 @@ QVariantMap GameViewModel::qmlCandidateHomeBaseHex() const { return toQmlHex(can
 QVariantList GameViewModel::qmlPlacementPreviewTiles() const { return toQmlList(placementPreviewTiles_); }
 QGeoCoordinate GameViewModel::qmlCameraTargetCoordinate() const { return toQmlCoordinate(cameraTargetCoordinate_); }
 QObject* GameViewModel::qmlCameraHUDState() const { return cameraHUDState_.get(); }
+QObject* GameViewModel::qmlInteractionStateMachine() const { return interactionStateMachine_.get(); }
+QObject* GameViewModel::qmlLocationManager() const { return locationManager_.get(); }
 QVariant GameViewModel::qmlSelectedCoordinate() const { return toQmlHex(selectedCoordinate_); }
 QVariant GameViewModel::qmlSelectedAttackSource() const { return toQmlHex(selectedAttackSource_); }
 QVariant GameViewModel::qmlActiveDragSourceHex() const { return toQmlHex(activeDragSourceHex_); }

@@ -20,6 +20,7 @@
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/MultiplayerSync.h"
 
+#include <QJSEngine>
 #include <QPointer>
 
 #include <algorithm>
@@ -105,6 +106,10 @@ void GameViewModel::start() {
     notificationService_ =
         environment_.notificationService ? environment_.notificationService : &LocalNotificationService::shared();
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
+    // QML reads these through properties; they stay ours.
+    for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
+                                                           interactionStateMachine_.get(), notificationService_})
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
     if (!serviceClient_) {

@@ -91,6 +91,8 @@ class GameViewModel : public QObject {
     Q_PROPERTY(qint64 cameraPitchToggleTrigger READ cameraPitchToggleTrigger NOTIFY cameraPitchToggleTriggerChanged)
     Q_PROPERTY(double preferredCameraPitch READ preferredCameraPitch NOTIFY preferredCameraPitchChanged)
     Q_PROPERTY(QObject* cameraHUDState READ qmlCameraHUDState CONSTANT)
+    Q_PROPERTY(QObject* interactionStateMachine READ qmlInteractionStateMachine CONSTANT)
+    Q_PROPERTY(QObject* locationManager READ qmlLocationManager CONSTANT)
 
     // ---- Selection, gestures and commands ----
     Q_PROPERTY(QVariant selectedCoordinate READ qmlSelectedCoordinate NOTIFY selectedCoordinateChanged)
@@ -602,6 +604,8 @@ private:
     QVariantList qmlPlacementPreviewTiles() const;
     QGeoCoordinate qmlCameraTargetCoordinate() const;
     QObject* qmlCameraHUDState() const;
+    QObject* qmlInteractionStateMachine() const;
+    QObject* qmlLocationManager() const;
     QVariant qmlSelectedCoordinate() const;
     QVariant qmlSelectedAttackSource() const;
     QVariant qmlActiveDragSourceHex() const;

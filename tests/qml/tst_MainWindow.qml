@@ -32,5 +32,15 @@ TestCase {
         compare(viewModel.serverBootState.message, "Connecting to Tessavo server...")
         compare(viewModel.placementPreviewTiles.length, 19)
         compare(viewModel.statusBanner, "")
+        verify(viewModel.cameraHUDState.is3DPitched)
+        verify(viewModel.interactionStateMachine !== null)
+        compare(viewModel.candidateHomeBaseHex.q, 0)
+
+        // The window follows the view model's appearance setting.
+        viewModel.themeMode = "Dark"
+        compare(viewModel.preferredColorScheme, "dark")
+        verify(TessavoAppearance.dark)
+        viewModel.themeMode = "System"
+        verify(!TessavoAppearance.dark)
     }
 }
