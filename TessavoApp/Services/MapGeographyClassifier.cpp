@@ -235,7 +235,7 @@ void MapGeographyClassifier::loadPersistedCache() {
     if (!data) return;
     std::unordered_map<HexCoordinate, TerrainBiome> entries;
     try {
-        const auto record = Json::parse(data->constData(), data->constData() + data->size());
+        const auto record = ParsedJson::parse(data->constData(), data->constData() + data->size());
         if (!record.is_object()) return;
         std::vector<std::pair<std::string, TerrainBiome>> members;
         for (const auto& [name, value] : record.items()) {

@@ -211,13 +211,13 @@ void putTextStanding(std::map<std::string, std::string>& m, const std::string& p
     m["status"] = std::string(rawValue(status));
 }
 
-std::optional<double> numberMember(const Json& object, const char* key) {
+std::optional<double> numberMember(const ParsedJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number()) return std::nullopt;
     return it->get<double>();
 }
 
-std::optional<std::string> stringMember(const Json& object, const char* key) {
+std::optional<std::string> stringMember(const ParsedJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
@@ -225,7 +225,7 @@ std::optional<std::string> stringMember(const Json& object, const char* key) {
 
 } // namespace
 
-std::optional<std::int64_t> integerMember(const Json& object, const char* key) {
+std::optional<std::int64_t> integerMember(const ParsedJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
     if (it->is_number_unsigned()) {
@@ -345,7 +345,7 @@ std::map<std::string, std::string> eventPayload(const GameAction& action,
     return m;
 }
 
-std::optional<CombatResolution> parseCombatResolution(const Json& answer, const GameAction& action) {
+std::optional<CombatResolution> parseCombatResolution(const ParsedJson& answer, const GameAction& action) {
     if (!answer.is_object() || answer.empty()) return std::nullopt;
     const auto won = answer.find("attacker_won");
     if (won == answer.end() || !won->is_boolean()) return std::nullopt;
@@ -360,11 +360,11 @@ std::optional<CombatResolution> parseCombatResolution(const Json& answer, const 
                                   ResourceBundle::zero(), stringMember(answer, "summary").value_or("Combat completed"));
 }
 
-std::map<std::string, std::string> stringifyJSONDictionary(const std::optional<Json>& answer) {
+std::map<std::string, std::string> stringifyJSONDictionary(const std::optional<ParsedJson>& answer) {
     std::map<std::string, std::string> flat;
     if (!answer || !answer->is_object()) return flat;
     for (auto it = answer->begin(); it != answer->end(); ++it) {
-        const Json& value = it.value();
+        const ParsedJson& value = it.value();
         if (value.is_string()) {
             flat[it.key()] = value.get<std::string>();
         } else if (value.is_boolean()) {

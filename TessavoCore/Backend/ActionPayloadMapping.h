@@ -32,12 +32,12 @@ std::map<std::string, std::string> eventPayload(const GameAction& action,
 
 // The outcome of a tactical attack read from a procedure answer; none for any other action, or when the
 // answer has no Boolean "attacker_won".
-std::optional<CombatResolution> parseCombatResolution(const Json& answer, const GameAction& action);
+std::optional<CombatResolution> parseCombatResolution(const ParsedJson& answer, const GameAction& action);
 
 // The member as a game integer: none when absent, not an integer, or beyond the 64-bit range.
-std::optional<std::int64_t> integerMember(const Json& object, const char* key);
+std::optional<std::int64_t> integerMember(const ParsedJson& object, const char* key);
 
 // Every scalar member of the answer as text; null, array and object members are left out.
-std::map<std::string, std::string> stringifyJSONDictionary(const std::optional<Json>& answer);
+std::map<std::string, std::string> stringifyJSONDictionary(const std::optional<ParsedJson>& answer);
 
 } // namespace tessavo

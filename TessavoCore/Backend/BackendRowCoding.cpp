@@ -7,13 +7,13 @@
 
 namespace tessavo::rowcoding {
 
-Found firstPresent(const Json& object, Keys keys) {
+Found firstPresent(const ParsedJson& object, Keys keys) {
     for (const auto key : keys)
-        if (const Json* value = keyed::member(object, key)) return {key, value};
+        if (const ParsedJson* value = keyed::member(object, key)) return {key, value};
     return {};
 }
 
-std::optional<Date> optionalDate(const Json& object, Keys keys) {
+std::optional<Date> optionalDate(const ParsedJson& object, Keys keys) {
     keyed::requireObject(object);
     const Found found = firstPresent(object, keys);
     if (!found.value) return std::nullopt;

@@ -20,12 +20,12 @@ using Keys = std::initializer_list<std::string_view>;
 // The first key whose value is present and not null, with that value.
 struct Found {
     std::string_view key;
-    const Json* value = nullptr;
+    const ParsedJson* value = nullptr;
 };
-Found firstPresent(const Json& object, Keys keys);
+Found firstPresent(const ParsedJson& object, Keys keys);
 
 template <typename T>
-std::optional<T> optional(const Json& object, Keys keys) {
+std::optional<T> optional(const ParsedJson& object, Keys keys) {
     keyed::requireObject(object);
     const Found found = firstPresent(object, keys);
     if (!found.value) return std::nullopt;
@@ -33,19 +33,19 @@ std::optional<T> optional(const Json& object, Keys keys) {
 }
 
 template <typename T>
-T valueOr(const Json& object, Keys keys, T fallback) {
+T valueOr(const ParsedJson& object, Keys keys, T fallback) {
     auto value = optional<T>(object, keys);
     return value ? std::move(*value) : std::move(fallback);
 }
 
 template <typename T>
-T required(const Json& object, Keys keys) {
+T required(const ParsedJson& object, Keys keys) {
     auto value = optional<T>(object, keys);
     if (!value) return keyed::required<T>(object, *keys.begin());  // throws the missing-key error
     return std::move(*value);
 }
 
-std::optional<Date> optionalDate(const Json& object, Keys keys);
+std::optional<Date> optionalDate(const ParsedJson& object, Keys keys);
 
 // Timestamps travel as ISO 8601 text, whole seconds, UTC.
 std::string dateText(Date date);

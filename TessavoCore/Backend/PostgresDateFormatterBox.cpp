@@ -172,7 +172,7 @@ std::string PostgresDateFormatterBox::isoString(Date date) const {
     return formatCivil(civilFromUnixSeconds(floorDiv(unixMicroseconds(date), 1000000))) + "Z";
 }
 
-Date decodePostgresDate(const Json& value) {
+Date decodePostgresDate(const ParsedJson& value) {
     const std::string text = keyed::decodeString(value);
     if (const auto date = PostgresDateFormatterBox::shared().parse(text)) return *date;
     throw DecodingError("Invalid Postgres ISO-8601 timestamp: " + text);

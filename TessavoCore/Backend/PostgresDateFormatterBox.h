@@ -26,6 +26,6 @@ public:
 
 // The decoding of a timestamp column: the text as a Date, or a DecodingError
 // "Invalid Postgres ISO-8601 timestamp: <text>".
-Date decodePostgresDate(const Json& value);
+Date decodePostgresDate(const ParsedJson& value);
 
 } // namespace tessavo

@@ -39,7 +39,7 @@ void to_json(Json& j, const SupabaseDiplomaticRelationRow& row) {
     rowcoding::putOptionalDate(j, "updated_at", row.updatedAt);
 }
 
-void from_json(const Json& j, SupabaseDiplomaticRelationRow& row) {
+void from_json(const ParsedJson& j, SupabaseDiplomaticRelationRow& row) {
     using namespace rowcoding;
     SupabaseDiplomaticRelationRow out;
     out.relationId = required<std::string>(j, {"relation_id"});
@@ -85,7 +85,7 @@ void to_json(Json& j, const SupabaseTradeRouteRow& row) {
     keyed::put(j, "cycles_completed", row.cyclesCompleted);
 }
 
-void from_json(const Json& j, SupabaseTradeRouteRow& row) {
+void from_json(const ParsedJson& j, SupabaseTradeRouteRow& row) {
     using namespace rowcoding;
     row = SupabaseTradeRouteRow(
         required<std::string>(j, {"id"}), valueOr<std::string>(j, {"shard_id"}, "shard:0:0"),
@@ -112,7 +112,7 @@ void to_json(Json& j, const SupabaseAlliedTroopLoanRow& row) {
     keyed::put(j, "created_turn", row.createdTurn);
 }
 
-void from_json(const Json& j, SupabaseAlliedTroopLoanRow& row) {
+void from_json(const ParsedJson& j, SupabaseAlliedTroopLoanRow& row) {
     using namespace rowcoding;
     SupabaseAlliedTroopLoanRow out;
     out.id = required<std::string>(j, {"id"});
@@ -144,7 +144,7 @@ void to_json(Json& j, const SupabaseTileTradeOfferRow& row) {
     rowcoding::putOptionalDate(j, "created_at", row.createdAt);
 }
 
-void from_json(const Json& j, SupabaseTileTradeOfferRow& row) {
+void from_json(const ParsedJson& j, SupabaseTileTradeOfferRow& row) {
     using namespace rowcoding;
     SupabaseTileTradeOfferRow out;
     out.id = required<std::string>(j, {"id"});

@@ -104,12 +104,12 @@ struct SupabaseTileTradeOfferRow {
 };
 
 void to_json(Json& j, const SupabaseDiplomaticRelationRow& row);
-void from_json(const Json& j, SupabaseDiplomaticRelationRow& row);
+void from_json(const ParsedJson& j, SupabaseDiplomaticRelationRow& row);
 void to_json(Json& j, const SupabaseTradeRouteRow& row);
-void from_json(const Json& j, SupabaseTradeRouteRow& row);
+void from_json(const ParsedJson& j, SupabaseTradeRouteRow& row);
 void to_json(Json& j, const SupabaseAlliedTroopLoanRow& row);
-void from_json(const Json& j, SupabaseAlliedTroopLoanRow& row);
+void from_json(const ParsedJson& j, SupabaseAlliedTroopLoanRow& row);
 void to_json(Json& j, const SupabaseTileTradeOfferRow& row);
-void from_json(const Json& j, SupabaseTileTradeOfferRow& row);
+void from_json(const ParsedJson& j, SupabaseTileTradeOfferRow& row);
 
 } // namespace tessavo

@@ -23,20 +23,20 @@ bool hasNonFiniteNumber(const Json& json) {
 }
 
 // The answer's top-level object, if it is one.
-std::optional<Json> answerObject(const QByteArray& body) {
-    Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+std::optional<ParsedJson> answerObject(const QByteArray& body) {
+    ParsedJson json = ParsedJson::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     return json;
 }
 
-std::optional<std::string> stringMember(const std::optional<Json>& object, const char* key) {
+std::optional<std::string> stringMember(const std::optional<ParsedJson>& object, const char* key) {
     if (!object) return std::nullopt;
     const auto it = object->find(key);
     if (it == object->end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
 }
 
-std::optional<bool> boolMember(const Json& object, const char* key) {
+std::optional<bool> boolMember(const ParsedJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_boolean()) return std::nullopt;
     return it->get<bool>();
@@ -105,7 +105,7 @@ QCoro::Task<ActionDispatchAck> SupabaseGameServiceClient::dispatchEnvelope(GameC
         }
         if (answer && answer->statusCode) {
             const int status = *answer->statusCode;
-            const std::optional<Json> object = answerObject(answer->body);
+            const std::optional<ParsedJson> object = answerObject(answer->body);
             if (status >= 200 && status <= 299) {
                 if (!object)
                     co_return ActionDispatchAck{sequence, true, actionType, std::nullopt, std::nullopt, false, {}};
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<CombatResolution>> SupabaseGameServiceClient::dispatch
         }
         if (answer && answer->statusCode && *answer->statusCode >= 200 && *answer->statusCode <= 299) {
             const QByteArray& data = answer->body;
-            const Json json = Json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+            const ParsedJson json = ParsedJson::parse(data.constData(), data.constData() + data.size(), nullptr, false);
             if (!json.is_discarded()) {
                 if (!json.is_object()) co_return std::nullopt;
                 co_return parseCombatResolution(json, action);

@@ -37,7 +37,7 @@ QCoro::Task<SupabaseGameServiceClient::SpawnShardRaiderResult> SupabaseGameServi
     validateHTTPResponse(answer);
 
     SpawnShardRaiderResult result;
-    const Json json = Json::parse(answer.body.toStdString(), nullptr, false);
+    const ParsedJson json = ParsedJson::parse(answer.body.toStdString(), nullptr, false);
     if (json.is_discarded() || !json.is_object()) co_return result;
     const auto success = json.find("success");
     if (success != json.end() && success->is_boolean() && !success->get<bool>()) {

@@ -95,7 +95,7 @@ void to_json(Json& j, const SupabaseHexTileRow& row) {
     rowcoding::putOptionalDate(j, "updated_at", row.updatedAt);
 }
 
-void from_json(const Json& j, SupabaseHexTileRow& row) {
+void from_json(const ParsedJson& j, SupabaseHexTileRow& row) {
     using namespace rowcoding;
     const auto q = required<std::int64_t>(j, {"q"});
     const auto r = required<std::int64_t>(j, {"r"});

@@ -58,6 +58,6 @@ struct SupabaseHexTileRow {
 };
 
 void to_json(Json& j, const SupabaseHexTileRow& row);
-void from_json(const Json& j, SupabaseHexTileRow& row);
+void from_json(const ParsedJson& j, SupabaseHexTileRow& row);
 
 } // namespace tessavo

@@ -4,7 +4,7 @@
 
 namespace tessavo {
 
-void from_json(const Json& j, SupabasePlayerNameRow& row) {
+void from_json(const ParsedJson& j, SupabasePlayerNameRow& row) {
     row.id = keyed::required<std::string>(j, "id");
     row.username = keyed::required<std::string>(j, "username");
 }

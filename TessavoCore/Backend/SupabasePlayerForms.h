@@ -19,7 +19,7 @@ struct SupabasePlayerNameRow {
     std::string username;
     bool operator==(const SupabasePlayerNameRow&) const = default;
 };
-void from_json(const Json& j, SupabasePlayerNameRow& row);
+void from_json(const ParsedJson& j, SupabasePlayerNameRow& row);
 
 // One player's row as the client writes it. Resources, the home coordinate, the Game Center identifier and the
 // karma are optional: the hosted backend keeps what it has for those left out.

@@ -34,7 +34,7 @@ void to_json(Json& j, const SupabasePlayerRow& row) {
     rowcoding::putOptionalDate(j, "updated_at", row.updatedAt);
 }
 
-void from_json(const Json& j, SupabasePlayerRow& row) {
+void from_json(const ParsedJson& j, SupabasePlayerRow& row) {
     using namespace rowcoding;
     auto id = required<std::string>(j, {"id"});
     const bool raider = id.rfind("ai_raider_", 0) == 0;

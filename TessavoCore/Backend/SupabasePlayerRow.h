@@ -46,6 +46,6 @@ struct SupabasePlayerRow {
 };
 
 void to_json(Json& j, const SupabasePlayerRow& row);
-void from_json(const Json& j, SupabasePlayerRow& row);
+void from_json(const ParsedJson& j, SupabasePlayerRow& row);
 
 } // namespace tessavo

@@ -93,7 +93,7 @@ bool isSuccess(const HTTPAnswer& answer) {
 
 std::vector<SupabaseShardEventRow> decodeShardEventRows(const QByteArray& data, Date readAt, RandomSource& random) {
     return decodeRows<SupabaseShardEventRow>(
-        data, [&](const Json& json) { return SupabaseShardEventRow::decode(json, readAt, random); });
+        data, [&](const ParsedJson& json) { return SupabaseShardEventRow::decode(json, readAt, random); });
 }
 
 } // namespace tessavo::rest

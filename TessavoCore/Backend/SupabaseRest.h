@@ -52,7 +52,7 @@ bool isSuccess(const HTTPAnswer& answer);
 // Decodes a JSON array of rows; any row that does not read fails the whole answer.
 template <typename Row, typename Decode>
 std::vector<Row> decodeRows(const QByteArray& data, Decode decode) {
-    const Json json = keyed::parseJson(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    const ParsedJson json = keyed::parseJson(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     keyed::requireArray(json);
     std::vector<Row> rows;
     rows.reserve(json.size());
@@ -68,7 +68,7 @@ std::vector<Row> decodeRows(const QByteArray& data, Decode decode) {
 
 template <typename Row>
 std::vector<Row> decodeRows(const QByteArray& data) {
-    return decodeRows<Row>(data, [](const Json& json) { return keyed::decodeValue<Row>(json); });
+    return decodeRows<Row>(data, [](const ParsedJson& json) { return keyed::decodeValue<Row>(json); });
 }
 
 // Shard events read at `readAt`: a row without an id gets a fresh one from `random`, without a time `readAt`.

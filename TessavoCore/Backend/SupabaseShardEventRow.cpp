@@ -9,7 +9,7 @@ namespace tessavo {
 
 using FlexibleJSONScalar = SupabaseShardEventRow::FlexibleJSONScalar;
 
-FlexibleJSONScalar FlexibleJSONScalar::read(const Json& json) {
+FlexibleJSONScalar FlexibleJSONScalar::read(const ParsedJson& json) {
     if (json.is_boolean()) return {json.get<bool>()};
     if (json.is_number()) {
         try {
@@ -39,7 +39,7 @@ SupabaseShardEventRow::SupabaseShardEventRow(const RegionShardEvent& event)
       coordR(event.affectedCoordinate ? std::optional(event.affectedCoordinate->r) : std::nullopt),
       message(event.message), eventType(event.eventType), payload(event.payload), createdAt(event.timestamp) {}
 
-SupabaseShardEventRow SupabaseShardEventRow::decode(const Json& json, Date now, RandomSource& random) {
+SupabaseShardEventRow SupabaseShardEventRow::decode(const ParsedJson& json, Date now, RandomSource& random) {
     using namespace rowcoding;
     SupabaseShardEventRow row;
     const auto id = optional<UUID>(json, {"id"});
@@ -49,7 +49,7 @@ SupabaseShardEventRow SupabaseShardEventRow::decode(const Json& json, Date now, 
     row.coordR = optional<std::int64_t>(json, {"coord_r", "coordR"});
     row.message = required<std::string>(json, {"message"});
     row.eventType = optional<std::string>(json, {"event_type", "eventType"});
-    if (const Json* payload = keyed::member(json, "payload")) {
+    if (const ParsedJson* payload = keyed::member(json, "payload")) {
         try {
             keyed::requireObject(*payload);
         } catch (const DecodingError& e) {
@@ -88,7 +88,7 @@ void to_json(Json& j, const SupabaseShardEventRow& row) {
     j["created_at"] = rowcoding::dateText(row.createdAt);
 }
 
-void from_json(const Json& j, SupabaseShardEventRow& row) {
+void from_json(const ParsedJson& j, SupabaseShardEventRow& row) {
     row = SupabaseShardEventRow::decode(j, SystemClock().now(), SystemRandomSource::shared());
 }
 

@@ -25,7 +25,7 @@ struct SupabaseShardEventRow {
         std::variant<std::string, std::int64_t, double, bool, Null> value = Null{};
 
         // null, then Boolean, integer, real and text; a nested object or array reads as null.
-        static FlexibleJSONScalar read(const Json& json);
+        static FlexibleJSONScalar read(const ParsedJson& json);
         // None for null; "true"/"false"; decimal digits; the shortest text that reads back the same real.
         std::optional<std::string> text() const;
 
@@ -45,7 +45,7 @@ struct SupabaseShardEventRow {
     explicit SupabaseShardEventRow(const RegionShardEvent& event);
 
     // Reads a row; a missing id becomes a fresh one from `random`, a missing time `now`.
-    static SupabaseShardEventRow decode(const Json& json, Date now, RandomSource& random);
+    static SupabaseShardEventRow decode(const ParsedJson& json, Date now, RandomSource& random);
 
     // The shard comes from shardId ((0, 0) when it names none); the coordinate only with both columns.
     RegionShardEvent toRegionShardEvent() const;
@@ -55,6 +55,6 @@ struct SupabaseShardEventRow {
 
 void to_json(Json& j, const SupabaseShardEventRow& row);
 // With the system clock and random source for the missing id and time.
-void from_json(const Json& j, SupabaseShardEventRow& row);
+void from_json(const ParsedJson& j, SupabaseShardEventRow& row);
 
 } // namespace tessavo

@@ -11,7 +11,7 @@ void to_json(Json& j, const SupabaseWorldShardRow& row) {
     rowcoding::putOptionalDate(j, "last_turn_at", row.lastTurnAt);
 }
 
-void from_json(const Json& j, SupabaseWorldShardRow& row) {
+void from_json(const ParsedJson& j, SupabaseWorldShardRow& row) {
     using namespace rowcoding;
     SupabaseWorldShardRow out;
     out.shardId = required<std::string>(j, {"shard_id"});
@@ -34,7 +34,7 @@ void to_json(Json& j, const SupabaseRaiderCampRow& row) {
     keyed::put(j, "is_active", row.isActive);
 }
 
-void from_json(const Json& j, SupabaseRaiderCampRow& row) {
+void from_json(const ParsedJson& j, SupabaseRaiderCampRow& row) {
     using namespace rowcoding;
     SupabaseRaiderCampRow out;
     out.id = required<UUID>(j, {"id"});
@@ -63,7 +63,7 @@ void to_json(Json& j, const SupabaseRaiderPatrolRow& row) {
     keyed::putOptional(j, "target_player_id", row.targetPlayerId);
 }
 
-void from_json(const Json& j, SupabaseRaiderPatrolRow& row) {
+void from_json(const ParsedJson& j, SupabaseRaiderPatrolRow& row) {
     using namespace rowcoding;
     SupabaseRaiderPatrolRow out;
     out.id = required<UUID>(j, {"id"});

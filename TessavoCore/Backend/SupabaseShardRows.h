@@ -53,10 +53,10 @@ struct SupabaseRaiderPatrolRow {
 };
 
 void to_json(Json& j, const SupabaseWorldShardRow& row);
-void from_json(const Json& j, SupabaseWorldShardRow& row);
+void from_json(const ParsedJson& j, SupabaseWorldShardRow& row);
 void to_json(Json& j, const SupabaseRaiderCampRow& row);
-void from_json(const Json& j, SupabaseRaiderCampRow& row);
+void from_json(const ParsedJson& j, SupabaseRaiderCampRow& row);
 void to_json(Json& j, const SupabaseRaiderPatrolRow& row);
-void from_json(const Json& j, SupabaseRaiderPatrolRow& row);
+void from_json(const ParsedJson& j, SupabaseRaiderPatrolRow& row);
 
 } // namespace tessavo

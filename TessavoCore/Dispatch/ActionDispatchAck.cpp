@@ -15,7 +15,7 @@ void to_json(Json& j, const ActionDispatchAck& ack) {
     keyed::put(j, "serverPayload", ack.serverPayload);
 }
 
-void from_json(const Json& j, ActionDispatchAck& ack) {
+void from_json(const ParsedJson& j, ActionDispatchAck& ack) {
     ack = ActionDispatchAck{
         keyed::optional<std::int64_t>(j, "sequence"),
         keyed::required<bool>(j, "accepted"),

@@ -25,6 +25,6 @@ struct ActionDispatchAck {
 };
 
 void to_json(Json& j, const ActionDispatchAck& ack);
-void from_json(const Json& j, ActionDispatchAck& ack);
+void from_json(const ParsedJson& j, ActionDispatchAck& ack);
 
 } // namespace tessavo

@@ -47,7 +47,7 @@ void to_json(Json& j, const CombatResolution& r) {
     keyed::put(j, "summary", r.summary);
 }
 
-void from_json(const Json& j, CombatResolution& r) {
+void from_json(const ParsedJson& j, CombatResolution& r) {
     r.attackerID = keyed::required<std::string>(j, "attackerID");
     r.defenderID = keyed::optional<std::string>(j, "defenderID");
     r.sourceTile = keyed::required<HexCoordinate>(j, "sourceTile");

@@ -40,7 +40,7 @@ struct CombatResolution {
 };
 
 void to_json(Json& j, const CombatResolution& resolution);
-void from_json(const Json& j, CombatResolution& resolution);
+void from_json(const ParsedJson& j, CombatResolution& resolution);
 
 } // namespace tessavo
 

@@ -68,6 +68,6 @@ HexShardID GameAction::shardID(const HexShardID& fallback) const {
 
 void to_json(Json& j, const GameAction& action) { j = keyed::encodeCases(action.value); }
 
-void from_json(const Json& j, GameAction& action) { action.value = keyed::decodeCases<GameAction::Value>(j); }
+void from_json(const ParsedJson& j, GameAction& action) { action.value = keyed::decodeCases<GameAction::Value>(j); }
 
 } // namespace tessavo

@@ -563,6 +563,6 @@ struct GameAction {
 };
 
 void to_json(Json& j, const GameAction& action);
-void from_json(const Json& j, GameAction& action);
+void from_json(const ParsedJson& j, GameAction& action);
 
 } // namespace tessavo

@@ -15,7 +15,7 @@ void to_json(Json& j, const GameCommandEnvelope& envelope) {
     keyed::putOptional(j, "combatRoll", envelope.combatRoll);
 }
 
-void from_json(const Json& j, GameCommandEnvelope& envelope) {
+void from_json(const ParsedJson& j, GameCommandEnvelope& envelope) {
     envelope = GameCommandEnvelope{
         keyed::required<UUID>(j, "id"),
         keyed::required<std::int64_t>(j, "sequence"),

@@ -25,6 +25,6 @@ struct GameCommandEnvelope {
 };
 
 void to_json(Json& j, const GameCommandEnvelope& envelope);
-void from_json(const Json& j, GameCommandEnvelope& envelope);
+void from_json(const ParsedJson& j, GameCommandEnvelope& envelope);
 
 } // namespace tessavo

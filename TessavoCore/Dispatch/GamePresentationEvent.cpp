@@ -93,7 +93,7 @@ std::string GamePresentationEvent::id() const {
 
 void to_json(Json& j, const GamePresentationEvent& event) { j = keyed::encodeCases(event.value); }
 
-void from_json(const Json& j, GamePresentationEvent& event) {
+void from_json(const ParsedJson& j, GamePresentationEvent& event) {
     event.value = keyed::decodeCases<GamePresentationEvent::Value>(j);
 }
 

@@ -406,6 +406,6 @@ struct GamePresentationEvent {
 };
 
 void to_json(Json& j, const GamePresentationEvent& event);
-void from_json(const Json& j, GamePresentationEvent& event);
+void from_json(const ParsedJson& j, GamePresentationEvent& event);
 
 } // namespace tessavo

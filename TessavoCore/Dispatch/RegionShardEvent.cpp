@@ -16,7 +16,7 @@ void to_json(Json& j, const RegionShardEvent& event) {
     keyed::putOptional(j, "payload", event.payload);
 }
 
-void from_json(const Json& j, RegionShardEvent& event) {
+void from_json(const ParsedJson& j, RegionShardEvent& event) {
     event = RegionShardEvent{
         keyed::required<UUID>(j, "id"),
         keyed::required<Date>(j, "timestamp"),

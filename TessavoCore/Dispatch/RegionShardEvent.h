@@ -27,7 +27,7 @@ struct RegionShardEvent {
 };
 
 void to_json(Json& j, const RegionShardEvent& event);
-void from_json(const Json& j, RegionShardEvent& event);
+void from_json(const ParsedJson& j, RegionShardEvent& event);
 
 } // namespace tessavo
 

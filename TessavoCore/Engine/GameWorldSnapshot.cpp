@@ -110,7 +110,7 @@ void cleanUpTileCapacities(GameWorldSnapshot::TileMap& tiles, std::map<std::stri
 
 } // namespace
 
-void decodeSnapshot(const Json& j, GameWorldSnapshot& out, StreamedSnapshotTiles* streamedTiles) {
+void decodeSnapshot(const ParsedJson& j, GameWorldSnapshot& out, StreamedSnapshotTiles* streamedTiles) {
     keyed::requireObject(j);
     GameWorldSnapshot s;
     s.hasPlacedHomeBase = keyed::required<bool>(j, "hasPlacedHomeBase");
@@ -145,7 +145,7 @@ void decodeSnapshot(const Json& j, GameWorldSnapshot& out, StreamedSnapshotTiles
     s.aiFactions = keyed::valueOr<std::map<std::string, AIFaction>>(j, "aiFactions", {});
     s.activeQuests = keyed::valueOr<std::vector<RegionalQuest>>(j, "activeQuests", {});
     s.onboardingState = keyed::optional<OnboardingState>(j, "onboardingState");
-    if (const Json* manager = keyed::member(j, "streamingYieldManager")) {
+    if (const ParsedJson* manager = keyed::member(j, "streamingYieldManager")) {
         try {
             from_json(*manager, *s.streamingYieldManager);
         } catch (const DecodingError& e) {
@@ -158,6 +158,6 @@ void decodeSnapshot(const Json& j, GameWorldSnapshot& out, StreamedSnapshotTiles
     out = std::move(s);
 }
 
-void from_json(const Json& j, GameWorldSnapshot& out) { decodeSnapshot(j, out, nullptr); }
+void from_json(const ParsedJson& j, GameWorldSnapshot& out) { decodeSnapshot(j, out, nullptr); }
 
 } // namespace tessavo

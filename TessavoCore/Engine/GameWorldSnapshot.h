@@ -89,6 +89,6 @@ struct GameWorldSnapshot {
 
 void to_json(Json& j, const GameWorldSnapshot& snapshot);
 // Clamps every tile's HX to its capacity while reading and credits the excess to the owner's reserve.
-void from_json(const Json& j, GameWorldSnapshot& snapshot);
+void from_json(const ParsedJson& j, GameWorldSnapshot& snapshot);
 
 } // namespace tessavo

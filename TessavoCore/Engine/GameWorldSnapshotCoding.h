@@ -21,6 +21,6 @@ struct StreamedSnapshotTiles {
 };
 
 // Reads the keyed form; when `streamedTiles` is given it stands for the value of the "tiles" key.
-void decodeSnapshot(const Json& j, GameWorldSnapshot& out, StreamedSnapshotTiles* streamedTiles);
+void decodeSnapshot(const ParsedJson& j, GameWorldSnapshot& out, StreamedSnapshotTiles* streamedTiles);
 
 } // namespace tessavo

@@ -292,27 +292,27 @@ private:
     std::string text_;
 };
 
-// Builds a JSON tree from parser events as the library's own reader does (a repeated key keeps its place
-// and takes the later value).
+// Builds a JSON tree from parser events as the library's own reader does (a repeated key takes the later
+// value), in the reading form, so that an object of many keys costs no more than its size.
 class TreeBuilder {
 public:
-    Json root;
+    ParsedJson root;
 
     bool isEmpty() const { return open_.empty(); }
     std::size_t depth() const { return open_.size(); }
 
-    void value(Json&& v) { place(std::move(v)); }
-    void open(Json&& container) { open_.push_back(place(std::move(container))); }
+    void value(ParsedJson&& v) { place(std::move(v)); }
+    void open(ParsedJson&& container) { open_.push_back(place(std::move(container))); }
     void close() { open_.pop_back(); }
     void key(const std::string& k) { slot_ = &(*open_.back())[k]; }
 
 private:
-    Json* place(Json&& v) {
+    ParsedJson* place(ParsedJson&& v) {
         if (open_.empty()) {
             root = std::move(v);
             return &root;
         }
-        Json& parent = *open_.back();
+        ParsedJson& parent = *open_.back();
         if (parent.is_array()) {
             parent.push_back(std::move(v));
             return &parent.back();
@@ -321,8 +321,8 @@ private:
         return slot_;
     }
 
-    std::vector<Json*> open_;
-    Json* slot_ = nullptr;
+    std::vector<ParsedJson*> open_;
+    ParsedJson* slot_ = nullptr;
 };
 
 // Parser events for a whole saved world. The elements of the top-level "tiles" array never join the tree:
@@ -331,21 +331,21 @@ private:
 // error stops the parse.
 class SnapshotTextReader {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
+    using number_integer_t = ParsedJson::number_integer_t;
+    using number_unsigned_t = ParsedJson::number_unsigned_t;
+    using number_float_t = ParsedJson::number_float_t;
+    using string_t = ParsedJson::string_t;
+    using binary_t = ParsedJson::binary_t;
 
-    bool null() { return value(Json(nullptr)); }
-    bool boolean(bool v) { return value(Json(v)); }
-    bool number_integer(number_integer_t v) { return value(Json(v)); }
-    bool number_unsigned(number_unsigned_t v) { return value(Json(v)); }
-    bool number_float(number_float_t v, const string_t&) { return value(Json(v)); }
-    bool string(string_t& v) { return value(Json(std::move(v))); }
-    bool binary(binary_t& v) { return value(Json::binary(std::move(v))); }
+    bool null() { return value(ParsedJson(nullptr)); }
+    bool boolean(bool v) { return value(ParsedJson(v)); }
+    bool number_integer(number_integer_t v) { return value(ParsedJson(v)); }
+    bool number_unsigned(number_unsigned_t v) { return value(ParsedJson(v)); }
+    bool number_float(number_float_t v, const string_t&) { return value(ParsedJson(v)); }
+    bool string(string_t& v) { return value(ParsedJson(std::move(v))); }
+    bool binary(binary_t& v) { return value(ParsedJson::binary(std::move(v))); }
 
-    bool start_object(std::size_t) { return open(Json(Json::value_t::object)); }
+    bool start_object(std::size_t) { return open(ParsedJson(ParsedJson::value_t::object)); }
     bool end_object() { return close(); }
 
     bool start_array(std::size_t) {
@@ -354,10 +354,10 @@ public:
             streaming_ = true;
             elementCount_ = 0;
             tiles_.emplace();
-            shell_.value(Json(Json::value_t::array)); // keeps the key present for the record's decoder
+            shell_.value(ParsedJson(ParsedJson::value_t::array)); // keeps the key present for the record's decoder
             return true;
         }
-        return open(Json(Json::value_t::array));
+        return open(ParsedJson(ParsedJson::value_t::array));
     }
 
     bool end_array() {
@@ -415,7 +415,7 @@ public:
     }
 
 private:
-    bool value(Json&& v) {
+    bool value(ParsedJson&& v) {
         if (!streaming_) {
             tilesKeyPending_ = false;
             shell_.value(std::move(v));
@@ -427,7 +427,7 @@ private:
         return true;
     }
 
-    bool open(Json&& container) {
+    bool open(ParsedJson&& container) {
         if (streaming_) {
             element_.open(std::move(container));
         } else {
@@ -448,7 +448,7 @@ private:
     }
 
     // Elements alternate coordinate and tile; a later tile for the same coordinate replaces the earlier.
-    void decodeElement(Json&& element) {
+    void decodeElement(ParsedJson&& element) {
         const std::size_t index = elementCount_++;
         if (tiles_->error) return;
         try {
@@ -479,7 +479,7 @@ GameWorldSnapshot decodeSnapshotText(std::string_view text) {
     }
     // Text the fast scanner does not take, valid or not: the library reads it again and words any error.
     SnapshotTextReader reader;
-    Json::sax_parse(text.begin(), text.end(), &reader);
+    ParsedJson::sax_parse(text.begin(), text.end(), &reader);
     return reader.finish();
 }
 

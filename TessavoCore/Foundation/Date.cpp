@@ -6,6 +6,6 @@ namespace tessavo {
 
 void to_json(Json& j, const Date& date) { j = date.timeIntervalSinceReferenceDate; }
 
-void from_json(const Json& j, Date& date) { date = Date(keyed::decodeValue<double>(j)); }
+void from_json(const ParsedJson& j, Date& date) { date = Date(keyed::decodeValue<double>(j)); }
 
 } // namespace tessavo

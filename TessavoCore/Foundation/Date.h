@@ -34,7 +34,7 @@ struct Date {
 };
 
 void to_json(Json& j, const Date& date);
-void from_json(const Json& j, Date& date);
+void from_json(const ParsedJson& j, Date& date);
 
 } // namespace tessavo
 

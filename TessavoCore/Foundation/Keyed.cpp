@@ -2,33 +2,33 @@
 
 namespace tessavo::keyed {
 
-std::string describeType(const Json& value) {
+std::string describeType(const ParsedJson& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a Boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a real number";
-    case Json::value_t::string: return "a text";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
+    case ParsedJson::value_t::null: return "null";
+    case ParsedJson::value_t::boolean: return "a Boolean";
+    case ParsedJson::value_t::number_integer:
+    case ParsedJson::value_t::number_unsigned: return "an integer";
+    case ParsedJson::value_t::number_float: return "a real number";
+    case ParsedJson::value_t::string: return "a text";
+    case ParsedJson::value_t::array: return "an array";
+    case ParsedJson::value_t::object: return "an object";
     default: return "an unsupported value";
     }
 }
 
-void typeMismatch(std::string_view expected, const Json& found) {
+void typeMismatch(std::string_view expected, const ParsedJson& found) {
     throw DecodingError("Expected " + std::string(expected) + " but found " + describeType(found) + ".");
 }
 
-void requireObject(const Json& value) {
+void requireObject(const ParsedJson& value) {
     if (!value.is_object()) typeMismatch("an object", value);
 }
 
-void requireArray(const Json& value) {
+void requireArray(const ParsedJson& value) {
     if (!value.is_array()) typeMismatch("an array", value);
 }
 
-std::int64_t decodeInt64(const Json& value) {
+std::int64_t decodeInt64(const ParsedJson& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
     if (value.is_number_unsigned()) {
         const auto v = value.get<std::uint64_t>();
@@ -45,7 +45,7 @@ std::int64_t decodeInt64(const Json& value) {
     typeMismatch("an integer", value);
 }
 
-std::uint64_t decodeUInt64(const Json& value) {
+std::uint64_t decodeUInt64(const ParsedJson& value) {
     if (value.is_number_unsigned()) return value.get<std::uint64_t>();
     if (value.is_number_integer()) {
         const auto v = value.get<std::int64_t>();
@@ -59,17 +59,17 @@ std::uint64_t decodeUInt64(const Json& value) {
     typeMismatch("an unsigned integer", value);
 }
 
-double decodeDouble(const Json& value) {
+double decodeDouble(const ParsedJson& value) {
     if (value.is_number()) return value.get<double>();
     typeMismatch("a real number", value);
 }
 
-bool decodeBool(const Json& value) {
+bool decodeBool(const ParsedJson& value) {
     if (value.is_boolean()) return value.get<bool>();
     typeMismatch("a Boolean", value);
 }
 
-std::string decodeString(const Json& value) {
+std::string decodeString(const ParsedJson& value) {
     if (value.is_string()) return value.get<std::string>();
     typeMismatch("a text", value);
 }
@@ -79,14 +79,14 @@ DecodingError oddFlatMapLength(std::size_t elementCount) {
                          std::to_string(elementCount) + ".");
 }
 
-DecodingError invalidJson(const Json::exception& e) {
+DecodingError invalidJson(const ParsedJson::exception& e) {
     return DecodingError(std::string("The given data was not valid JSON: ") + e.what());
 }
 
-Json parseJson(std::string_view text) {
+ParsedJson parseJson(std::string_view text) {
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
+        return ParsedJson::parse(text.begin(), text.end());
+    } catch (const ParsedJson::exception& e) {
         // Besides syntax errors the parser refuses numbers too large for a double ("1e999").
         throw invalidJson(e);
     }

@@ -54,10 +54,10 @@ namespace keyed {
 
 inline constexpr const char* kInvalidCaseKeyCount = "Invalid number of keys found, expected one.";
 
-std::string describeType(const Json& value);
-[[noreturn]] void typeMismatch(std::string_view expected, const Json& found);
-void requireObject(const Json& value);
-void requireArray(const Json& value);
+std::string describeType(const ParsedJson& value);
+[[noreturn]] void typeMismatch(std::string_view expected, const ParsedJson& found);
+void requireObject(const ParsedJson& value);
+void requireArray(const ParsedJson& value);
 
 template <typename T> struct IsOptional : std::false_type {};
 template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -73,15 +73,15 @@ struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
 template <typename V, typename H, typename E, typename A>
 struct IsStringMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
 
-std::int64_t decodeInt64(const Json& value);
-std::uint64_t decodeUInt64(const Json& value);
-double decodeDouble(const Json& value);
-bool decodeBool(const Json& value);
-std::string decodeString(const Json& value);
+std::int64_t decodeInt64(const ParsedJson& value);
+std::uint64_t decodeUInt64(const ParsedJson& value);
+double decodeDouble(const ParsedJson& value);
+bool decodeBool(const ParsedJson& value);
+std::string decodeString(const ParsedJson& value);
 
 // Strict decoding of one value of type T (records through their from_json).
 template <typename T>
-T decodeValue(const Json& value) {
+T decodeValue(const ParsedJson& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return decodeBool(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -156,7 +156,7 @@ Json encodeValue(const T& value) {
 }
 
 // A present, non-null member, or nullptr.
-inline const Json* member(const Json& object, std::string_view key) {
+inline const ParsedJson* member(const ParsedJson& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
@@ -164,7 +164,7 @@ inline const Json* member(const Json& object, std::string_view key) {
 }
 
 template <typename T>
-T decodeMember(const Json& value, std::string_view key) {
+T decodeMember(const ParsedJson& value, std::string_view key) {
     try {
         return decodeValue<T>(value);
     } catch (const DecodingError& e) {
@@ -174,9 +174,9 @@ T decodeMember(const Json& value, std::string_view key) {
 
 // Required key: missing, null or mistyped fails the record.
 template <typename T>
-T required(const Json& object, std::string_view key) {
+T required(const ParsedJson& object, std::string_view key) {
     requireObject(object);
-    const Json* value = member(object, key);
+    const ParsedJson* value = member(object, key);
     if (!value) {
         const auto it = object.find(key);
         if (it != object.end()) throw DecodingError("Expected a value but found null.", std::string(key));
@@ -187,23 +187,23 @@ T required(const Json& object, std::string_view key) {
 
 // Optional key: missing or null is absent; a mistyped value still fails.
 template <typename T>
-std::optional<T> optional(const Json& object, std::string_view key) {
+std::optional<T> optional(const ParsedJson& object, std::string_view key) {
     requireObject(object);
-    const Json* value = member(object, key);
+    const ParsedJson* value = member(object, key);
     if (!value) return std::nullopt;
     return decodeMember<T>(*value, key);
 }
 
 // Key with a default: missing or null gives the default; a mistyped value still fails.
 template <typename T>
-T valueOr(const Json& object, std::string_view key, T fallback) {
+T valueOr(const ParsedJson& object, std::string_view key, T fallback) {
     auto decoded = optional<T>(object, key);
     return decoded ? std::move(*decoded) : std::move(fallback);
 }
 
 // Key read leniently: missing, null or any value that does not decode gives the default.
 template <typename T>
-T lenientValueOr(const Json& object, std::string_view key, T fallback) {
+T lenientValueOr(const ParsedJson& object, std::string_view key, T fallback) {
     try {
         return valueOr<T>(object, key, std::move(fallback));
     } catch (const DecodingError&) {
@@ -232,9 +232,9 @@ inline Json caseObject(std::string_view caseName, Json payload = Json::object())
 // The one key of `object` that names a case, with its payload; any other count of case keys fails with
 // "Invalid number of keys found, expected one.". Keys that name no case are ignored.
 template <typename Names>
-std::pair<std::string, const Json*> singleCaseKey(const Json& object, const Names& caseNames) {
+std::pair<std::string, const ParsedJson*> singleCaseKey(const ParsedJson& object, const Names& caseNames) {
     requireObject(object);
-    std::pair<std::string, const Json*> found{{}, nullptr};
+    std::pair<std::string, const ParsedJson*> found{{}, nullptr};
     int count = 0;
     for (auto it = object.begin(); it != object.end(); ++it) {
         for (const auto& name : caseNames) {
@@ -264,7 +264,7 @@ Json encodeFlatMap(const Map& map) {
 DecodingError oddFlatMapLength(std::size_t elementCount);
 
 template <typename Map>
-Map decodeFlatMap(const Json& value) {
+Map decodeFlatMap(const ParsedJson& value) {
     requireArray(value);
     if (value.size() % 2 != 0) throw oddFlatMapLength(value.size());
     Map map;
@@ -280,9 +280,9 @@ Map decodeFlatMap(const Json& value) {
 }
 
 template <typename Map>
-Map requiredFlatMap(const Json& object, std::string_view key) {
+Map requiredFlatMap(const ParsedJson& object, std::string_view key) {
     requireObject(object);
-    const Json* value = member(object, key);
+    const ParsedJson* value = member(object, key);
     if (!value) throw DecodingError("No value associated with key \"" + std::string(key) + "\".", std::string(key));
     try {
         return decodeFlatMap<Map>(*value);
@@ -292,9 +292,9 @@ Map requiredFlatMap(const Json& object, std::string_view key) {
 }
 
 template <typename Map>
-std::optional<Map> optionalFlatMap(const Json& object, std::string_view key) {
+std::optional<Map> optionalFlatMap(const ParsedJson& object, std::string_view key) {
     requireObject(object);
-    const Json* value = member(object, key);
+    const ParsedJson* value = member(object, key);
     if (!value) return std::nullopt;
     try {
         return decodeFlatMap<Map>(*value);
@@ -304,9 +304,9 @@ std::optional<Map> optionalFlatMap(const Json& object, std::string_view key) {
 }
 
 // Parses text into JSON, turning a syntax error (or a number out of range) into a DecodingError.
-Json parseJson(std::string_view text);
+ParsedJson parseJson(std::string_view text);
 // The DecodingError for text the JSON parser refused.
-DecodingError invalidJson(const Json::exception& error);
+DecodingError invalidJson(const ParsedJson::exception& error);
 
 } // namespace keyed
 

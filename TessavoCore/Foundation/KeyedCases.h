@@ -60,7 +60,7 @@ Json encodeFields(const Case& value) {
 }
 
 template <typename Case>
-Case decodeFields(const Json& object) {
+Case decodeFields(const ParsedJson& object) {
     requireObject(object);
     Case value{};
     std::apply(
@@ -100,14 +100,14 @@ Json encodeCases(const Variant& value) {
 }
 
 template <typename Variant>
-Variant decodeCases(const Json& object) {
+Variant decodeCases(const ParsedJson& object) {
     const auto& names = CaseTable<Variant>::names;
     const auto [name, payload] = singleCaseKey(object, names);
     std::size_t index = 0;
     while (names[index] != name) ++index;
-    using Decoder = Variant (*)(const Json&);
+    using Decoder = Variant (*)(const ParsedJson&);
     static constexpr auto decoders = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Decoder, sizeof...(I)>{+[](const Json& j) -> Variant {
+        return std::array<Decoder, sizeof...(I)>{+[](const ParsedJson& j) -> Variant {
             return Variant(std::in_place_index<I>, decodeFields<std::variant_alternative_t<I, Variant>>(j));
         }...};
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});

@@ -47,7 +47,7 @@ std::vector<E> allCases() {
 }
 
 template <typename E>
-E decodeRawEnum(const Json& json) {
+E decodeRawEnum(const ParsedJson& json) {
     const auto raw = keyed::decodeValue<std::string>(json);
     if (auto value = fromRawValue<E>(raw)) return *value;
     throw DecodingError("Cannot initialize from invalid raw value \"" + raw + "\".");
@@ -57,4 +57,4 @@ E decodeRawEnum(const Json& json) {
 
 #define TESSAVO_RAW_ENUM_JSON(E)                                                                     \
     inline void to_json(::tessavo::Json& j, const E& value) { j = std::string(::tessavo::rawValue(value)); } \
-    inline void from_json(const ::tessavo::Json& j, E& value) { value = ::tessavo::decodeRawEnum<E>(j); }
+    inline void from_json(const ::tessavo::ParsedJson& j, E& value) { value = ::tessavo::decodeRawEnum<E>(j); }

@@ -68,7 +68,7 @@ std::string UUID::uuidString() const {
 
 void to_json(Json& j, const UUID& uuid) { j = uuid.uuidString(); }
 
-void from_json(const Json& j, UUID& uuid) {
+void from_json(const ParsedJson& j, UUID& uuid) {
     const auto text = keyed::decodeValue<std::string>(j);
     const auto parsed = UUID::parse(text);
     if (!parsed) throw DecodingError("Attempted to decode UUID from invalid UUID string.");

@@ -30,7 +30,7 @@ struct UUID {
 };
 
 void to_json(Json& j, const UUID& uuid);
-void from_json(const Json& j, UUID& uuid);
+void from_json(const ParsedJson& j, UUID& uuid);
 
 } // namespace tessavo
 

@@ -55,7 +55,7 @@ void to_json(Json& j, const AIFaction& f) {
     keyed::put(j, "homeCoordinate", f.homeCoordinate);
 }
 
-void from_json(const Json& j, AIFaction& f) {
+void from_json(const ParsedJson& j, AIFaction& f) {
     f.id = keyed::required<std::string>(j, "id");
     f.name = keyed::required<std::string>(j, "name");
     f.archetype = keyed::required<AIArchetype>(j, "archetype");

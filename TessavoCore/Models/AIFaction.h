@@ -45,6 +45,6 @@ struct AIFaction {
 };
 
 void to_json(Json& j, const AIFaction& faction);
-void from_json(const Json& j, AIFaction& faction);
+void from_json(const ParsedJson& j, AIFaction& faction);
 
 } // namespace tessavo

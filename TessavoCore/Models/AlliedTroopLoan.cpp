@@ -25,7 +25,7 @@ void to_json(Json& j, const AlliedTroopLoan& l) {
     keyed::put(j, "createdTurn", l.createdTurn);
 }
 
-void from_json(const Json& j, AlliedTroopLoan& l) {
+void from_json(const ParsedJson& j, AlliedTroopLoan& l) {
     l.id = keyed::required<std::string>(j, "id");
     l.lenderID = keyed::required<std::string>(j, "lenderID");
     l.borrowerID = keyed::required<std::string>(j, "borrowerID");

@@ -27,6 +27,6 @@ struct AlliedTroopLoan {
 };
 
 void to_json(Json& j, const AlliedTroopLoan& loan);
-void from_json(const Json& j, AlliedTroopLoan& loan);
+void from_json(const ParsedJson& j, AlliedTroopLoan& loan);
 
 } // namespace tessavo

@@ -54,7 +54,7 @@ void to_json(Json& j, const BiomePropSlot& slot) {
     keyed::put(j, "rotationDeg", slot.rotationDeg);
 }
 
-void from_json(const Json& j, BiomePropSlot& slot) {
+void from_json(const ParsedJson& j, BiomePropSlot& slot) {
     slot.vertexIndex = keyed::required<std::int64_t>(j, "vertexIndex");
     slot.edgeFraction = keyed::required<double>(j, "edgeFraction");
     slot.kind = keyed::required<BiomePropKind>(j, "kind");
@@ -69,7 +69,7 @@ void to_json(Json& j, const HexBiomeProfile& profile) {
     keyed::put(j, "propSlots", profile.propSlots);
 }
 
-void from_json(const Json& j, HexBiomeProfile& profile) {
+void from_json(const ParsedJson& j, HexBiomeProfile& profile) {
     profile.biome = keyed::required<TerrainBiome>(j, "biome");
     profile.seed = keyed::required<std::uint64_t>(j, "seed");
     profile.propSlots = keyed::required<std::vector<BiomePropSlot>>(j, "propSlots");

@@ -38,7 +38,7 @@ struct BiomePropSlot {
 };
 
 void to_json(Json& j, const BiomePropSlot& slot);
-void from_json(const Json& j, BiomePropSlot& slot);
+void from_json(const ParsedJson& j, BiomePropSlot& slot);
 
 // The decorative props of one tile, derived from its biome and coordinate alone, identical on every device.
 struct HexBiomeProfile {
@@ -60,6 +60,6 @@ struct HexBiomeProfile {
 };
 
 void to_json(Json& j, const HexBiomeProfile& profile);
-void from_json(const Json& j, HexBiomeProfile& profile);
+void from_json(const ParsedJson& j, HexBiomeProfile& profile);
 
 } // namespace tessavo

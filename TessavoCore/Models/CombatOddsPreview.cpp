@@ -58,7 +58,7 @@ void to_json(Json& j, const CombatOddsPreview& p) {
 }
 
 // The stored delta, probability and estimate are taken as they are, not recomputed.
-void from_json(const Json& j, CombatOddsPreview& p) {
+void from_json(const ParsedJson& j, CombatOddsPreview& p) {
     p.attackerCoordinate = keyed::required<HexCoordinate>(j, "attackerCoordinate");
     p.targetCoordinate = keyed::required<HexCoordinate>(j, "targetCoordinate");
     p.attackerCommittedHX = keyed::required<std::int64_t>(j, "attackerCommittedHX");

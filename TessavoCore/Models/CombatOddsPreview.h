@@ -48,6 +48,6 @@ struct CombatOddsPreview {
 };
 
 void to_json(Json& j, const CombatOddsPreview& preview);
-void from_json(const Json& j, CombatOddsPreview& preview);
+void from_json(const ParsedJson& j, CombatOddsPreview& preview);
 
 } // namespace tessavo

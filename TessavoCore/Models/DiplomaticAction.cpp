@@ -52,7 +52,7 @@ Json payload(const ProposeTileTrade& a) {
     return j;
 }
 
-DiplomaticAction decodeCase(std::size_t index, const Json& p) {
+DiplomaticAction decodeCase(std::size_t index, const ParsedJson& p) {
     using keyed::optional;
     using keyed::required;
     keyed::requireObject(p);
@@ -95,7 +95,7 @@ void to_json(Json& j, const DiplomaticAction& action) {
     j = keyed::caseObject(caseName(action), std::visit([](const auto& a) { return payload(a); }, action));
 }
 
-void from_json(const Json& j, DiplomaticAction& action) {
+void from_json(const ParsedJson& j, DiplomaticAction& action) {
     const auto [name, payloadJson] = keyed::singleCaseKey(j, caseNames);
     const auto index = static_cast<std::size_t>(std::find(caseNames.begin(), caseNames.end(), name) - caseNames.begin());
     try {

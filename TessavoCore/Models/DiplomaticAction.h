@@ -95,7 +95,7 @@ namespace diplomatic_action {
 // {"caseName": {payload}}; reading needs exactly one key that names a case. Declared here so that
 // argument-dependent lookup finds them for the variant, whose associated namespace is this one.
 void to_json(Json& j, const DiplomaticAction& action);
-void from_json(const Json& j, DiplomaticAction& action);
+void from_json(const ParsedJson& j, DiplomaticAction& action);
 
 } // namespace diplomatic_action
 

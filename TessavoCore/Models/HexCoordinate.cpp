@@ -122,7 +122,7 @@ void to_json(Json& j, const HexCoordinate& c) {
     j["r"] = c.r;
 }
 
-void from_json(const Json& j, HexCoordinate& c) {
+void from_json(const ParsedJson& j, HexCoordinate& c) {
     c.q = keyed::required<std::int64_t>(j, "q");
     c.r = keyed::required<std::int64_t>(j, "r");
 }

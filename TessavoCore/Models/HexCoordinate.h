@@ -105,7 +105,7 @@ struct HexCoordinate {
 };
 
 void to_json(Json& j, const HexCoordinate& c);
-void from_json(const Json& j, HexCoordinate& c);
+void from_json(const ParsedJson& j, HexCoordinate& c);
 
 } // namespace tessavo
 

@@ -29,7 +29,7 @@ void to_json(Json& j, const HexShardID& shard) {
     j["shardR"] = shard.shardR;
 }
 
-void from_json(const Json& j, HexShardID& shard) {
+void from_json(const ParsedJson& j, HexShardID& shard) {
     shard.shardQ = keyed::required<std::int64_t>(j, "shardQ");
     shard.shardR = keyed::required<std::int64_t>(j, "shardR");
 }

@@ -29,7 +29,7 @@ struct HexShardID {
 };
 
 void to_json(Json& j, const HexShardID& shard);
-void from_json(const Json& j, HexShardID& shard);
+void from_json(const ParsedJson& j, HexShardID& shard);
 
 } // namespace tessavo
 

@@ -23,7 +23,7 @@ void to_json(Json& j, const TileOwnership& ownership) {
     }
 }
 
-void from_json(const Json& j, TileOwnership& ownership) {
+void from_json(const ParsedJson& j, TileOwnership& ownership) {
     static constexpr std::array<std::string_view, 2> names{"owned", "wild"};
     const auto [name, payload] = keyed::singleCaseKey(j, names);
     try {
@@ -146,7 +146,7 @@ void to_json(Json& j, const HexTile& tile) {
     keyed::putOptional(j, "siphonPreferredDirection", tile.siphonPreferredDirection);
 }
 
-void from_json(const Json& j, HexTile& tile) {
+void from_json(const ParsedJson& j, HexTile& tile) {
     tile.coordinate = keyed::required<HexCoordinate>(j, "coordinate");
     tile.ownership = keyed::required<TileOwnership>(j, "ownership");
     tile.biome = keyed::required<TerrainBiome>(j, "biome");

@@ -40,7 +40,7 @@ struct TileOwnership {
 
 // {"wild": {}} or {"owned": {"playerID": ...}}.
 void to_json(Json& j, const TileOwnership& ownership);
-void from_json(const Json& j, TileOwnership& ownership);
+void from_json(const ParsedJson& j, TileOwnership& ownership);
 
 // The state of one hex of the world. A plain value: changes are made on a copy that the owner stores back.
 struct HexTile {
@@ -123,6 +123,6 @@ struct HexTile {
 };
 
 void to_json(Json& j, const HexTile& tile);
-void from_json(const Json& j, HexTile& tile);
+void from_json(const ParsedJson& j, HexTile& tile);
 
 } // namespace tessavo

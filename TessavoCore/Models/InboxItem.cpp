@@ -96,7 +96,7 @@ void to_json(Json& j, const InboxPayload& payload) {
         static_cast<const InboxPayload::Base&>(payload));
 }
 
-void from_json(const Json& j, InboxPayload& payload) {
+void from_json(const ParsedJson& j, InboxPayload& payload) {
     const auto kind = keyed::required<std::string>(j, "kind");
     if (kind == "combat") {
         payload = inbox::Combat{keyed::required<CombatResolution>(j, "combatResolution")};
@@ -134,7 +134,7 @@ bool InboxItem::isExpired(const Clock& clock) const {
     return trade && clock.now() >= trade->expiresAt;
 }
 
-std::vector<InboxItem> InboxItem::decodeList(const Json& list) {
+std::vector<InboxItem> InboxItem::decodeList(const ParsedJson& list) {
     std::vector<InboxItem> items;
     if (!list.is_array()) return items;
     for (const auto& element : list) {
@@ -160,7 +160,7 @@ void to_json(Json& j, const InboxItem& item) {
     keyed::putOptional(j, "payload", item.payload);
 }
 
-void from_json(const Json& j, InboxItem& item) {
+void from_json(const ParsedJson& j, InboxItem& item) {
     item.id = keyed::required<UUID>(j, "id");
     item.timestamp = keyed::required<Date>(j, "timestamp");
     item.title = keyed::required<std::string>(j, "title");

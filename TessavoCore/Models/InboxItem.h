@@ -115,7 +115,7 @@ struct InboxPayload
 
 // One flat object: "kind" first, then the case's own keys.
 void to_json(Json& j, const InboxPayload& payload);
-void from_json(const Json& j, InboxPayload& payload);
+void from_json(const ParsedJson& j, InboxPayload& payload);
 
 // One message of the player's activity feed.
 struct InboxItem {
@@ -136,12 +136,12 @@ struct InboxItem {
 
     // A saved inbox list: items that no longer decode are dropped one by one, so one bad item does not cost
     // the rest. Anything but a list gives no items.
-    static std::vector<InboxItem> decodeList(const Json& list);
+    static std::vector<InboxItem> decodeList(const ParsedJson& list);
 
     bool operator==(const InboxItem&) const = default;
 };
 
 void to_json(Json& j, const InboxItem& item);
-void from_json(const Json& j, InboxItem& item);
+void from_json(const ParsedJson& j, InboxItem& item);
 
 } // namespace tessavo

@@ -22,7 +22,7 @@ void to_json(Json& j, const LandmarkInfo& landmark) {
     keyed::put(j, "turnHXBonus", landmark.turnHXBonus);
 }
 
-void from_json(const Json& j, LandmarkInfo& landmark) {
+void from_json(const ParsedJson& j, LandmarkInfo& landmark) {
     landmark.name = keyed::required<std::string>(j, "name");
     landmark.category = keyed::required<LandmarkCategory>(j, "category");
     landmark.bonusDescription = keyed::required<std::string>(j, "bonusDescription");

@@ -35,6 +35,6 @@ struct LandmarkInfo {
 };
 
 void to_json(Json& j, const LandmarkInfo& landmark);
-void from_json(const Json& j, LandmarkInfo& landmark);
+void from_json(const ParsedJson& j, LandmarkInfo& landmark);
 
 } // namespace tessavo

@@ -91,7 +91,7 @@ void to_json(Json& j, const NeighborDefenseBonusBreakdown& b) {
     keyed::put(j, "friendlyNeighborCount", b.friendlyNeighborCount);
 }
 
-void from_json(const Json& j, NeighborDefenseBonusBreakdown& b) {
+void from_json(const ParsedJson& j, NeighborDefenseBonusBreakdown& b) {
     b.flatBonus = keyed::required<std::int64_t>(j, "flatBonus");
     b.relationshipTierBonus = keyed::required<std::int64_t>(j, "relationshipTierBonus");
     b.multiNeighborBonus = keyed::required<std::int64_t>(j, "multiNeighborBonus");

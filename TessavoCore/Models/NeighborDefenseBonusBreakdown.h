@@ -46,6 +46,6 @@ struct NeighborDefenseBonusBreakdown {
 };
 
 void to_json(Json& j, const NeighborDefenseBonusBreakdown& breakdown);
-void from_json(const Json& j, NeighborDefenseBonusBreakdown& breakdown);
+void from_json(const ParsedJson& j, NeighborDefenseBonusBreakdown& breakdown);
 
 } // namespace tessavo

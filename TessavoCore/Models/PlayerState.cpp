@@ -46,7 +46,7 @@ void to_json(Json& j, const PlayerState& p) {
     keyed::put(j, "diplomacyKarma", p.diplomacyKarma);
 }
 
-void from_json(const Json& j, PlayerState& p) {
+void from_json(const ParsedJson& j, PlayerState& p) {
     p.id = keyed::required<std::string>(j, "id");
     p.displayName = keyed::required<std::string>(j, "displayName");
     p.factionColorHex = keyed::required<std::string>(j, "factionColorHex");

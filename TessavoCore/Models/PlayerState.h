@@ -61,6 +61,6 @@ struct PlayerState {
 };
 
 void to_json(Json& j, const PlayerState& player);
-void from_json(const Json& j, PlayerState& player);
+void from_json(const ParsedJson& j, PlayerState& player);
 
 } // namespace tessavo

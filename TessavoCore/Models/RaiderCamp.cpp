@@ -25,7 +25,7 @@ void to_json(Json& j, const RaiderCamp& c) {
     keyed::put(j, "isActive", c.isActive);
 }
 
-void from_json(const Json& j, RaiderCamp& c) {
+void from_json(const ParsedJson& j, RaiderCamp& c) {
     c.id = keyed::required<UUID>(j, "id");
     c.coordinate = keyed::required<HexCoordinate>(j, "coordinate");
     c.strengthHX = keyed::required<std::int64_t>(j, "strengthHX");

@@ -30,6 +30,6 @@ struct RaiderCamp {
 };
 
 void to_json(Json& j, const RaiderCamp& camp);
-void from_json(const Json& j, RaiderCamp& camp);
+void from_json(const ParsedJson& j, RaiderCamp& camp);
 
 } // namespace tessavo

@@ -14,7 +14,7 @@ void to_json(Json& j, const RaiderIncursionEvent& e) {
     keyed::put(j, "timestamp", e.timestamp);
 }
 
-void from_json(const Json& j, RaiderIncursionEvent& e) {
+void from_json(const ParsedJson& j, RaiderIncursionEvent& e) {
     e.id = keyed::required<UUID>(j, "id");
     e.kind = keyed::required<RaiderIncursionKind>(j, "kind");
     e.coordinate = keyed::required<HexCoordinate>(j, "coordinate");

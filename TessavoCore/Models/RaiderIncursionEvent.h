@@ -41,6 +41,6 @@ struct RaiderIncursionEvent {
 };
 
 void to_json(Json& j, const RaiderIncursionEvent& event);
-void from_json(const Json& j, RaiderIncursionEvent& event);
+void from_json(const ParsedJson& j, RaiderIncursionEvent& event);
 
 } // namespace tessavo

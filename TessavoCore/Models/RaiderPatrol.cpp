@@ -23,7 +23,7 @@ void to_json(Json& j, const RaiderPatrol& p) {
     keyed::putOptional(j, "targetPlayerID", p.targetPlayerID);
 }
 
-void from_json(const Json& j, RaiderPatrol& p) {
+void from_json(const ParsedJson& j, RaiderPatrol& p) {
     p.id = keyed::required<UUID>(j, "id");
     p.campID = keyed::required<UUID>(j, "campID");
     p.coordinate = keyed::required<HexCoordinate>(j, "coordinate");

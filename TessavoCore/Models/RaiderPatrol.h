@@ -28,6 +28,6 @@ struct RaiderPatrol {
 };
 
 void to_json(Json& j, const RaiderPatrol& patrol);
-void from_json(const Json& j, RaiderPatrol& patrol);
+void from_json(const ParsedJson& j, RaiderPatrol& patrol);
 
 } // namespace tessavo

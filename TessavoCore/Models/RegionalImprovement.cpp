@@ -120,7 +120,7 @@ std::int64_t buildMinimumTileHX(std::int64_t existingOwnedCount) {
 
 void to_json(Json& j, const RegionalImprovement& improvement) { j = std::string(rawValue(improvement)); }
 
-void from_json(const Json& j, RegionalImprovement& improvement) {
+void from_json(const ParsedJson& j, RegionalImprovement& improvement) {
     improvement = fromLegacyRawValue(keyed::decodeValue<std::string>(j)).value_or(RegionalImprovement::market);
 }
 
@@ -141,7 +141,7 @@ void to_json(Json& j, const StructureUpgradeRecipe& recipe) {
     keyed::put(j, "resourceCost", recipe.resourceCost);
 }
 
-void from_json(const Json& j, StructureUpgradeRecipe& recipe) {
+void from_json(const ParsedJson& j, StructureUpgradeRecipe& recipe) {
     recipe.targetTier = keyed::required<std::int64_t>(j, "targetTier");
     recipe.requiredTileHX = keyed::required<std::int64_t>(j, "requiredTileHX");
     recipe.stackCompressionCost = keyed::required<std::int64_t>(j, "stackCompressionCost");

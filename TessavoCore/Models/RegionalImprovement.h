@@ -66,7 +66,7 @@ std::int64_t buildMinimumTileHX(std::int64_t existingOwnedCount);
 // Written as the raw value; read through fromLegacyRawValue, with market for anything it does not know.
 // (A stored tile instead reads its structure itself and drops retired ones.)
 void to_json(Json& j, const RegionalImprovement& improvement);
-void from_json(const Json& j, RegionalImprovement& improvement);
+void from_json(const ParsedJson& j, RegionalImprovement& improvement);
 
 // What raising a structure to tier 2 or 3 demands.
 struct StructureUpgradeRecipe {
@@ -83,6 +83,6 @@ struct StructureUpgradeRecipe {
 };
 
 void to_json(Json& j, const StructureUpgradeRecipe& recipe);
-void from_json(const Json& j, StructureUpgradeRecipe& recipe);
+void from_json(const ParsedJson& j, StructureUpgradeRecipe& recipe);
 
 } // namespace tessavo

@@ -154,12 +154,12 @@ void to_json(Json& j, const ResourceBundle& bundle) {
     j["amounts"] = std::move(amounts);
 }
 
-void from_json(const Json& j, ResourceBundle& bundle) {
+void from_json(const ParsedJson& j, ResourceBundle& bundle) {
     keyed::requireObject(j);
     bundle = ResourceBundle();
     if (j.contains("amounts")) {
         // Nested layout, as written: exact resource names, and a bad amount fails the bundle.
-        const Json& amounts = j.at("amounts");
+        const ParsedJson& amounts = j.at("amounts");
         try {
             keyed::requireObject(amounts);
         } catch (const DecodingError& e) {

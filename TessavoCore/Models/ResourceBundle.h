@@ -86,6 +86,6 @@ struct ResourceBundle {
 };
 
 void to_json(Json& j, const ResourceBundle& bundle);
-void from_json(const Json& j, ResourceBundle& bundle);
+void from_json(const ParsedJson& j, ResourceBundle& bundle);
 
 } // namespace tessavo

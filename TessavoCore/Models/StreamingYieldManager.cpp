@@ -70,7 +70,7 @@ void to_json(Json& j, const TileStreamingYieldState& state) {
     keyed::put(j, "yieldRatePerHour", state.yieldRatePerHour);
 }
 
-void from_json(const Json& j, TileStreamingYieldState& state) {
+void from_json(const ParsedJson& j, TileStreamingYieldState& state) {
     state.coordinate = keyed::required<HexCoordinate>(j, "coordinate");
     state.cycleDurationSeconds = keyed::required<double>(j, "cycleDurationSeconds");
     state.accumulatedSeconds = keyed::required<double>(j, "accumulatedSeconds");
@@ -86,7 +86,7 @@ void to_json(Json& j, const StreamingYieldHarvest& harvest) {
     keyed::put(j, "resources", harvest.resources);
 }
 
-void from_json(const Json& j, StreamingYieldHarvest& harvest) {
+void from_json(const ParsedJson& j, StreamingYieldHarvest& harvest) {
     harvest.id = keyed::required<UUID>(j, "id");
     harvest.coordinate = keyed::required<HexCoordinate>(j, "coordinate");
     harvest.hxDelta = keyed::required<std::int64_t>(j, "hxDelta");
@@ -273,7 +273,7 @@ void to_json(Json& j, const StreamingYieldManager& manager) {
     j["totalHarvestCountByCoordinate"] = keyed::encodeFlatMap(manager.totalHarvestCountByCoordinate);
 }
 
-void from_json(const Json& j, StreamingYieldManager& manager) {
+void from_json(const ParsedJson& j, StreamingYieldManager& manager) {
     using States = std::map<HexCoordinate, TileStreamingYieldState>;
     using Credits = std::map<std::string, std::int64_t>;
     using Owners = std::map<HexCoordinate, std::string>;

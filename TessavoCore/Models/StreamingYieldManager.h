@@ -39,7 +39,7 @@ struct TileStreamingYieldState {
 
 // Decoding keeps the values as read, without the constructor's corrections.
 void to_json(Json& j, const TileStreamingYieldState& state);
-void from_json(const Json& j, TileStreamingYieldState& state);
+void from_json(const ParsedJson& j, TileStreamingYieldState& state);
 
 // One harvested cycle.
 struct StreamingYieldHarvest {
@@ -52,7 +52,7 @@ struct StreamingYieldHarvest {
 };
 
 void to_json(Json& j, const StreamingYieldHarvest& harvest);
-void from_json(const Json& j, StreamingYieldHarvest& harvest);
+void from_json(const ParsedJson& j, StreamingYieldHarvest& harvest);
 
 // Per-tile cycle timers that trickle HX between turns, with the HX streamed to each player that a turn has not
 // yet accounted for. A reference object: share it, and take copy() for a snapshot.
@@ -108,6 +108,6 @@ private:
 };
 
 void to_json(Json& j, const StreamingYieldManager& manager);
-void from_json(const Json& j, StreamingYieldManager& manager);
+void from_json(const ParsedJson& j, StreamingYieldManager& manager);
 
 } // namespace tessavo

@@ -33,7 +33,7 @@ void to_json(Json& j, const StrideSession& s) {
     j["walkProgressByCoordinate"] = keyed::encodeFlatMap(s.walkProgressByCoordinate);
 }
 
-void from_json(const Json& j, StrideSession& s) {
+void from_json(const ParsedJson& j, StrideSession& s) {
     s.sessionID = keyed::required<UUID>(j, "sessionID");
     s.startedAt = keyed::required<Date>(j, "startedAt");
     s.originTile = keyed::required<HexCoordinate>(j, "originTile");

@@ -37,6 +37,6 @@ struct StrideSession {
 };
 
 void to_json(Json& j, const StrideSession& session);
-void from_json(const Json& j, StrideSession& session);
+void from_json(const ParsedJson& j, StrideSession& session);
 
 } // namespace tessavo

@@ -99,7 +99,7 @@ void to_json(Json& j, const TileTrapState& trap) {
     keyed::put(j, "armedAtTurn", trap.armedAtTurn);
 }
 
-void from_json(const Json& j, TileTrapState& trap) {
+void from_json(const ParsedJson& j, TileTrapState& trap) {
     trap.kind = keyed::required<TileTrapKind>(j, "kind");
     trap.armedByPlayerID = keyed::required<std::string>(j, "armedByPlayerID");
     trap.damageHX = keyed::required<std::int64_t>(j, "damageHX");
@@ -117,7 +117,7 @@ void to_json(Json& j, const HivePulseResolution& resolution) {
     keyed::put(j, "summary", resolution.summary);
 }
 
-void from_json(const Json& j, HivePulseResolution& resolution) {
+void from_json(const ParsedJson& j, HivePulseResolution& resolution) {
     resolution.variant = keyed::required<HivePulseVariant>(j, "variant");
     resolution.playerID = keyed::required<std::string>(j, "playerID");
     resolution.centerTile = keyed::required<HexCoordinate>(j, "centerTile");
@@ -141,7 +141,7 @@ void to_json(Json& j, const RangedAttackResolution& resolution) {
     keyed::put(j, "summary", resolution.summary);
 }
 
-void from_json(const Json& j, RangedAttackResolution& resolution) {
+void from_json(const ParsedJson& j, RangedAttackResolution& resolution) {
     resolution.kind = keyed::required<RangedAttackKind>(j, "kind");
     resolution.attackerID = keyed::required<std::string>(j, "attackerID");
     resolution.sourceTile = keyed::required<HexCoordinate>(j, "sourceTile");

@@ -82,7 +82,7 @@ struct TileTrapState {
 };
 
 void to_json(Json& j, const TileTrapState& trap);
-void from_json(const Json& j, TileTrapState& trap);
+void from_json(const ParsedJson& j, TileTrapState& trap);
 
 // What a hive pulse did.
 struct HivePulseResolution {
@@ -98,7 +98,7 @@ struct HivePulseResolution {
 };
 
 void to_json(Json& j, const HivePulseResolution& resolution);
-void from_json(const Json& j, HivePulseResolution& resolution);
+void from_json(const ParsedJson& j, HivePulseResolution& resolution);
 
 // What a ranged attack did.
 struct RangedAttackResolution {
@@ -118,6 +118,6 @@ struct RangedAttackResolution {
 };
 
 void to_json(Json& j, const RangedAttackResolution& resolution);
-void from_json(const Json& j, RangedAttackResolution& resolution);
+void from_json(const ParsedJson& j, RangedAttackResolution& resolution);
 
 } // namespace tessavo

@@ -53,7 +53,7 @@ TerrainBiome terrainBiomeFromStoredName(std::string_view text) {
     return fromRawValue<TerrainBiome>(text).value_or(TerrainBiome::grassland);
 }
 
-void from_json(const Json& j, TerrainBiome& biome) {
+void from_json(const ParsedJson& j, TerrainBiome& biome) {
     biome = terrainBiomeFromStoredName(keyed::decodeValue<std::string>(j));
 }
 

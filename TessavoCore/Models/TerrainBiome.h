@@ -33,7 +33,7 @@ const std::vector<ResourceType>& possibleResources(TerrainBiome biome);
 
 // Written as the raw value; read leniently (older names, unknown text becomes grassland).
 void to_json(Json& j, const TerrainBiome& biome);
-void from_json(const Json& j, TerrainBiome& biome);
+void from_json(const ParsedJson& j, TerrainBiome& biome);
 // The biome a stored name reads as: retired highland names as cobblestone, anything unknown as grassland.
 TerrainBiome terrainBiomeFromStoredName(std::string_view text);
 

@@ -34,7 +34,7 @@ std::string_view tintHex(TileBookmarkTag tag) { return info(tag).tintHex; }
 
 void to_json(Json& j, const TileBookmarkTag& tag) { j = std::string(rawValue(tag)); }
 
-void from_json(const Json& j, TileBookmarkTag& tag) {
+void from_json(const ParsedJson& j, TileBookmarkTag& tag) {
     const auto text = keyed::decodeValue<std::string>(j);
     for (const auto& [candidate, raw] : EnumTraits<TileBookmarkTag>::cases) {
         if (text == raw || text == info(candidate).olderName) {
@@ -67,7 +67,7 @@ void to_json(Json& j, const TileBookmark& b) {
     keyed::put(j, "updatedAt", b.updatedAt);
 }
 
-void from_json(const Json& j, TileBookmark& b) {
+void from_json(const ParsedJson& j, TileBookmark& b) {
     b.id = keyed::required<UUID>(j, "id");
     b.coordinate = keyed::required<HexCoordinate>(j, "coordinate");
     b.name = keyed::required<std::string>(j, "name");

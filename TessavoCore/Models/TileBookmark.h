@@ -35,7 +35,7 @@ std::string_view tintHex(TileBookmarkTag tag);
 
 // Written as its raw value; read leniently: a raw value or an older name, anything else is `rally`.
 void to_json(Json& j, const TileBookmarkTag& tag);
-void from_json(const Json& j, TileBookmarkTag& tag);
+void from_json(const ParsedJson& j, TileBookmarkTag& tag);
 
 // A player's named, tagged pin on one hex.
 struct TileBookmark {
@@ -61,6 +61,6 @@ struct TileBookmark {
 };
 
 void to_json(Json& j, const TileBookmark& bookmark);
-void from_json(const Json& j, TileBookmark& bookmark);
+void from_json(const ParsedJson& j, TileBookmark& bookmark);
 
 } // namespace tessavo

@@ -17,7 +17,7 @@ void to_json(Json& j, const TileTradeOffer& o) {
     keyed::put(j, "createdAt", o.createdAt);
 }
 
-void from_json(const Json& j, TileTradeOffer& o) {
+void from_json(const ParsedJson& j, TileTradeOffer& o) {
     o.id = keyed::required<std::string>(j, "id");
     o.proposerID = keyed::required<std::string>(j, "proposerID");
     o.recipientID = keyed::required<std::string>(j, "recipientID");

@@ -43,6 +43,6 @@ struct TileTradeOffer {
 };
 
 void to_json(Json& j, const TileTradeOffer& offer);
-void from_json(const Json& j, TileTradeOffer& offer);
+void from_json(const ParsedJson& j, TileTradeOffer& offer);
 
 } // namespace tessavo

@@ -75,7 +75,7 @@ void to_json(Json& j, const TradeRoute& r) {
     keyed::put(j, "cyclesCompleted", r.cyclesCompleted);
 }
 
-void from_json(const Json& j, TradeRoute& r) {
+void from_json(const ParsedJson& j, TradeRoute& r) {
     r.id = keyed::required<std::string>(j, "id");
     r.ownerFactionId = keyed::valueOr<std::string>(j, "ownerFactionId", std::string(localPlayerID));
     r.partnerFactionId = keyed::required<std::string>(j, "partnerFactionId");

@@ -68,6 +68,6 @@ struct TradeRoute {
 
 void to_json(Json& j, const TradeRoute& route);
 // Lenient: missing or null keys take the defaults of a route the engine opened for the local player.
-void from_json(const Json& j, TradeRoute& route);
+void from_json(const ParsedJson& j, TradeRoute& route);
 
 } // namespace tessavo

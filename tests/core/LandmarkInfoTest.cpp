@@ -30,11 +30,12 @@ TEST(LandmarkCategoryTest, CasesIconsAndStrictRawValues) {
 }
 
 TEST(LandmarkInfoTest, KeyedFormAndEquality) {
-    const auto json = keyed::parseJson(
-        R"({"name": "Old Square", "category": "Historic Plaza", "bonusDescription": "+2 HX/turn", "turnHXBonus": 2})");
+    const std::string text =
+        R"({"name":"Old Square","category":"Historic Plaza","bonusDescription":"+2 HX/turn","turnHXBonus":2})";
+    const auto json = keyed::parseJson(text);
     const auto landmark = keyed::decodeValue<LandmarkInfo>(json);
     EXPECT_EQ(landmark, (LandmarkInfo{"Old Square", LandmarkCategory::historicPlaza, "+2 HX/turn", 2}));
-    EXPECT_EQ(keyed::encodeValue(landmark), json);
+    EXPECT_EQ(keyed::encodeValue(landmark).dump(), text);
 
     for (const char* key : {"name", "category", "bonusDescription", "turnHXBonus"}) {
         SCOPED_TRACE(key);

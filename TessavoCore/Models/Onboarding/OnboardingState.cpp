@@ -57,7 +57,7 @@ std::string tacticalHint(TutorialStep step) { return std::string(row(step).tacti
 
 void to_json(Json& j, const TutorialStep& step) { j = rawValue(step); }
 
-void from_json(const Json& j, TutorialStep& step) {
+void from_json(const ParsedJson& j, TutorialStep& step) {
     const auto raw = keyed::decodeValue<std::int64_t>(j);
     const auto decoded = tutorialStepFromRawValue(raw);
     if (!decoded) throw DecodingError("Cannot initialize TutorialStep from invalid raw value " + std::to_string(raw) + ".");
@@ -114,7 +114,7 @@ void to_json(Json& j, const TutorialStateMachine& m) {
     keyed::put(j, "completedSteps", m.completedSteps);
 }
 
-void from_json(const Json& j, TutorialStateMachine& m) {
+void from_json(const ParsedJson& j, TutorialStateMachine& m) {
     m.currentStep = keyed::required<TutorialStep>(j, "currentStep");
     m.completedSteps = keyed::required<std::set<TutorialStep>>(j, "completedSteps");
 }
@@ -155,7 +155,7 @@ void to_json(Json& j, const OnboardingState& s) {
     keyed::put(j, "hasDismissedWelcome", s.hasDismissedWelcome);
 }
 
-void from_json(const Json& j, OnboardingState& s) {
+void from_json(const ParsedJson& j, OnboardingState& s) {
     s.hasCompletedOnboarding = keyed::required<bool>(j, "hasCompletedOnboarding");
     s.selectedPlaystyle = keyed::optional<Playstyle>(j, "selectedPlaystyle");
     s.selectedOriginOption = keyed::optional<SafeOriginOption>(j, "selectedOriginOption");

@@ -40,7 +40,7 @@ constexpr std::optional<TutorialStep> nextStep(TutorialStep step) { return tutor
 constexpr bool isTerminal(TutorialStep step) { return step == TutorialStep::completed; }
 
 void to_json(Json& j, const TutorialStep& step);
-void from_json(const Json& j, TutorialStep& step);
+void from_json(const ParsedJson& j, TutorialStep& step);
 
 // Progress through the four working steps.
 struct TutorialStateMachine {
@@ -69,7 +69,7 @@ struct TutorialStateMachine {
 };
 
 void to_json(Json& j, const TutorialStateMachine& machine);
-void from_json(const Json& j, TutorialStateMachine& machine);
+void from_json(const ParsedJson& j, TutorialStateMachine& machine);
 
 // How far the player got through first-run onboarding.
 struct OnboardingState {
@@ -94,6 +94,6 @@ struct OnboardingState {
 };
 
 void to_json(Json& j, const OnboardingState& state);
-void from_json(const Json& j, OnboardingState& state);
+void from_json(const ParsedJson& j, OnboardingState& state);
 
 } // namespace tessavo

@@ -97,7 +97,7 @@ const PlaystyleRow& row(Playstyle style) { return kPlaystyles[static_cast<std::s
 
 void to_json(Json& j, const Playstyle& style) { j = std::string(rawValue(style)); }
 
-void from_json(const Json& j, Playstyle& style) {
+void from_json(const ParsedJson& j, Playstyle& style) {
     const auto text = keyed::decodeValue<std::string>(j);
     style = Playstyle::explorer;
     for (const auto& [candidate, raw] : EnumTraits<Playstyle>::cases) {
@@ -141,7 +141,7 @@ void to_json(Json& j, const PlaystylePerk& p) {
     keyed::put(j, "systemIcon", p.systemIcon);
 }
 
-void from_json(const Json& j, PlaystylePerk& p) {
+void from_json(const ParsedJson& j, PlaystylePerk& p) {
     p.playstyle = keyed::required<Playstyle>(j, "playstyle");
     p.tier = keyed::required<std::int64_t>(j, "tier");
     p.title = keyed::required<std::string>(j, "title");
@@ -206,7 +206,7 @@ void to_json(Json& j, const StarterQuest& q) {
     keyed::put(j, "isClaimed", q.isClaimed);
 }
 
-void from_json(const Json& j, StarterQuest& q) {
+void from_json(const ParsedJson& j, StarterQuest& q) {
     q.id = keyed::required<std::string>(j, "id");
     q.playstyle = keyed::required<Playstyle>(j, "playstyle");
     q.title = keyed::required<std::string>(j, "title");

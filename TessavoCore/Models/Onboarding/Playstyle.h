@@ -31,7 +31,7 @@ struct EnumTraits<Playstyle> {
 // Written as the raw value; read ignoring letter case, and an unrecognised text reads as explorer.
 // Only a value that is not a text fails. fromRawValue stays exact.
 void to_json(Json& j, const Playstyle& style);
-void from_json(const Json& j, Playstyle& style);
+void from_json(const ParsedJson& j, Playstyle& style);
 
 // Playstyle's static members.
 inline constexpr bool playstyleLocksMechanics = false;
@@ -66,7 +66,7 @@ struct PlaystylePerk {
 };
 
 void to_json(Json& j, const PlaystylePerk& perk);
-void from_json(const Json& j, PlaystylePerk& perk);
+void from_json(const ParsedJson& j, PlaystylePerk& perk);
 
 // The three perks of the style, tiers 1, 2, 3.
 std::vector<PlaystylePerk> masteryPerks(Playstyle style);
@@ -108,7 +108,7 @@ struct StarterQuest {
 
 // Stored exactly as written: no clamping, completion not recomputed.
 void to_json(Json& j, const StarterQuest& quest);
-void from_json(const Json& j, StarterQuest& quest);
+void from_json(const ParsedJson& j, StarterQuest& quest);
 
 // A fresh copy of the style's three catalogue quests.
 std::vector<StarterQuest> initialStarterQuests(Playstyle style);

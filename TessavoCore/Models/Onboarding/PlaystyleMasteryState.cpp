@@ -108,7 +108,7 @@ void to_json(Json& j, const PlaystyleMasteryState& s) {
     keyed::put(j, "completedQuestCount", s.completedQuestCount);
 }
 
-void from_json(const Json& j, PlaystyleMasteryState& s) {
+void from_json(const ParsedJson& j, PlaystyleMasteryState& s) {
     s.playstyle = keyed::valueOr<Playstyle>(j, "playstyle", Playstyle::explorer);
     s.xp = std::max<std::int64_t>(keyed::valueOr<std::int64_t>(j, "xp", 0), 0);
     s.tier = clampTier(keyed::valueOr<std::int64_t>(j, "tier", PlaystyleMasteryState::tierForXP(s.xp)));
@@ -126,7 +126,7 @@ void to_json(Json& j, const RegionalQuestClaimResult& r) {
     keyed::put(j, "newTier", r.newTier);
 }
 
-void from_json(const Json& j, RegionalQuestClaimResult& r) {
+void from_json(const ParsedJson& j, RegionalQuestClaimResult& r) {
     r.questID = keyed::required<std::string>(j, "questID");
     r.title = keyed::required<std::string>(j, "title");
     r.hxAwarded = keyed::required<std::int64_t>(j, "hxAwarded");

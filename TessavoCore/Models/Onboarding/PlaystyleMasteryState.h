@@ -54,7 +54,7 @@ struct PlaystyleMasteryState {
 
 void to_json(Json& j, const PlaystyleMasteryState& state);
 // Every key optional: see the definition for the corrections.
-void from_json(const Json& j, PlaystyleMasteryState& state);
+void from_json(const ParsedJson& j, PlaystyleMasteryState& state);
 
 // What the engine returns when the player claims a completed regional quest.
 struct RegionalQuestClaimResult {
@@ -74,6 +74,6 @@ struct RegionalQuestClaimResult {
 };
 
 void to_json(Json& j, const RegionalQuestClaimResult& result);
-void from_json(const Json& j, RegionalQuestClaimResult& result);
+void from_json(const ParsedJson& j, RegionalQuestClaimResult& result);
 
 } // namespace tessavo

@@ -49,7 +49,7 @@ void to_json(Json& j, const RegionalQuest& q) {
     keyed::put(j, "isClaimed", q.isClaimed);
 }
 
-void from_json(const Json& j, RegionalQuest& q) {
+void from_json(const ParsedJson& j, RegionalQuest& q) {
     q.id = keyed::required<std::string>(j, "id");
     q.archetype = keyed::required<Playstyle>(j, "archetype");
     q.title = keyed::required<std::string>(j, "title");

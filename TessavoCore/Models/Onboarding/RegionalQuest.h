@@ -47,6 +47,6 @@ struct RegionalQuest {
 
 void to_json(Json& j, const RegionalQuest& quest);
 // Lenient: see the defaults and corrections in the definition.
-void from_json(const Json& j, RegionalQuest& quest);
+void from_json(const ParsedJson& j, RegionalQuest& quest);
 
 } // namespace tessavo

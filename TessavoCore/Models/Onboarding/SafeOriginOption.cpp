@@ -27,7 +27,7 @@ void to_json(Json& j, const SafeOriginOption& o) {
     keyed::putOptional(j, "recommendedBadge", o.recommendedBadge);
 }
 
-void from_json(const Json& j, SafeOriginOption& o) {
+void from_json(const ParsedJson& j, SafeOriginOption& o) {
     o.id = keyed::required<std::string>(j, "id");
     o.title = keyed::required<std::string>(j, "title");
     o.subtitle = keyed::required<std::string>(j, "subtitle");

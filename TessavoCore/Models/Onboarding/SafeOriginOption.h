@@ -44,6 +44,6 @@ struct SafeOriginOption {
 };
 
 void to_json(Json& j, const SafeOriginOption& option);
-void from_json(const Json& j, SafeOriginOption& option);
+void from_json(const ParsedJson& j, SafeOriginOption& option);
 
 } // namespace tessavo

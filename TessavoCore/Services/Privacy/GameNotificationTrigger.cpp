@@ -87,7 +87,7 @@ void to_json(Json& j, const GameNotificationTrigger& t) {
     keyed::put(j, "timestamp", t.timestamp);
 }
 
-void from_json(const Json& j, GameNotificationTrigger& t) {
+void from_json(const ParsedJson& j, GameNotificationTrigger& t) {
     t.id = keyed::required<std::string>(j, "id");
     t.category = keyed::required<GameNotificationCategory>(j, "category");
     t.title = keyed::required<std::string>(j, "title");

@@ -57,7 +57,7 @@ struct GameNotificationTrigger {
 };
 
 void to_json(Json& j, const GameNotificationTrigger& trigger);
-void from_json(const Json& j, GameNotificationTrigger& trigger);
+void from_json(const ParsedJson& j, GameNotificationTrigger& trigger);
 
 // Whether a notification of a kind may be raised: the one opt-in of its kind decides.
 struct NotificationEventEvaluator {

@@ -29,7 +29,7 @@ void to_json(Json& j, const LocationSample& sample) {
     keyed::putOptional(j, "rawSpeed", sample.rawSpeed);
 }
 
-void from_json(const Json& j, LocationSample& sample) {
+void from_json(const ParsedJson& j, LocationSample& sample) {
     sample.latitude = keyed::required<double>(j, "latitude");
     sample.longitude = keyed::required<double>(j, "longitude");
     sample.timestamp = keyed::required<Date>(j, "timestamp");

@@ -42,6 +42,6 @@ struct LocationSample {
 };
 
 void to_json(Json& j, const LocationSample& sample);
-void from_json(const Json& j, LocationSample& sample);
+void from_json(const ParsedJson& j, LocationSample& sample);
 
 } // namespace tessavo

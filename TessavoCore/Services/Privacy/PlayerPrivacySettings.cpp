@@ -91,7 +91,7 @@ void to_json(Json& j, const PlayerPrivacySettings& s) {
     keyed::put(j, "isRestrictedZoneFilterEnabled", s.isRestrictedZoneFilterEnabled);
 }
 
-void from_json(const Json& j, PlayerPrivacySettings& s) {
+void from_json(const ParsedJson& j, PlayerPrivacySettings& s) {
     s.usernamePrivacyMode = keyed::required<UsernamePrivacyMode>(j, "usernamePrivacyMode");
     s.delayStrideBroadcastUntilCompleted = keyed::required<bool>(j, "delayStrideBroadcastUntilCompleted");
     s.homeBaseRelocationCooldownDuration = keyed::required<double>(j, "homeBaseRelocationCooldownDuration");

@@ -64,6 +64,6 @@ struct PlayerPrivacySettings {
 };
 
 void to_json(Json& j, const PlayerPrivacySettings& settings);
-void from_json(const Json& j, PlayerPrivacySettings& settings);
+void from_json(const ParsedJson& j, PlayerPrivacySettings& settings);
 
 } // namespace tessavo

@@ -49,7 +49,7 @@ void to_json(Json& j, const RestrictedZone& zone) {
     keyed::putOptional(j, "zoneDescription", zone.zoneDescription);
 }
 
-void from_json(const Json& j, RestrictedZone& zone) {
+void from_json(const ParsedJson& j, RestrictedZone& zone) {
     zone.id = keyed::required<std::string>(j, "id");
     zone.name = keyed::required<std::string>(j, "name");
     zone.latitude = keyed::required<double>(j, "latitude");

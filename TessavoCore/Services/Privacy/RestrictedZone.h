@@ -54,6 +54,6 @@ struct RestrictedZone {
 };
 
 void to_json(Json& j, const RestrictedZone& zone);
-void from_json(const Json& j, RestrictedZone& zone);
+void from_json(const ParsedJson& j, RestrictedZone& zone);
 
 } // namespace tessavo

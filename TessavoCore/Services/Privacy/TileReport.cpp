@@ -50,7 +50,7 @@ void to_json(Json& j, const TileReport& report) {
     keyed::put(j, "status", report.status);
 }
 
-void from_json(const Json& j, TileReport& report) {
+void from_json(const ParsedJson& j, TileReport& report) {
     report.id = keyed::required<UUID>(j, "id");
     report.tileCoordinate = keyed::required<HexCoordinate>(j, "tileCoordinate");
     report.reporterPlayerID = keyed::required<std::string>(j, "reporterPlayerID");

@@ -74,6 +74,6 @@ struct TileReport {
 };
 
 void to_json(Json& j, const TileReport& report);
-void from_json(const Json& j, TileReport& report);
+void from_json(const ParsedJson& j, TileReport& report);
 
 } // namespace tessavo

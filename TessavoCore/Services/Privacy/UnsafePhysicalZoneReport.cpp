@@ -51,7 +51,7 @@ void to_json(Json& j, const UnsafePhysicalZoneReport& report) {
     keyed::put(j, "isVerified", report.isVerified);
 }
 
-void from_json(const Json& j, UnsafePhysicalZoneReport& report) {
+void from_json(const ParsedJson& j, UnsafePhysicalZoneReport& report) {
     report.id = keyed::required<UUID>(j, "id");
     report.coordinate = keyed::required<HexCoordinate>(j, "coordinate");
     report.name = keyed::required<std::string>(j, "name");

@@ -73,6 +73,6 @@ struct UnsafePhysicalZoneReport {
 };
 
 void to_json(Json& j, const UnsafePhysicalZoneReport& report);
-void from_json(const Json& j, UnsafePhysicalZoneReport& report);
+void from_json(const ParsedJson& j, UnsafePhysicalZoneReport& report);
 
 } // namespace tessavo
