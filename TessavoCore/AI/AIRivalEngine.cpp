@@ -48,7 +48,8 @@ std::int64_t AIRivalEngine::calculatePlayerFrontierPower(GameWorldEngine& engine
     }
     const std::vector<HexTile>& measured = frontier.empty() ? considered : frontier;
     std::int64_t power = 0;
-    for (const HexTile& tile : measured) power += tile.hx + tile.attackLevel + tile.defenseLevel;
+    // Saturating, since the frontier may hold any number of tiles.
+    for (const HexTile& tile : measured) power = saturatingAdd(power, tile.hx + tile.attackLevel + tile.defenseLevel);
     return std::max<std::int64_t>(power, 1);
 }
 

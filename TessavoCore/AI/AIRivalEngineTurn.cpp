@@ -7,6 +7,7 @@
 #include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
 #include "Engine/GameWorldEngine.h"
+#include "Foundation/Numbers.h"
 #include "Models/DiplomacyKarmaTier.h"
 
 #include <algorithm>
@@ -29,12 +30,12 @@ AIArchetype archetypeOf(const GameWorldEngine& engine, const std::string& factio
                                                 : AIRivalEngine::defaultArchetype(factionID);
 }
 
-// HX on the tiles plus the reserve.
+// HX on the tiles plus the reserve; the sum saturates, since a world may hold any number of tiles.
 std::int64_t standingPower(const GameWorldEngine& engine, const std::string& playerID) {
     std::int64_t power = 0;
-    for (const HexTile& tile : engine.ownedTiles(playerID)) power += tile.hx;
+    for (const HexTile& tile : engine.ownedTiles(playerID)) power = saturatingAdd(power, tile.hx);
     if (const auto player = engine.players().find(playerID); player != engine.players().end())
-        power += player->second.hxBalance;
+        power = saturatingAdd(power, player->second.hxBalance);
     return power;
 }
 

@@ -228,20 +228,25 @@ std::optional<std::string> stringMember(const ParsedJson& object, const char* ke
 std::optional<std::int64_t> integerMember(const ParsedJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
+    std::optional<std::int64_t> value;
     if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(value);
+        const auto unsignedValue = it->get<std::uint64_t>();
+        if (unsignedValue <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            value = static_cast<std::int64_t>(unsignedValue);
+    } else if (it->is_number_integer()) {
+        value = it->get<std::int64_t>();
     }
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    return std::nullopt;
+    // Beyond the integer limit of keyed forms reads as absent, like any value of the wrong kind.
+    if (value && !keyed::isWithin(*value, keyed::kIntegerLimit)) return std::nullopt;
+    return value;
 }
 
 Json actionToRPCPayload(const GameAction& action, std::optional<std::int64_t> sequence,
                         std::optional<UUID> envelopeID, std::optional<HexShardID> shardID,
                         std::optional<double> combatRoll) {
     Json payload = casePayload(action, combatRoll);
-    payload["shardId"] = shardID.value_or(action.shardID(HexShardID{0, 0})).description();
+    // The action's own shard only when none is given.
+    payload["shardId"] = (shardID ? *shardID : action.shardID(HexShardID{0, 0})).description();
     if (sequence) {
         payload["seqId"] = *sequence;
         payload["sequence"] = *sequence;

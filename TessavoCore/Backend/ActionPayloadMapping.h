@@ -34,7 +34,7 @@ std::map<std::string, std::string> eventPayload(const GameAction& action,
 // answer has no Boolean "attacker_won".
 std::optional<CombatResolution> parseCombatResolution(const ParsedJson& answer, const GameAction& action);
 
-// The member as a game integer: none when absent, not an integer, or beyond the 64-bit range.
+// The member as a game integer: none when absent, not an integer, or beyond the integer limit of keyed forms.
 std::optional<std::int64_t> integerMember(const ParsedJson& object, const char* key);
 
 // Every scalar member of the answer as text; null, array and object members are left out.

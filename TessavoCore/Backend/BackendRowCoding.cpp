@@ -32,12 +32,14 @@ void putOptionalDate(Json& object, std::string_view key, const std::optional<Dat
 
 namespace {
 
+// A shard column or row beyond the integer limit of keyed forms names no shard, like any malformed piece.
 std::optional<std::int64_t> decimalInteger(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!keyed::isWithin(value, keyed::kIntegerLimit)) return std::nullopt;
     return value;
 }
 

@@ -60,7 +60,8 @@ struct HexShardID;
 namespace tessavo::rowcoding {
 
 // The shard named by a "shard:<q>:<r>" text: split at ":" with empty pieces dropped; with at least three
-// pieces whose second and third are decimal integers (optionally signed), those two; otherwise shard (0, 0).
+// pieces whose second and third are decimal integers (optionally signed) within the integer limit of keyed
+// forms, those two; otherwise shard (0, 0).
 HexShardID parseShardKey(std::string_view text);
 
 } // namespace tessavo::rowcoding

@@ -90,10 +90,12 @@ void from_json(const ParsedJson& j, SupabaseTradeRouteRow& row) {
     row = SupabaseTradeRouteRow(
         required<std::string>(j, {"id"}), valueOr<std::string>(j, {"shard_id"}, "shard:0:0"),
         required<std::string>(j, {"owner_id"}), required<std::string>(j, {"partner_id"}),
-        required<std::int64_t>(j, {"origin_q"}), required<std::int64_t>(j, {"origin_r"}),
-        required<std::int64_t>(j, {"dest_q"}), required<std::int64_t>(j, {"dest_r"}),
+        required<keyed::GridCoordinate>(j, {"origin_q"}), required<keyed::GridCoordinate>(j, {"origin_r"}),
+        required<keyed::GridCoordinate>(j, {"dest_q"}), required<keyed::GridCoordinate>(j, {"dest_r"}),
         valueOr<std::int64_t>(j, {"turns_active"}, 0), valueOr<std::int64_t>(j, {"yield_bonus"}, 1),
-        valueOr<std::int64_t>(j, {"interval_turns"}, 1), valueOr<ResourceBundle>(j, {"offered_resources"}, {}),
+        // Raised to 1 by the row itself, so only the other side is bounded here.
+        keyed::withinIntegerLimit(std::max<std::int64_t>(valueOr<keyed::AnyInteger>(j, {"interval_turns"}, 1), 1),
+                                  "interval_turns"), valueOr<ResourceBundle>(j, {"offered_resources"}, {}),
         valueOr<ResourceBundle>(j, {"requested_resources"}, {}), valueOr<std::string>(j, {"status"}, "active"),
         valueOr<std::int64_t>(j, {"last_executed_turn"}, 0), valueOr<std::int64_t>(j, {"cycles_completed"}, 0));
 }
@@ -119,10 +121,10 @@ void from_json(const ParsedJson& j, SupabaseAlliedTroopLoanRow& row) {
     out.shardId = required<std::string>(j, {"shard_id"});
     out.lenderId = required<std::string>(j, {"lender_id"});
     out.borrowerId = required<std::string>(j, {"borrower_id"});
-    out.sourceQ = required<std::int64_t>(j, {"source_q"});
-    out.sourceR = required<std::int64_t>(j, {"source_r"});
-    out.targetQ = required<std::int64_t>(j, {"target_q"});
-    out.targetR = required<std::int64_t>(j, {"target_r"});
+    out.sourceQ = required<keyed::GridCoordinate>(j, {"source_q"});
+    out.sourceR = required<keyed::GridCoordinate>(j, {"source_r"});
+    out.targetQ = required<keyed::GridCoordinate>(j, {"target_q"});
+    out.targetR = required<keyed::GridCoordinate>(j, {"target_r"});
     out.loanedHx = required<std::int64_t>(j, {"loaned_hx"});
     out.createdTurn = required<std::int64_t>(j, {"created_turn"});
     row = std::move(out);
@@ -151,10 +153,10 @@ void from_json(const ParsedJson& j, SupabaseTileTradeOfferRow& row) {
     out.shardId = valueOr<std::string>(j, {"shard_id"}, "shard:0:0");
     out.proposerId = required<std::string>(j, {"proposer_id"});
     out.recipientId = required<std::string>(j, {"recipient_id"});
-    out.offeredQ = required<std::int64_t>(j, {"offered_q"});
-    out.offeredR = required<std::int64_t>(j, {"offered_r"});
-    out.requestedQ = optional<std::int64_t>(j, {"requested_q"});
-    out.requestedR = optional<std::int64_t>(j, {"requested_r"});
+    out.offeredQ = required<keyed::GridCoordinate>(j, {"offered_q"});
+    out.offeredR = required<keyed::GridCoordinate>(j, {"offered_r"});
+    out.requestedQ = optional<keyed::GridCoordinate>(j, {"requested_q"});
+    out.requestedR = optional<keyed::GridCoordinate>(j, {"requested_r"});
     out.offeredResources = valueOr<ResourceBundle>(j, {"offered_resources"}, {});
     out.requestedResources = valueOr<ResourceBundle>(j, {"requested_resources"}, {});
     out.status = valueOr<std::string>(j, {"status"}, "pending");

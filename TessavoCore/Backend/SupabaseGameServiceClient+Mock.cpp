@@ -76,7 +76,7 @@ SupabaseGameServiceClient::dispatchMockAction(GameAction action, std::optional<s
         for (auto& [key, value] : base) payload.insert_or_assign(key, value);
         RegionShardEvent event{UUID::generate(*random_),
                                at,
-                               shardOverride.value_or(action.shardID(fallback)),
+                               shardOverride ? *shardOverride : action.shardID(fallback),
                                action.targetCoordinate(),
                                resolution ? resolution->summary : action.actorPlayerID() + " executed " + type,
                                type,
@@ -86,7 +86,7 @@ SupabaseGameServiceClient::dispatchMockAction(GameAction action, std::optional<s
     }
 
     ClientStateManager& state = *stateManager_;
-    const auto shardOf = [&](const HexCoordinate& c) { return shardOverride.value_or(c.shardID()); };
+    const auto shardOf = [&](const HexCoordinate& c) { return shardOverride ? *shardOverride : c.shardID(); };
 
     MockOutcome outcome = std::visit(
         Overloaded{
@@ -163,7 +163,7 @@ SupabaseGameServiceClient::dispatchMockAction(GameAction action, std::optional<s
             },
             [&](const auto&) {
                 const std::string type = action.actionTypeName();
-                return MockOutcome{shardOverride.value_or(action.shardID(HexShardID{0, 0})),
+                return MockOutcome{shardOverride ? *shardOverride : action.shardID(HexShardID{0, 0}),
                                    action.targetCoordinate(),
                                    "Executed " + type,
                                    type,

@@ -62,7 +62,9 @@ QCoro::Task<SupabaseGameServiceClient::SpawnShardRaiderResult> SupabaseGameServi
     };
     const auto q = integer("q");
     const auto r = integer("r");
-    if (q && r) result.coordinate = HexCoordinate{*q, *r};
+    // A hex off the grid is no place the raider could stand.
+    if (q && r && keyed::isWithin(*q, keyed::kGridCoordinateLimit) && keyed::isWithin(*r, keyed::kGridCoordinateLimit))
+        result.coordinate = HexCoordinate{*q, *r};
     result.raiderID = text("raider_id");
     result.raiderName = text("name");
     co_return result;

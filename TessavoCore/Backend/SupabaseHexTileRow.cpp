@@ -28,7 +28,7 @@ SupabaseHexTileRow::SupabaseHexTileRow(std::string coordId, std::int64_t q, std:
 
 SupabaseHexTileRow::SupabaseHexTileRow(const HexTile& tile, std::optional<HexShardID> shardID, Date updatedAt)
     : coordId(coordinateKey(tile.coordinate.q, tile.coordinate.r)), q(tile.coordinate.q), r(tile.coordinate.r),
-      shardId(shardID.value_or(tile.coordinate.shardID()).description()), ownerId(tile.ownership.ownerID()),
+      shardId((shardID ? *shardID : tile.coordinate.shardID()).description()), ownerId(tile.ownership.ownerID()),
       hx(tile.hx), biome(std::string(rawValue(tile.biome))),
       improvement(tile.improvement ? std::optional(std::string(rawValue(*tile.improvement))) : std::nullopt),
       structureTier(clampedTier(tile.structureTier)), attackLevel(tile.attackLevel), defenseLevel(tile.defenseLevel),
@@ -97,14 +97,18 @@ void to_json(Json& j, const SupabaseHexTileRow& row) {
 
 void from_json(const ParsedJson& j, SupabaseHexTileRow& row) {
     using namespace rowcoding;
-    const auto q = required<std::int64_t>(j, {"q"});
-    const auto r = required<std::int64_t>(j, {"r"});
+    const std::int64_t q = required<keyed::GridCoordinate>(j, {"q"});
+    const std::int64_t r = required<keyed::GridCoordinate>(j, {"r"});
+    // The defaults are worked out only for a row that lacks the column.
+    auto coordId = optional<std::string>(j, {"coord_id", "coordId"});
+    if (!coordId) coordId = SupabaseHexTileRow::coordinateKey(q, r);
+    auto shardId = optional<std::string>(j, {"shard_id", "shardId"});
+    if (!shardId) shardId = HexCoordinate{q, r}.shardID().description();
     row = SupabaseHexTileRow(
-        valueOr<std::string>(j, {"coord_id", "coordId"}, SupabaseHexTileRow::coordinateKey(q, r)), q, r,
-        valueOr<std::string>(j, {"shard_id", "shardId"}, HexCoordinate{q, r}.shardID().description()),
+        std::move(*coordId), q, r, std::move(*shardId),
         optional<std::string>(j, {"owner_id", "ownerId"}), valueOr<std::int64_t>(j, {"hx"}, 1),
         valueOr<std::string>(j, {"biome"}, "Grasslands"), optional<std::string>(j, {"improvement"}),
-        valueOr<std::int64_t>(j, {"structure_tier", "structureTier"}, 1),
+        valueOr<keyed::AnyInteger>(j, {"structure_tier", "structureTier"}, 1),
         valueOr<std::int64_t>(j, {"attack_level", "attackLevel"}, 0),
         valueOr<std::int64_t>(j, {"defense_level", "defenseLevel"}, 0),
         valueOr<std::map<std::string, std::int64_t>>(j, {"natural_resources", "naturalResources"}, {}),

@@ -45,9 +45,10 @@ void from_json(const ParsedJson& j, SupabasePlayerRow& row) {
         valueOr<std::string>(j, {"color_hex", "colorHex"}, "#00E5FF"), valueOr<bool>(j, {"is_ai", "isAi"}, raider),
         valueOr<std::int64_t>(j, {"reserve_hx", "reserveHx"}, 3), valueOr<std::int64_t>(j, {"wood"}, 0),
         valueOr<std::int64_t>(j, {"stone"}, 0), valueOr<std::int64_t>(j, {"water"}, 0),
-        optional<std::int64_t>(j, {"home_q", "homeQ"}), optional<std::int64_t>(j, {"home_r", "homeR"}),
+        optional<keyed::GridCoordinate>(j, {"home_q", "homeQ"}),
+        optional<keyed::GridCoordinate>(j, {"home_r", "homeR"}),
         valueOr<bool>(j, {"is_privacy_safe", "isPrivacySafe"}, false),
-        valueOr<std::int64_t>(j, {"diplomacy_karma", "diplomacyKarma"}, 0),
+        valueOr<keyed::AnyInteger>(j, {"diplomacy_karma", "diplomacyKarma"}, 0),
         optionalDate(j, {"updated_at", "updatedAt"}));
 }
 

@@ -45,8 +45,8 @@ SupabaseShardEventRow SupabaseShardEventRow::decode(const ParsedJson& json, Date
     const auto id = optional<UUID>(json, {"id"});
     row.id = id ? *id : UUID::generate(random);
     row.shardId = valueOr<std::string>(json, {"shard_id", "shardId"}, "shard:0:0");
-    row.coordQ = optional<std::int64_t>(json, {"coord_q", "coordQ"});
-    row.coordR = optional<std::int64_t>(json, {"coord_r", "coordR"});
+    row.coordQ = optional<keyed::GridCoordinate>(json, {"coord_q", "coordQ"});
+    row.coordR = optional<keyed::GridCoordinate>(json, {"coord_r", "coordR"});
     row.message = required<std::string>(json, {"message"});
     row.eventType = optional<std::string>(json, {"event_type", "eventType"});
     if (const ParsedJson* payload = keyed::member(json, "payload")) {

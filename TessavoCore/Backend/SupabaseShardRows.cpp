@@ -40,8 +40,8 @@ void from_json(const ParsedJson& j, SupabaseRaiderCampRow& row) {
     out.id = required<UUID>(j, {"id"});
     out.shardId = required<std::string>(j, {"shard_id"});
     out.coordId = required<std::string>(j, {"coord_id"});
-    out.q = required<std::int64_t>(j, {"q"});
-    out.r = required<std::int64_t>(j, {"r"});
+    out.q = required<keyed::GridCoordinate>(j, {"q"});
+    out.r = required<keyed::GridCoordinate>(j, {"r"});
     out.strengthHx = required<std::int64_t>(j, {"strength_hx"});
     out.aggroTargetPlayerId = optional<std::string>(j, {"aggro_target_player_id"});
     out.spawnedAtTick = required<std::int64_t>(j, {"spawned_at_tick"});
@@ -69,10 +69,10 @@ void from_json(const ParsedJson& j, SupabaseRaiderPatrolRow& row) {
     out.id = required<UUID>(j, {"id"});
     out.campId = required<UUID>(j, {"camp_id"});
     out.shardId = required<std::string>(j, {"shard_id"});
-    out.q = required<std::int64_t>(j, {"q"});
-    out.r = required<std::int64_t>(j, {"r"});
-    out.targetQ = optional<std::int64_t>(j, {"target_q"});
-    out.targetR = optional<std::int64_t>(j, {"target_r"});
+    out.q = required<keyed::GridCoordinate>(j, {"q"});
+    out.r = required<keyed::GridCoordinate>(j, {"r"});
+    out.targetQ = optional<keyed::GridCoordinate>(j, {"target_q"});
+    out.targetR = optional<keyed::GridCoordinate>(j, {"target_r"});
     out.strengthHx = required<std::int64_t>(j, {"strength_hx"});
     out.targetPlayerId = optional<std::string>(j, {"target_player_id"});
     row = std::move(out);

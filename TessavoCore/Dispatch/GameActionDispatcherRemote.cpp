@@ -1,5 +1,6 @@
 #include "Dispatch/GameActionDispatcher.h"
 
+#include "Foundation/Keyed.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/Text.h"
 #include "Models/DiplomaticRelation.h"
@@ -21,20 +22,8 @@ namespace {
 using Payload = std::map<std::string, std::string>;
 using Ev = GamePresentationEvent;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-// Payload numbers come from other clients: arithmetic on them saturates instead of overflowing.
-std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (__builtin_sub_overflow(a, b, &out)) return b < 0 ? kMax : kMin;
-    return out;
-}
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return b < 0 ? kMin : kMax;
-    return out;
-}
+// Payload numbers come from other clients: arithmetic on them saturates instead of overflowing
+// (saturatingAdd, saturatingSub), and a coordinate off the grid reads as absent.
 
 // An optional sign followed by ASCII digits that fit a signed 64-bit integer; nothing else.
 std::optional<std::int64_t> strictInteger(std::string_view text) {
@@ -65,6 +54,11 @@ std::optional<double> wholeTextDouble(std::string_view text) {
     const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec != std::errc{} || end != body.data() + body.size()) return std::nullopt;
     return value;
+}
+
+// A hex no place on the Earth maps to cannot be one another client played on.
+bool isOnGrid(std::int64_t q, std::int64_t r) {
+    return keyed::isWithin(q, keyed::kGridCoordinateLimit) && keyed::isWithin(r, keyed::kGridCoordinateLimit);
 }
 
 const std::string* valueAt(const Payload& payload, const std::string& key) {
@@ -150,7 +144,7 @@ std::optional<HexCoordinate> GameActionDispatcher::parseCoordinate(const std::st
                                                                    const Payload& payload) {
     const auto q = parseInt(firstPresent(payload, {qKey.c_str()}));
     const auto r = parseInt(firstPresent(payload, {rKey.c_str()}));
-    if (!q || !r) return std::nullopt;
+    if (!q || !r || !isOnGrid(*q, *r)) return std::nullopt;
     return HexCoordinate{*q, *r};
 }
 
@@ -178,7 +172,7 @@ std::vector<HexCoordinate> GameActionDispatcher::parseCoordinateList(const std::
         if (parts.size() != 2) continue;
         const auto q = strictInteger(text::trimWhitespaceAndNewlines(parts[0]));
         const auto r = strictInteger(text::trimWhitespaceAndNewlines(parts[1]));
-        if (q && r) out.push_back(HexCoordinate{*q, *r});
+        if (q && r && isOnGrid(*q, *r)) out.push_back(HexCoordinate{*q, *r});
     }
     return out;
 }
@@ -240,6 +234,7 @@ std::optional<GamePresentationEvent> GameActionDispatcher::translateRemoteEvent(
     auto coordinateOf = [&](const char* q, const char* r) { return parseCoordinate(q, r, payload); };
 
     std::optional<HexCoordinate> eventCoordinate = event.affectedCoordinate;
+    if (eventCoordinate && !isOnGrid(eventCoordinate->q, eventCoordinate->r)) eventCoordinate.reset();
     if (!eventCoordinate) eventCoordinate = coordinateOf("targetQ", "targetR");
     if (!eventCoordinate) eventCoordinate = coordinateOf("q", "r");
     if (!eventCoordinate) eventCoordinate = coordinateOf("destinationQ", "destinationR");
@@ -330,8 +325,8 @@ std::optional<GamePresentationEvent> GameActionDispatcher::translateRemoteEvent(
         r.committedHX = intOf({"committedHX"}).value_or(1);
         r.attackScore = intOf({"attackScore", "attack_score"}).value_or(r.committedHX);
         r.defenseScore = intOf({"defenseScore", "defense_score"}).value_or(1);
-        r.winProbability = firstDecimal(payload, {"winProbability", "win_probability"})
-                               .value_or(winProbabilityFor(r.attackScore, r.defenseScore));
+        const auto winProbability = firstDecimal(payload, {"winProbability", "win_probability"});
+        r.winProbability = winProbability ? *winProbability : winProbabilityFor(r.attackScore, r.defenseScore);
         r.combatRoll = firstDecimal(payload, {"combatRoll", "combat_roll"});
         if (auto won = parseBool(firstPresent(payload, {"attackerWon", "attacker_won", "won"}))) {
             r.attackerWon = *won;

@@ -2,6 +2,7 @@
 
 // Small helpers shared by the engine's files (not part of the library's interface).
 
+#include "Foundation/Keyed.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 #include "Models/Onboarding/PlaystyleMasteryState.h"
@@ -40,6 +41,15 @@ inline std::int64_t tileHXCapacityRule(const HexTile& tile, const PlayerState* d
         mastery->tier >= 3)
         capacity += 5;
     return std::min(capacity, highestTileCapacity);
+}
+
+// A reserve after the capacity clean-up credits it with a cut-back stack: never taken past the integer limit
+// of saved worlds, however many overfull tiles one player had, so the sum cannot overflow and the world
+// stays readable once saved. A reserve already past the limit is left as it is.
+inline std::int64_t creditedReserve(std::int64_t reserve, std::int64_t excess) {
+    if (excess <= 0) return reserve;
+    if (reserve >= keyed::kIntegerLimit - excess) return std::max(reserve, keyed::kIntegerLimit);
+    return reserve + excess;
 }
 
 inline bool isWildTile(const HexTile& tile) { return ownerOf(tile) == nullptr; }

@@ -38,7 +38,8 @@ void GameWorldEngine::sanitizeTileCapacities() {
         const std::int64_t excess = tile.hx - capacity;
         tile.hx = capacity;
         if (const std::string* owner = ownerOf(tile))
-            if (PlayerState* player = findPlayer(*owner)) player->hxBalance += excess;
+            if (PlayerState* player = findPlayer(*owner))
+                player->hxBalance = creditedReserve(player->hxBalance, excess);
         tiles_.store(std::move(tile));
     }
 }

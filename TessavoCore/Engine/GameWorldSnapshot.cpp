@@ -104,7 +104,7 @@ void cleanUpTileCapacities(GameWorldSnapshot::TileMap& tiles, std::map<std::stri
         if (tile.hx <= capacity) continue;
         const std::int64_t excess = tile.hx - capacity;
         tile.hx = capacity;
-        if (player) player->hxBalance += excess;
+        if (player) player->hxBalance = creditedReserve(player->hxBalance, excess);
     }
 }
 

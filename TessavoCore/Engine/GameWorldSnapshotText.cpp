@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -167,8 +168,8 @@ namespace {
 
 // One tile, or its coordinate, in exactly the text appendTile writes for a tile without a landmark or a
 // trap, read straight into the value with the rules of their from_json. Anything else (spaces, another key
-// order, other number forms, landmarks, traps, unknown names) reads nothing, and the element goes through
-// its tree, which also words any refusal.
+// order, other number forms, numbers out of range, landmarks, traps, unknown names) reads nothing, and the
+// element goes through its tree, which also words any refusal.
 class CanonicalTileReader {
 public:
     CanonicalTileReader(const char* p, const char* end) : p_(p), end_(end) {}
@@ -196,7 +197,7 @@ public:
             tile.improvement = fromLegacyRawValue(text_);
         }
         std::int64_t storedTier = 0;
-        if (!literal(",\"structureTier\":") || !integer(storedTier)) return nullptr;
+        if (!literal(",\"structureTier\":") || !integer(storedTier, kAnyInteger)) return nullptr;
         tile.structureTier = HexTile::storedStructureTier(tile.improvement.has_value(), storedTier);
         if (!literal(",\"isHomeBase\":") || !boolean(tile.isHomeBase) ||
             !literal(",\"discoveredByPlayerIDs\":[") || !discoveredBy(tile.discoveredByPlayerIDs) ||
@@ -222,13 +223,18 @@ private:
     }
 
     bool coordinate(HexCoordinate& c) {
-        return literal("{\"q\":") && integer(c.q) && literal(",\"r\":") && integer(c.r) && literal("}");
+        return literal("{\"q\":") && integer(c.q, keyed::kGridCoordinateLimit) && literal(",\"r\":") &&
+               integer(c.r, keyed::kGridCoordinateLimit) && literal("}");
     }
 
-    bool integer(std::int64_t& value) {
+    // An integer within ±limit, as its from_json reads it (kAnyInteger for one read whole).
+    static constexpr std::int64_t kAnyInteger = std::numeric_limits<std::int64_t>::max();
+    bool integer(std::int64_t& value, std::int64_t limit = keyed::kIntegerLimit) {
         bool isInteger = false;
         const char* after = PlainJsonScanner::numberEnd(p_, end_, isInteger);
-        if (!after || !isInteger || !PlainJsonScanner::readInteger(p_, after, value)) return false;
+        if (!after || !isInteger || !PlainJsonScanner::readInteger(p_, after, value) ||
+            (limit != kAnyInteger && !keyed::isWithin(value, limit)))
+            return false;
         p_ = after;
         return true;
     }
@@ -267,7 +273,8 @@ private:
                 const auto type = fromRawValue<ResourceType>(text_);
                 if (!type) return false;
                 const unsigned bit = 1u << static_cast<unsigned>(*type);
-                if ((seen & bit) != 0 || !literal(":") || !integer(amount)) return false;
+                if ((seen & bit) != 0 || !literal(":") || !integer(amount, kAnyInteger)) return false;
+                if (amount > keyed::kIntegerLimit) return false;
                 seen |= bit;
                 if (amount >= 1) bundle.amounts[*type] = amount;
                 if (literal("}")) break;

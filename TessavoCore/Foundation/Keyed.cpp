@@ -74,6 +74,28 @@ std::string decodeString(const ParsedJson& value) {
     typeMismatch("a text", value);
 }
 
+namespace {
+
+std::string outOfRangeMessage(std::int64_t value, std::int64_t limit) {
+    return "Expected an integer from " + std::to_string(-limit) + " to " + std::to_string(limit) + " but found " +
+           std::to_string(value) + ".";
+}
+
+} // namespace
+
+void outOfRange(std::int64_t value, std::int64_t limit) { throw DecodingError(outOfRangeMessage(value, limit)); }
+
+std::int64_t withinIntegerLimit(std::int64_t value, std::string_view key) {
+    if (!isWithin(value, kIntegerLimit)) throw DecodingError(outOfRangeMessage(value, kIntegerLimit), std::string(key));
+    return value;
+}
+
+void from_json(const ParsedJson& j, GridCoordinate& v) {
+    const std::int64_t value = decodeInt64(j);
+    if (!isWithin(value, kGridCoordinateLimit)) outOfRange(value, kGridCoordinateLimit);
+    v.value = value;
+}
+
 DecodingError oddFlatMapLength(std::size_t elementCount) {
     return DecodingError("Expected an even number of elements (alternating keys and values) but found " +
                          std::to_string(elementCount) + ".");

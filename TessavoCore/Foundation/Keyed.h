@@ -4,6 +4,9 @@
 // - an absent optional is left out on writing; a missing key or a null reads as absent;
 // - a missing or mistyped required key fails the whole record with a DecodingError naming the key path;
 // - integers never read from reals with a fraction, Booleans never from numbers (and the reverse);
+// - signed integers lie within ±kIntegerLimit and grid coordinates within ±kGridCoordinateLimit, or they are
+//   refused like any mistyped value (keyed forms are outside input: saved files, backend rows, other players'
+//   commands); a value its reader clamps into range itself is read whole (AnyInteger);
 // - an enumeration with payloads is an object with exactly one case key;
 // - a map keyed by a non-text type is one flat array alternating key and value.
 
@@ -79,6 +82,38 @@ double decodeDouble(const ParsedJson& value);
 bool decodeBool(const ParsedJson& value);
 std::string decodeString(const ParsedJson& value);
 
+// Every signed integer of a keyed form: amounts of HX and resources, levels, tiers, counters, turns, sequence
+// numbers. 2^40 (about 10^12) is far beyond any reachable game (an hourly turn for a thousand years is under
+// 2^24 turns; a tile holds a few dozen HX), and sums of up to four million such values stay inside 64 bits.
+inline constexpr std::int64_t kIntegerLimit = std::int64_t{1} << 40;
+// Grid coordinates (q and r of a hex): at the finest grid scale (25 m) no point of the Earth lies more than
+// about 1.2 million hexes from any anchor, so 2^24 (16.7 million) leaves a wide margin; neighbours, distances,
+// ranges, rays and shards of such hexes stay far inside 64 bits.
+inline constexpr std::int64_t kGridCoordinateLimit = std::int64_t{1} << 24;
+
+constexpr bool isWithin(std::int64_t value, std::int64_t limit) { return value >= -limit && value <= limit; }
+// The refusal of an integer outside ±limit.
+[[noreturn]] void outOfRange(std::int64_t value, std::int64_t limit);
+// The value when it lies within ±kIntegerLimit; otherwise a refusal at `key`. For values read whole
+// (AnyInteger) whose clamp bounds them on one side only.
+std::int64_t withinIntegerLimit(std::int64_t value, std::string_view key);
+
+// Any 64-bit integer: only for a value whose reader clamps it into range itself.
+struct AnyInteger {
+    std::int64_t value = 0;
+    constexpr AnyInteger(std::int64_t v = 0) : value(v) {}
+    constexpr operator std::int64_t() const { return value; }
+};
+inline void from_json(const ParsedJson& j, AnyInteger& v) { v.value = decodeInt64(j); }
+
+// A grid coordinate: an integer within ±kGridCoordinateLimit.
+struct GridCoordinate {
+    std::int64_t value = 0;
+    constexpr GridCoordinate(std::int64_t v = 0) : value(v) {}
+    constexpr operator std::int64_t() const { return value; }
+};
+void from_json(const ParsedJson& j, GridCoordinate& v);
+
 // Strict decoding of one value of type T (records through their from_json).
 template <typename T>
 T decodeValue(const ParsedJson& value) {
@@ -94,6 +129,7 @@ T decodeValue(const ParsedJson& value) {
         return static_cast<T>(v);
     } else if constexpr (std::is_integral_v<T>) {
         const auto v = decodeInt64(value);
+        if (!isWithin(v, kIntegerLimit)) outOfRange(v, kIntegerLimit);
         if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
             typeMismatch("smaller integer", value);
         return static_cast<T>(v);

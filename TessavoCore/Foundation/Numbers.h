@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace tessavo {
@@ -16,6 +17,21 @@ constexpr std::int64_t floorDiv(std::int64_t dividend, std::int64_t divisor) {
 }
 constexpr std::int64_t floorMod(std::int64_t dividend, std::int64_t divisor) {
     return dividend - floorDiv(dividend, divisor) * divisor;
+}
+
+// Sums and differences that stop at the 64-bit limits instead of overflowing: for numbers other clients send,
+// and for sums over an unbounded number of values.
+constexpr std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return out;
+}
+constexpr std::int64_t saturatingSub(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_sub_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return out;
 }
 
 template <typename T>

@@ -123,8 +123,8 @@ void to_json(Json& j, const HexCoordinate& c) {
 }
 
 void from_json(const ParsedJson& j, HexCoordinate& c) {
-    c.q = keyed::required<std::int64_t>(j, "q");
-    c.r = keyed::required<std::int64_t>(j, "r");
+    c.q = keyed::required<keyed::GridCoordinate>(j, "q");
+    c.r = keyed::required<keyed::GridCoordinate>(j, "r");
 }
 
 } // namespace tessavo

@@ -17,10 +17,12 @@ std::vector<HexShardID> HexShardID::neighborhoodShards() const {
     return out;
 }
 
-// Floor division, so negative coordinates go down: q = -33 lies in column -1, q = -32 in column 0.
+// Floor division, so negative coordinates go down: q = -33 lies in column -1, q = -32 in column 0. The half
+// span is added to the remainder rather than to the coordinate, so no coordinate can overflow.
 HexShardID HexCoordinate::shardID() const {
     constexpr std::int64_t span = HexShardID::shardSpan;
-    return {floorDiv(q + span / 2, span), floorDiv(r + span / 2, span)};
+    const auto column = [](std::int64_t c) { return floorDiv(c, span) + (floorMod(c, span) >= span / 2 ? 1 : 0); };
+    return {column(q), column(r)};
 }
 
 void to_json(Json& j, const HexShardID& shard) {

@@ -157,7 +157,7 @@ void from_json(const ParsedJson& j, HexTile& tile) {
     // Older structure names map onto today's; a retired or unknown one leaves the tile without a structure.
     const auto improvementName = keyed::optional<std::string>(j, "improvement");
     tile.improvement = improvementName ? fromLegacyRawValue(*improvementName) : std::nullopt;
-    const auto storedTier = keyed::valueOr<std::int64_t>(j, "structureTier", 1);
+    const auto storedTier = keyed::valueOr<keyed::AnyInteger>(j, "structureTier", 1);
     tile.structureTier = HexTile::storedStructureTier(tile.improvement.has_value(), storedTier);
     tile.isHomeBase = keyed::valueOr<bool>(j, "isHomeBase", false);
     tile.discoveredByPlayerIDs = keyed::valueOr<std::set<std::string>>(j, "discoveredByPlayerIDs", {});

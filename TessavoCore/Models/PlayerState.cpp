@@ -60,10 +60,10 @@ void from_json(const ParsedJson& j, PlayerState& p) {
     p.footstepVisitedCoordinates = keyed::valueOr<std::set<HexCoordinate>>(j, "footstepVisitedCoordinates", {});
     p.activeStride = keyed::optional<StrideSession>(j, "activeStride");
     p.maxTileHXLimit = PlayerState::effectiveTileHXLimit(
-        keyed::valueOr<std::int64_t>(j, "maxTileHXLimit", PlayerState::minTileHXLimit));
+        keyed::valueOr<keyed::AnyInteger>(j, "maxTileHXLimit", PlayerState::minTileHXLimit));
     p.lastSeenAt = keyed::optional<Date>(j, "lastSeenAt");
     p.hasPlacedBase = keyed::valueOr<bool>(j, "hasPlacedBase", true);
-    p.diplomacyKarma = clampKarma(keyed::valueOr<std::int64_t>(j, "diplomacyKarma", 0));
+    p.diplomacyKarma = clampKarma(keyed::valueOr<keyed::AnyInteger>(j, "diplomacyKarma", 0));
 }
 
 } // namespace tessavo

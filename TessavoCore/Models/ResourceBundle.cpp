@@ -1,6 +1,7 @@
 #include "Models/ResourceBundle.h"
 
 #include "Foundation/Keyed.h"
+#include "Foundation/Numbers.h"
 #include "Foundation/Text.h"
 
 #include <algorithm>
@@ -9,24 +10,7 @@
 
 namespace tessavo {
 
-namespace {
-
-// Amounts come from stored worlds and backend rows: saturate rather than overflow.
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    return sum;
-}
-
-std::int64_t saturatingSubtract(std::int64_t a, std::int64_t b) {
-    std::int64_t difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference))
-        return b > 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-    return difference;
-}
-
-} // namespace
+// Amounts come from stored worlds and backend rows: sums saturate rather than overflow.
 
 ResourceAmounts::ResourceAmounts(std::initializer_list<value_type> entries) {
     for (const auto& [type, amount] : entries)
@@ -143,7 +127,7 @@ void ResourceBundle::add(const ResourceBundle& other) {
 
 void ResourceBundle::subtract(const ResourceBundle& other) {
     for (const auto& [type, amount] : other.amounts)
-        if (amount > 0) set(type, saturatingSubtract((*this)[type], amount));
+        if (amount > 0) set(type, saturatingSub((*this)[type], amount));
 }
 
 void to_json(Json& j, const ResourceBundle& bundle) {
@@ -168,8 +152,10 @@ void from_json(const ParsedJson& j, ResourceBundle& bundle) {
         for (auto it = amounts.begin(); it != amounts.end(); ++it) {
             const auto type = fromRawValue<ResourceType>(it.key());
             if (!type) continue;
-            const auto amount = keyed::decodeMember<std::int64_t>(it.value(), "amounts." + it.key());
-            if (amount >= 1) bundle.amounts[*type] = amount;
+            // Amounts below 1 are dropped whatever their size.
+            const std::string key = "amounts." + it.key();
+            const std::int64_t amount = keyed::decodeMember<keyed::AnyInteger>(it.value(), key);
+            if (amount >= 1) bundle.amounts[*type] = keyed::withinIntegerLimit(amount, key);
         }
         return;
     }

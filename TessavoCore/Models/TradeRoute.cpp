@@ -83,7 +83,7 @@ void from_json(const ParsedJson& j, TradeRoute& r) {
     r.destinationCoordinate = keyed::required<HexCoordinate>(j, "destinationCoordinate");
     r.turnsActive = keyed::valueOr<std::int64_t>(j, "turnsActive", 0);
     r.yieldBonus = keyed::valueOr<std::int64_t>(j, "yieldBonus", 1);
-    r.intervalTurns = TradeRoute::clampedInterval(keyed::valueOr<std::int64_t>(j, "intervalTurns", 1));
+    r.intervalTurns = TradeRoute::clampedInterval(keyed::valueOr<keyed::AnyInteger>(j, "intervalTurns", 1));
     r.offeredResources = keyed::valueOr<ResourceBundle>(j, "offeredResources", ResourceBundle::zero());
     r.requestedResources = keyed::valueOr<ResourceBundle>(j, "requestedResources", ResourceBundle::zero());
     r.status = keyed::valueOr<TradeRouteStatus>(j, "status", TradeRouteStatus::active);

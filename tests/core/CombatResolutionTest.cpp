@@ -30,8 +30,9 @@ TEST(CombatResolutionTest, RoundTripLeavesOutAbsentOptionals) {
 
 TEST(CombatResolutionTest, MissingWinProbabilityIsDerivedFromTheScores) {
     struct Case { std::int64_t attack, defense; double probability; };
+    constexpr auto limit = keyed::kIntegerLimit;
     const Case cases[] = {{3, 6, 0.0}, {4, 6, 0.0}, {5, 6, 0.25}, {6, 6, 0.5}, {7, 6, 0.75}, {8, 6, 1.0},
-                          {INT64_MIN, INT64_MAX, 0.0}, {INT64_MAX, INT64_MIN, 1.0}};
+                          {-limit, limit, 0.0}, {limit, -limit, 1.0}};
     for (const auto& c : cases) {
         Json j = CombatResolution{"a", "d", {0, 0}, {0, 1}, 1, c.attack, c.defense, false, 0, 0.5, {}, "s"};
         j.erase("winProbability");
@@ -59,7 +60,9 @@ TEST(CombatResolutionTest, MakeDerivesAnAbsentWinProbability) {
         std::optional<double> given;
         double stored;
     } cases[] = {{7, 9, std::nullopt, 0.0}, {8, 9, std::nullopt, 0.25}, {9, 9, std::nullopt, 0.5},
-                 {10, 9, std::nullopt, 0.75}, {12, 9, std::nullopt, 1.0}, {12, 9, 0.3, 0.3}, {0, 9, 0.0, 0.0}};
+                 {10, 9, std::nullopt, 0.75}, {12, 9, std::nullopt, 1.0}, {12, 9, 0.3, 0.3}, {0, 9, 0.0, 0.0},
+                 // Compared without subtracting, so no score can overflow.
+                 {INT64_MIN, INT64_MAX, std::nullopt, 0.0}, {INT64_MAX, INT64_MIN, std::nullopt, 1.0}};
     for (const auto& c : cases) {
         const auto r = CombatResolution::make("a", std::nullopt, {0, 0}, {0, 1}, 2, c.attack, c.defense, true, c.given,
                                               0.1, ResourceBundle(1, 0, 0), "s");

@@ -58,7 +58,7 @@ std::string tacticalHint(TutorialStep step) { return std::string(row(step).tacti
 void to_json(Json& j, const TutorialStep& step) { j = rawValue(step); }
 
 void from_json(const ParsedJson& j, TutorialStep& step) {
-    const auto raw = keyed::decodeValue<std::int64_t>(j);
+    const std::int64_t raw = keyed::decodeValue<keyed::AnyInteger>(j);
     const auto decoded = tutorialStepFromRawValue(raw);
     if (!decoded) throw DecodingError("Cannot initialize TutorialStep from invalid raw value " + std::to_string(raw) + ".");
     step = *decoded;

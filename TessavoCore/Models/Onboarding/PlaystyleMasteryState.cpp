@@ -110,9 +110,13 @@ void to_json(Json& j, const PlaystyleMasteryState& s) {
 
 void from_json(const ParsedJson& j, PlaystyleMasteryState& s) {
     s.playstyle = keyed::valueOr<Playstyle>(j, "playstyle", Playstyle::explorer);
-    s.xp = std::max<std::int64_t>(keyed::valueOr<std::int64_t>(j, "xp", 0), 0);
-    s.tier = clampTier(keyed::valueOr<std::int64_t>(j, "tier", PlaystyleMasteryState::tierForXP(s.xp)));
-    s.completedQuestCount = std::max<std::int64_t>(keyed::valueOr<std::int64_t>(j, "completedQuestCount", 0), 0);
+    // Negative values read 0 and a tier is clamped, whatever their size; only the other side is bounded.
+    s.xp = keyed::withinIntegerLimit(std::max<std::int64_t>(keyed::valueOr<keyed::AnyInteger>(j, "xp", 0), 0), "xp");
+    const auto tier = keyed::optional<keyed::AnyInteger>(j, "tier");
+    s.tier = clampTier(tier ? tier->value : PlaystyleMasteryState::tierForXP(s.xp));
+    s.completedQuestCount = keyed::withinIntegerLimit(
+        std::max<std::int64_t>(keyed::valueOr<keyed::AnyInteger>(j, "completedQuestCount", 0), 0),
+        "completedQuestCount");
 }
 
 void to_json(Json& j, const RegionalQuestClaimResult& r) {

@@ -54,8 +54,11 @@ void from_json(const ParsedJson& j, RegionalQuest& q) {
     q.archetype = keyed::required<Playstyle>(j, "archetype");
     q.title = keyed::required<std::string>(j, "title");
     q.objective = keyed::required<std::string>(j, "objective");
-    q.targetCount = std::max<std::int64_t>(keyed::required<std::int64_t>(j, "targetCount"), 1);
-    q.currentProgress = std::max<std::int64_t>(keyed::valueOr<std::int64_t>(j, "currentProgress", 0), 0);
+    // Raised to 1 and 0 whatever their size; only the other side is bounded.
+    q.targetCount = keyed::withinIntegerLimit(
+        std::max<std::int64_t>(keyed::required<keyed::AnyInteger>(j, "targetCount"), 1), "targetCount");
+    q.currentProgress = keyed::withinIntegerLimit(
+        std::max<std::int64_t>(keyed::valueOr<keyed::AnyInteger>(j, "currentProgress", 0), 0), "currentProgress");
     // Stored rewards pass unchanged (a negative XP reward included); only missing ones take the defaults.
     q.rewardHX = keyed::valueOr<std::int64_t>(j, "rewardHX", 5);
     q.rewardXP = keyed::valueOr<std::int64_t>(j, "rewardXP", 50);
