@@ -29,7 +29,10 @@ std::optional<QUrl> webSocketURL(const QUrl& endpoint, const std::string& anonKe
     if (!endpoint.isValid()) return std::nullopt;
     QUrl url = endpoint;
     url.setScheme(endpoint.scheme() == QLatin1String("http") ? QStringLiteral("ws") : QStringLiteral("wss"));
-    url.setPath(QStringLiteral("/realtime/v1/websocket"));
+    // Below the endpoint's own path, as the REST requests are: a backend behind a path prefix serves both there.
+    QString path = endpoint.path();
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    url.setPath(path + QStringLiteral("realtime/v1/websocket"));
     url.setQuery(QString::fromLatin1(rest::encodeQuery({{"apikey", anonKey}, {"vsn", "1.0.0"}})), QUrl::StrictMode);
     if (!url.isValid()) return std::nullopt;
     return url;

@@ -35,9 +35,9 @@ namespace realtime {
 // The change feeds every realtime websocket joins, in the order of the joins.
 inline constexpr std::array<const char*, 3> joinedTables = {"hex_tiles", "diplomatic_relations", "world_shards"};
 
-// "ws" for an "http" endpoint, "wss" otherwise; host and port kept; path "/realtime/v1/websocket"; query
-// "apikey" = the key, then "vsn" = "1.0.0" (percent-encoded, so the key cannot change the address). None when
-// no address results.
+// "ws" for an "http" endpoint, "wss" otherwise; host and port kept; path "realtime/v1/websocket" after the
+// endpoint's own path and a "/" unless it ends in one (as for the REST requests); query "apikey" = the key,
+// then "vsn" = "1.0.0" (percent-encoded, so the key cannot change the address). None when no address results.
 std::optional<QUrl> webSocketURL(const QUrl& endpoint, const std::string& anonKey);
 
 // The compact texts of the frames the client sends, keys in protocol order.

@@ -111,8 +111,13 @@ TEST(RealtimeFramesTest, WebSocketAddressFollowsTheEndpoint) {
         const char* expected;
     } cases[] = {
         {"http://127.0.0.1:54321", "key", "ws://127.0.0.1:54321/realtime/v1/websocket?apikey=key&vsn=1.0.0"},
-        {"https://abc.supabase.co/base?x=1", "k", "wss://abc.supabase.co/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
-        {"ftp://host:21/a", "k", "wss://host:21/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        // A path prefix stays, as it does for the REST requests.
+        {"https://abc.supabase.co/base?x=1", "k",
+         "wss://abc.supabase.co/base/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        {"https://host/base/", "k", "wss://host/base/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        {"https://host/a/b//", "k", "wss://host/a/b//realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        {"https://host/", "k", "wss://host/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
+        {"ftp://host:21/a", "k", "wss://host:21/a/realtime/v1/websocket?apikey=k&vsn=1.0.0"},
         // A key cannot add query items or cut the address short.
         {"http://h", "a&vsn=2#x+y", "ws://h/realtime/v1/websocket?apikey=a%26vsn%3D2%23x%2By&vsn=1.0.0"},
     };
