@@ -85,8 +85,8 @@ std::string outOfRangeMessage(std::int64_t value, std::int64_t limit) {
 
 void outOfRange(std::int64_t value, std::int64_t limit) { throw DecodingError(outOfRangeMessage(value, limit)); }
 
-std::int64_t withinIntegerLimit(std::int64_t value, std::string_view key) {
-    if (!isWithin(value, kIntegerLimit)) throw DecodingError(outOfRangeMessage(value, kIntegerLimit), std::string(key));
+std::int64_t withinIntegerLimit(std::int64_t value, std::string_view key, std::int64_t limit) {
+    if (!isWithin(value, limit)) throw DecodingError(outOfRangeMessage(value, limit), std::string(key));
     return value;
 }
 

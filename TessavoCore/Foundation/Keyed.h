@@ -94,9 +94,9 @@ inline constexpr std::int64_t kGridCoordinateLimit = std::int64_t{1} << 24;
 constexpr bool isWithin(std::int64_t value, std::int64_t limit) { return value >= -limit && value <= limit; }
 // The refusal of an integer outside ±limit.
 [[noreturn]] void outOfRange(std::int64_t value, std::int64_t limit);
-// The value when it lies within ±kIntegerLimit; otherwise a refusal at `key`. For values read whole
-// (AnyInteger) whose clamp bounds them on one side only.
-std::int64_t withinIntegerLimit(std::int64_t value, std::string_view key);
+// The value when it lies within ±limit; otherwise a refusal at `key`. For values read whole (AnyInteger) whose
+// clamp bounds them on one side only, and for the few values with a tighter limit of their own.
+std::int64_t withinIntegerLimit(std::int64_t value, std::string_view key, std::int64_t limit = kIntegerLimit);
 
 // Any 64-bit integer: only for a value whose reader clamps it into range itself.
 struct AnyInteger {

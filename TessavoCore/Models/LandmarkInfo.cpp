@@ -26,7 +26,9 @@ void from_json(const ParsedJson& j, LandmarkInfo& landmark) {
     landmark.name = keyed::required<std::string>(j, "name");
     landmark.category = keyed::required<LandmarkCategory>(j, "category");
     landmark.bonusDescription = keyed::required<std::string>(j, "bonusDescription");
-    landmark.turnHXBonus = keyed::required<std::int64_t>(j, "turnHXBonus");
+    landmark.turnHXBonus =
+        keyed::withinIntegerLimit(keyed::required<std::int64_t>(j, "turnHXBonus"), "turnHXBonus",
+                                  LandmarkInfo::turnHXBonusLimit);
 }
 
 } // namespace tessavo

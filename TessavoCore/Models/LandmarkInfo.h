@@ -31,6 +31,11 @@ struct LandmarkInfo {
     std::string bonusDescription;
     std::int64_t turnHXBonus = 0;
 
+    // The bonus a keyed form may carry. A landmark adds a few HX a turn (the public ones 2); a tile's streaming
+    // timer runs 1 + bonus cycles every ten minutes, so a bonus beyond a thousand (a cycle shorter than 0.6 s)
+    // would only serve to make every tick harvest without end.
+    static constexpr std::int64_t turnHXBonusLimit = 1000;
+
     bool operator==(const LandmarkInfo&) const = default;
 };
 

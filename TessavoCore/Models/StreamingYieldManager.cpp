@@ -169,8 +169,11 @@ std::vector<StreamingYieldHarvest> StreamingYieldManager::tickStreamingYields(do
             const auto& timer = stored->second;
             const bool cycleChanged = timer.cycleDurationSeconds > 0 &&
                                       std::abs(timer.cycleDurationSeconds - cycle) > kCycleChangeTolerance;
-            // A cycle that changes length keeps the fraction already done.
-            accumulated = cycleChanged ? timer.progress * cycle : timer.accumulatedSeconds;
+            // A cycle that changes length keeps the fraction already done. A stored timer holds less than one
+            // cycle (every tick harvests the full ones), so more, from a saved world, counts as one cycle: a
+            // tick can never harvest without end.
+            accumulated = cycleChanged ? std::min(timer.progress, 1.0) * cycle
+                                       : std::min(timer.accumulatedSeconds, cycle);
         }
         accumulated += deltaSeconds;
 

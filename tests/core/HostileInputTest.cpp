@@ -146,8 +146,8 @@ Outcome action(std::string text) {
     };
 }
 
-// Every integer of a played world (two computer factions, raiders, a rival's war) pushed to the limits, and
-// the whole world moved next to the edge of the grid.
+// Every integer of a played world (two computer factions, raiders, a rival's war, landmarks) pushed to the
+// limits, and the whole world moved next to the edge of the grid.
 std::string worldAtTheLimits() {
     auto clock = std::make_shared<ManualClock>(Date(700000000));
     GameWorldEngine engine(true, 2, GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(11), {}});
@@ -166,8 +166,16 @@ std::string worldAtTheLimits() {
             value = (++flip % 2 == 0) ? kLimit : -kLimit;
             return;
         }
-        if (value.is_structured())
+        if (value.is_object()) {
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (it.key() == "turnHXBonus")
+                    it.value() = LandmarkInfo::turnHXBonusLimit;  // a limit of its own
+                else
+                    push(it.value());
+            }
+        } else if (value.is_array()) {
             for (auto& element : value) push(element);
+        }
     };
     // The tutorial's steps are raw values of their own, which no limit applies to.
     for (auto it = json.begin(); it != json.end(); ++it)
@@ -187,6 +195,23 @@ Outcome played(std::string text, int turns) {
         } catch (const DecodingError& e) {
             return refusal(e);
         }
+    };
+}
+
+// A solo world whose home tile's streaming timer has run 400 of its 600 seconds, saved with `timer` changed,
+// read back, restored and ticked for 90 seconds: the harvests of that tick.
+Outcome streamedAfterRestore(std::function<void(Json& timer)> change) {
+    return [change = std::move(change)] {
+        test::EngineHarness h;
+        h.soloWorld();
+        h.engine.streamingYieldManager()->tickStreamingYields(400, h.engine.tiles(), test::local);
+        Json json = h.engine.exportSnapshot(0, 0);
+        change(json["streamingYieldManager"]["tileStates"][1]);
+        test::EngineHarness other;
+        other.engine.restore(decodeSnapshotText(json.dump()));
+        const auto harvests =
+            other.engine.streamingYieldManager()->tickStreamingYields(90, other.engine.tiles(), test::local);
+        return std::to_string(harvests.size()) + " harvests";
     };
 }
 
@@ -297,6 +322,20 @@ TEST(HostileInput, EveryDecoderRefusesWhatNoGameCanReachAndWhatItReadsCannotOver
          "refused at tiles[0].q"},
         {"a played world with every number at the limits and every hex at the edge of the grid",
          played(worldAtTheLimits(), 3), "played to turn " + std::to_string(kLimit + 3)},
+        {"a saved streaming timer as saved", streamedAfterRestore([](Json&) {}), "0 harvests"},
+        {"a saved streaming timer far past its cycle counts one cycle",
+         streamedAfterRestore([](Json& timer) { timer["accumulatedSeconds"] = 4e12; }), "1 harvests"},
+        {"a saved progress far past a changed cycle counts one cycle",
+         streamedAfterRestore([](Json& timer) {
+             timer["cycleDurationSeconds"] = 300.0;
+             timer["progress"] = 1e12;
+         }),
+         "1 harvests"},
+        {"a saved landmark bonus that would shorten the streaming cycle to nothing",
+         savedWorld(worldText(tileText("1", "0", "3",
+                                       R"(,"landmark":{"name":"L","category":"Public Park","bonusDescription":"b",)"
+                                       R"("turnHXBonus":1001})"))),
+         "refused at tiles[0].landmark.turnHXBonus"},
 
         // Wide objects: read into a form with fast key lookup, so they cost what their size costs.
         {"a tile row of 80,000 keys", rows<SupabaseHexTileRow>(R"([{"q":1,"r":2)" + manyKeys(80000) + "}]"),
