@@ -2,6 +2,7 @@
 
 // The worlds the engine's benchmarks run on.
 
+#include "AI/AIRivalEngine.h"
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Random.h"
@@ -18,7 +19,7 @@ inline std::unique_ptr<GameWorldEngine> makeWorld(std::int64_t tiles) {
     auto engine = std::make_unique<GameWorldEngine>(
         false, 2,
         GameWorldEngineServices{std::make_shared<ManualClock>(Date(0)), std::make_shared<SeededRandomSource>(1),
-                                [] { return 0.5; }});
+                                [] { return 0.5; }, AIRivalEngine::computerFactions()});
     engine->setupSoloPlayerWorld({0, 0}, false, false, "Bench", 1, Date(0));
     const auto radius = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(tiles) / 3.0)));
     for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(radius)) engine->tile(hex);

@@ -63,7 +63,8 @@ void BM_DecodeAndRestore(benchmark::State& state) {
     const std::string text = savedWorldText(state.range(0));
     GameWorldEngine engine(false, 2,
                            GameWorldEngineServices{std::make_shared<ManualClock>(Date(0)),
-                                                   std::make_shared<SeededRandomSource>(2), [] { return 0.5; }});
+                                                   std::make_shared<SeededRandomSource>(2), [] { return 0.5; },
+                                                   AIRivalEngine::computerFactions()});
     for (auto _ : state) engine.restore(decodeSnapshotText(text));
     state.counters["tiles"] = static_cast<double>(engine.tiles().size());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 namespace tessavo::ai {
 

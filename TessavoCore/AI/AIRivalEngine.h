@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Engine/ComputerFactions.h"
 #include "Models/AIFaction.h"
 #include "Models/HexCoordinate.h"
 #include "Models/TileTradeOffer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,24 +17,13 @@ namespace tessavo {
 class GameWorldEngine;
 
 // The computer factions' logic: operations of the type itself, without state, working on the engine
-// they are handed.
+// they are handed through its public operations only.
 class AIRivalEngine {
 public:
     AIRivalEngine() = delete;
 
-    // The archetype of a faction that has no AIFaction record, derived from its id.
-    static AIArchetype defaultArchetype(const std::string& factionID);
-
-    // A player's strength near a place: HX, attack and defence of its nearby frontier tiles; at least 1,
-    // and 2 for a player without tiles.
-    static std::int64_t calculatePlayerFrontierPower(GameWorldEngine& engine, const HexCoordinate& near,
-                                                     const std::string& playerID);
-
-    // Creates and registers a computer faction near the anchor, scaled to the local player's nearby power.
-    static AIFaction spawnAsymmetricRival(GameWorldEngine& engine, const std::string& id,
-                                          const std::string& displayName, const std::string& colorHex,
-                                          AIArchetype archetype, const std::optional<HexCoordinate>& relativeTo,
-                                          double powerMultiplier);
+    // The computer factions as the engine takes them in GameWorldEngineServices: these operations, shared.
+    static std::shared_ptr<ComputerFactions> computerFactions();
 
     // ---- The turn and diplomacy ----------------------------------------------------------------------
     // Gives every computer faction that owns a tile its turn, in ascending id order, skipping the excluded

@@ -2,11 +2,11 @@
 // raider hordes reinforce towards their prey, raid up to twice and march once. Every move goes through the
 // engine's own commands, so it obeys the rules of a human player; a refused command is dropped.
 
-#include "AI/AIRivalEngine.h"
 #include "AI/AICommandAttempt.h"
+#include "AI/AIRivalEngine.h"
 
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Engine/GameWorldEngine.h"
 
 #include <algorithm>
@@ -169,10 +169,10 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
 std::vector<HexCoordinate> AIRivalEngine::raiderTargetCoordinates(const std::string& factionID,
                                                                   GameWorldEngine& engine) {
     std::vector<HexCoordinate> prey;
-    for (const auto& [owner, coordinates] : engine.tiles_.ownersIndex()) {
+    for (const auto& [owner, coordinates] : engine.ownedCoordinatesByOwner()) {
         if (!isRaiderPrey(engine, factionID, owner)) continue;
         for (const auto& coordinate : coordinates)
-            if (engine.tiles_.find(coordinate)->starterShieldTurns <= 0) prey.push_back(coordinate);
+            if (engine.tiles().at(coordinate).starterShieldTurns <= 0) prey.push_back(coordinate);
     }
     return prey;
 }

@@ -1,11 +1,11 @@
 // The computer factions' turn and their diplomacy: the anti-snowball coalition, then each faction's stance
 // towards its contacts by archetype, karma and power ratio, then its military steps.
 
-#include "AI/AIRivalEngine.h"
 #include "AI/AICommandAttempt.h"
+#include "AI/AIRivalEngine.h"
 
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Numbers.h"
 #include "Models/DiplomacyKarmaTier.h"
@@ -26,8 +26,7 @@ using ai::attempt;
 
 AIArchetype archetypeOf(const GameWorldEngine& engine, const std::string& factionID) {
     const auto faction = engine.aiFactions().find(factionID);
-    return faction != engine.aiFactions().end() ? faction->second.archetype
-                                                : AIRivalEngine::defaultArchetype(factionID);
+    return faction != engine.aiFactions().end() ? faction->second.archetype : defaultArchetype(factionID);
 }
 
 // HX on the tiles plus the reserve; the sum saturates, since a world may hold any number of tiles.
@@ -86,7 +85,7 @@ bool AIRivalEngine::evaluateUnderdogCoalition(const std::string& factionID, Game
 
     // By id, so ties between leaders and partners always resolve the same way.
     std::map<std::string, std::size_t> tileCounts;
-    for (const auto& [owner, coordinates] : engine.tiles_.ownersIndex())
+    for (const auto& [owner, coordinates] : engine.ownedCoordinatesByOwner())
         if (!coordinates.empty()) tileCounts[owner] = coordinates.size();
 
     const auto own = tileCounts.find(factionID);

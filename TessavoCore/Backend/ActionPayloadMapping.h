@@ -4,10 +4,10 @@
 // the shard event that announces an applied action, and the two readings of the procedure's answer. All four
 // are pure and safe to call from any thread.
 
-#include "Dispatch/CombatResolution.h"
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Foundation/Json.h"
 #include "Foundation/UUID.h"
+#include "Models/CombatResolution.h"
 #include "Models/HexShardID.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Backend/ClientStateManager.h"
 
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,12 +7,12 @@
 #include "Backend/SupabaseShardRows.h"
 #include "Dispatch/ActionDispatchAck.h"
 #include "Dispatch/GameCommandEnvelope.h"
-#include "Dispatch/RegionShardEvent.h"
 #include "Foundation/Date.h"
 #include "Foundation/Random.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
 #include "Models/LRUCache.h"
+#include "Models/RegionShardEvent.h"
 
 #include <functional>
 

@@ -138,7 +138,7 @@ QCoro::Task<HTTPAnswer> MockRowStore::probe(BackendTableName, RowQuery, double) 
 
 HTTPAnswer MockRowStore::writePlayer(const SupabasePlayerUpsert& write) {
     const auto existing = state_.mockRows<SupabasePlayerRow>();
-    if (!PlayerDisplayNameValidator::isUnique(write.username, existing, write.id))
+    if (!PlayerDisplayNameValidator::isUnique(write.username, takenUsernames(existing, write.id)))
         return HTTPAnswer{409, R"({"code":"23505","message":"duplicate key value violates unique constraint )"
                                R"(\"idx_players_unique_username_ci\""})"};
     std::int64_t karma = 0;

@@ -5,9 +5,9 @@
 // listeners there. The client cancels and closes every one of them before it goes, so their pointer to the
 // client is only followed while they are running.
 
-#include "Dispatch/RegionShardEvent.h"
 #include "Foundation/Date.h"
 #include "Models/HexShardID.h"
+#include "Models/RegionShardEvent.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "Backend/ActionPayloadMapping.h"
 #include "Backend/BackendError.h"
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 #include <cmath>
 #include <limits>

@@ -52,4 +52,13 @@ void from_json(const ParsedJson& j, SupabasePlayerRow& row) {
         optionalDate(j, {"updated_at", "updatedAt"}));
 }
 
+std::vector<std::string> takenUsernames(const std::vector<SupabasePlayerRow>& rows,
+                                        const std::optional<std::string>& excludingPlayerID) {
+    std::vector<std::string> names;
+    names.reserve(rows.size());
+    for (const auto& row : rows)
+        if (!excludingPlayerID || row.id != *excludingPlayerID) names.push_back(row.username);
+    return names;
+}
+
 } // namespace tessavo

@@ -1,13 +1,12 @@
 #pragma once
 
-// Kept free of Qt: the model layer reads these rows without linking the network client.
-
 #include "Foundation/Date.h"
 #include "Foundation/Json.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessavo {
 
@@ -47,5 +46,9 @@ struct SupabasePlayerRow {
 
 void to_json(Json& j, const SupabasePlayerRow& row);
 void from_json(const ParsedJson& j, SupabasePlayerRow& row);
+
+// The usernames of every row but the one whose id is exactly `excludingPlayerID`: the names a player may not take.
+std::vector<std::string> takenUsernames(const std::vector<SupabasePlayerRow>& rows,
+                                        const std::optional<std::string>& excludingPlayerID);
 
 } // namespace tessavo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Dispatch/RegionShardEvent.h"
 #include "Foundation/Date.h"
 #include "Foundation/Json.h"
 #include "Foundation/UUID.h"
+#include "Models/RegionShardEvent.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dispatch/CombatResolution.h"
 #include "Foundation/Json.h"
+#include "Models/CombatResolution.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Dispatch/GameAction.h"
 #include "Dispatch/GameCommandEnvelope.h"
 #include "Dispatch/GamePresentationEvent.h"
-#include "Dispatch/RegionShardEvent.h"
+#include "Engine/GameAction.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
@@ -11,6 +10,7 @@
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
 #include "Models/Onboarding/RegionalQuest.h"
+#include "Models/RegionShardEvent.h"
 #include "Models/ResourceBundle.h"
 
 #include <cstdint>

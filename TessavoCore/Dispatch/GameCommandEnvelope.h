@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Foundation/Date.h"
 #include "Foundation/UUID.h"
 #include "Models/HexShardID.h"

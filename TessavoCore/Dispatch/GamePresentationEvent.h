@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dispatch/CombatResolution.h"
 #include "Foundation/KeyedCases.h"
 #include "Foundation/Variant.h"
+#include "Models/CombatResolution.h"
 #include "Models/DiplomaticRelation.h"
 #include "Models/HexCoordinate.h"
 #include "Models/RegionalImprovement.h"

@@ -2,14 +2,12 @@
 
 // The authoritative in-memory world: one class, its definitions split by concern over
 // GameWorldEngine<Concern>.cpp (state and queries, capacity, economy, diplomacy, quests, setup, vision,
-// siege, bookmarks) and AI/ for the raider hooks. The engine is synchronous and holds no lock: callers
+// siege, bookmarks, raiders) and Commands/. The engine is synchronous and holds no lock: callers
 // serialise every call (the application calls from its main thread).
 
-#include "Dispatch/CombatResolution.h"
-#include "Dispatch/RegionShardEvent.h"
+#include "Engine/ComputerFactions.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/TileStore.h"
-#include "Engine/WorldTileQuery.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
 #include "Foundation/LocationCoordinate.h"
@@ -19,6 +17,7 @@
 #include "Models/AIFaction.h"
 #include "Models/AlliedTroopLoan.h"
 #include "Models/CombatOddsPreview.h"
+#include "Models/CombatResolution.h"
 #include "Models/DiplomaticRelation.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
@@ -34,6 +33,7 @@
 #include "Models/RaiderIncursionEvent.h"
 #include "Models/RaiderPatrol.h"
 #include "Models/RaiderTuning.h"
+#include "Models/RegionShardEvent.h"
 #include "Models/RegionalImprovement.h"
 #include "Models/ResourceBundle.h"
 #include "Models/StreamingYieldManager.h"
@@ -41,6 +41,7 @@
 #include "Models/TileBookmark.h"
 #include "Models/TileTradeOffer.h"
 #include "Models/TradeRoute.h"
+#include "Models/WorldTileQuery.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,12 +58,15 @@ namespace tessavo {
 struct GameAction;
 
 // Everything the engine draws from outside: the clock behind every "now", the random source behind every
-// identifier, and the combat roll. Missing members take the system's clock and randomness.
+// identifier, the combat roll and the computer factions. Missing members take the system's clock and
+// randomness; without computer factions, they never act and tile trades offered to them stay pending.
 struct GameWorldEngineServices {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<RandomSource> random;
     // A uniform draw in [0, 1) per attack; by default drawn from `random`.
     std::function<double()> combatRollProvider;
+    // AIRivalEngine::computerFactions() in the game (the engine library cannot reach the AI itself).
+    std::shared_ptr<ComputerFactions> computerFactions;
 };
 
 class GameWorldEngine : public WorldTileQuery {
@@ -204,6 +208,12 @@ public:
     // ---- Tile queries --------------------------------------------------------------------------------
     // The stored tile; a hex never seen before gets its deterministic wild tile, which is stored.
     HexTile tile(const HexCoordinate& at);
+    // The same without a copy: the reference stays valid until that tile is erased.
+    const HexTile& tileRef(const HexCoordinate& at);
+    // The coordinates each owner holds (only owners with at least one), ascending by q then r.
+    const std::unordered_map<std::string, TileStore::OwnedSet>& ownedCoordinatesByOwner() const {
+        return tiles_.ownersIndex();
+    }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
     std::size_t ownedTileCount(const std::string& playerID) const;
     // Owned tiles at distance 1, strongest stack first (HX, then HX + attack; ties keep q, r order).
@@ -223,6 +233,8 @@ public:
     void grantResources(const ResourceBundle& bundle, const std::string& playerID);
     void grantBonusHX(std::int64_t amount, const std::string& playerID);
     std::string playerDisplayName(const std::string& playerID) const;
+    // The registered player, or nullptr; the pointer stays valid until that player is removed.
+    const PlayerState* player(const std::string& playerID) const { return findPlayer(playerID); }
     void removeFactionState(const std::string& factionID);
     void clearLatestFirstContact() { latestFirstContactRival_.reset(); }
 
@@ -280,6 +292,14 @@ public:
     void spawnRivalFactionNearby(const std::string& id, const std::string& displayName, const std::string& colorHex,
                                  std::optional<AIArchetype> archetype = std::nullopt,
                                  std::optional<HexCoordinate> relativeTo = std::nullopt);
+    // Creates and registers a computer faction near the anchor (else the local home, else the origin), scaled
+    // to the local player's nearby power.
+    AIFaction spawnAsymmetricRival(const std::string& id, const std::string& displayName,
+                                   const std::string& colorHex, AIArchetype archetype,
+                                   const std::optional<HexCoordinate>& relativeTo, double powerMultiplier);
+    // A player's strength near a place: HX, attack and defence of its nearby frontier tiles; at least 1,
+    // and 2 for a player without tiles.
+    std::int64_t calculatePlayerFrontierPower(const HexCoordinate& near, const std::string& playerID);
     // Library use (computer factions, raiders): makes the tile the player's home tile.
     void assignInitialHomeTile(const HexCoordinate& at, const std::string& playerID, std::int64_t initialHX);
     void seedPublicLandmarks();
@@ -319,7 +339,7 @@ public:
     void setFactionCustomization(const std::string& playerID, const std::optional<std::string>& factionColorHex,
                                  const std::optional<std::optional<std::string>>& avatarColorHex);
 
-    // ---- Raiders (definitions in AI/) ----------------------------------------------------------------
+    // ---- Raiders (GameWorldEngineRaiders.cpp, GameWorldEngineRaiderSpawn.cpp) ------------------------
     bool isRaiderFaction(const std::string& factionID) const;
     // Raider factions that still own a tile, ascending by identity.
     std::vector<AIFaction> activeRaiderFactions() const;
@@ -508,10 +528,7 @@ public:
 
 private:
     friend struct GameWorldEngineTestAccess;
-    friend class AIRivalEngine;
 
-    // Tile reads for the engine's own passes: the reference stays valid until that tile is erased.
-    const HexTile& tileRef(const HexCoordinate& at);
     const PlayerState* findPlayer(const std::string& playerID) const;
     PlayerState* findPlayer(const std::string& playerID);
     // Logs at the player's home base, or at shard (0, 0) without a coordinate when it is not registered.
@@ -577,6 +594,7 @@ private:
 
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<RandomSource> random_;
+    std::shared_ptr<ComputerFactions> computerFactions_;
 
     std::int64_t visionRadius_;
     bool hasPlacedHomeBase_ = false;

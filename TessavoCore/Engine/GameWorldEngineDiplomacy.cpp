@@ -1,6 +1,6 @@
 #include "Engine/GameWorldEngine.h"
 
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 #include "Models/DiplomacyKarmaTier.h"
 
 #include <algorithm>

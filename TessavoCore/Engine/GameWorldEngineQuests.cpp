@@ -1,7 +1,7 @@
 #include "Engine/GameWorldEngine.h"
 
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Foundation/Numbers.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "Engine/GameWorldEngine.h"
 
-#include "AI/AIRivalEngine.h"
 #include "Engine/EngineSupport.h"
 #include "Foundation/Text.h"
 #include "Models/FactionColorPreset.h"
@@ -205,7 +204,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
                                              stored->discoveredCoordinates.end());
         if (isComputer) {
             const AIArchetype archetype =
-                isRaiderFaction(row.id) ? AIArchetype::raiderHorde : AIRivalEngine::defaultArchetype(row.id);
+                isRaiderFaction(row.id) ? AIArchetype::raiderHorde : defaultArchetype(row.id);
             aiFactions_.insert_or_assign(
                 row.id, AIFaction{row.id, row.displayName, archetype, row.factionColorHex, row.homeBaseCoordinate});
             if (archetype == AIArchetype::raiderHorde && !diplomaticRelations_.count(row.id))

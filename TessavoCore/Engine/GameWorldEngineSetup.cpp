@@ -1,16 +1,20 @@
 #include "Engine/GameWorldEngine.h"
 
-#include "AI/AIRivalEngine.h"
 #include "Engine/EngineSupport.h"
+#include "Foundation/Numbers.h"
 #include "Models/PlayerDisplayNameValidator.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tessavo {
 
 namespace {
 
 constexpr std::int64_t demoWorldRadius = 6;
+constexpr std::int64_t nearbyPowerDistance = 7;
+constexpr std::int64_t minimumScaledPower = 2;
+constexpr std::int64_t maximumHomeGarrison = 4;
 
 struct SeededFaction {
     const char* id;
@@ -158,8 +162,8 @@ void GameWorldEngine::setupSoloPlayerWorld(const HexCoordinate& home, bool isPri
                    "Established Home Base at " + home.description() +
                        " (1 HX). Stack your tile to 2+ HX to capture adjacent wild hexes!");
     if (spawnAIRival)
-        AIRivalEngine::spawnAsymmetricRival(*this, "faction-solaris", "Solaris Guild", "#EF4444",
-                                            AIArchetype::ambitiousConqueror, home, 1.4);
+        spawnAsymmetricRival("faction-solaris", "Solaris Guild", "#EF4444", AIArchetype::ambitiousConqueror, home,
+                             1.4);
 }
 
 void GameWorldEngine::clearWorldForOnboarding() {
@@ -208,7 +212,87 @@ void GameWorldEngine::spawnRivalFactionNearby(const std::string& id, const std::
     const AIArchetype chosen = archetype ? *archetype
                                          : (id.find("solaris") != std::string::npos ? AIArchetype::ambitiousConqueror
                                                                                     : AIArchetype::pragmaticMerchant);
-    AIRivalEngine::spawnAsymmetricRival(*this, id, displayName, colorHex, chosen, relativeTo, 1.4);
+    spawnAsymmetricRival(id, displayName, colorHex, chosen, relativeTo, 1.4);
+}
+
+// ---- Computer rivals -------------------------------------------------------------------------------------
+
+std::int64_t GameWorldEngine::calculatePlayerFrontierPower(const HexCoordinate& near, const std::string& playerID) {
+    const std::vector<HexTile> owned = ownedTiles(playerID);
+    if (owned.empty()) return 2;
+
+    std::vector<HexTile> considered;
+    for (const HexTile& tile : owned)
+        if (tile.coordinate.distance(near) < nearbyPowerDistance) considered.push_back(tile);
+    if (considered.empty()) considered = owned;
+
+    std::vector<HexTile> frontier;
+    for (const HexTile& tile : considered) {
+        for (const auto& neighbour : tile.coordinate.neighbors()) {
+            if (!isOwnedBy(tileRef(neighbour), playerID)) {
+                frontier.push_back(tile);
+                break;
+            }
+        }
+    }
+    const std::vector<HexTile>& measured = frontier.empty() ? considered : frontier;
+    std::int64_t power = 0;
+    // Saturating, since the frontier may hold any number of tiles.
+    for (const HexTile& tile : measured) power = saturatingAdd(power, tile.hx + tile.attackLevel + tile.defenseLevel);
+    return std::max<std::int64_t>(power, 1);
+}
+
+AIFaction GameWorldEngine::spawnAsymmetricRival(const std::string& id, const std::string& displayName,
+                                                const std::string& colorHex, AIArchetype archetype,
+                                                const std::optional<HexCoordinate>& relativeTo,
+                                                double powerMultiplier) {
+    HexCoordinate anchor{0, 0};
+    if (relativeTo)
+        anchor = *relativeTo;
+    else if (const PlayerState* local = findPlayer(localPlayerID))
+        anchor = local->homeBaseCoordinate;
+
+    const std::array<HexCoordinate, 4> candidates{{{anchor.q + 3, anchor.r - 1},
+                                                   {anchor.q - 2, anchor.r + 3},
+                                                   {anchor.q + 2, anchor.r + 2},
+                                                   {anchor.q - 3, anchor.r + 1}}};
+    HexCoordinate home = candidates[0];
+    for (const auto& candidate : candidates) {
+        if (isWildTile(tileRef(candidate))) {
+            home = candidate;
+            break;
+        }
+    }
+
+    const std::int64_t basePower = calculatePlayerFrontierPower(home, localPlayerID);
+    const std::int64_t scaled = std::max(
+        roundHalfAwayFromZero(static_cast<double>(basePower) * powerMultiplier), minimumScaledPower);
+    const std::int64_t garrison = std::min(scaled, maximumHomeGarrison);
+    const std::int64_t reserve = std::max<std::int64_t>(scaled - garrison, 1);
+
+    const auto visible = home.hexesWithin(visionRadius());
+    registerPlayer(makeSeededPlayer(id, displayName, colorHex, /*isAI=*/true, reserve, home,
+                                    /*isPrivacySafeHomeBase=*/true, visible));
+
+    ResourceBundle starting;
+    starting.set(ResourceType::wood, 2);
+    starting.set(ResourceType::stone, 2);
+    starting.set(ResourceType::water, 1);
+    setPlayerResources(id, starting);
+
+    for (const auto& hex : visible) tileRef(hex);
+    assignInitialHomeTile(home, id, garrison);
+    subscribedShards_.insert(home.shardID());
+
+    AIFaction faction(id, displayName, archetype, colorHex, home);
+    aiFactions_.insert_or_assign(id, faction);
+
+    emitShardEvent(home.shardID(), home,
+                   "🚩 Rival faction '" + displayName + "' (" + std::string(tessavo::displayName(archetype)) +
+                              " " + std::string(badgeEmoji(archetype)) + ") established outpost at " + home.description() +
+                              " (" + std::to_string(garrison) + " HX, reserve: " + std::to_string(reserve) +
+                              " HX, scaled power: " + std::to_string(scaled) + ")!");
+    return faction;
 }
 
 // ---- Landmarks -----------------------------------------------------------------------------------------

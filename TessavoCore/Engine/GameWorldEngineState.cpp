@@ -20,6 +20,7 @@ const ResourceBundle& GameWorldEngine::settlerResourceCost() { return ResourceBu
 GameWorldEngine::GameWorldEngine(bool seedDefaultWorld, std::int64_t visionRadius, GameWorldEngineServices services)
     : clock_(services.clock ? std::move(services.clock) : SystemClock::shared()),
       random_(services.random ? std::move(services.random) : systemRandom()),
+      computerFactions_(std::move(services.computerFactions)),
       visionRadius_(visionRadius) {
     lastTurnTimestamp_ = clock_->now();
     setCombatRollProvider(std::move(services.combatRollProvider));

@@ -1,6 +1,5 @@
 #include "Engine/GameWorldEngine.h"
 
-#include "AI/AIRivalEngine.h"
 #include "Engine/EngineSupport.h"
 
 #include <cmath>
@@ -163,7 +162,7 @@ void GameWorldEngine::tickStarterShields() {
 }
 
 void GameWorldEngine::runComputerFactionsStep(const std::set<std::string>& excludingIDs) {
-    AIRivalEngine::processAITurn(*this, excludingIDs);
+    if (computerFactions_) computerFactions_->takeTurns(*this, excludingIDs);
 }
 
 } // namespace tessavo

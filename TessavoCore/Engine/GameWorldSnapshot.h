@@ -2,7 +2,6 @@
 
 // The saved world: a value copy of everything persistent in a GameWorldEngine, and its keyed form.
 
-#include "Dispatch/RegionShardEvent.h"
 #include "Foundation/Date.h"
 #include "Foundation/Json.h"
 #include "Models/AIFaction.h"
@@ -15,6 +14,7 @@
 #include "Models/Onboarding/PlaystyleMasteryState.h"
 #include "Models/Onboarding/RegionalQuest.h"
 #include "Models/PlayerState.h"
+#include "Models/RegionShardEvent.h"
 #include "Models/ResourceBundle.h"
 #include "Models/StreamingYieldManager.h"
 #include "Models/TileBookmark.h"

@@ -1,6 +1,7 @@
 #include "Models/AIFaction.h"
 
 #include "Foundation/Keyed.h"
+#include "Models/RaiderTuning.h"
 
 namespace tessavo {
 
@@ -45,6 +46,13 @@ double warDeclarationPowerRatioThreshold(AIArchetype archetype) {
 double pactAcceptanceThreshold(AIArchetype archetype) { return info(archetype).pactAcceptanceThreshold; }
 bool prioritizesWatchtowers(AIArchetype archetype) { return info(archetype).prioritizesWatchtowers; }
 bool isRaider(AIArchetype archetype) { return info(archetype).isRaider; }
+
+AIArchetype defaultArchetype(const std::string& factionID) {
+    if (RaiderTuning::isRaiderFactionID(factionID)) return AIArchetype::raiderHorde;
+    if (factionID.find("solaris") != std::string::npos) return AIArchetype::ambitiousConqueror;
+    if (factionID.find("vanguard") != std::string::npos) return AIArchetype::defensiveHermit;
+    return AIArchetype::pragmaticMerchant;
+}
 
 void to_json(Json& j, const AIFaction& f) {
     j = Json::object();

@@ -32,6 +32,8 @@ double warDeclarationPowerRatioThreshold(AIArchetype archetype);
 double pactAcceptanceThreshold(AIArchetype archetype);
 bool prioritizesWatchtowers(AIArchetype archetype);
 bool isRaider(AIArchetype archetype);
+// The archetype of a faction that has no AIFaction record, derived from its id.
+AIArchetype defaultArchetype(const std::string& factionID);
 
 // One computer-controlled faction; `id` is also its player id and its key in the engine's map of factions.
 struct AIFaction {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Dispatch/CombatResolution.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
 #include "Foundation/Json.h"
 #include "Foundation/RawEnum.h"
 #include "Foundation/UUID.h"
+#include "Models/CombatResolution.h"
 #include "Models/HexCoordinate.h"
 #include "Models/ResourceBundle.h"
 #include "Models/TileTradeOffer.h"

@@ -82,15 +82,12 @@ std::string PlayerDisplayNameValidator::generateProvisionalName(const std::optio
     return "Explorer " + kept.substr(0, provisionalLength);
 }
 
-bool PlayerDisplayNameValidator::isUnique(std::string_view name, const std::vector<SupabasePlayerRow>& existingPlayers,
-                                          const std::optional<std::string>& excludingPlayerID) {
+bool PlayerDisplayNameValidator::isUnique(std::string_view name, const std::vector<std::string>& takenNames) {
     const auto normalized = normalize(name);
     if (normalized.empty()) return false;
     const auto folded = text::caseFolded(normalized);
-    for (const auto& row : existingPlayers) {
-        if (excludingPlayerID && *excludingPlayerID == row.id) continue;
-        if (text::caseFolded(normalize(row.username)) == folded) return false;
-    }
+    for (const auto& taken : takenNames)
+        if (text::caseFolded(normalize(taken)) == folded) return false;
     return true;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Backend/SupabasePlayerRow.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +12,7 @@ namespace tessavo {
 class RandomSource;
 
 // Rules for the commander name a player chooses: normalisation, validation with its player-facing messages,
-// the provisional name of a new device and uniqueness among the backend's player rows. No state.
+// the provisional name of a new device and uniqueness among the names already taken. No state.
 struct PlayerDisplayNameValidator {
     PlayerDisplayNameValidator() = delete;
 
@@ -55,10 +53,9 @@ struct PlayerDisplayNameValidator {
     static std::string generateProvisionalName(const std::optional<std::string>& seed);
     static std::string generateProvisionalName(const std::optional<std::string>& seed, RandomSource& random);
 
-    // False when the normalised name is empty or equals, ignoring case, the normalised username of a row
-    // other than the one of `excludingPlayerID`.
-    static bool isUnique(std::string_view name, const std::vector<SupabasePlayerRow>& existingPlayers,
-                         const std::optional<std::string>& excludingPlayerID);
+    // False when the normalised name is empty or equals, ignoring case, one of the normalised taken names
+    // (callers leave out the name of the player who asks).
+    static bool isUnique(std::string_view name, const std::vector<std::string>& takenNames);
 };
 
 } // namespace tessavo

@@ -1,7 +1,7 @@
 #include "support/BackendTestSupport.h"
 
 #include "Backend/ActionPayloadMapping.h"
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include "support/BackendTestSupport.h"
 
 #include "Backend/ActionPayloadMapping.h"
+#include "Engine/GameEngineError.h"
 #include "core/EngineTestSupport.h"
-#include "Dispatch/GameEngineError.h"
 
 // The mock backend behind a mock-transport client: what each command does to the tables, the event it
 // announces, the rejection hook and the acknowledgement cache.

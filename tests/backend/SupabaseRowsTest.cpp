@@ -1,4 +1,5 @@
 #include "Backend/SupabaseDiplomacyRows.h"
+#include "Backend/SupabasePlayerRow.h"
 #include "Backend/SupabaseShardRows.h"
 
 #include "Foundation/Keyed.h"
@@ -15,6 +16,15 @@ Row decodeRow(const char* json) {
 }
 
 } // namespace
+
+TEST(SupabasePlayerRowTest, TakenUsernamesLeaveOutExactlyTheAskingPlayer) {
+    const std::vector<SupabasePlayerRow> rows{{"p-1", "Ada"}, {"p-2", "RED  FOX"}};
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(takenUsernames(rows, std::nullopt), (Names{"Ada", "RED  FOX"}));
+    EXPECT_EQ(takenUsernames(rows, std::string("p-2")), Names{"Ada"});
+    EXPECT_EQ(takenUsernames(rows, std::string("P-2")), (Names{"Ada", "RED  FOX"})) << "the identity matches exactly";
+    EXPECT_TRUE(takenUsernames({}, std::string("p-1")).empty());
+}
 
 TEST(SupabaseDiplomaticRelationRowTest, BuildingSortsTheFactionsReadingKeepsThem) {
     const SupabaseDiplomaticRelationRow built("id", "shard:0:0", "zeta", "alpha", "pact", std::nullopt);

@@ -10,27 +10,14 @@ namespace {
 using test::EngineHarness;
 using test::local;
 
-TEST(AIRivalEngine, DefaultArchetypeByIdentity) {
-    const std::vector<std::pair<std::string, AIArchetype>> cases = {
-        {"raider-horde-solaris", AIArchetype::raiderHorde},
-        {"ai_raider_1234", AIArchetype::raiderHorde},
-        {"faction-solaris", AIArchetype::ambitiousConqueror},
-        {"faction-vanguard", AIArchetype::defensiveHermit},
-        {"Solaris", AIArchetype::pragmaticMerchant},
-        {"vanguard-solaris", AIArchetype::ambitiousConqueror},
-        {"x-raider-horde-1", AIArchetype::pragmaticMerchant},
-    };
-    for (const auto& [id, expected] : cases) EXPECT_EQ(AIRivalEngine::defaultArchetype(id), expected) << id;
-}
-
 TEST(AIRivalEngine, FrontierPowerMeasuresNearbyFrontierTiles) {
     EngineHarness h;
     h.addPlayer("a", false);
-    EXPECT_EQ(AIRivalEngine::calculatePlayerFrontierPower(h.engine, {0, 0}, "a"), 2);
+    EXPECT_EQ(h.engine.calculatePlayerFrontierPower({0, 0}, "a"), 2);
 
     h.own({0, 0}, "a");
     h.editTile({0, 0}, [](HexTile& t) { t.hx = 0; });
-    EXPECT_EQ(AIRivalEngine::calculatePlayerFrontierPower(h.engine, {0, 0}, "a"), 1);
+    EXPECT_EQ(h.engine.calculatePlayerFrontierPower({0, 0}, "a"), 1);
 
     // A walled-in interior tile does not count while frontier tiles exist.
     for (const auto& n : HexCoordinate{0, 0}.neighbors()) h.own(n, "a", 2);
@@ -38,19 +25,19 @@ TEST(AIRivalEngine, FrontierPowerMeasuresNearbyFrontierTiles) {
         t.hx = 9;
         t.attackLevel = 1;
     });
-    EXPECT_EQ(AIRivalEngine::calculatePlayerFrontierPower(h.engine, {0, 0}, "a"), 12);
+    EXPECT_EQ(h.engine.calculatePlayerFrontierPower({0, 0}, "a"), 12);
     h.editTile({1, 0}, [](HexTile& t) { t.defenseLevel = 3; });
-    EXPECT_EQ(AIRivalEngine::calculatePlayerFrontierPower(h.engine, {0, 0}, "a"), 15);
+    EXPECT_EQ(h.engine.calculatePlayerFrontierPower({0, 0}, "a"), 15);
     // Nothing within 6: every tile is measured.
-    EXPECT_EQ(AIRivalEngine::calculatePlayerFrontierPower(h.engine, {50, 50}, "a"), 15);
+    EXPECT_EQ(h.engine.calculatePlayerFrontierPower({50, 50}, "a"), 15);
 }
 
 TEST(AIRivalEngine, RivalIsScaledFromTheLocalPower) {
     EngineHarness h;
     h.soloWorld({0, 0});
     h.editTile({0, 0}, [](HexTile& t) { t.hx = 5; }); // frontier power 5: S = 7
-    const AIFaction rival = AIRivalEngine::spawnAsymmetricRival(h.engine, "rival", "Rival", "#123456",
-                                                                AIArchetype::pragmaticMerchant, std::nullopt, 1.4);
+    const AIFaction rival =
+        h.engine.spawnAsymmetricRival("rival", "Rival", "#123456", AIArchetype::pragmaticMerchant, std::nullopt, 1.4);
     EXPECT_EQ(rival, AIFaction("rival", "Rival", AIArchetype::pragmaticMerchant, "#123456", {3, -1}));
     EXPECT_EQ(h.engine.aiFactions().at("rival"), rival);
     EXPECT_EQ(h.engine.tile({3, -1}).hx, 4);
@@ -77,8 +64,8 @@ TEST(AIRivalEngine, RivalTakesTheFirstCandidateWhenAllAreOwned) {
     for (HexCoordinate c : {HexCoordinate{23, 19}, HexCoordinate{18, 23}, HexCoordinate{22, 22},
                             HexCoordinate{17, 21}})
         h.own(c, local);
-    const AIFaction rival = AIRivalEngine::spawnAsymmetricRival(h.engine, "r", "R", "#123456",
-                                                                AIArchetype::defensiveHermit, anchor, 1.4);
+    const AIFaction rival =
+        h.engine.spawnAsymmetricRival("r", "R", "#123456", AIArchetype::defensiveHermit, anchor, 1.4);
     EXPECT_EQ(rival.homeCoordinate, (HexCoordinate{23, 19}));
     EXPECT_TRUE(isOwnedBy(h.engine.tile({23, 19}), "r"));
     EXPECT_TRUE(h.engine.subscribedShards().count(HexCoordinate{23, 19}.shardID()));

@@ -264,7 +264,7 @@ struct SeededWorld {
 
     explicit SeededWorld(std::uint64_t seed) : random(std::make_shared<SeededRandomSource>(seed)) {
         // No roll provider: every combat roll comes from the seeded source.
-        engine = std::make_unique<GameWorldEngine>(false, 2, GameWorldEngineServices{clock, random, nullptr});
+        engine = std::make_unique<GameWorldEngine>(false, 2, GameWorldEngineServices{clock, random, nullptr, AIRivalEngine::computerFactions()});
         engine->setupSoloPlayerWorld({0, 0}, false, /*spawnAIRival=*/true, "Tester", 1, clock->now());
         engine->spawnRivalFactionNearby("faction-vanguard", "Vanguard", "#22C55E", AIArchetype::defensiveHermit,
                                          HexCoordinate{-4, 4});

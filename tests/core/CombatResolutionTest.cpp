@@ -1,5 +1,5 @@
-#include "Dispatch/CombatResolution.h"
 #include "Foundation/Keyed.h"
+#include "Models/CombatResolution.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CommandTestSupport.h"
 
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 
 #include <gtest/gtest.h>
 

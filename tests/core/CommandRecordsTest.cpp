@@ -1,6 +1,6 @@
 #include "Dispatch/ActionDispatchAck.h"
 #include "Dispatch/GameCommandEnvelope.h"
-#include "Dispatch/RegionShardEvent.h"
+#include "Models/RegionShardEvent.h"
 
 #include "Foundation/Keyed.h"
 

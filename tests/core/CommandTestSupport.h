@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,8 @@ void expectRefused(GameWorldEngine& engine, const GameEngineError& expected, Com
 // "a" and "b" on an otherwise empty map whose shard around (0, 0) is subscribed. Their display names are
 // "a name" and "b name".
 struct CommandWorld : EngineHarness {
-    CommandWorld() {
+    explicit CommandWorld(std::shared_ptr<ComputerFactions> computerFactions = AIRivalEngine::computerFactions())
+        : EngineHarness(std::move(computerFactions)) {
         GameWorldEngineTestAccess::subscribe(engine, HexCoordinate{0, 0}.shardID());
         addPlayer("a", false);
         addPlayer("b", false);

@@ -3,8 +3,9 @@
 // A small world builder for the engine's suites: a pinned clock and random source, and helpers that build
 // fixtures through the engine's own operations.
 
-#include "Dispatch/GameEngineError.h"
+#include "AI/AIRivalEngine.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Random.h"
@@ -53,7 +54,11 @@ inline PlayerState makePlayer(const std::string& id, const std::string& name, bo
 struct EngineHarness {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(Date(700000000));
     std::shared_ptr<SeededRandomSource> random = std::make_shared<SeededRandomSource>(7);
-    GameWorldEngine engine{false, 2, GameWorldEngineServices{clock, random, [] { return 0.5; }}};
+    GameWorldEngine engine;
+
+    // The game's computer factions unless a test leaves them out.
+    explicit EngineHarness(std::shared_ptr<ComputerFactions> computerFactions = AIRivalEngine::computerFactions())
+        : engine(false, 2, GameWorldEngineServices{clock, random, [] { return 0.5; }, std::move(computerFactions)}) {}
 
     // The application's path: a solo world around the home, no rival.
     void soloWorld(HexCoordinate home = {0, 0}, const std::string& name = "Tester") {

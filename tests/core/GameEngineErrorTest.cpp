@@ -1,4 +1,4 @@
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 #include <gtest/gtest.h>
 

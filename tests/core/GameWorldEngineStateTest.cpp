@@ -162,7 +162,8 @@ TEST(GameWorldEngineState, RemovingAFactionKeepsItsTilesAndRoutesAndOnlyItsOwnPa
 TEST(GameWorldEngineState, CombatRollComesFromTheInjectedSourceAndCanBeReplaced) {
     auto random = std::make_shared<SeededRandomSource>(99);
     auto expected = std::make_shared<SeededRandomSource>(99);
-    GameWorldEngine engine(false, 2, GameWorldEngineServices{std::make_shared<ManualClock>(), random, nullptr});
+    GameWorldEngine engine(false, 2, GameWorldEngineServices{std::make_shared<ManualClock>(), random, nullptr,
+                                                                   AIRivalEngine::computerFactions()});
     const double roll = engine.combatRollProvider()();
     EXPECT_DOUBLE_EQ(roll, expected->nextUnit());
     EXPECT_GE(roll, 0.0);

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +329,8 @@ struct PlayedWorld {
 
     explicit PlayedWorld(std::uint64_t seed, bool authoritative = false)
         : random(std::make_shared<SeededRandomSource>(seed)) {
-        engine = std::make_unique<GameWorldEngine>(true, 2, GameWorldEngineServices{clock, random, {}});
+        engine = std::make_unique<GameWorldEngine>(
+            true, 2, GameWorldEngineServices{clock, random, {}, AIRivalEngine::computerFactions()});
         engine->setIsAuthoritativeMultiplayerClient(authoritative);
     }
     // One turn a minute, through the catch-up as the application runs it.
@@ -351,6 +352,24 @@ struct PlayedWorld {
         return out;
     }
 };
+
+TEST(GameWorldEngineTurnPlay, WithoutComputerFactionsTheyStandStill) {
+    const auto territoriesAfter = [](std::shared_ptr<ComputerFactions> computerFactions) {
+        GameWorldEngine engine(true, 2,
+                               GameWorldEngineServices{std::make_shared<ManualClock>(Date(700000000)),
+                                                       std::make_shared<SeededRandomSource>(5), {},
+                                                       std::move(computerFactions)});
+        for (int turn = 0; turn < 10; ++turn) engine.processTurn();
+        std::map<std::string, std::set<HexCoordinate>> out;
+        for (const auto& id : {"faction-solaris", "faction-vanguard"})
+            for (const HexTile& tile : engine.ownedTiles(id)) out[id].insert(tile.coordinate);
+        return out;
+    };
+    const std::map<std::string, std::set<HexCoordinate>> seeded{
+        {"faction-solaris", {{2, 0}, {3, -1}}}, {"faction-vanguard", {{-2, 3}, {-1, 2}}}};
+    EXPECT_EQ(territoriesAfter(nullptr), seeded);
+    EXPECT_NE(territoriesAfter(AIRivalEngine::computerFactions()), seeded);
+}
 
 TEST(GameWorldEngineTurnPlay, RaidersSpawnAndSitOutTheirFirstTurn) {
     PlayedWorld w(11);

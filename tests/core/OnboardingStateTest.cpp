@@ -1,6 +1,6 @@
 #include "Foundation/Keyed.h"
-#include "Engine/WorldTileQuery.h"
 #include "Models/Onboarding/OnboardingState.h"
+#include "Models/WorldTileQuery.h"
 
 #include <gtest/gtest.h>
 

@@ -108,15 +108,14 @@ TEST(PlayerDisplayNameValidatorTest, ProvisionalNames) {
 }
 
 TEST(PlayerDisplayNameValidatorTest, Uniqueness) {
-    const std::vector<SupabasePlayerRow> rows{{"p-1", "Ada"}, {"p-2", "RED  FOX"}};
-    EXPECT_FALSE(V::isUnique("  red fox ", rows, std::nullopt));
-    EXPECT_TRUE(V::isUnique("  red fox ", rows, std::string("p-2")));
-    EXPECT_FALSE(V::isUnique("  red fox ", rows, std::string("P-2"))) << "the excluded identity matches exactly";
-    EXPECT_FALSE(V::isUnique("", {}, std::nullopt));
-    EXPECT_FALSE(V::isUnique(" \t ", {}, std::nullopt));
-    EXPECT_TRUE(V::isUnique("Ada", {}, std::nullopt));
-    EXPECT_TRUE(V::isUnique("Grace", rows, std::nullopt));
-    EXPECT_FALSE(V::isUnique("STRASSE", {{"p-3", "stra\u00DFe"}}, std::nullopt)) << "full case folding";
+    const std::vector<std::string> taken{"Ada", "RED  FOX"};
+    EXPECT_FALSE(V::isUnique("  red fox ", taken));
+    EXPECT_TRUE(V::isUnique("  red fox ", {"Ada"}));
+    EXPECT_FALSE(V::isUnique("", {}));
+    EXPECT_FALSE(V::isUnique(" \t ", {}));
+    EXPECT_TRUE(V::isUnique("Ada", {}));
+    EXPECT_TRUE(V::isUnique("Grace", taken));
+    EXPECT_FALSE(V::isUnique("STRASSE", {"stra\u00DFe"})) << "full case folding";
 }
 
 } // namespace

@@ -22,7 +22,8 @@ std::int64_t karma(const CommandWorld& w, const std::string& id) { return w.engi
 
 // "a" holds (0, 0) home and (1, 0); "b" holds (2, 0) and (3, 0) home: the two border tiles touch.
 struct TradeWorld : CommandWorld {
-    TradeWorld() {
+    explicit TradeWorld(std::shared_ptr<ComputerFactions> computerFactions = AIRivalEngine::computerFactions())
+        : CommandWorld(std::move(computerFactions)) {
         own(aHome, "a", 3);
         editTile(aHome, [](HexTile& t) { t.isHomeBase = true; });
         own(aBorder, "a", 4);
@@ -141,6 +142,17 @@ TEST(ProposeTileTrade, AComputerRecipientAnswersAtOnce) {
         EXPECT_EQ(w.messages().size(), 2u);
         EXPECT_EQ(w.messages().back(), "📜 a name proposed trading hex Hex(1, 0) to b name.");
     }
+}
+
+TEST(ProposeTileTrade, WithoutComputerFactionsAComputerRecipientLeavesTheOfferPending) {
+    TradeWorld w(nullptr);
+    w.player("b").isAI = true;
+    w.setHX(bBorder, 1);
+    const TileTradeOffer offer = w.propose(bBorder);
+    EXPECT_EQ(offer.status, TileTradeOfferStatus::pending);
+    EXPECT_EQ(w.engine.tileTradeOffers(), std::vector<TileTradeOffer>{offer});
+    EXPECT_TRUE(isOwnedBy(w.engine.tile(aBorder), "a"));
+    EXPECT_EQ(w.messages().size(), 1u);
 }
 
 TEST(ProposeTileTrade, AComputerThatCannotPayKeepsTheOfferPending) {

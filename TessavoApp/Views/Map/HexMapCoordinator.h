@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "Dispatch/CombatResolution.h"
 #include "Foundation/LocationCoordinate.h"
+#include "Models/CombatResolution.h"
 #include "Models/HexCoordinate.h"
 
 namespace tessavo {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "Dispatch/CombatResolution.h"
 #include "Engine/TileStore.h"
 #include "Foundation/LocationCoordinate.h"
+#include "Models/CombatResolution.h"
 #include "Models/HexCoordinate.h"
 #include "Views/Map/MapViewControl.h"
 

@@ -3,7 +3,7 @@
 
 #include "Engine/GameWorldEngine.h"
 
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Foundation/Variant.h"
 
 namespace tessavo {

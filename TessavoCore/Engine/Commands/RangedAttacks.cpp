@@ -4,8 +4,8 @@
 
 #include "Engine/GameWorldEngine.h"
 
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Models/RegionalImprovement.h"
 #include "Models/TacticalWeapons.h"
 

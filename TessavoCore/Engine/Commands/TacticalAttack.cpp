@@ -4,8 +4,8 @@
 
 #include "Engine/GameWorldEngine.h"
 
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Foundation/Numbers.h"
 #include "Models/CombatOddsPreview.h"
 

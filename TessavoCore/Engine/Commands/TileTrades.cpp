@@ -4,9 +4,8 @@
 
 #include "Engine/GameWorldEngine.h"
 
-#include "AI/AIRivalEngine.h"
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 
 #include <algorithm>
 
@@ -95,8 +94,8 @@ TileTradeOffer GameWorldEngine::proposeTileTrade(const std::string& playerID, co
 
     // A computer recipient answers at once; a failing answer leaves the offer pending.
     const PlayerState* recipient = findPlayer(targetFactionID);
-    if (recipient->isAI || aiFactions_.count(targetFactionID)) {
-        const bool accept = AIRivalEngine::evaluateTileTradeOffer(offer, *this);
+    if (computerFactions_ && (recipient->isAI || aiFactions_.count(targetFactionID))) {
+        const bool accept = computerFactions_->acceptsTileTrade(offer, *this);
         return respondTileTrade(targetFactionID, offer.id, accept);
     }
     return offer;

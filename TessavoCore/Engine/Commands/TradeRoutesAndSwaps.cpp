@@ -3,8 +3,8 @@
 
 #include "Engine/GameWorldEngine.h"
 
-#include "Dispatch/GameEngineError.h"
 #include "Engine/EngineSupport.h"
+#include "Engine/GameEngineError.h"
 #include "Models/RegionalImprovement.h"
 
 #include <algorithm>

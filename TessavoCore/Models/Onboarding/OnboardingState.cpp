@@ -1,7 +1,7 @@
 #include "Models/Onboarding/OnboardingState.h"
 
-#include "Engine/WorldTileQuery.h"
 #include "Foundation/Keyed.h"
+#include "Models/WorldTileQuery.h"
 
 #include <algorithm>
 #include <array>

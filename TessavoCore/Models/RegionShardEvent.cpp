@@ -1,7 +1,7 @@
-#include "Dispatch/RegionShardEvent.h"
+#include "Models/RegionShardEvent.h"
 
-#include "Foundation/Keyed.h"
 #include "Foundation/HashCombine.h"
+#include "Foundation/Keyed.h"
 
 namespace tessavo {
 

@@ -1,4 +1,4 @@
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 namespace tessavo {
 namespace {

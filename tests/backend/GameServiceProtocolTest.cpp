@@ -1,4 +1,4 @@
-#include "Dispatch/GameServiceProtocol.h"
+#include "Backend/GameServiceProtocol.h"
 
 #include <gtest/gtest.h>
 

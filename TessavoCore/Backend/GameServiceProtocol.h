@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Dispatch/ActionDispatchAck.h"
-#include "Dispatch/CombatResolution.h"
-#include "Dispatch/GameAction.h"
 #include "Dispatch/GameCommandEnvelope.h"
-#include "Dispatch/RegionShardEvent.h"
+#include "Engine/GameAction.h"
+#include "Models/CombatResolution.h"
 #include "Models/HexShardID.h"
+#include "Models/RegionShardEvent.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,5 +1,5 @@
 #include "Backend/ClientStateManager.h"
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 
 #include <gtest/gtest.h>
 

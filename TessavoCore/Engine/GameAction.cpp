@@ -1,4 +1,4 @@
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 
 namespace tessavo {
 

@@ -1,4 +1,4 @@
-#include "Dispatch/CombatResolution.h"
+#include "Models/CombatResolution.h"
 
 #include "Foundation/HashCombine.h"
 #include "Foundation/Keyed.h"

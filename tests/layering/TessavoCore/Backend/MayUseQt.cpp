@@ -1,0 +1,3 @@
+#include "Dispatch/GameActionDispatcher.h"
+
+#include <QCoroTask>

@@ -1,0 +1,3 @@
+#include "Engine/TileStore.h"
+
+#include <QObject>

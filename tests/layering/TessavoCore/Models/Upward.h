@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Foundation/Date.h"
+#include "Models/HexTile.h"
+#include "Engine/GameWorldEngine.h"

@@ -1,0 +1,1 @@
+#include "Backend/SupabaseGameServiceClient.h"
