@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,13 +61,14 @@ std::unique_ptr<GameWorldEngine> makeTurnWorld(std::int64_t tiles, bool authorit
     }
     engine->setDiplomaticRelation(DiplomaticRelation::pact, "player-local", "faction-0");
     engine->setDiplomaticRelation(DiplomaticRelation::hostile, "player-local", "faction-1");
+    std::vector<TradeRoute> routes;
     for (int i = 0; i < 4; ++i) {
         const std::string partner = "faction-" + std::to_string(2 + i);
-        engine->tradeRoutes().push_back(TradeRoute("route-" + std::to_string(i), "player-local", partner, {0, 0},
-                                                   engine->players().at(partner).homeBaseCoordinate, 0, 1, 2,
-                                                   ResourceBundle(1, 0, 0), ResourceBundle(0, 1, 0),
-                                                   TradeRouteStatus::active, 0, 0));
+        routes.push_back(TradeRoute("route-" + std::to_string(i), "player-local", partner, {0, 0},
+                                    engine->players().at(partner).homeBaseCoordinate, 0, 1, 2, ResourceBundle(1, 0, 0),
+                                    ResourceBundle(0, 1, 0), TradeRouteStatus::active, 0, 0));
     }
+    engine->setTradeRoutes(std::move(routes));
     return engine;
 }
 

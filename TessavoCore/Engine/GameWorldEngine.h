@@ -8,6 +8,7 @@
 #include "Engine/ComputerFactions.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/TileStore.h"
+#include "Engine/WorldState.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
 #include "Foundation/LocationCoordinate.h"
@@ -91,20 +92,8 @@ public:
     static const ResourceBundle& settlerResourceCost();
 
     // ---- Records of the engine's own ----------------------------------------------------------------
-    struct TriggeredMineEvent {
-        HexCoordinate coord;
-        std::string armedBy;
-        std::string victim;
-        std::int64_t damageHX = 0;
-        bool operator==(const TriggeredMineEvent&) const = default;
-    };
-
-    struct FirstContactRival {
-        std::string factionID;
-        std::string displayName;
-        HexCoordinate coordinate;
-        bool operator==(const FirstContactRival&) const = default;
-    };
+    using TriggeredMineEvent = tessavo::TriggeredMineEvent;
+    using FirstContactRival = tessavo::FirstContactRival;
 
     struct TickHXCredit {
         std::int64_t creditedHX = 0;
@@ -128,80 +117,88 @@ public:
     Date now() const { return clock_->now(); }
     UUID makeUUID() { return UUID::generate(*random_); }
 
-    // ---- Stored properties (read; read and write where a setter exists) -----------------------------
+    // ---- State (read; writes through the setters and the operations below) -------------------------
+    // The persistent world, what a snapshot holds.
+    const WorldState& world() const { return world_; }
+    // The latest outcomes and the session's bookkeeping, never saved.
+    const TransientWorldState& transient() const { return transient_; }
+
     std::int64_t visionRadius() const { return visionRadius_; }
     void setVisionRadius(std::int64_t radius) { visionRadius_ = radius; }
-    bool hasPlacedHomeBase() const override { return hasPlacedHomeBase_; }
-    const TileStore::Map& tiles() const { return tiles_.all(); }
-    const std::map<std::string, PlayerState>& players() const { return players_; }
-    const std::map<std::string, ResourceBundle>& playerResources() const { return playerResources_; }
-    const std::map<std::string, double>& fractionalHXReserveByPlayer() const { return fractionalHXReserveByPlayer_; }
+    bool hasPlacedHomeBase() const override { return world_.hasPlacedHomeBase; }
+    const TileStore::Map& tiles() const { return world_.tiles; }
+    const std::map<std::string, PlayerState>& players() const { return world_.players; }
+    const std::map<std::string, ResourceBundle>& playerResources() const { return world_.playerResources; }
+    const std::map<std::string, double>& fractionalHXReserveByPlayer() const {
+        return transient_.fractionalHXReserveByPlayer;
+    }
     const std::map<std::string, std::int64_t>& idleTurnsByPlayer() const { return idleTurnsByPlayer_; }
-    std::int64_t currentTurn() const { return currentTurn_; }
-    std::int64_t currentTurnHour() const { return currentTurn_; }
-    Date lastTurnTimestamp() const { return lastTurnTimestamp_; }
-    const std::unordered_set<HexShardID>& subscribedShards() const { return subscribedShards_; }
-    const std::vector<RegionShardEvent>& shardEventLog() const { return shardEventLog_; }
-    std::int64_t filteredOutOfShardEventsCount() const { return filteredOutOfShardEventsCount_; }
-    const std::optional<CombatResolution>& lastCombatResolution() const { return lastCombatResolution_; }
+    std::int64_t currentTurn() const { return world_.currentTurn; }
+    std::int64_t currentTurnHour() const { return world_.currentTurn; }
+    Date lastTurnTimestamp() const { return world_.lastTurnTimestamp; }
+    const std::unordered_set<HexShardID>& subscribedShards() const { return world_.subscribedShards; }
+    // Adds the shard to the subscribed ones: its events are logged from now on.
+    void subscribeShard(const HexShardID& shard) { world_.subscribedShards.insert(shard); }
+    const std::vector<RegionShardEvent>& shardEventLog() const { return world_.shardEventLog; }
+    std::int64_t filteredOutOfShardEventsCount() const { return world_.filteredOutOfShardEventsCount; }
+    const std::optional<CombatResolution>& lastCombatResolution() const { return transient_.lastCombatResolution; }
     const std::function<double()>& combatRollProvider() const { return combatRollProvider_; }
     void setCombatRollProvider(std::function<double()> provider);
-    const std::optional<HivePulseResolution>& lastHivePulseResolution() const { return lastHivePulseResolution_; }
-    const std::optional<RangedAttackResolution>& lastRangedAttackResolution() const {
-        return lastRangedAttackResolution_;
+    const std::optional<HivePulseResolution>& lastHivePulseResolution() const {
+        return transient_.lastHivePulseResolution;
     }
-    const std::optional<TriggeredMineEvent>& lastTriggeredMineEvent() const { return lastTriggeredMineEvent_; }
-    const std::vector<RaiderCamp>& raiderCamps() const { return raiderCamps_; }
-    const std::vector<RaiderPatrol>& raiderPatrols() const { return raiderPatrols_; }
-    const std::vector<RaiderIncursionEvent>& recentRaiderEvents() const { return recentRaiderEvents_; }
+    const std::optional<RangedAttackResolution>& lastRangedAttackResolution() const {
+        return transient_.lastRangedAttackResolution;
+    }
+    const std::optional<TriggeredMineEvent>& lastTriggeredMineEvent() const {
+        return transient_.lastTriggeredMineEvent;
+    }
+    const std::vector<RaiderCamp>& raiderCamps() const { return transient_.raiderCamps; }
+    const std::vector<RaiderPatrol>& raiderPatrols() const { return transient_.raiderPatrols; }
+    const std::vector<RaiderIncursionEvent>& recentRaiderEvents() const { return transient_.recentRaiderEvents; }
     bool isAuthoritativeMultiplayerClient() const { return isAuthoritativeMultiplayerClient_; }
     void setIsAuthoritativeMultiplayerClient(bool value) { isAuthoritativeMultiplayerClient_ = value; }
-    const std::set<std::string>& encounteredFactionIDs() const { return encounteredFactionIDs_; }
-    const std::optional<FirstContactRival>& latestFirstContactRival() const { return latestFirstContactRival_; }
+    const std::set<std::string>& encounteredFactionIDs() const { return transient_.encounteredFactionIDs; }
+    const std::optional<FirstContactRival>& latestFirstContactRival() const {
+        return transient_.latestFirstContactRival;
+    }
 
-    // Read and write; the non-const accessors give the in-place access.
-    const std::map<std::string, DiplomaticRelation>& diplomaticRelations() const { return diplomaticRelations_; }
-    std::map<std::string, DiplomaticRelation>& diplomaticRelations() { return diplomaticRelations_; }
-    void setDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) { diplomaticRelations_ = std::move(v); }
+    const std::map<std::string, DiplomaticRelation>& diplomaticRelations() const { return world_.diplomaticRelations; }
+    void setDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) {
+        world_.diplomaticRelations = std::move(v);
+    }
     const std::map<std::string, DiplomaticRelation>& pairwiseDiplomaticRelations() const {
-        return pairwiseDiplomaticRelations_;
+        return world_.pairwiseDiplomaticRelations;
     }
-    std::map<std::string, DiplomaticRelation>& pairwiseDiplomaticRelations() { return pairwiseDiplomaticRelations_; }
     void setPairwiseDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) {
-        pairwiseDiplomaticRelations_ = std::move(v);
+        world_.pairwiseDiplomaticRelations = std::move(v);
     }
-    const std::vector<TradeRoute>& tradeRoutes() const { return tradeRoutes_; }
-    std::vector<TradeRoute>& tradeRoutes() { return tradeRoutes_; }
-    void setTradeRoutes(std::vector<TradeRoute> v) { tradeRoutes_ = std::move(v); }
-    const std::vector<AlliedTroopLoan>& alliedTroopLoans() const { return alliedTroopLoans_; }
-    std::vector<AlliedTroopLoan>& alliedTroopLoans() { return alliedTroopLoans_; }
-    void setAlliedTroopLoans(std::vector<AlliedTroopLoan> v) { alliedTroopLoans_ = std::move(v); }
-    const std::vector<TileTradeOffer>& tileTradeOffers() const { return tileTradeOffers_; }
-    std::vector<TileTradeOffer>& tileTradeOffers() { return tileTradeOffers_; }
-    void setTileTradeOffers(std::vector<TileTradeOffer> v) { tileTradeOffers_ = std::move(v); }
+    const std::vector<TradeRoute>& tradeRoutes() const { return world_.tradeRoutes; }
+    void setTradeRoutes(std::vector<TradeRoute> v) { world_.tradeRoutes = std::move(v); }
+    const std::vector<AlliedTroopLoan>& alliedTroopLoans() const { return world_.alliedTroopLoans; }
+    void setAlliedTroopLoans(std::vector<AlliedTroopLoan> v) { world_.alliedTroopLoans = std::move(v); }
+    const std::vector<TileTradeOffer>& tileTradeOffers() const { return world_.tileTradeOffers; }
+    void setTileTradeOffers(std::vector<TileTradeOffer> v) { world_.tileTradeOffers = std::move(v); }
     const LocationCoordinate2D& gridAnchor() const { return gridAnchor_; }
-    LocationCoordinate2D& gridAnchor() { return gridAnchor_; }
     void setGridAnchor(LocationCoordinate2D v) { gridAnchor_ = v; }
-    const std::map<std::string, AIFaction>& aiFactions() const { return aiFactions_; }
-    std::map<std::string, AIFaction>& aiFactions() { return aiFactions_; }
-    void setAIFactions(std::map<std::string, AIFaction> v) { aiFactions_ = std::move(v); }
-    const std::vector<RegionalQuest>& activeQuests() const { return activeQuests_; }
-    std::vector<RegionalQuest>& activeQuests() { return activeQuests_; }
-    void setActiveQuests(std::vector<RegionalQuest> v) { activeQuests_ = std::move(v); }
-    const std::map<HexCoordinate, TileBookmark>& tileBookmarks() const { return tileBookmarks_; }
-    std::map<HexCoordinate, TileBookmark>& tileBookmarks() { return tileBookmarks_; }
-    void setTileBookmarks(std::map<HexCoordinate, TileBookmark> v) { tileBookmarks_ = std::move(v); }
-    const std::shared_ptr<StreamingYieldManager>& streamingYieldManager() const { return streamingYieldManager_; }
+    const std::map<std::string, AIFaction>& aiFactions() const { return world_.aiFactions; }
+    void setAIFactions(std::map<std::string, AIFaction> v) { world_.aiFactions = std::move(v); }
+    // Adds the faction, or replaces the one with its id.
+    void setAIFaction(AIFaction faction);
+    const std::vector<RegionalQuest>& activeQuests() const { return world_.activeQuests; }
+    void setActiveQuests(std::vector<RegionalQuest> v) { world_.activeQuests = std::move(v); }
+    const std::map<HexCoordinate, TileBookmark>& tileBookmarks() const { return world_.tileBookmarks; }
+    void setTileBookmarks(std::map<HexCoordinate, TileBookmark> v) { world_.tileBookmarks = std::move(v); }
+    const std::shared_ptr<StreamingYieldManager>& streamingYieldManager() const { return world_.streamingYieldManager; }
     void setStreamingYieldManager(std::shared_ptr<StreamingYieldManager> manager);
-    const std::optional<PlaystyleMasteryState>& playstyleMastery() const { return playstyleMastery_; }
-    std::optional<PlaystyleMasteryState>& playstyleMastery() { return playstyleMastery_; }
-    void setPlaystyleMastery(std::optional<PlaystyleMasteryState> v) { playstyleMastery_ = std::move(v); }
-    bool hasGrantedBuilderStartingBonus() const { return hasGrantedBuilderStartingBonus_; }
-    bool usedFreeFootholdInLatestStride() const { return usedFreeFootholdInLatestStride_; }
+    const std::optional<PlaystyleMasteryState>& playstyleMastery() const { return world_.playstyleMastery; }
+    void setPlaystyleMastery(std::optional<PlaystyleMasteryState> v) { world_.playstyleMastery = std::move(v); }
+    bool hasGrantedBuilderStartingBonus() const { return world_.hasGrantedBuilderStartingBonus; }
+    bool usedFreeFootholdInLatestStride() const { return world_.usedFreeFootholdInLatestStride; }
 
     // Assigning or changing the onboarding state re-syncs the playstyle mastery and the builder bonus
     // (not while a snapshot is being restored).
-    const OnboardingState& onboardingState() const { return onboardingState_; }
+    const OnboardingState& onboardingState() const { return *world_.onboardingState; }
     void setOnboardingState(OnboardingState state);
     void modifyOnboardingState(const std::function<void(OnboardingState&)>& change);
 
@@ -236,7 +233,7 @@ public:
     // The registered player, or nullptr; the pointer stays valid until that player is removed.
     const PlayerState* player(const std::string& playerID) const { return findPlayer(playerID); }
     void removeFactionState(const std::string& factionID);
-    void clearLatestFirstContact() { latestFirstContactRival_.reset(); }
+    void clearLatestFirstContact() { transient_.latestFirstContactRival.reset(); }
 
     // ---- Tile capacity -------------------------------------------------------------------------------
     std::int64_t maxTileHXCapacity(const HexCoordinate& coordinate,
@@ -294,9 +291,9 @@ public:
                                  std::optional<HexCoordinate> relativeTo = std::nullopt);
     // Creates and registers a computer faction near the anchor (else the local home, else the origin), scaled
     // to the local player's nearby power.
-    AIFaction spawnAsymmetricRival(const std::string& id, const std::string& displayName,
-                                   const std::string& colorHex, AIArchetype archetype,
-                                   const std::optional<HexCoordinate>& relativeTo, double powerMultiplier);
+    AIFaction spawnAsymmetricRival(const std::string& id, const std::string& displayName, const std::string& colorHex,
+                                   AIArchetype archetype, const std::optional<HexCoordinate>& relativeTo,
+                                   double powerMultiplier);
     // A player's strength near a place: HX, attack and defence of its nearby frontier tiles; at least 1,
     // and 2 for a player without tiles.
     std::int64_t calculatePlayerFrontierPower(const HexCoordinate& near, const std::string& playerID);
@@ -329,11 +326,11 @@ public:
 
     // ---- Tile bookmarks and faction customization ----------------------------------------------------
     std::optional<TileBookmark> bookmark(const HexCoordinate& coordinate) const;
-    bool isBookmarked(const HexCoordinate& coordinate) const { return tileBookmarks_.count(coordinate) != 0; }
+    bool isBookmarked(const HexCoordinate& coordinate) const { return world_.tileBookmarks.count(coordinate) != 0; }
     bool canBookmarkTile(const HexCoordinate& coordinate, const std::string& playerID) const;
     std::optional<TileBookmark> setTileBookmark(const HexCoordinate& at, const std::string& name, TileBookmarkTag tag,
                                                 const std::string& playerID);
-    void removeTileBookmark(const HexCoordinate& at) { tileBookmarks_.erase(at); }
+    void removeTileBookmark(const HexCoordinate& at) { world_.tileBookmarks.erase(at); }
     std::vector<TileBookmark> sortedTileBookmarks() const;
     // factionColorHex none keeps the colour; avatarColorHex: outer none keeps, inner none clears.
     void setFactionCustomization(const std::string& playerID, const std::optional<std::string>& factionColorHex,
@@ -533,7 +530,11 @@ private:
     PlayerState* findPlayer(const std::string& playerID);
     // Logs at the player's home base, or at shard (0, 0) without a coordinate when it is not registered.
     void emitAtHomeBase(const std::string& playerID, const std::string& message);
-    void resetWorldContainers();
+    // An empty world for a new setup; the player's onboarding, mastery, quests and bookmarks carry over, as
+    // does the count of filtered events. The streaming-yield manager is emptied in place.
+    void startNewWorld();
+    OnboardingState& onboarding() { return *world_.onboardingState; }
+    const OnboardingState& onboarding() const { return *world_.onboardingState; }
 
     void claimTileInternal(const HexCoordinate& coordinate, const std::string& playerID, bool isHomeBase,
                            std::int64_t initialHX);
@@ -579,9 +580,8 @@ private:
     std::optional<CombatResolution> dispatchCore(const GameAction& action);
 
     // ---- World snapshot (GameWorldEngineSnapshot.cpp) ----
-    // The steps of a restore, copying out of a const snapshot and moving out of any other.
-    template <typename Snapshot>
-    void restoreSnapshot(Snapshot&& from);
+    // Takes the world as the engine's own, then re-derives what depends on it.
+    void restoreWorld(WorldState&& world);
 
     // ---- Turn pipeline helpers (GameWorldEngineTurn.cpp, GameWorldEngineSprings.cpp) ----
     void applyTreatyKarma();
@@ -596,44 +596,18 @@ private:
     std::shared_ptr<RandomSource> random_;
     std::shared_ptr<ComputerFactions> computerFactions_;
 
+    WorldState world_;
+    // The index over world_.tiles: every tile write goes through it.
+    TileStore tiles_{world_.tiles};
+    TransientWorldState transient_;
+
+    // Settings of the engine and the activity counters: a new world, onboarding or restored, keeps them.
     std::int64_t visionRadius_;
-    bool hasPlacedHomeBase_ = false;
-    TileStore tiles_;
-    std::map<std::string, PlayerState> players_;
-    std::map<std::string, ResourceBundle> playerResources_;
-    std::map<std::string, double> fractionalHXReserveByPlayer_;
-    std::map<std::string, std::int64_t> idleTurnsByPlayer_;
-    std::int64_t currentTurn_ = 1;
-    Date lastTurnTimestamp_;
-    std::unordered_set<HexShardID> subscribedShards_;
-    std::vector<RegionShardEvent> shardEventLog_;
-    std::int64_t filteredOutOfShardEventsCount_ = 0;
-    std::optional<CombatResolution> lastCombatResolution_;
     std::function<double()> combatRollProvider_;
-    std::optional<HivePulseResolution> lastHivePulseResolution_;
-    std::optional<RangedAttackResolution> lastRangedAttackResolution_;
-    std::optional<TriggeredMineEvent> lastTriggeredMineEvent_;
-    std::vector<RaiderCamp> raiderCamps_;
-    std::vector<RaiderPatrol> raiderPatrols_;
-    std::vector<RaiderIncursionEvent> recentRaiderEvents_;
     bool isAuthoritativeMultiplayerClient_ = false;
-    std::set<std::string> encounteredFactionIDs_;
-    std::optional<FirstContactRival> latestFirstContactRival_;
-    std::map<std::string, DiplomaticRelation> diplomaticRelations_;
-    std::map<std::string, DiplomaticRelation> pairwiseDiplomaticRelations_;
-    std::vector<TradeRoute> tradeRoutes_;
-    std::vector<AlliedTroopLoan> alliedTroopLoans_;
-    std::vector<TileTradeOffer> tileTradeOffers_;
     LocationCoordinate2D gridAnchor_{37.7749, -122.4194};
-    std::map<std::string, AIFaction> aiFactions_;
-    std::vector<RegionalQuest> activeQuests_;
-    std::map<HexCoordinate, TileBookmark> tileBookmarks_;
-    std::shared_ptr<StreamingYieldManager> streamingYieldManager_;
-    std::optional<PlaystyleMasteryState> playstyleMastery_;
-    bool hasGrantedBuilderStartingBonus_ = false;
-    bool usedFreeFootholdInLatestStride_ = false;
+    std::map<std::string, std::int64_t> idleTurnsByPlayer_;
     bool isRestoringSnapshot_ = false;
-    OnboardingState onboardingState_;
 };
 
 template <>

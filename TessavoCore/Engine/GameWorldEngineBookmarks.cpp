@@ -1,7 +1,6 @@
 #include "Engine/GameWorldEngine.h"
 
 #include "Engine/EngineSupport.h"
-#include "Foundation/Collation.h"
 #include "Foundation/Text.h"
 #include "Models/FactionColorPreset.h"
 
@@ -22,18 +21,18 @@ std::string sanitizedColor(const std::string& raw) {
 } // namespace
 
 std::optional<TileBookmark> GameWorldEngine::bookmark(const HexCoordinate& coordinate) const {
-    const auto it = tileBookmarks_.find(coordinate);
-    if (it == tileBookmarks_.end()) return std::nullopt;
+    const auto it = world_.tileBookmarks.find(coordinate);
+    if (it == world_.tileBookmarks.end()) return std::nullopt;
     return it->second;
 }
 
 bool GameWorldEngine::canBookmarkTile(const HexCoordinate& coordinate, const std::string& playerID) const {
-    if (!hasPlacedHomeBase_) return false;
+    if (!world_.hasPlacedHomeBase) return false;
     if (const HexTile* stored = tiles_.find(coordinate)) {
         if (const std::string* owner = ownerOf(*stored)) {
             if (*owner == playerID) return true;
             const PlayerState* ownerState = findPlayer(*owner);
-            const bool computerFaction = aiFactions_.count(*owner) || (ownerState && ownerState->isAI);
+            const bool computerFaction = world_.aiFactions.count(*owner) || (ownerState && ownerState->isAI);
             if (!computerFaction) return true;
         }
     }
@@ -56,7 +55,7 @@ std::optional<TileBookmark> GameWorldEngine::setTileBookmark(const HexCoordinate
     const std::optional<std::string> candidate =
         trimmed.empty() ? std::nullopt : std::optional<std::string>(text::graphemePrefix(trimmed, maxBookmarkNameLength));
 
-    if (const auto it = tileBookmarks_.find(at); it != tileBookmarks_.end()) {
+    if (const auto it = world_.tileBookmarks.find(at); it != world_.tileBookmarks.end()) {
         TileBookmark& existing = it->second;
         if (candidate) existing.name = *candidate;
         existing.tag = tag;
@@ -65,20 +64,11 @@ std::optional<TileBookmark> GameWorldEngine::setTileBookmark(const HexCoordinate
     }
     const std::string defaultName = "Hex (" + std::to_string(at.q) + ", " + std::to_string(at.r) + ")";
     TileBookmark created(makeUUID(), at, candidate.value_or(defaultName), tag, moment, moment);
-    tileBookmarks_.insert_or_assign(at, created);
+    world_.tileBookmarks.insert_or_assign(at, created);
     return created;
 }
 
-std::vector<TileBookmark> GameWorldEngine::sortedTileBookmarks() const {
-    std::vector<TileBookmark> out;
-    out.reserve(tileBookmarks_.size());
-    for (const auto& [coordinate, bookmark] : tileBookmarks_) out.push_back(bookmark);
-    std::stable_sort(out.begin(), out.end(), [](const TileBookmark& a, const TileBookmark& b) {
-        if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
-        return localizedCaseInsensitiveCompare(a.name, b.name) < 0;
-    });
-    return out;
-}
+std::vector<TileBookmark> GameWorldEngine::sortedTileBookmarks() const { return sortedByRecency(world_.tileBookmarks); }
 
 void GameWorldEngine::setFactionCustomization(const std::string& playerID,
                                               const std::optional<std::string>& factionColorHex,

@@ -21,7 +21,7 @@ std::int64_t GameWorldEngine::maxTileHXCapacity(const HexCoordinate& coordinate,
     const std::string* decider = playerID ? &*playerID : ownerOf(tile);
 
     return tileHXCapacityRule(tile, decider ? findPlayer(*decider) : nullptr, decider && *decider == localPlayerID,
-                              playstyleMastery_);
+                              world_.playstyleMastery);
 }
 
 void GameWorldEngine::sanitizeTileCapacities() {

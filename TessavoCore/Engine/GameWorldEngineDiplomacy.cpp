@@ -22,33 +22,36 @@ std::string GameWorldEngine::relationPairKey(const std::string& a, const std::st
 
 DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& a, const std::string& b) const {
     if (a == b) return DiplomaticRelation::coalitionAlly;
-    if (const auto it = pairwiseDiplomaticRelations_.find(relationPairKey(a, b));
-        it != pairwiseDiplomaticRelations_.end())
+    if (const auto it = world_.pairwiseDiplomaticRelations.find(relationPairKey(a, b));
+        it != world_.pairwiseDiplomaticRelations.end())
         return it->second;
     if (a == localPlayerID)
-        if (const auto it = diplomaticRelations_.find(b); it != diplomaticRelations_.end()) return it->second;
+        if (const auto it = world_.diplomaticRelations.find(b); it != world_.diplomaticRelations.end())
+            return it->second;
     if (b == localPlayerID)
-        if (const auto it = diplomaticRelations_.find(a); it != diplomaticRelations_.end()) return it->second;
+        if (const auto it = world_.diplomaticRelations.find(a); it != world_.diplomaticRelations.end())
+            return it->second;
     return DiplomaticRelation::neutral;
 }
 
 DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& factionID) const {
-    if (const auto it = diplomaticRelations_.find(factionID); it != diplomaticRelations_.end()) return it->second;
-    if (const auto it = pairwiseDiplomaticRelations_.find(relationPairKey(factionID, localPlayerID));
-        it != pairwiseDiplomaticRelations_.end())
+    if (const auto it = world_.diplomaticRelations.find(factionID); it != world_.diplomaticRelations.end())
+        return it->second;
+    if (const auto it = world_.pairwiseDiplomaticRelations.find(relationPairKey(factionID, localPlayerID));
+        it != world_.pairwiseDiplomaticRelations.end())
         return it->second;
     return DiplomaticRelation::neutral;
 }
 
 void GameWorldEngine::setDiplomaticRelation(DiplomaticRelation relation, const std::string& a, const std::string& b) {
     if (a == b) return;
-    pairwiseDiplomaticRelations_.insert_or_assign(relationPairKey(a, b), relation);
+    world_.pairwiseDiplomaticRelations.insert_or_assign(relationPairKey(a, b), relation);
     // The local map holds the local player's own standings only: a treaty or war between two other
     // factions must not change how the local player stands with either of them.
     if (a == localPlayerID)
-        diplomaticRelations_.insert_or_assign(b, relation);
+        world_.diplomaticRelations.insert_or_assign(b, relation);
     else if (b == localPlayerID)
-        diplomaticRelations_.insert_or_assign(a, relation);
+        world_.diplomaticRelations.insert_or_assign(a, relation);
 }
 
 bool GameWorldEngine::isAllied(const std::string& a, const std::string& b) const {
@@ -90,7 +93,7 @@ void GameWorldEngine::formCoalition(const std::string& factionID, const std::str
 void GameWorldEngine::breakPact(const std::string& factionID, const std::string& playerID) {
     const auto previous = diplomaticRelation(playerID, factionID);
     setDiplomaticRelation(DiplomaticRelation::neutral, playerID, factionID);
-    std::erase_if(tradeRoutes_, [&](const TradeRoute& route) {
+    std::erase_if(world_.tradeRoutes, [&](const TradeRoute& route) {
         return route.partnerFactionId == playerID || route.partnerFactionId == factionID;
     });
     if (isTreaty(previous)) adjustDiplomacyKarma(playerID, -10, "pact broken");
@@ -101,10 +104,10 @@ void GameWorldEngine::breakPact(const std::string& factionID, const std::string&
 void GameWorldEngine::declareWar(const std::string& factionID, const std::string& playerID) {
     const auto previous = diplomaticRelation(playerID, factionID);
     setDiplomaticRelation(DiplomaticRelation::hostile, playerID, factionID);
-    std::erase_if(tradeRoutes_, [&](const TradeRoute& route) {
+    std::erase_if(world_.tradeRoutes, [&](const TradeRoute& route) {
         return route.partnerFactionId == playerID || route.partnerFactionId == factionID;
     });
-    std::erase_if(alliedTroopLoans_, [&](const AlliedTroopLoan& loan) {
+    std::erase_if(world_.alliedTroopLoans, [&](const AlliedTroopLoan& loan) {
         return (loan.lenderID == playerID && loan.borrowerID == factionID) ||
                (loan.lenderID == factionID && loan.borrowerID == playerID);
     });

@@ -83,7 +83,7 @@ double GameWorldEngine::marketNeighborIncome(const HexTile& tile) {
 
 std::int64_t GameWorldEngine::tradeRouteIncome(const std::string& playerID) const {
     std::int64_t income = 0;
-    for (const TradeRoute& route : tradeRoutes_)
+    for (const TradeRoute& route : world_.tradeRoutes)
         if (route.status == TradeRouteStatus::active &&
             (route.ownerFactionId == playerID || route.partnerFactionId == playerID))
             income += route.yieldBonus;
@@ -112,29 +112,30 @@ GameWorldEngine::TickHXCredit GameWorldEngine::creditTickHXIncome(const std::str
     const std::int64_t vault = maxReserveHXCapacity(playerID);
 
     if (findPlayer(playerID)->hxBalance >= vault) {
-        fractionalHXReserveByPlayer_.erase(playerID);
+        transient_.fractionalHXReserveByPlayer.erase(playerID);
         return {0, ownedCount, tradeBonus};
     }
-    const auto carried = fractionalHXReserveByPlayer_.find(playerID);
-    const double total = rate * multiplier + (carried == fractionalHXReserveByPlayer_.end() ? 0.0 : carried->second);
+    const auto carried = transient_.fractionalHXReserveByPlayer.find(playerID);
+    const double total =
+        rate * multiplier + (carried == transient_.fractionalHXReserveByPlayer.end() ? 0.0 : carried->second);
     const std::int64_t whole = wholeHX(total);
     const std::int64_t credited = addReserveHX(whole, playerID, true);
 
     if (findPlayer(playerID)->hxBalance >= vault) {
-        fractionalHXReserveByPlayer_.erase(playerID);
+        transient_.fractionalHXReserveByPlayer.erase(playerID);
     } else {
         const double remainder = std::max(total - static_cast<double>(whole), 0.0);
         if (remainder <= roundingTolerance)
-            fractionalHXReserveByPlayer_.erase(playerID);
+            transient_.fractionalHXReserveByPlayer.erase(playerID);
         else
-            fractionalHXReserveByPlayer_[playerID] = remainder;
+            transient_.fractionalHXReserveByPlayer[playerID] = remainder;
     }
     return {credited, ownedCount, tradeBonus};
 }
 
 ResourceBundle GameWorldEngine::resources(const std::string& playerID) const {
-    const auto it = playerResources_.find(playerID);
-    return it == playerResources_.end() ? ResourceBundle() : it->second;
+    const auto it = world_.playerResources.find(playerID);
+    return it == world_.playerResources.end() ? ResourceBundle() : it->second;
 }
 
 } // namespace tessavo

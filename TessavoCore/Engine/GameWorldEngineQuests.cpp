@@ -79,7 +79,7 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
         return std::nullopt;
     };
 
-    for (RegionalQuest& quest : activeQuests_) {
+    for (RegionalQuest& quest : world_.activeQuests) {
         if (quest.isCompleted) continue;
         const auto progress = progressOf(quest.id);
         if (!progress) continue;
@@ -89,9 +89,10 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
 }
 
 std::vector<RegionalQuest> GameWorldEngine::prioritizedActiveQuests() const {
-    const std::optional<Playstyle> reference =
-        playstyleMastery_ ? std::optional<Playstyle>(playstyleMastery_->playstyle) : onboardingState_.selectedPlaystyle;
-    std::vector<RegionalQuest> quests = activeQuests_;
+    const std::optional<Playstyle> reference = world_.playstyleMastery
+                                                   ? std::optional<Playstyle>(world_.playstyleMastery->playstyle)
+                                                   : onboarding().selectedPlaystyle;
+    std::vector<RegionalQuest> quests = world_.activeQuests;
     const auto before = [&](const RegionalQuest& a, const RegionalQuest& b) {
         const bool aReady = a.isCompleted && !a.isClaimed;
         const bool bReady = b.isCompleted && !b.isClaimed;
@@ -116,22 +117,22 @@ std::optional<RegionalQuestClaimResult> GameWorldEngine::claimCompletedQuest(con
                                                                              const std::string& playerID) {
     if (!findPlayer(playerID)) return std::nullopt;
 
-    const auto regional = std::find_if(activeQuests_.begin(), activeQuests_.end(),
+    const auto regional = std::find_if(world_.activeQuests.begin(), world_.activeQuests.end(),
                                        [&](const RegionalQuest& q) { return q.id == questID; });
-    if (regional != activeQuests_.end()) {
+    if (regional != world_.activeQuests.end()) {
         if (!regional->isCompleted || regional->isClaimed) return std::nullopt;
         regional->isClaimed = true;
         const RegionalQuest quest = *regional;
         findPlayer(playerID)->hxBalance += quest.rewardHX;
-        if (!quest.rewardResources.isEmpty()) playerResources_[playerID].add(quest.rewardResources);
+        if (!quest.rewardResources.isEmpty()) world_.playerResources[playerID].add(quest.rewardResources);
 
-        const std::int64_t previousTier = playstyleMastery_ ? playstyleMastery_->tier : 1;
+        const std::int64_t previousTier = world_.playstyleMastery ? world_.playstyleMastery->tier : 1;
         if (playerID == localPlayerID) {
-            if (!playstyleMastery_)
-                playstyleMastery_ = freshMastery(onboardingState_.selectedPlaystyle.value_or(quest.archetype));
+            if (!world_.playstyleMastery)
+                world_.playstyleMastery = freshMastery(onboarding().selectedPlaystyle.value_or(quest.archetype));
             awardPlaystyleXP(quest.rewardXP, true);
         }
-        const std::int64_t newTier = playstyleMastery_ ? playstyleMastery_->tier : previousTier;
+        const std::int64_t newTier = world_.playstyleMastery ? world_.playstyleMastery->tier : previousTier;
         emitAtHomeBase(playerID, "🏆 Quest completed: " + quest.title + "! Claimed +" + std::to_string(quest.rewardHX) +
                                      " Reserve HX (+" + std::to_string(quest.rewardXP) + " XP).");
         return RegionalQuestClaimResult(questID, quest.title, quest.rewardHX, quest.rewardXP, quest.rewardResources,
@@ -139,7 +140,7 @@ std::optional<RegionalQuestClaimResult> GameWorldEngine::claimCompletedQuest(con
     }
 
     if (playerID != localPlayerID) return std::nullopt;
-    const auto& starters = onboardingState_.starterQuests;
+    const auto& starters = onboarding().starterQuests;
     const auto starter =
         std::find_if(starters.begin(), starters.end(), [&](const StarterQuest& q) { return q.id == questID; });
     if (starter == starters.end()) return std::nullopt;
@@ -151,15 +152,15 @@ std::optional<RegionalQuestClaimResult> GameWorldEngine::claimCompletedQuest(con
     if (!reward) return std::nullopt;
 
     findPlayer(playerID)->hxBalance += reward->hx;
-    if (!reward->resources.isEmpty()) playerResources_[playerID].add(reward->resources);
+    if (!reward->resources.isEmpty()) world_.playerResources[playerID].add(reward->resources);
 
     std::int64_t previousTier = 1;
-    if (!playstyleMastery_)
-        playstyleMastery_ = freshMastery(onboardingState_.selectedPlaystyle.value_or(starterStyle));
+    if (!world_.playstyleMastery)
+        world_.playstyleMastery = freshMastery(onboarding().selectedPlaystyle.value_or(starterStyle));
     else
-        previousTier = playstyleMastery_->tier;
+        previousTier = world_.playstyleMastery->tier;
     awardPlaystyleXP(starterQuestXP, true);
-    const std::int64_t newTier = playstyleMastery_->tier;
+    const std::int64_t newTier = world_.playstyleMastery->tier;
     emitAtHomeBase(playerID, "🏆 Starter quest completed: " + title + "! Claimed +" + std::to_string(reward->hx) +
                                  " Reserve HX (+" + std::to_string(starterQuestXP) + " XP).");
     return RegionalQuestClaimResult(questID, title, reward->hx, starterQuestXP, reward->resources, previousTier,
@@ -192,14 +193,14 @@ void GameWorldEngine::evaluateFirstContactProximity(const HexCoordinate& claimed
         return claimedTile.distance(region.center) <= reach;
     };
     const auto meet = [&](const std::string& id, const std::string& name, const HexCoordinate& where) {
-        encounteredFactionIDs_.insert(id);
-        latestFirstContactRival_ = FirstContactRival{id, name, where};
-        if (!diplomaticRelations_.count(id)) diplomaticRelations_[id] = DiplomaticRelation::neutral;
+        transient_.encounteredFactionIDs.insert(id);
+        transient_.latestFirstContactRival = FirstContactRival{id, name, where};
+        if (!world_.diplomaticRelations.count(id)) world_.diplomaticRelations[id] = DiplomaticRelation::neutral;
     };
 
     if (byPlayerID == localPlayerID) {
-        for (const auto& [id, player] : players_) {
-            if (id == localPlayerID || encounteredFactionIDs_.count(id)) continue;
+        for (const auto& [id, player] : world_.players) {
+            if (id == localPlayerID || transient_.encounteredFactionIDs.count(id)) continue;
             const auto region = regionCenterAndRadius(id);
             if (region && withinReach(*region)) {
                 meet(id, player.displayName, region->center);
@@ -208,7 +209,7 @@ void GameWorldEngine::evaluateFirstContactProximity(const HexCoordinate& claimed
         }
         return;
     }
-    if (encounteredFactionIDs_.count(byPlayerID)) return;
+    if (transient_.encounteredFactionIDs.count(byPlayerID)) return;
     const PlayerState* claimer = findPlayer(byPlayerID);
     if (!claimer) return;
     const auto localRegion = regionCenterAndRadius(localPlayerID);
@@ -220,33 +221,33 @@ void GameWorldEngine::evaluateFirstContactProximity(const HexCoordinate& claimed
 // ---- Playstyle progression -----------------------------------------------------------------------------
 
 void GameWorldEngine::syncMastery(Playstyle style) {
-    if (!playstyleMastery_)
-        playstyleMastery_ = freshMastery(style);
-    else if (playstyleMastery_->playstyle != style)
-        playstyleMastery_->playstyle = style;
+    if (!world_.playstyleMastery)
+        world_.playstyleMastery = freshMastery(style);
+    else if (world_.playstyleMastery->playstyle != style)
+        world_.playstyleMastery->playstyle = style;
 }
 
 void GameWorldEngine::runOnboardingSteps() {
     if (isRestoringSnapshot_) return;
-    if (!onboardingState_.selectedPlaystyle) return;
-    syncMastery(*onboardingState_.selectedPlaystyle);
+    if (!onboarding().selectedPlaystyle) return;
+    syncMastery(*onboarding().selectedPlaystyle);
     applyBuilderStartingBonusIfNeeded(localPlayerID);
 }
 
 void GameWorldEngine::syncPlaystyleMasteryFromOnboarding(std::optional<Playstyle> explicitStyle) {
-    const auto style = explicitStyle ? explicitStyle : onboardingState_.selectedPlaystyle;
+    const auto style = explicitStyle ? explicitStyle : onboarding().selectedPlaystyle;
     if (!style) return;
     syncMastery(*style);
     applyBuilderStartingBonusIfNeeded(localPlayerID);
 }
 
 PlaystyleMasteryState GameWorldEngine::effectivePlaystyleMastery() const {
-    if (playstyleMastery_) return *playstyleMastery_;
-    return freshMastery(onboardingState_.selectedPlaystyle.value_or(Playstyle::explorer));
+    if (world_.playstyleMastery) return *world_.playstyleMastery;
+    return freshMastery(onboarding().selectedPlaystyle.value_or(Playstyle::explorer));
 }
 
 void GameWorldEngine::selectPlaystyle(Playstyle style) {
-    if (onboardingState_.selectedPlaystyle == style) {
+    if (onboarding().selectedPlaystyle == style) {
         syncPlaystyleMasteryFromOnboarding(style);
         return;
     }
@@ -259,7 +260,7 @@ void GameWorldEngine::selectPlaystyle(Playstyle style) {
 std::optional<std::int64_t> GameWorldEngine::awardPlaystyleXP(std::int64_t xp, bool questCompleted) {
     PlaystyleMasteryState mastery = effectivePlaystyleMastery();
     const auto risen = mastery.awardXP(xp, questCompleted);
-    playstyleMastery_ = mastery;
+    world_.playstyleMastery = mastery;
     applyBuilderStartingBonusIfNeeded(localPlayerID);
     if (risen && findPlayer(localPlayerID)) {
         if (const auto unlocked = perk(mastery.playstyle, *risen))
@@ -270,12 +271,14 @@ std::optional<std::int64_t> GameWorldEngine::awardPlaystyleXP(std::int64_t xp, b
 }
 
 void GameWorldEngine::applyBuilderStartingBonusIfNeeded(const std::string& playerID) {
-    if (playerID != localPlayerID || !hasPlacedHomeBase_ || hasGrantedBuilderStartingBonus_) return;
-    if (!playstyleMastery_ || playstyleMastery_->playstyle != Playstyle::builder || playstyleMastery_->tier < 1) return;
-    const ResourceBundle bonus = playstyleMastery_->builderStartingResourceBonus();
+    if (playerID != localPlayerID || !world_.hasPlacedHomeBase || world_.hasGrantedBuilderStartingBonus) return;
+    if (!world_.playstyleMastery || world_.playstyleMastery->playstyle != Playstyle::builder ||
+        world_.playstyleMastery->tier < 1)
+        return;
+    const ResourceBundle bonus = world_.playstyleMastery->builderStartingResourceBonus();
     if (bonus.isEmpty()) return;
-    hasGrantedBuilderStartingBonus_ = true;
-    playerResources_[localPlayerID].add(bonus);
+    world_.hasGrantedBuilderStartingBonus = true;
+    world_.playerResources[localPlayerID].add(bonus);
 }
 
 } // namespace tessavo

@@ -31,7 +31,7 @@ std::int64_t countedHX(const HexTile& tile) { return std::max<std::int64_t>(tile
 } // namespace
 
 std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date now) {
-    if (currentTurn_ < RaiderTuning::minTurnForAutoSpawn) return {};
+    if (world_.currentTurn < RaiderTuning::minTurnForAutoSpawn) return {};
 
     std::map<ShardKey, std::map<std::string, std::vector<HexTile>>> playerTilesByShard;
     std::vector<HexCoordinate> allOwnedCoords;
@@ -65,12 +65,12 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
             continue;
 
         // Only the newest clearing in the shard counts.
-        const auto cleared = std::find_if(recentRaiderEvents_.begin(), recentRaiderEvents_.end(),
+        const auto cleared = std::find_if(transient_.recentRaiderEvents.begin(), transient_.recentRaiderEvents.end(),
                                           [&](const RaiderIncursionEvent& event) {
                                               return event.kind == RaiderIncursionKind::campCleared &&
                                                      event.coordinate.shardID() == shard;
                                           });
-        if (cleared != recentRaiderEvents_.end() &&
+        if (cleared != transient_.recentRaiderEvents.end() &&
             now.timeIntervalSince(cleared->timestamp) < campClearSpawnPauseSeconds)
             continue;
 
@@ -170,10 +170,10 @@ std::optional<AIFaction> GameWorldEngine::spawnRaiderFaction(const HexCoordinate
 
     const auto& names = RaiderTuning::clanNames();
     // Wide arithmetic: a far-away camp must not overflow the name hash.
-    const __int128 hash = static_cast<__int128>(at.q) * 31 + static_cast<__int128>(at.r) * 17 + currentTurn_;
+    const __int128 hash = static_cast<__int128>(at.q) * 31 + static_cast<__int128>(at.r) * 17 + world_.currentTurn;
     const std::string name = names[static_cast<std::size_t>((hash < 0 ? -hash : hash) % names.size())];
     const std::string id = std::string(RaiderTuning::raiderFactionIDPrefix) + std::to_string(at.q) + "_" +
-                           std::to_string(at.r) + "_" + std::to_string(currentTurn_);
+                           std::to_string(at.r) + "_" + std::to_string(world_.currentTurn);
 
     const auto visible = at.hexesWithin(visionRadius_);
     registerPlayer(makeSeededPlayer(id, name, raiderColorHex, /*isAI=*/true, reserve, at,
@@ -186,13 +186,13 @@ std::optional<AIFaction> GameWorldEngine::spawnRaiderFaction(const HexCoordinate
     // The local player sees the camp from the moment it appears.
     camp.discoveredByPlayerIDs.insert(localPlayerID);
     tiles_.store(std::move(camp));
-    subscribedShards_.insert(at.shardID());
+    world_.subscribedShards.insert(at.shardID());
 
     AIFaction faction(id, name, AIArchetype::raiderHorde, raiderColorHex, at);
-    aiFactions_.insert_or_assign(id, faction);
+    world_.aiFactions.insert_or_assign(id, faction);
 
     std::vector<std::string> others;
-    for (const auto& [otherID, player] : players_)
+    for (const auto& [otherID, player] : world_.players)
         if (otherID != id && !isRaiderFaction(otherID)) others.push_back(otherID);
     for (const auto& otherID : others) setDiplomaticRelation(DiplomaticRelation::hostile, id, otherID);
 

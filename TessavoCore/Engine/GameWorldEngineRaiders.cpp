@@ -5,27 +5,27 @@
 namespace tessavo {
 
 bool GameWorldEngine::isRaiderFaction(const std::string& factionID) const {
-    if (const auto it = aiFactions_.find(factionID); it != aiFactions_.end())
+    if (const auto it = world_.aiFactions.find(factionID); it != world_.aiFactions.end())
         return it->second.archetype == AIArchetype::raiderHorde;
     return RaiderTuning::isRaiderFactionID(factionID);
 }
 
 std::vector<AIFaction> GameWorldEngine::activeRaiderFactions() const {
-    // aiFactions_ is ordered by identity already.
+    // world_.aiFactions is ordered by identity already.
     std::vector<AIFaction> living;
-    for (const auto& [id, faction] : aiFactions_)
+    for (const auto& [id, faction] : world_.aiFactions)
         if (faction.archetype == AIArchetype::raiderHorde && ownedTileCount(id) > 0) living.push_back(faction);
     return living;
 }
 
 std::vector<AIFaction> GameWorldEngine::processRaidersTick(Date now) {
-    if (!hasPlacedHomeBase_ || isAuthoritativeMultiplayerClient_) return {};
+    if (!world_.hasPlacedHomeBase || isAuthoritativeMultiplayerClient_) return {};
     // Camps and patrols are the server's picture; a world that runs its own raiders has none.
-    raiderCamps_.clear();
-    raiderPatrols_.clear();
+    transient_.raiderCamps.clear();
+    transient_.raiderPatrols.clear();
 
     std::vector<std::string> dead;
-    for (const auto& [id, faction] : aiFactions_)
+    for (const auto& [id, faction] : world_.aiFactions)
         if (faction.archetype == AIArchetype::raiderHorde && ownedTileCount(id) == 0) dead.push_back(id);
     for (const auto& id : dead) removeFactionState(id);
 
@@ -35,10 +35,10 @@ std::vector<AIFaction> GameWorldEngine::processRaidersTick(Date now) {
 void GameWorldEngine::recordRaiderIncursion(RaiderIncursionKind kind, const HexCoordinate& coordinate,
                                             const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta,
                                             Date at) {
-    recentRaiderEvents_.insert(recentRaiderEvents_.begin(),
+    transient_.recentRaiderEvents.insert(transient_.recentRaiderEvents.begin(),
                                RaiderIncursionEvent(makeUUID(), kind, coordinate, affectedPlayerID, hxDelta, at));
     const auto limit = static_cast<std::size_t>(RaiderTuning::maxRecentEvents);
-    if (recentRaiderEvents_.size() > limit) recentRaiderEvents_.resize(limit);
+    if (transient_.recentRaiderEvents.size() > limit) transient_.recentRaiderEvents.resize(limit);
 }
 
 bool GameWorldEngine::handleRaiderTileCaptured(const std::string& previousOwnerID, const HexCoordinate& at,
@@ -46,7 +46,7 @@ bool GameWorldEngine::handleRaiderTileCaptured(const std::string& previousOwnerI
     if (!isRaiderFaction(previousOwnerID)) return false;
 
     std::string raiderName = "Wild Raiders";
-    if (const auto it = aiFactions_.find(previousOwnerID); it != aiFactions_.end())
+    if (const auto it = world_.aiFactions.find(previousOwnerID); it != world_.aiFactions.end())
         raiderName = it->second.name;
     else if (const PlayerState* raider = findPlayer(previousOwnerID))
         raiderName = raider->displayName;
@@ -99,13 +99,13 @@ bool GameWorldEngine::hasRaiderPresence(const HexCoordinate& at) const {
 }
 
 std::optional<RaiderCamp> GameWorldEngine::raiderCamp(const HexCoordinate& at) const {
-    for (const RaiderCamp& camp : raiderCamps_)
+    for (const RaiderCamp& camp : transient_.raiderCamps)
         if (camp.isActive && camp.coordinate == at) return camp;
     return std::nullopt;
 }
 
 std::optional<RaiderPatrol> GameWorldEngine::raiderPatrol(const HexCoordinate& at) const {
-    for (const RaiderPatrol& patrol : raiderPatrols_)
+    for (const RaiderPatrol& patrol : transient_.raiderPatrols)
         if (patrol.coordinate == at) return patrol;
     return std::nullopt;
 }

@@ -124,7 +124,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     // 2. Decided once, before anything changes.
     const bool serverListsLocalTerritory =
         std::any_of(remoteTiles.begin(), remoteTiles.end(), [&](const HexTile& t) { return isOwnedBy(t, local); });
-    const bool replaceLocalHome = !hasPlacedHomeBase_ && serverListsLocalTerritory;
+    const bool replaceLocalHome = !world_.hasPlacedHomeBase && serverListsLocalTerritory;
 
     // 3. Owners of the server's tiles outside the protected coordinates; step 6 walks the same tiles.
     std::set<std::string> remoteOwners;
@@ -169,17 +169,17 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
                     // Normalised; a reserved hostile red (or no colour at all) falls back to the default.
                     updated.factionColorHex = FactionColorPreset::sanitizedPlayerColorHex(remote.factionColorHex);
                     updated.hasPlacedBase = true;
-                    hasPlacedHomeBase_ = true;
+                    world_.hasPlacedHomeBase = true;
                     changed = true;
                 }
                 if (changed) *existing = std::move(updated);
             } else {
-                players_.insert_or_assign(local, remote);
-                if (serverListsLocalTerritory || remote.hasPlacedBase) hasPlacedHomeBase_ = true;
+                world_.players.insert_or_assign(local, remote);
+                if (serverListsLocalTerritory || remote.hasPlacedBase) world_.hasPlacedHomeBase = true;
             }
             if (replaceLocalHome)
                 if (const auto it = remotePlayerResources.find(local); it != remotePlayerResources.end())
-                    playerResources_.insert_or_assign(local, it->second);
+                    world_.playerResources.insert_or_assign(local, it->second);
             continue;
         }
 
@@ -203,17 +203,16 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
             row.discoveredCoordinates.insert(stored->discoveredCoordinates.begin(),
                                              stored->discoveredCoordinates.end());
         if (isComputer) {
-            const AIArchetype archetype =
-                isRaiderFaction(row.id) ? AIArchetype::raiderHorde : defaultArchetype(row.id);
-            aiFactions_.insert_or_assign(
+            const AIArchetype archetype = isRaiderFaction(row.id) ? AIArchetype::raiderHorde : defaultArchetype(row.id);
+            world_.aiFactions.insert_or_assign(
                 row.id, AIFaction{row.id, row.displayName, archetype, row.factionColorHex, row.homeBaseCoordinate});
-            if (archetype == AIArchetype::raiderHorde && !diplomaticRelations_.count(row.id))
+            if (archetype == AIArchetype::raiderHorde && !world_.diplomaticRelations.count(row.id))
                 setDiplomaticRelation(DiplomaticRelation::hostile, local, row.id);
         }
         const std::string id = row.id;
-        players_.insert_or_assign(id, std::move(row));
+        world_.players.insert_or_assign(id, std::move(row));
         if (const auto it = remotePlayerResources.find(id); it != remotePlayerResources.end())
-            playerResources_.insert_or_assign(id, it->second);
+            world_.playerResources.insert_or_assign(id, it->second);
     }
 
     // 6. Owners of the server's tiles: retained, with a stand-by record when unknown.
@@ -230,25 +229,26 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
             const std::string name = *owner == local ? std::string("You")
                                      : raider        ? std::string("Wild Raiders")
                                                      : "Player " + text::graphemePrefix(*owner, 6);
-            players_.emplace(*owner, makeSeededPlayer(*owner, name, *owner == local ? localDefaultColor
-                                                                                     : hostileStandInColor,
-                                                      raider, 3, tile.coordinate, true, {}));
+            world_.players.emplace(*owner, makeSeededPlayer(*owner, name,
+                                                            *owner == local ? localDefaultColor : hostileStandInColor,
+                                                            raider, 3, tile.coordinate, true, {}));
         }
-        if (raider && !aiFactions_.count(*owner)) {
+        if (raider && !world_.aiFactions.count(*owner)) {
             const PlayerState& player = *findPlayer(*owner);
-            aiFactions_.emplace(*owner, AIFaction{*owner, player.displayName, AIArchetype::raiderHorde,
-                                                  player.factionColorHex, player.homeBaseCoordinate});
-            if (!diplomaticRelations_.count(*owner)) setDiplomaticRelation(DiplomaticRelation::hostile, local, *owner);
+            world_.aiFactions.emplace(*owner, AIFaction{*owner, player.displayName, AIArchetype::raiderHorde,
+                                                        player.factionColorHex, player.homeBaseCoordinate});
+            if (!world_.diplomaticRelations.count(*owner))
+                setDiplomaticRelation(DiplomaticRelation::hostile, local, *owner);
         }
     }
 
     // 7. Players the server no longer has.
     std::vector<std::string> knownIDs;
-    knownIDs.reserve(players_.size());
-    for (const auto& [id, player] : players_) knownIDs.push_back(id);
+    knownIDs.reserve(world_.players.size());
+    for (const auto& [id, player] : world_.players) knownIDs.push_back(id);
     for (const auto& id : knownIDs) {
         if (id == local || retainedPlayers.count(id)) continue;
-        if (!aiFactions_.count(id) || isAuthoritativeMultiplayerClient_ || isScriptedRaiderID(id))
+        if (!world_.aiFactions.count(id) || isAuthoritativeMultiplayerClient_ || isScriptedRaiderID(id))
             removeFactionState(id);
     }
 
@@ -259,7 +259,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     const auto finishMerge = [&](HexTile& tile) {
         if (!isWildTile(tile)) {
             tile.discoveredByPlayerIDs.insert(local);
-            if (isOwnedBy(tile, local)) hasPlacedHomeBase_ = true;
+            if (isOwnedBy(tile, local)) world_.hasPlacedHomeBase = true;
         }
     };
     HexTile merged;
@@ -281,7 +281,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
         if (isProtected(coordinate)) continue;
         const HexTile& remote = *found->tile;
         if (remote == stored && (isWildTile(stored) || stored.discoveredByPlayerIDs.count(local) != 0)) {
-            if (isOwnedBy(stored, local)) hasPlacedHomeBase_ = true;
+            if (isOwnedBy(stored, local)) world_.hasPlacedHomeBase = true;
             continue;
         }
         merged = remote;
@@ -290,7 +290,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
             merged.naturalResources = stored.naturalResources;
         merged.discoveredByPlayerIDs.insert(stored.discoveredByPlayerIDs.begin(), stored.discoveredByPlayerIDs.end());
         if (isOwnedBy(stored, local) && !isOwnedBy(merged, local))
-            if (const auto it = playerResources_.find(local); it != playerResources_.end())
+            if (const auto it = world_.playerResources.find(local); it != world_.playerResources.end())
                 it->second.subtract(merged.naturalResources);
         finishMerge(merged);
         // Replacing a stored tile keeps its place in the map, so the walk goes on undisturbed.
@@ -316,7 +316,8 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
         const bool isLocalOwner = owner == local;
         if (isLocalOwner && !allowRemovingMissingLocalOwnedTiles) continue;
-        if (!isLocalOwner && aiFactions_.count(owner) && !isAuthoritativeMultiplayerClient_ && !isScriptedRaiderID(owner))
+        if (!isLocalOwner && world_.aiFactions.count(owner) && !isAuthoritativeMultiplayerClient_ &&
+            !isScriptedRaiderID(owner))
             continue;
         for (const auto& coordinate : coordinates) {
             if (remoteByCoordinate.contains(coordinate) || isProtected(coordinate)) continue;
@@ -327,7 +328,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     for (const auto& coordinate : toReset) {
         const HexTile& old = *tiles_.find(coordinate);
         if (isOwnedBy(old, local))
-            if (const auto it = playerResources_.find(local); it != playerResources_.end())
+            if (const auto it = world_.playerResources.find(local); it != world_.playerResources.end())
                 it->second.subtract(old.naturalResources);
         HexTile wild = HexTile::generateWildTile(coordinate, std::nullopt, std::nullopt);
         wild.discoveredByPlayerIDs = old.discoveredByPlayerIDs;
@@ -335,7 +336,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     }
 
     // 10. Vision around the local territory.
-    if (hasPlacedHomeBase_) {
+    if (world_.hasPlacedHomeBase) {
         std::vector<HexCoordinate> owned;
         if (const auto* coordinates = tiles_.ownedCoordinates(local)) owned.assign(coordinates->begin(), coordinates->end());
         for (const auto& coordinate : owned) revealVisionRadius(coordinate, local);
@@ -343,15 +344,16 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
 
     // 11. The local player's relations.
     if (remoteDiplomacy) {
-        std::erase_if(diplomaticRelations_, [&](const auto& entry) {
-            return !aiFactions_.count(entry.first) && !remoteDiplomacy->count(entry.first);
+        std::erase_if(world_.diplomaticRelations, [&](const auto& entry) {
+            return !world_.aiFactions.count(entry.first) && !remoteDiplomacy->count(entry.first);
         });
         for (const auto& [id, relation] : *remoteDiplomacy) setDiplomaticRelation(relation, local, id);
     }
 
     // 12. Relations between any two factions; pairs the server did not send stay.
     if (remotePairwiseDiplomacy)
-        for (const auto& [key, relation] : *remotePairwiseDiplomacy) pairwiseDiplomaticRelations_.insert_or_assign(key, relation);
+        for (const auto& [key, relation] : *remotePairwiseDiplomacy)
+            world_.pairwiseDiplomaticRelations.insert_or_assign(key, relation);
 
     // 13 - 15. Trades with computer factions are local; the rest is the server's.
     const auto mergeKeepingLocal = [](auto& local, const auto& remote, const auto& keepLocal) {
@@ -366,30 +368,31 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
         }
         local = std::move(merged);
     };
-    const auto hasFaction = [&](const std::string& id) { return aiFactions_.count(id) != 0; };
+    const auto hasFaction = [&](const std::string& id) { return world_.aiFactions.count(id) != 0; };
     if (remoteTradeRoutes)
-        mergeKeepingLocal(tradeRoutes_, *remoteTradeRoutes,
+        mergeKeepingLocal(world_.tradeRoutes, *remoteTradeRoutes,
                           [&](const TradeRoute& route) { return hasFaction(route.partnerFactionId); });
     if (remoteAlliedLoans)
-        mergeKeepingLocal(alliedTroopLoans_, *remoteAlliedLoans, [&](const AlliedTroopLoan& loan) {
+        mergeKeepingLocal(world_.alliedTroopLoans, *remoteAlliedLoans, [&](const AlliedTroopLoan& loan) {
             return hasFaction(loan.lenderID) || hasFaction(loan.borrowerID);
         });
     if (remoteTileTradeOffers)
-        mergeKeepingLocal(tileTradeOffers_, *remoteTileTradeOffers, [&](const TileTradeOffer& offer) {
+        mergeKeepingLocal(world_.tileTradeOffers, *remoteTileTradeOffers, [&](const TileTradeOffer& offer) {
             return hasFaction(offer.proposerID) || hasFaction(offer.recipientID);
         });
 
     // 16. Raiders.
-    if (remoteRaiderCamps) raiderCamps_ = *remoteRaiderCamps;
-    if (remoteRaiderPatrols) raiderPatrols_ = *remoteRaiderPatrols;
+    if (remoteRaiderCamps) transient_.raiderCamps = *remoteRaiderCamps;
+    if (remoteRaiderPatrols) transient_.raiderPatrols = *remoteRaiderPatrols;
 
     // 17. The shared turn clock never goes back.
-    if (sharedTurn && currentTurn_ < *sharedTurn) {
-        if (hasPlacedHomeBase_ && !alignSharedTurnClockOnly) {
-            const std::int64_t n = turnsToCatchUp(*sharedTurn - currentTurn_, sharedLastTurnAt, lastTurnTimestamp_);
+    if (sharedTurn && world_.currentTurn < *sharedTurn) {
+        if (world_.hasPlacedHomeBase && !alignSharedTurnClockOnly) {
+            const std::int64_t n =
+                turnsToCatchUp(*sharedTurn - world_.currentTurn, sharedLastTurnAt, world_.lastTurnTimestamp);
             for (std::int64_t turn = 0; turn < n; ++turn) {
-                ++currentTurn_;
-                for (auto& route : tradeRoutes_) ++route.turnsActive;
+                ++world_.currentTurn;
+                for (auto& route : world_.tradeRoutes) ++route.turnsActive;
                 creditTickHXIncome(local);
                 std::vector<HexCoordinate> shielded;
                 if (const auto* owned = tiles_.ownedCoordinates(local))
@@ -401,15 +404,15 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
                     tiles_.store(std::move(tile));
                 }
             }
-            currentTurn_ = std::max(currentTurn_, *sharedTurn);
-            if (n > 0) lastTurnTimestamp_ = sharedLastTurnAt ? *sharedLastTurnAt : now();
+            world_.currentTurn = std::max(world_.currentTurn, *sharedTurn);
+            if (n > 0) world_.lastTurnTimestamp = sharedLastTurnAt ? *sharedLastTurnAt : now();
             return;
         }
-        currentTurn_ = *sharedTurn;
+        world_.currentTurn = *sharedTurn;
     }
 
     // 18. The shared turn time only moves forward.
-    if (sharedLastTurnAt && *sharedLastTurnAt > lastTurnTimestamp_) lastTurnTimestamp_ = *sharedLastTurnAt;
+    if (sharedLastTurnAt && *sharedLastTurnAt > world_.lastTurnTimestamp) world_.lastTurnTimestamp = *sharedLastTurnAt;
 }
 
 } // namespace tessavo

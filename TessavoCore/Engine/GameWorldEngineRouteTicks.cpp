@@ -20,8 +20,8 @@ bool anchorsRoute(const HexTile& tile, const std::string& partyID) {
 void GameWorldEngine::processTradeRouteTicks() {
     // The stored status is an output only: every tick derives it afresh, so a paused route resumes by itself.
     std::vector<TradeRoute> kept;
-    kept.reserve(tradeRoutes_.size());
-    const std::vector<TradeRoute> routes = tradeRoutes_;
+    kept.reserve(world_.tradeRoutes.size());
+    const std::vector<TradeRoute> routes = world_.tradeRoutes;
 
     for (TradeRoute route : routes) {
         const HexCoordinate at = route.sourceCoordinate;
@@ -55,7 +55,7 @@ void GameWorldEngine::processTradeRouteTicks() {
                 setPlayerResources(route.partnerFactionId, partner);
 
                 route.status = TradeRouteStatus::active;
-                route.lastExecutedTurn = currentTurn_;
+                route.lastExecutedTurn = world_.currentTurn;
                 route.cyclesCompleted += 1;
                 adjustDiplomacyKarma(route.ownerFactionId, 2, "trade route cycle");
                 adjustDiplomacyKarma(route.partnerFactionId, 2, "trade route cycle");
@@ -70,7 +70,7 @@ void GameWorldEngine::processTradeRouteTicks() {
         }
         kept.push_back(std::move(route));
     }
-    tradeRoutes_ = std::move(kept);
+    world_.tradeRoutes = std::move(kept);
 }
 
 } // namespace tessavo

@@ -27,20 +27,17 @@ struct SeededFaction {
 
 } // namespace
 
-void GameWorldEngine::resetWorldContainers() {
-    tiles_.clear();
-    players_.clear();
-    playerResources_.clear();
-    shardEventLog_.clear();
-    diplomaticRelations_.clear();
-    pairwiseDiplomaticRelations_.clear();
-    tradeRoutes_.clear();
-    alliedTroopLoans_.clear();
-    tileTradeOffers_.clear();
-    aiFactions_.clear();
-    streamingYieldManager_->reset();
-    hasGrantedBuilderStartingBonus_ = false;
-    usedFreeFootholdInLatestStride_ = false;
+void GameWorldEngine::startNewWorld() {
+    WorldState fresh;
+    fresh.onboardingState = std::move(world_.onboardingState);
+    fresh.playstyleMastery = std::move(world_.playstyleMastery);
+    fresh.activeQuests = std::move(world_.activeQuests);
+    fresh.tileBookmarks = std::move(world_.tileBookmarks);
+    fresh.filteredOutOfShardEventsCount = world_.filteredOutOfShardEventsCount;
+    fresh.streamingYieldManager = std::move(world_.streamingYieldManager);
+    fresh.streamingYieldManager->reset();
+    world_ = std::move(fresh);
+    tiles_.reindex();
 }
 
 // ---- Ownership primitives --------------------------------------------------------------------------------
@@ -52,7 +49,7 @@ void GameWorldEngine::claimTileInternal(const HexCoordinate& coordinate, const s
         ownerOf(tile) ? std::optional<std::string>(*ownerOf(tile)) : std::nullopt;
     const bool changesHands = previousOwner && *previousOwner != playerID;
 
-    if (changesHands) playerResources_[*previousOwner].subtract(tile.naturalResources);
+    if (changesHands) world_.playerResources[*previousOwner].subtract(tile.naturalResources);
     if (!previousOwner || changesHands) {
         tile.trap.reset();
         tile.siphonPreferredDirection.reset();
@@ -62,14 +59,14 @@ void GameWorldEngine::claimTileInternal(const HexCoordinate& coordinate, const s
     tile.isHomeBase = isHomeBase;
     tile.hx = std::min(capacity, std::max<std::int64_t>(initialHX, 1));
     tile.walkProgress = 1.0;
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     tile.discoveredByPlayerIDs.insert(playerID);
     const ResourceBundle natural = tile.naturalResources;
     tiles_.store(std::move(tile));
 
     if (PlayerState* player = findPlayer(playerID)) player->footstepVisitedCoordinates.erase(coordinate);
-    playerResources_[playerID].add(natural);
+    world_.playerResources[playerID].add(natural);
     if (changesHands) handleRaiderTileCaptured(*previousOwner, coordinate, playerID, now());
 }
 
@@ -85,25 +82,25 @@ void GameWorldEngine::assignInitialHomeTile(const HexCoordinate& at, const std::
     tile.discoveredByPlayerIDs.insert(playerID);
     const ResourceBundle natural = tile.naturalResources;
     tiles_.store(std::move(tile));
-    playerResources_[playerID].add(natural);
+    world_.playerResources[playerID].add(natural);
 }
 
 // ---- Worlds --------------------------------------------------------------------------------------------
 
 void GameWorldEngine::setupDefaultSinglePlayerWorld() {
-    resetWorldContainers();
-    currentTurn_ = 1;
-    lastTurnTimestamp_ = now();
-    hasPlacedHomeBase_ = true;
+    startNewWorld();
+    world_.currentTurn = 1;
+    world_.lastTurnTimestamp = now();
+    world_.hasPlacedHomeBase = true;
     const HexCoordinate origin{0, 0};
-    subscribedShards_ = {origin.shardID()};
+    world_.subscribedShards = {origin.shardID()};
     for (const auto& hex : origin.hexesWithin(demoWorldRadius))
         tiles_.store(HexTile::generateWildTile(hex, std::nullopt, std::nullopt));
 
     const auto seedPlayer = [&](const SeededFaction& f) {
         registerPlayer(makeSeededPlayer(f.id, f.name, f.colorHex, f.isAI, f.hxBalance, f.home, true,
                                         f.home.hexesWithin(visionRadius_)));
-        playerResources_[f.id] = ResourceBundle();
+        world_.playerResources[f.id] = ResourceBundle();
     };
 
     const SeededFaction local{localPlayerID, "You (Explorer)", "#EC4899", false, 3, {0, 0}};
@@ -121,12 +118,12 @@ void GameWorldEngine::setupDefaultSinglePlayerWorld() {
     for (const auto& rival : rivals) {
         const auto& f = rival.faction;
         seedPlayer(f);
-        aiFactions_.insert_or_assign(f.id, AIFaction(f.id, f.name, rival.archetype, f.colorHex, f.home));
+        world_.aiFactions.insert_or_assign(f.id, AIFaction(f.id, f.name, rival.archetype, f.colorHex, f.home));
         assignInitialHomeTile(f.home, f.id, 2);
         claimTileInternal(rival.outpost, f.id, false, 1);
     }
 
-    activeQuests_ = defaultRegionalQuests();
+    world_.activeQuests = defaultRegionalQuests();
     seedPublicLandmarks();
     syncPlaystyleMasteryFromOnboarding(std::nullopt);
     applyBuilderStartingBonusIfNeeded(localPlayerID);
@@ -138,11 +135,11 @@ void GameWorldEngine::setupDefaultSinglePlayerWorld() {
 void GameWorldEngine::setupSoloPlayerWorld(const HexCoordinate& home, bool isPrivacySafe, bool spawnAIRival,
                                            const std::string& displayName, std::int64_t initialTurn,
                                            Date initialLastTurnTimestamp) {
-    resetWorldContainers();
-    currentTurn_ = initialTurn < 2 ? 1 : initialTurn;
-    lastTurnTimestamp_ = initialLastTurnTimestamp;
-    hasPlacedHomeBase_ = true;
-    subscribedShards_ = {home.shardID()};
+    startNewWorld();
+    world_.currentTurn = initialTurn < 2 ? 1 : initialTurn;
+    world_.lastTurnTimestamp = initialLastTurnTimestamp;
+    world_.hasPlacedHomeBase = true;
+    world_.subscribedShards = {home.shardID()};
     for (const auto& hex : home.hexesWithin(visionRadius_))
         tiles_.store(HexTile::generateWildTile(hex, std::nullopt, std::nullopt));
 
@@ -150,60 +147,32 @@ void GameWorldEngine::setupSoloPlayerWorld(const HexCoordinate& home, bool isPri
     if (name.empty()) name = "You";
     registerPlayer(makeSeededPlayer(localPlayerID, name, "#06B6D4", false, 3, home, isPrivacySafe,
                                     home.hexesWithin(visionRadius_)));
-    playerResources_[localPlayerID] = ResourceBundle();
+    world_.playerResources[localPlayerID] = ResourceBundle();
     assignInitialHomeTile(home, localPlayerID, 1);
 
-    if (onboardingState_.tutorial.currentStep == TutorialStep::claimHub)
+    if (onboarding().tutorial.currentStep == TutorialStep::claimHub)
         modifyOnboardingState([](OnboardingState& state) { state.completeTutorialStep(TutorialStep::claimHub); });
-    if (activeQuests_.empty()) activeQuests_ = defaultRegionalQuests();
+    if (world_.activeQuests.empty()) world_.activeQuests = defaultRegionalQuests();
     syncPlaystyleMasteryFromOnboarding(std::nullopt);
     applyBuilderStartingBonusIfNeeded(localPlayerID);
     emitShardEvent(home.shardID(), home,
                    "Established Home Base at " + home.description() +
                        " (1 HX). Stack your tile to 2+ HX to capture adjacent wild hexes!");
     if (spawnAIRival)
-        spawnAsymmetricRival("faction-solaris", "Solaris Guild", "#EF4444", AIArchetype::ambitiousConqueror, home,
-                             1.4);
+        spawnAsymmetricRival("faction-solaris", "Solaris Guild", "#EF4444", AIArchetype::ambitiousConqueror, home, 1.4);
 }
 
 void GameWorldEngine::clearWorldForOnboarding() {
-    hasPlacedHomeBase_ = false;
-    isRestoringSnapshot_ = true;
-    setOnboardingState(OnboardingState());
-    isRestoringSnapshot_ = false;
-    playstyleMastery_.reset();
-    hasGrantedBuilderStartingBonus_ = false;
-    usedFreeFootholdInLatestStride_ = false;
-    streamingYieldManager_->reset();
-
-    tiles_.clear();
-    players_.clear();
-    playerResources_.clear();
-    shardEventLog_.clear();
-    subscribedShards_.clear();
-    diplomaticRelations_.clear();
-    pairwiseDiplomaticRelations_.clear();
-    tradeRoutes_.clear();
-    alliedTroopLoans_.clear();
-    tileTradeOffers_.clear();
-    aiFactions_.clear();
-    activeQuests_.clear();
-    tileBookmarks_.clear();
-    fractionalHXReserveByPlayer_.clear();
-    encounteredFactionIDs_.clear();
-
-    latestFirstContactRival_.reset();
-    lastCombatResolution_.reset();
-    lastHivePulseResolution_.reset();
-    lastRangedAttackResolution_.reset();
-    lastTriggeredMineEvent_.reset();
-    raiderCamps_.clear();
-    raiderPatrols_.clear();
-    recentRaiderEvents_.clear();
-    filteredOutOfShardEventsCount_ = 0;
-
-    currentTurn_ = 1;
-    lastTurnTimestamp_ = now();
+    // Everything persistent and transient starts afresh (the onboarding state without the extra steps of an
+    // assignment); the manager is emptied in place, and the engine's settings and idle counters stay.
+    auto manager = std::move(world_.streamingYieldManager);
+    manager->reset();
+    world_ = WorldState();
+    world_.onboardingState = OnboardingState();
+    world_.streamingYieldManager = std::move(manager);
+    world_.lastTurnTimestamp = now();
+    tiles_.reindex();
+    transient_ = TransientWorldState();
 }
 
 void GameWorldEngine::spawnRivalFactionNearby(const std::string& id, const std::string& displayName,
@@ -265,8 +234,8 @@ AIFaction GameWorldEngine::spawnAsymmetricRival(const std::string& id, const std
     }
 
     const std::int64_t basePower = calculatePlayerFrontierPower(home, localPlayerID);
-    const std::int64_t scaled = std::max(
-        roundHalfAwayFromZero(static_cast<double>(basePower) * powerMultiplier), minimumScaledPower);
+    const std::int64_t scaled =
+        std::max(roundHalfAwayFromZero(static_cast<double>(basePower) * powerMultiplier), minimumScaledPower);
     const std::int64_t garrison = std::min(scaled, maximumHomeGarrison);
     const std::int64_t reserve = std::max<std::int64_t>(scaled - garrison, 1);
 
@@ -282,16 +251,16 @@ AIFaction GameWorldEngine::spawnAsymmetricRival(const std::string& id, const std
 
     for (const auto& hex : visible) tileRef(hex);
     assignInitialHomeTile(home, id, garrison);
-    subscribedShards_.insert(home.shardID());
+    world_.subscribedShards.insert(home.shardID());
 
     AIFaction faction(id, displayName, archetype, colorHex, home);
-    aiFactions_.insert_or_assign(id, faction);
+    world_.aiFactions.insert_or_assign(id, faction);
 
     emitShardEvent(home.shardID(), home,
-                   "🚩 Rival faction '" + displayName + "' (" + std::string(tessavo::displayName(archetype)) +
-                              " " + std::string(badgeEmoji(archetype)) + ") established outpost at " + home.description() +
-                              " (" + std::to_string(garrison) + " HX, reserve: " + std::to_string(reserve) +
-                              " HX, scaled power: " + std::to_string(scaled) + ")!");
+                   "🚩 Rival faction '" + displayName + "' (" + std::string(tessavo::displayName(archetype)) + " " +
+                       std::string(badgeEmoji(archetype)) + ") established outpost at " + home.description() + " (" +
+                       std::to_string(garrison) + " HX, reserve: " + std::to_string(reserve) +
+                       " HX, scaled power: " + std::to_string(scaled) + ")!");
     return faction;
 }
 

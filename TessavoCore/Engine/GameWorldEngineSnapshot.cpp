@@ -1,95 +1,38 @@
 #include "Engine/GameWorldEngine.h"
 
-#include <type_traits>
 #include <utility>
 
 namespace tessavo {
 
 GameWorldSnapshot GameWorldEngine::exportSnapshot(double anchorLatitude, double anchorLongitude) const {
-    GameWorldSnapshot s;
-    s.hasPlacedHomeBase = hasPlacedHomeBase_;
-    s.anchorLatitude = anchorLatitude;
-    s.anchorLongitude = anchorLongitude;
-    s.tiles = tiles_.all();
-    s.players = players_;
-    s.playerResources = playerResources_;
-    s.currentTurn = currentTurn_;
-    s.lastTurnTimestamp = lastTurnTimestamp_;
-    s.subscribedShards = subscribedShards_;
-    s.shardEventLog = shardEventLog_;
-    s.filteredOutOfShardEventsCount = filteredOutOfShardEventsCount_;
-    s.diplomaticRelations = diplomaticRelations_;
-    s.pairwiseDiplomaticRelations = pairwiseDiplomaticRelations_;
-    s.tradeRoutes = tradeRoutes_;
-    s.alliedTroopLoans = alliedTroopLoans_;
-    s.tileTradeOffers = tileTradeOffers_;
-    s.aiFactions = aiFactions_;
-    s.activeQuests = activeQuests_;
-    s.onboardingState = onboardingState_;
-    s.streamingYieldManager = streamingYieldManager_->copy();
-    s.playstyleMastery = playstyleMastery_;
-    s.hasGrantedBuilderStartingBonus = hasGrantedBuilderStartingBonus_;
-    s.usedFreeFootholdInLatestStride = usedFreeFootholdInLatestStride_;
-    s.tileBookmarks = sortedTileBookmarks();
-    return s;
+    GameWorldSnapshot snapshot{world_, anchorLatitude, anchorLongitude};
+    // Later ticks of the engine must not reach the copy.
+    snapshot.streamingYieldManager = world_.streamingYieldManager->copy();
+    return snapshot;
 }
 
-namespace {
-
-// A field of the snapshot as restore takes it: moved out of a temporary, copied out of a kept snapshot.
-template <typename Snapshot, typename Field>
-decltype(auto) take(Field& field) {
-    if constexpr (std::is_const_v<std::remove_reference_t<Snapshot>>)
-        return static_cast<const Field&>(field);
-    else
-        return std::move(field);
+void GameWorldEngine::restore(const GameWorldSnapshot& from) {
+    // A fresh copy rather than an assignment that reuses the old nodes: its tiles lie in the order the map is
+    // walked in, which every later pass over them (and the next snapshot) profits from.
+    restoreWorld(WorldState(from));
 }
 
-} // namespace
+void GameWorldEngine::restore(GameWorldSnapshot&& from) { restoreWorld(std::move(static_cast<WorldState&>(from))); }
 
-void GameWorldEngine::restore(const GameWorldSnapshot& from) { restoreSnapshot(from); }
-
-void GameWorldEngine::restore(GameWorldSnapshot&& from) { restoreSnapshot(std::move(from)); }
-
-template <typename Snapshot>
-void GameWorldEngine::restoreSnapshot(Snapshot&& from) {
+void GameWorldEngine::restoreWorld(WorldState&& world) {
     isRestoringSnapshot_ = true;
 
-    hasPlacedHomeBase_ = from.hasPlacedHomeBase;
-    tiles_.assign(take<Snapshot>(from.tiles));
-    players_ = take<Snapshot>(from.players);
-    playerResources_ = take<Snapshot>(from.playerResources);
-    currentTurn_ = from.currentTurn;
-    lastTurnTimestamp_ = from.lastTurnTimestamp;
-    subscribedShards_ = take<Snapshot>(from.subscribedShards);
-    shardEventLog_ = take<Snapshot>(from.shardEventLog);
-    filteredOutOfShardEventsCount_ = from.filteredOutOfShardEventsCount;
-    diplomaticRelations_ = take<Snapshot>(from.diplomaticRelations);
-    pairwiseDiplomaticRelations_ = take<Snapshot>(from.pairwiseDiplomaticRelations);
-    tradeRoutes_ = take<Snapshot>(from.tradeRoutes);
-    alliedTroopLoans_ = take<Snapshot>(from.alliedTroopLoans);
-    tileTradeOffers_ = take<Snapshot>(from.tileTradeOffers);
-    aiFactions_ = take<Snapshot>(from.aiFactions);
-    activeQuests_ = take<Snapshot>(from.activeQuests);
+    // A saved world without onboarding keeps the engine's. The holder may keep its snapshot: later ticks must
+    // not reach its manager.
+    std::optional<OnboardingState> onboardingBefore = std::move(world_.onboardingState);
+    auto manager =
+        world.streamingYieldManager ? world.streamingYieldManager->copy() : std::make_shared<StreamingYieldManager>();
+    world_ = std::move(world);
+    if (!world_.onboardingState) world_.onboardingState = std::move(onboardingBefore);
+    world_.streamingYieldManager = std::move(manager);
+    tiles_.reindex();
 
-    // The holder may keep its snapshot: later ticks must not reach it.
-    streamingYieldManager_ = from.streamingYieldManager ? from.streamingYieldManager->copy()
-                                                        : std::make_shared<StreamingYieldManager>();
-
-    playstyleMastery_ = take<Snapshot>(from.playstyleMastery);
-    hasGrantedBuilderStartingBonus_ = from.hasGrantedBuilderStartingBonus;
-    usedFreeFootholdInLatestStride_ = from.usedFreeFootholdInLatestStride;
-
-    // A stored world never lists a coordinate twice; if one does, the later bookmark wins.
-    tileBookmarks_.clear();
-    for (auto& bookmark : from.tileBookmarks) {
-        const auto coordinate = bookmark.coordinate;
-        tileBookmarks_.insert_or_assign(coordinate, take<Snapshot>(bookmark));
-    }
-
-    // The restoring flag keeps the setter's playstyle side effects out of the way.
-    if (from.onboardingState) setOnboardingState(take<Snapshot>(*from.onboardingState));
-    if (!playstyleMastery_) syncPlaystyleMasteryFromOnboarding(std::nullopt);
+    if (!world_.playstyleMastery) syncPlaystyleMasteryFromOnboarding(std::nullopt);
     sanitizeTileCapacities();
 
     isRestoringSnapshot_ = false;

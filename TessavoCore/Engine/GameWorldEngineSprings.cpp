@@ -71,7 +71,7 @@ std::int64_t GameWorldEngine::processSprings(const std::optional<HexCoordinate>&
             if (!isOwnedBy(tile, owner)) continue;
             const std::int64_t before = tile.hx;
             tile.hx = std::min(tile.hx + 1, maxTileHXCapacity(target, owner));
-            tile.lastTendedTurn = currentTurn_;
+            tile.lastTendedTurn = world_.currentTurn;
             tile.turnsNeglected = 0;
             const std::int64_t after = tile.hx;
             tiles_.store(std::move(tile));
@@ -151,7 +151,7 @@ std::int64_t GameWorldEngine::raiseOwnedTileHX(const HexCoordinate& at, std::int
     HexTile tile = *stored;
     const std::int64_t before = tile.hx;
     tile.hx = std::min(tile.hx + amount, maxTileHXCapacity(at, playerID));
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     const std::int64_t after = tile.hx;
     tiles_.store(std::move(tile));

@@ -20,11 +20,10 @@ const ResourceBundle& GameWorldEngine::settlerResourceCost() { return ResourceBu
 GameWorldEngine::GameWorldEngine(bool seedDefaultWorld, std::int64_t visionRadius, GameWorldEngineServices services)
     : clock_(services.clock ? std::move(services.clock) : SystemClock::shared()),
       random_(services.random ? std::move(services.random) : systemRandom()),
-      computerFactions_(std::move(services.computerFactions)),
-      visionRadius_(visionRadius) {
-    lastTurnTimestamp_ = clock_->now();
+      computerFactions_(std::move(services.computerFactions)), visionRadius_(visionRadius) {
+    world_.lastTurnTimestamp = clock_->now();
+    world_.onboardingState = OnboardingState();
     setCombatRollProvider(std::move(services.combatRollProvider));
-    streamingYieldManager_ = std::make_shared<StreamingYieldManager>();
     if (seedDefaultWorld) setupDefaultSinglePlayerWorld();
 }
 
@@ -37,8 +36,13 @@ void GameWorldEngine::setCombatRollProvider(std::function<double()> provider) {
     }
 }
 
+void GameWorldEngine::setAIFaction(AIFaction faction) {
+    const std::string id = faction.id;
+    world_.aiFactions.insert_or_assign(id, std::move(faction));
+}
+
 void GameWorldEngine::setStreamingYieldManager(std::shared_ptr<StreamingYieldManager> manager) {
-    streamingYieldManager_ = manager ? std::move(manager) : std::make_shared<StreamingYieldManager>();
+    world_.streamingYieldManager = manager ? std::move(manager) : std::make_shared<StreamingYieldManager>();
 }
 
 // ---- Tile queries ----------------------------------------------------------------------------------------
@@ -85,13 +89,13 @@ std::vector<HexTile> GameWorldEngine::adjacentOwnedTiles(const std::string& play
 void GameWorldEngine::emitShardEvent(const HexShardID& shardID, const std::optional<HexCoordinate>& coordinate,
                                      const std::string& message, const std::optional<std::string>& eventType,
                                      const std::optional<std::map<std::string, std::string>>& payload) {
-    if (!subscribedShards_.count(shardID)) {
-        ++filteredOutOfShardEventsCount_;
+    if (!world_.subscribedShards.count(shardID)) {
+        ++world_.filteredOutOfShardEventsCount;
         return;
     }
-    shardEventLog_.insert(shardEventLog_.begin(),
-                          RegionShardEvent(makeUUID(), now(), shardID, coordinate, message, eventType, payload));
-    if (shardEventLog_.size() > maxShardEventLogCount) shardEventLog_.resize(maxShardEventLogCount);
+    world_.shardEventLog.insert(world_.shardEventLog.begin(),
+                                RegionShardEvent(makeUUID(), now(), shardID, coordinate, message, eventType, payload));
+    if (world_.shardEventLog.size() > maxShardEventLogCount) world_.shardEventLog.resize(maxShardEventLogCount);
 }
 
 void GameWorldEngine::emitAtHomeBase(const std::string& playerID, const std::string& message) {
@@ -106,25 +110,25 @@ void GameWorldEngine::emitAtHomeBase(const std::string& playerID, const std::str
 // ---- Player registry and world mutators --------------------------------------------------------------------
 
 const PlayerState* GameWorldEngine::findPlayer(const std::string& playerID) const {
-    const auto it = players_.find(playerID);
-    return it == players_.end() ? nullptr : &it->second;
+    const auto it = world_.players.find(playerID);
+    return it == world_.players.end() ? nullptr : &it->second;
 }
 
 PlayerState* GameWorldEngine::findPlayer(const std::string& playerID) {
-    const auto it = players_.find(playerID);
-    return it == players_.end() ? nullptr : &it->second;
+    const auto it = world_.players.find(playerID);
+    return it == world_.players.end() ? nullptr : &it->second;
 }
 
-void GameWorldEngine::registerPlayer(const PlayerState& player) { players_.insert_or_assign(player.id, player); }
+void GameWorldEngine::registerPlayer(const PlayerState& player) { world_.players.insert_or_assign(player.id, player); }
 
 void GameWorldEngine::setPlayerResources(const std::string& playerID, const ResourceBundle& bundle) {
-    playerResources_.insert_or_assign(playerID, bundle);
+    world_.playerResources.insert_or_assign(playerID, bundle);
 }
 
 void GameWorldEngine::setTile(const HexTile& tile) { tiles_.store(tile); }
 
 void GameWorldEngine::grantResources(const ResourceBundle& bundle, const std::string& playerID) {
-    playerResources_[playerID].add(bundle);
+    world_.playerResources[playerID].add(bundle);
 }
 
 void GameWorldEngine::grantBonusHX(std::int64_t amount, const std::string& playerID) {
@@ -137,22 +141,22 @@ std::string GameWorldEngine::playerDisplayName(const std::string& playerID) cons
 }
 
 void GameWorldEngine::removeFactionState(const std::string& factionID) {
-    aiFactions_.erase(factionID);
-    players_.erase(factionID);
-    playerResources_.erase(factionID);
-    diplomaticRelations_.erase(factionID);
+    world_.aiFactions.erase(factionID);
+    world_.players.erase(factionID);
+    world_.playerResources.erase(factionID);
+    world_.diplomaticRelations.erase(factionID);
     // Drop exactly the pairs the faction belongs to; a plain substring test would also drop the pairs of
     // every faction whose id merely contains this one ("raider-horde-1_2_5" inside "raider-horde-1_2_50").
     const std::string asFirst = factionID + "<>";
     const std::string asSecond = "<>" + factionID;
-    std::erase_if(pairwiseDiplomaticRelations_, [&](const auto& entry) {
+    std::erase_if(world_.pairwiseDiplomaticRelations, [&](const auto& entry) {
         const std::string& key = entry.first;
         return key.starts_with(asFirst) || key.ends_with(asSecond);
     });
-    std::erase_if(alliedTroopLoans_, [&](const AlliedTroopLoan& loan) {
+    std::erase_if(world_.alliedTroopLoans, [&](const AlliedTroopLoan& loan) {
         return loan.lenderID == factionID || loan.borrowerID == factionID;
     });
-    std::erase_if(tileTradeOffers_, [&](const TileTradeOffer& offer) {
+    std::erase_if(world_.tileTradeOffers, [&](const TileTradeOffer& offer) {
         return offer.proposerID == factionID || offer.recipientID == factionID;
     });
 }
@@ -160,12 +164,12 @@ void GameWorldEngine::removeFactionState(const std::string& factionID) {
 // ---- Onboarding state ------------------------------------------------------------------------------------
 
 void GameWorldEngine::setOnboardingState(OnboardingState state) {
-    onboardingState_ = std::move(state);
+    onboarding() = std::move(state);
     runOnboardingSteps();
 }
 
 void GameWorldEngine::modifyOnboardingState(const std::function<void(OnboardingState&)>& change) {
-    change(onboardingState_);
+    change(onboarding());
     runOnboardingSteps();
 }
 

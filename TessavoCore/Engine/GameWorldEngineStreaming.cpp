@@ -8,11 +8,11 @@ namespace tessavo {
 std::vector<StreamingYieldHarvest> GameWorldEngine::tickStreamingYields(double deltaSeconds,
                                                                         const std::string& playerID) {
     // A negative or NaN delta moves no timer.
-    if (!hasPlacedHomeBase_ || !(deltaSeconds >= 0)) return {};
+    if (!world_.hasPlacedHomeBase || !(deltaSeconds >= 0)) return {};
     if (!findPlayer(playerID)) return {};
 
     std::vector<StreamingYieldHarvest> harvests =
-        streamingYieldManager_->tickStreamingYields(deltaSeconds, tiles_.all(), playerID);
+        world_.streamingYieldManager->tickStreamingYields(deltaSeconds, tiles_.all(), playerID);
     if (harvests.empty()) return harvests;
 
     std::int64_t totalHX = 0;
@@ -25,7 +25,7 @@ std::vector<StreamingYieldHarvest> GameWorldEngine::tickStreamingYields(double d
     // Streamed HX bypasses the vault: it is paid as it is earned.
     if (totalHX > 0) findPlayer(playerID)->hxBalance += totalHX;
     if (!totalResources.isEmpty()) {
-        playerResources_[playerID].add(totalResources);
+        world_.playerResources[playerID].add(totalResources);
         evaluateQuests(playerID);
     }
     if (playerID == localPlayerID && (totalHX >= 1 || !totalResources.isEmpty())) {

@@ -38,8 +38,8 @@ std::vector<std::string> splitPairKey(std::string_view key) {
 } // namespace
 
 void GameWorldEngine::processTurn() {
-    currentTurn_ += 1;
-    lastTurnTimestamp_ = now();
+    world_.currentTurn += 1;
+    world_.lastTurnTimestamp = now();
 
     processTradeRouteTicks();
     applyTreatyKarma();
@@ -63,8 +63,8 @@ void GameWorldEngine::processTurn() {
 }
 
 std::int64_t GameWorldEngine::processElapsedTurns(Date now) {
-    if (!hasPlacedHomeBase_) return 0;
-    const double elapsed = now.timeIntervalSince(lastTurnTimestamp_);
+    if (!world_.hasPlacedHomeBase) return 0;
+    const double elapsed = now.timeIntervalSince(world_.lastTurnTimestamp);
     // Also refuses a clock set back and a time that is not a number.
     if (!(elapsed >= turnDurationSeconds)) return 0;
 
@@ -72,10 +72,10 @@ std::int64_t GameWorldEngine::processElapsedTurns(Date now) {
     const double due = std::trunc(elapsed / turnDurationSeconds);
     const std::int64_t run = due >= static_cast<double>(maxCatchUpTurns) ? maxCatchUpTurns
                                                                           : static_cast<std::int64_t>(due);
-    const Date remembered = lastTurnTimestamp_;
+    const Date remembered = world_.lastTurnTimestamp;
     for (std::int64_t i = 0; i < run; ++i) processTurn();
     // Every due turn moves the clock, the forfeited ones too; the unfinished fraction carries over.
-    lastTurnTimestamp_ = remembered.addingTimeInterval(due * turnDurationSeconds);
+    world_.lastTurnTimestamp = remembered.addingTimeInterval(due * turnDurationSeconds);
     return run;
 }
 
@@ -85,7 +85,7 @@ void GameWorldEngine::runAIRivalTurns(const std::set<std::string>& excludingIDs)
 }
 
 void GameWorldEngine::applyTreatyKarma() {
-    for (const auto& [key, relation] : pairwiseDiplomaticRelations_) {
+    for (const auto& [key, relation] : world_.pairwiseDiplomaticRelations) {
         if (!isTreaty(relation)) continue;
         const std::vector<std::string> ids = splitPairKey(key);
         if (ids.size() != 2) continue;
@@ -130,8 +130,8 @@ std::set<std::string> GameWorldEngine::runRaiderStep() {
 
 void GameWorldEngine::creditTurnIncome() {
     std::vector<std::string> ids;
-    ids.reserve(players_.size());
-    for (const auto& [id, player] : players_) ids.push_back(id);
+    ids.reserve(world_.players.size());
+    for (const auto& [id, player] : world_.players) ids.push_back(id);
 
     for (const auto& id : ids) {
         if (isAuthoritativeMultiplayerClient_ && id != localPlayerID) continue;
@@ -142,12 +142,12 @@ void GameWorldEngine::creditTurnIncome() {
 
         std::string suffix;
         if (credit.tradeBonus > 0) {
-            const std::size_t routes = tradeRoutes_.size();
+            const std::size_t routes = world_.tradeRoutes.size();
             suffix = " (incl. " + std::to_string(routes) + " trade route" + (routes == 1 ? "" : "s") + ")";
         }
-        emitAtHomeBase(id, "⏱️ Tick " + std::to_string(currentTurn_) + " (1m): +" + std::to_string(credit.creditedHX) +
-                               " Reserve HX generated from " + std::to_string(credit.ownedCount) + " owned tiles" +
-                               suffix + ".");
+        emitAtHomeBase(id, "⏱️ Tick " + std::to_string(world_.currentTurn) + " (1m): +" +
+                               std::to_string(credit.creditedHX) + " Reserve HX generated from " +
+                               std::to_string(credit.ownedCount) + " owned tiles" + suffix + ".");
     }
 }
 

@@ -28,8 +28,8 @@ std::int64_t GameWorldEngine::effectiveVisionRadius(const std::string& playerID,
     if (playerID != localPlayerID) return base;
     const PlayerState* player = findPlayer(playerID);
     const bool walking = player && player->activeStride.has_value();
-    const bool explorerTier3 =
-        playstyleMastery_ && playstyleMastery_->playstyle == Playstyle::explorer && playstyleMastery_->tier >= 3;
+    const bool explorerTier3 = world_.playstyleMastery && world_.playstyleMastery->playstyle == Playstyle::explorer &&
+                               world_.playstyleMastery->tier >= 3;
     return walking && explorerTier3 ? base + 1 : base;
 }
 
@@ -63,7 +63,7 @@ std::vector<HexTile> GameWorldEngine::adjacentWildTiles(const std::string& playe
 }
 
 std::vector<HexTile> GameWorldEngine::ownedAndAdjacentWildTiles(const std::string& playerID) {
-    if (!hasPlacedHomeBase_) return {};
+    if (!world_.hasPlacedHomeBase) return {};
     std::vector<HexTile> out = ownedTiles(playerID);
     std::vector<HexTile> frontier = adjacentWildTiles(playerID);
     out.insert(out.end(), std::make_move_iterator(frontier.begin()), std::make_move_iterator(frontier.end()));
@@ -73,7 +73,7 @@ std::vector<HexTile> GameWorldEngine::ownedAndAdjacentWildTiles(const std::strin
 
 std::vector<HexTile> GameWorldEngine::discoveredTiles(const std::string& playerID,
                                                       std::optional<std::int64_t> visionRadius) {
-    if (!hasPlacedHomeBase_) return {};
+    if (!world_.hasPlacedHomeBase) return {};
     const std::int64_t r = effectiveVisionRadius(playerID, visionRadius);
     std::unordered_set<HexCoordinate> gathered;
     const auto addDiscs = [&](const std::string& owner) {
@@ -83,7 +83,7 @@ std::vector<HexTile> GameWorldEngine::discoveredTiles(const std::string& playerI
     };
 
     addDiscs(playerID);
-    for (const auto& [factionID, relation] : diplomaticRelations_) {
+    for (const auto& [factionID, relation] : world_.diplomaticRelations) {
         if (relation != DiplomaticRelation::coalitionAlly) continue;
         addDiscs(factionID);
         if (const PlayerState* ally = findPlayer(factionID))
@@ -94,14 +94,14 @@ std::vector<HexTile> GameWorldEngine::discoveredTiles(const std::string& playerI
         gathered.insert(player->footstepVisitedCoordinates.begin(), player->footstepVisitedCoordinates.end());
         if (const auto& stride = player->activeStride) {
             gathered.insert(stride->pathCoordinates.begin(), stride->pathCoordinates.end());
-            if (playerID == localPlayerID && playstyleMastery_ &&
-                playstyleMastery_->playstyle == Playstyle::explorer && playstyleMastery_->tier >= 3)
+            if (playerID == localPlayerID && world_.playstyleMastery &&
+                world_.playstyleMastery->playstyle == Playstyle::explorer && world_.playstyleMastery->tier >= 3)
                 for (const auto& hex : stride->currentTile.hexesWithin(r)) gathered.insert(hex);
         }
     }
     // Human territory is always on the map, whoever asks.
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
-        if (aiFactions_.count(owner)) continue;
+        if (world_.aiFactions.count(owner)) continue;
         const PlayerState* ownerState = findPlayer(owner);
         if (ownerState && ownerState->isAI) continue;
         gathered.insert(coordinates.begin(), coordinates.end());
@@ -142,7 +142,7 @@ void GameWorldEngine::updateTileGeographyBiome(const HexCoordinate& at, TerrainB
     const std::optional<std::string> ownerID = owner ? std::optional<std::string>(*owner) : std::nullopt;
     tiles_.store(std::move(changed));
     if (ownerID) {
-        ResourceBundle& stock = playerResources_[*ownerID];
+        ResourceBundle& stock = world_.playerResources[*ownerID];
         stock.subtract(oldResources);
         stock.add(newResources);
     }
@@ -158,7 +158,7 @@ void GameWorldEngine::lockPreviewTileTerrain(const HexCoordinate& at, TerrainBio
     const std::optional<std::string> ownerID = owner ? std::optional<std::string>(*owner) : std::nullopt;
     tiles_.store(std::move(tile));
     if (ownerID) {
-        ResourceBundle& stock = playerResources_[*ownerID];
+        ResourceBundle& stock = world_.playerResources[*ownerID];
         stock.subtract(oldResources);
         stock.add(naturalResources);
     }

@@ -9,39 +9,11 @@
 
 namespace tessavo {
 
-GameWorldSnapshot::GameWorldSnapshot() : streamingYieldManager(std::make_shared<StreamingYieldManager>()) {}
-
-GameWorldSnapshot::GameWorldSnapshot(
-    bool hasPlacedHomeBase, double anchorLatitude, double anchorLongitude, TileMap tiles,
-    std::map<std::string, PlayerState> players, std::map<std::string, ResourceBundle> playerResources,
-    std::int64_t currentTurn, std::optional<std::int64_t> currentTurnHour, Date lastTurnTimestamp,
-    std::unordered_set<HexShardID> subscribedShards, std::vector<RegionShardEvent> shardEventLog,
-    std::int64_t filteredOutOfShardEventsCount, std::map<std::string, DiplomaticRelation> diplomaticRelations,
-    std::map<std::string, DiplomaticRelation> pairwiseDiplomaticRelations, std::vector<TradeRoute> tradeRoutes,
-    std::vector<AlliedTroopLoan> alliedTroopLoans, std::vector<TileTradeOffer> tileTradeOffers,
-    std::map<std::string, AIFaction> aiFactions, std::vector<RegionalQuest> activeQuests,
-    std::optional<OnboardingState> onboardingState, std::shared_ptr<StreamingYieldManager> streamingYieldManager,
-    std::optional<PlaystyleMasteryState> playstyleMastery, bool hasGrantedBuilderStartingBonus,
-    bool usedFreeFootholdInLatestStride, std::vector<TileBookmark> tileBookmarks)
-    : hasPlacedHomeBase(hasPlacedHomeBase), anchorLatitude(anchorLatitude), anchorLongitude(anchorLongitude),
-      tiles(std::move(tiles)), players(std::move(players)), playerResources(std::move(playerResources)),
-      currentTurn(currentTurnHour ? *currentTurnHour : currentTurn), lastTurnTimestamp(lastTurnTimestamp),
-      subscribedShards(std::move(subscribedShards)), shardEventLog(std::move(shardEventLog)),
-      filteredOutOfShardEventsCount(filteredOutOfShardEventsCount),
-      diplomaticRelations(std::move(diplomaticRelations)),
-      pairwiseDiplomaticRelations(std::move(pairwiseDiplomaticRelations)), tradeRoutes(std::move(tradeRoutes)),
-      alliedTroopLoans(std::move(alliedTroopLoans)), tileTradeOffers(std::move(tileTradeOffers)),
-      aiFactions(std::move(aiFactions)), activeQuests(std::move(activeQuests)),
-      onboardingState(std::move(onboardingState)), streamingYieldManager(std::move(streamingYieldManager)),
-      playstyleMastery(std::move(playstyleMastery)), hasGrantedBuilderStartingBonus(hasGrantedBuilderStartingBonus),
-      usedFreeFootholdInLatestStride(usedFreeFootholdInLatestStride), tileBookmarks(std::move(tileBookmarks)) {}
-
-bool GameWorldSnapshot::operator==(const GameWorldSnapshot& o) const {
+bool WorldState::operator==(const WorldState& o) const {
     const bool sameManager = streamingYieldManager == o.streamingYieldManager ||
                              (streamingYieldManager && o.streamingYieldManager &&
                               *streamingYieldManager == *o.streamingYieldManager);
-    return sameManager && hasPlacedHomeBase == o.hasPlacedHomeBase && anchorLatitude == o.anchorLatitude &&
-           anchorLongitude == o.anchorLongitude && tiles == o.tiles && players == o.players &&
+    return sameManager && hasPlacedHomeBase == o.hasPlacedHomeBase && tiles == o.tiles && players == o.players &&
            playerResources == o.playerResources && currentTurn == o.currentTurn &&
            lastTurnTimestamp == o.lastTurnTimestamp && subscribedShards == o.subscribedShards &&
            shardEventLog == o.shardEventLog && filteredOutOfShardEventsCount == o.filteredOutOfShardEventsCount &&
@@ -80,7 +52,7 @@ Json snapshotKeyedForm(const GameWorldSnapshot& s, bool withTiles) {
     keyed::putOptional(j, "playstyleMastery", s.playstyleMastery);
     keyed::put(j, "hasGrantedBuilderStartingBonus", s.hasGrantedBuilderStartingBonus);
     keyed::put(j, "usedFreeFootholdInLatestStride", s.usedFreeFootholdInLatestStride);
-    keyed::put(j, "tileBookmarks", s.tileBookmarks);
+    keyed::put(j, "tileBookmarks", sortedByRecency(s.tileBookmarks));
     return j;
 }
 
@@ -154,7 +126,11 @@ void decodeSnapshot(const ParsedJson& j, GameWorldSnapshot& out, StreamedSnapsho
     }
     s.hasGrantedBuilderStartingBonus = keyed::valueOr<bool>(j, "hasGrantedBuilderStartingBonus", false);
     s.usedFreeFootholdInLatestStride = keyed::valueOr<bool>(j, "usedFreeFootholdInLatestStride", false);
-    s.tileBookmarks = keyed::valueOr<std::vector<TileBookmark>>(j, "tileBookmarks", {});
+    // A stored world never lists a coordinate twice; if one does, the later bookmark wins.
+    for (auto& bookmark : keyed::valueOr<std::vector<TileBookmark>>(j, "tileBookmarks", {})) {
+        const auto coordinate = bookmark.coordinate;
+        s.tileBookmarks.insert_or_assign(coordinate, std::move(bookmark));
+    }
     out = std::move(s);
 }
 

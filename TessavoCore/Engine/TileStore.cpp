@@ -4,6 +4,8 @@
 
 namespace tessavo {
 
+TileStore::TileStore(Map& tiles) : tiles_(tiles) { reindex(); }
+
 const HexTile* TileStore::find(const HexCoordinate& coordinate) const {
     const auto it = tiles_.find(coordinate);
     return it == tiles_.end() ? nullptr : &it->second;
@@ -48,7 +50,7 @@ void TileStore::clear() {
 
 void TileStore::assign(Map&& tiles) {
     tiles_ = std::move(tiles);
-    rebuildIndexes();
+    reindex();
 }
 
 void TileStore::assign(const Map& tiles) {
@@ -57,7 +59,7 @@ void TileStore::assign(const Map& tiles) {
     assign(Map(tiles));
 }
 
-void TileStore::rebuildIndexes() {
+void TileStore::reindex() {
     byOwner_.clear();
     shielded_.clear();
     besieged_.clear();

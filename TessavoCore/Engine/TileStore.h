@@ -10,12 +10,18 @@
 
 namespace tessavo {
 
-// The engine's tiles with an index of coordinates by owner. Every write goes through this type, so the
-// index cannot drift from the tiles; lists by owner come out ordered by q, then r.
+// The indexes over the engine's tiles (coordinates by owner, shielded and besieged tiles). The map belongs
+// to the world; every write to it goes through this type, so the indexes cannot drift from the tiles, except
+// that whoever replaces the map as a whole calls reindex(). Lists by owner come out ordered by q, then r.
 class TileStore {
 public:
     using Map = std::unordered_map<HexCoordinate, HexTile>;
     using OwnedSet = std::set<HexCoordinate>;
+
+    // Indexes `tiles`, which must outlive the store.
+    explicit TileStore(Map& tiles);
+    TileStore(const TileStore&) = delete;
+    TileStore& operator=(const TileStore&) = delete;
 
     const Map& all() const { return tiles_; }
     std::size_t size() const { return tiles_.size(); }
@@ -31,6 +37,8 @@ public:
     void clear();
     void assign(Map&& tiles);
     void assign(const Map& tiles);
+    // Rebuilds the indexes after the map was replaced as a whole.
+    void reindex();
     // Room for `count` tiles in all, so that adding many at once rehashes at most once.
     void reserve(std::size_t count) { tiles_.reserve(count); }
 
@@ -41,15 +49,11 @@ public:
     const OwnedSet& shieldedCoordinates() const { return shielded_; }
     const OwnedSet& besiegedCoordinates() const { return besieged_; }
 
-    bool operator==(const TileStore& other) const { return tiles_ == other.tiles_; }
-
 private:
     void unindex(const HexCoordinate& key, const HexTile& tile);
     void index(const HexCoordinate& key, const HexTile& tile);
     void trackFlags(const HexCoordinate& key, const HexTile& tile);
-    void rebuildIndexes();
-
-    Map tiles_;
+    Map& tiles_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
     OwnedSet shielded_;
     OwnedSet besieged_;

@@ -1,7 +1,10 @@
 #include "Models/TileBookmark.h"
 
+#include "Foundation/Collation.h"
 #include "Foundation/Keyed.h"
 #include "Foundation/Text.h"
+
+#include <algorithm>
 
 namespace tessavo {
 
@@ -74,6 +77,17 @@ void from_json(const ParsedJson& j, TileBookmark& b) {
     b.tag = keyed::required<TileBookmarkTag>(j, "tag");
     b.createdAt = keyed::required<Date>(j, "createdAt");
     b.updatedAt = keyed::required<Date>(j, "updatedAt");
+}
+
+std::vector<TileBookmark> sortedByRecency(const std::map<HexCoordinate, TileBookmark>& bookmarks) {
+    std::vector<TileBookmark> out;
+    out.reserve(bookmarks.size());
+    for (const auto& [coordinate, bookmark] : bookmarks) out.push_back(bookmark);
+    std::stable_sort(out.begin(), out.end(), [](const TileBookmark& a, const TileBookmark& b) {
+        if (a.updatedAt != b.updatedAt) return a.updatedAt > b.updatedAt;
+        return localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+    });
+    return out;
 }
 
 } // namespace tessavo

@@ -6,9 +6,11 @@
 #include "Models/HexCoordinate.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tessavo {
 
@@ -62,5 +64,8 @@ struct TileBookmark {
 
 void to_json(Json& j, const TileBookmark& bookmark);
 void from_json(const ParsedJson& j, TileBookmark& bookmark);
+
+// Most recently updated first; equal times by name, ignoring case as the player's locale does.
+std::vector<TileBookmark> sortedByRecency(const std::map<HexCoordinate, TileBookmark>& bookmarks);
 
 } // namespace tessavo

@@ -56,12 +56,9 @@ TEST(AIFactionTest, KeyedFormHasNoDefaults) {
 
 TEST(AIArchetypeTest, DefaultArchetypeByIdentity) {
     const std::vector<std::pair<std::string, AIArchetype>> cases = {
-        {"raider-horde-solaris", AIArchetype::raiderHorde},
-        {"ai_raider_1234", AIArchetype::raiderHorde},
-        {"faction-solaris", AIArchetype::ambitiousConqueror},
-        {"faction-vanguard", AIArchetype::defensiveHermit},
-        {"Solaris", AIArchetype::pragmaticMerchant},
-        {"vanguard-solaris", AIArchetype::ambitiousConqueror},
+        {"raider-horde-solaris", AIArchetype::raiderHorde},   {"ai_raider_1234", AIArchetype::raiderHorde},
+        {"faction-solaris", AIArchetype::ambitiousConqueror}, {"faction-vanguard", AIArchetype::defensiveHermit},
+        {"Solaris", AIArchetype::pragmaticMerchant},          {"vanguard-solaris", AIArchetype::ambitiousConqueror},
         {"x-raider-horde-1", AIArchetype::pragmaticMerchant},
     };
     for (const auto& [id, expected] : cases) EXPECT_EQ(defaultArchetype(id), expected) << id;

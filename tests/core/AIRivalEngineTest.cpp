@@ -78,10 +78,8 @@ TEST(AIRivalEngine, TileTradeOffersAreJudgedByArchetypeAndKarma) {
     h.addPlayer("conqueror", true);
     h.addPlayer("hermit", true);
     h.addPlayer("raider-horde-0_5_1", true);
-    h.engine.aiFactions().insert_or_assign(
-        "conqueror", AIFaction("conqueror", "C", AIArchetype::ambitiousConqueror, "#123456", {0, 0}));
-    h.engine.aiFactions().insert_or_assign(
-        "hermit", AIFaction("hermit", "H", AIArchetype::defensiveHermit, "#123456", {0, 0}));
+    h.engine.setAIFaction(AIFaction("conqueror", "C", AIArchetype::ambitiousConqueror, "#123456", {0, 0}));
+    h.engine.setAIFaction(AIFaction("hermit", "H", AIArchetype::defensiveHermit, "#123456", {0, 0}));
     h.editTile({1, 0}, [](HexTile& t) {
         t.ownership = TileOwnership::owned("player-local");
         t.hx = 4;
@@ -123,8 +121,7 @@ struct RaiderWorld : EngineHarness {
     RaiderWorld() {
         soloWorld({0, 0});
         engine.registerPlayer(test::makePlayer(horde, "Ash Clan", true, {3, 0}));
-        engine.aiFactions().insert_or_assign(horde, AIFaction(horde, "Ash Clan", AIArchetype::raiderHorde, "#E63946",
-                                                              {3, 0}));
+        engine.setAIFaction(AIFaction(horde, "Ash Clan", AIArchetype::raiderHorde, "#E63946", {3, 0}));
         own({3, 0}, horde);
         own({4, 0}, horde);
         engine.setDiplomaticRelation(DiplomaticRelation::hostile, horde, local);
@@ -136,8 +133,7 @@ TEST(AIRivalEngine, RecognisesRaidersByRecordFirstThenByPrefix) {
     EXPECT_TRUE(w.engine.isRaiderFaction(w.horde));
     EXPECT_TRUE(w.engine.isRaiderFaction("ai_raider_77"));
     EXPECT_FALSE(w.engine.isRaiderFaction("faction-solaris"));
-    w.engine.aiFactions().insert_or_assign(
-        "raider-horde-tame", AIFaction("raider-horde-tame", "Tame", AIArchetype::pragmaticMerchant, "#123456", {}));
+    w.engine.setAIFaction(AIFaction("raider-horde-tame", "Tame", AIArchetype::pragmaticMerchant, "#123456", {}));
     EXPECT_FALSE(w.engine.isRaiderFaction("raider-horde-tame"));
     EXPECT_FALSE(w.engine.handleRaiderTileCaptured("raider-horde-tame", {0, 0}, test::local, w.clock->now()));
 }

@@ -17,7 +17,7 @@ struct MilitaryWorld : EngineHarness {
 
     void faction(const std::string& id, AIArchetype archetype, std::int64_t reserve = 0) {
         engine.registerPlayer(test::makePlayer(id, id + " name", true, {0, 0}, reserve));
-        engine.aiFactions().insert_or_assign(id, AIFaction(id, id + " name", archetype, "#123456", {0, 0}));
+        engine.setAIFaction(AIFaction(id, id + " name", archetype, "#123456", {0, 0}));
     }
 
     void place(const HexCoordinate& at, const std::string& owner, std::int64_t hx, std::int64_t attackLevel = 0) {

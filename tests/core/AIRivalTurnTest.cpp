@@ -16,7 +16,7 @@ struct TurnWorld : EngineHarness {
     void faction(const std::string& id, AIArchetype archetype, std::int64_t reserve = 0, std::int64_t karma = 0) {
         engine.registerPlayer(test::makePlayer(id, id + " name", true, {0, 0}, reserve));
         player(id).diplomacyKarma = karma;
-        engine.aiFactions().insert_or_assign(id, AIFaction(id, id + " name", archetype, "#123456", {0, 0}));
+        engine.setAIFaction(AIFaction(id, id + " name", archetype, "#123456", {0, 0}));
     }
     void human(const std::string& id, std::int64_t reserve = 0, std::int64_t karma = 0) {
         engine.registerPlayer(test::makePlayer(id, id + " name", false, {0, 0}, reserve));
@@ -223,7 +223,7 @@ TEST(AIRivalTurn, AMerchantTradesWithNeighboursAndDropsTarnishedPartners) {
     existing.id = "r-linked";
     existing.ownerFactionId = "landless";
     existing.partnerFactionId = "linked";
-    w.engine.tradeRoutes().push_back(existing);
+    w.addTradeRoute(existing);
     w.engine.setDiplomaticRelation(DiplomaticRelation::pact, "merchant", "rogue");
     w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "merchant", "enemy");
 
@@ -264,7 +264,8 @@ struct SeededWorld {
 
     explicit SeededWorld(std::uint64_t seed) : random(std::make_shared<SeededRandomSource>(seed)) {
         // No roll provider: every combat roll comes from the seeded source.
-        engine = std::make_unique<GameWorldEngine>(false, 2, GameWorldEngineServices{clock, random, nullptr, AIRivalEngine::computerFactions()});
+        engine = std::make_unique<GameWorldEngine>(
+            false, 2, GameWorldEngineServices{clock, random, nullptr, AIRivalEngine::computerFactions()});
         engine->setupSoloPlayerWorld({0, 0}, false, /*spawnAIRival=*/true, "Tester", 1, clock->now());
         engine->spawnRivalFactionNearby("faction-vanguard", "Vanguard", "#22C55E", AIArchetype::defensiveHermit,
                                          HexCoordinate{-4, 4});

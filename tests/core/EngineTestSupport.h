@@ -31,14 +31,14 @@ struct GameWorldEngineTestAccess {
     static void setIdleTurns(GameWorldEngine& engine, const std::string& playerID, std::int64_t turns) {
         engine.idleTurnsByPlayer_[playerID] = turns;
     }
-    static void setCurrentTurn(GameWorldEngine& engine, std::int64_t turn) { engine.currentTurn_ = turn; }
-    static void subscribe(GameWorldEngine& engine, const HexShardID& shard) { engine.subscribedShards_.insert(shard); }
+    static void setCurrentTurn(GameWorldEngine& engine, std::int64_t turn) { engine.world_.currentTurn = turn; }
+    static void subscribe(GameWorldEngine& engine, const HexShardID& shard) { engine.subscribeShard(shard); }
     static void setRaiders(GameWorldEngine& engine, std::vector<RaiderCamp> camps, std::vector<RaiderPatrol> patrols) {
-        engine.raiderCamps_ = std::move(camps);
-        engine.raiderPatrols_ = std::move(patrols);
+        engine.transient_.raiderCamps = std::move(camps);
+        engine.transient_.raiderPatrols = std::move(patrols);
     }
     static PlayerState& player(GameWorldEngine& engine, const std::string& playerID) {
-        return engine.players_.at(playerID);
+        return engine.world_.players.at(playerID);
     }
 };
 
@@ -78,6 +78,44 @@ struct EngineHarness {
         HexTile tile = engine.tile(at);
         change(tile);
         engine.setTile(tile);
+    }
+
+    // Changes to the engine's containers go through its setters, as the application's would.
+    void addTradeRoute(TradeRoute route) {
+        editRoutes([&](std::vector<TradeRoute>& routes) { routes.push_back(std::move(route)); });
+    }
+    void addLoan(AlliedTroopLoan loan) {
+        editLoans([&](std::vector<AlliedTroopLoan>& loans) { loans.push_back(std::move(loan)); });
+    }
+    template <typename Change>
+    void editRoutes(Change change) {
+        auto routes = engine.tradeRoutes();
+        change(routes);
+        engine.setTradeRoutes(std::move(routes));
+    }
+    template <typename Change>
+    void editLoans(Change change) {
+        auto loans = engine.alliedTroopLoans();
+        change(loans);
+        engine.setAlliedTroopLoans(std::move(loans));
+    }
+    template <typename Change>
+    void editOffers(Change change) {
+        auto offers = engine.tileTradeOffers();
+        change(offers);
+        engine.setTileTradeOffers(std::move(offers));
+    }
+    template <typename Change>
+    void editRelations(Change change) {
+        auto relations = engine.diplomaticRelations();
+        change(relations);
+        engine.setDiplomaticRelations(std::move(relations));
+    }
+    template <typename Change>
+    void editPairwiseRelations(Change change) {
+        auto relations = engine.pairwiseDiplomaticRelations();
+        change(relations);
+        engine.setPairwiseDiplomaticRelations(std::move(relations));
     }
 
     PlayerState& player(const std::string& id) { return GameWorldEngineTestAccess::player(engine, id); }

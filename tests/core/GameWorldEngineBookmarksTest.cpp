@@ -54,8 +54,7 @@ TEST(GameWorldEngineBookmarks, WhoMayBookmarkWhat) {
     h.own({40, 0}, "human");
     h.addPlayer("bot", true, {-40, 0});
     h.own({-40, 0}, "bot");
-    h.engine.aiFactions().insert_or_assign(
-        "faction", AIFaction("faction", "Faction", AIArchetype::pragmaticMerchant, "#123456", {0, -40}));
+    h.engine.setAIFaction(AIFaction("faction", "Faction", AIArchetype::pragmaticMerchant, "#123456", {0, -40}));
     h.own({0, -40}, "faction");
 
     EXPECT_TRUE(h.engine.canBookmarkTile({40, 0}, local));    // another human's tile, from anywhere

@@ -50,10 +50,12 @@ TEST(GameWorldEngineDiplomacy, RelationsAreSymmetricWithSelfAsCoalition) {
 
 TEST(GameWorldEngineDiplomacy, LocalMapFallsBackWhenNoPairIsStored) {
     DiplomacyWorld w;
-    w.engine.diplomaticRelations()[solaris] = DiplomaticRelation::hostile;
+    w.editRelations([&](auto& relations) { relations[solaris] = DiplomaticRelation::hostile; });
     EXPECT_EQ(w.engine.diplomaticRelation(local, solaris), DiplomaticRelation::hostile);
     EXPECT_EQ(w.engine.diplomaticRelation(solaris, local), DiplomaticRelation::hostile);
-    w.engine.pairwiseDiplomaticRelations()[GameWorldEngine::relationPairKey(local, vanguard)] = DiplomaticRelation::pact;
+    w.editPairwiseRelations([&](auto& relations) {
+        relations[GameWorldEngine::relationPairKey(local, vanguard)] = DiplomaticRelation::pact;
+    });
     EXPECT_EQ(w.engine.diplomaticRelation(vanguard), DiplomaticRelation::pact);
 }
 
@@ -142,10 +144,10 @@ TEST(GameWorldEngineDiplomacy, TreatiesChangeKarmaByThePreviousStanding) {
 TEST(GameWorldEngineDiplomacy, WarRemovesRoutesOfEitherPartnerAndLoansBetweenTheTwo) {
     DiplomacyWorld w;
     w.engine.declareWar(solaris, local);
-    w.engine.tradeRoutes() = {w.route("to-local", vanguard, local), w.route("to-solaris", vanguard, solaris),
-                              w.route("other", solaris, vanguard)};
-    w.engine.alliedTroopLoans() = {w.loan("l1", local, solaris), w.loan("l2", solaris, local),
-                                   w.loan("l3", local, vanguard)};
+    w.engine.setTradeRoutes({w.route("to-local", vanguard, local), w.route("to-solaris", vanguard, solaris),
+                             w.route("other", solaris, vanguard)});
+    w.engine.setAlliedTroopLoans(
+        {w.loan("l1", local, solaris), w.loan("l2", solaris, local), w.loan("l3", local, vanguard)});
     const std::int64_t karma = w.karma(local);
     w.engine.declareWar(solaris, local); // already at war
     EXPECT_EQ(w.karma(local), karma);
@@ -158,7 +160,7 @@ TEST(GameWorldEngineDiplomacy, WarRemovesRoutesOfEitherPartnerAndLoansBetweenThe
 
 TEST(GameWorldEngineDiplomacy, BreakingWithOneselfCostsKarmaAndUnknownActorsLogNowhere) {
     DiplomacyWorld w;
-    w.engine.tradeRoutes() = {w.route("mine", solaris, local), w.route("theirs", local, solaris)};
+    w.engine.setTradeRoutes({w.route("mine", solaris, local), w.route("theirs", local, solaris)});
     w.engine.declareWar(local, local);
     EXPECT_EQ(w.karma(local), -20);
     EXPECT_EQ(w.lastMessage(), "⚔️ War declared between Tester and Tester!");

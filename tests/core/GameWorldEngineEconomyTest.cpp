@@ -213,8 +213,8 @@ TEST(GameWorldEngineEconomy, TickCreditRoundsWithinToleranceAndStopsAtTheVault) 
     EXPECT_EQ(h.engine.fractionalHXReserveByPlayer().count(local), 0u);
 
     h.player(local).hxBalance = 30;
-    h.engine.tradeRoutes().push_back(TradeRoute("r", local, "p", {0, 0}, {1, 0}, 0, 3, 1, ResourceBundle(),
-                                                ResourceBundle(), TradeRouteStatus::active, 0, 0));
+    h.addTradeRoute(TradeRoute("r", local, "p", {0, 0}, {1, 0}, 0, 3, 1, ResourceBundle(), ResourceBundle(),
+                               TradeRouteStatus::active, 0, 0));
     const auto atVault = h.engine.creditTickHXIncome(local);
     EXPECT_EQ(atVault, (GameWorldEngine::TickHXCredit{0, 1, 3}));
     EXPECT_EQ(h.engine.creditTickHXIncome("ghost"), (GameWorldEngine::TickHXCredit{0, 0, 0}));
@@ -234,9 +234,9 @@ TEST(GameWorldEngineEconomy, ActiveRoutesPayBothEnds) {
         return TradeRoute(id, "owner", "partner", {0, 0}, {1, 0}, 0, 2, 1, ResourceBundle(), ResourceBundle(), status,
                           0, 0);
     };
-    h.engine.tradeRoutes() = {route("a", TradeRouteStatus::active), route("b", TradeRouteStatus::pausedMissingAnchor),
-                              route("c", TradeRouteStatus::severed),
-                              route("d", TradeRouteStatus::pausedMissingInventory)};
+    h.engine.setTradeRoutes({route("a", TradeRouteStatus::active), route("b", TradeRouteStatus::pausedMissingAnchor),
+                             route("c", TradeRouteStatus::severed),
+                             route("d", TradeRouteStatus::pausedMissingInventory)});
     EXPECT_EQ(h.engine.tradeRouteIncome("owner"), 2);
     EXPECT_EQ(h.engine.tradeRouteIncome("partner"), 2);
     EXPECT_EQ(h.engine.tradeRouteIncome(local), 0);

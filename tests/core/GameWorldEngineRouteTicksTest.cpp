@@ -32,7 +32,7 @@ struct RouteWorld : CommandWorld {
         TradeRoute route("r1", "a", "b", source, destination, turnsActive, 1, 1, offered, requested,
                          TradeRouteStatus::active, 0, 0);
         route.intervalTurns = interval; // stored as given, 0 included
-        engine.tradeRoutes().push_back(route);
+        addTradeRoute(route);
     }
     const TradeRoute& route() const { return engine.tradeRoutes().front(); }
     std::int64_t karma(const std::string& id) const { return engine.players().at(id).diplomacyKarma; }
@@ -41,8 +41,8 @@ struct RouteWorld : CommandWorld {
 TEST(GameWorldEngineRouteTicks, WarSeversTheRouteWithoutReadingItsAnchors) {
     RouteWorld w;
     const HexCoordinate unseen{30, 0};
-    w.engine.tradeRoutes().push_back(TradeRoute("war", "a", "b", unseen, {31, 0}, 0, 1, 1, twoWood, oneStone,
-                                                TradeRouteStatus::active, 0, 0));
+    w.addTradeRoute(
+        TradeRoute("war", "a", "b", unseen, {31, 0}, 0, 1, 1, twoWood, oneStone, TradeRouteStatus::active, 0, 0));
     w.addRoute(1);
     w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "b", "a");
     const auto tileCount = w.engine.tiles().size();
@@ -87,7 +87,7 @@ TEST(GameWorldEngineRouteTicks, CycleRecordsTheTurnAndLogsTheSchedule) {
     RouteWorld w;
     GameWorldEngineTestAccess::setCurrentTurn(w.engine, 17);
     w.addRoute(2, twoWood, oneStone, /*turnsActive=*/5);
-    w.engine.tradeRoutes().front().cyclesCompleted = 2;
+    w.editRoutes([&](auto& routes) { routes.front().cyclesCompleted = 2; });
 
     w.engine.processTradeRouteTicks();
 
@@ -100,8 +100,8 @@ TEST(GameWorldEngineRouteTicks, CycleRecordsTheTurnAndLogsTheSchedule) {
 TEST(GameWorldEngineRouteTicks, LostOwnerAnchorPausesWithoutReadingThePartnerAndResumesWhenRegained) {
     RouteWorld w;
     const HexCoordinate farDestination{40, 0};
-    w.engine.tradeRoutes().push_back(TradeRoute("r1", "a", "b", w.source, farDestination, 0, 1, 1, twoWood,
-                                                oneStone, TradeRouteStatus::active, 0, 0));
+    w.addTradeRoute(TradeRoute("r1", "a", "b", w.source, farDestination, 0, 1, 1, twoWood, oneStone,
+                               TradeRouteStatus::active, 0, 0));
     w.addPlayer("c", false);
     w.own(w.source, "c", 3); // captured
 
@@ -160,7 +160,7 @@ TEST(GameWorldEngineRouteTicks, EmptyBundlesStayActiveWithoutAnchorsAndNeverCycl
     RouteWorld w;
     w.editTile(w.source, [](HexTile& t) { t.ownership = TileOwnership::wild(); });
     w.addRoute(1, ResourceBundle(), ResourceBundle());
-    w.engine.tradeRoutes().front().status = TradeRouteStatus::pausedMissingAnchor;
+    w.editRoutes([&](auto& routes) { routes.front().status = TradeRouteStatus::pausedMissingAnchor; });
     const auto log = w.messages();
     for (int i = 0; i < 3; ++i) w.engine.processTradeRouteTicks();
     EXPECT_EQ(w.route().status, TradeRouteStatus::active);
@@ -174,9 +174,8 @@ TEST(GameWorldEngineRouteTicks, KeepsListOrderAndDropsOnlyTheRoutesAtWar) {
     w.addPlayer("c", false);
     for (const char* id : {"r1", "r2", "r3"}) {
         const std::string partner = std::string(id) == "r2" ? "c" : "b";
-        w.engine.tradeRoutes().push_back(TradeRoute(id, "a", partner, w.source, w.destination, 0, 1, 1,
-                                                    ResourceBundle(), ResourceBundle(), TradeRouteStatus::active, 0,
-                                                    0));
+        w.addTradeRoute(TradeRoute(id, "a", partner, w.source, w.destination, 0, 1, 1, ResourceBundle(),
+                                   ResourceBundle(), TradeRouteStatus::active, 0, 0));
     }
     w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "a", "c");
     w.engine.processTradeRouteTicks();

@@ -202,8 +202,9 @@ TEST(GameWorldEngineSetup, LandmarksSitRelativeToTheLocalHome) {
 
 TEST(GameWorldEngineSetup, DemonstrationWorld) {
     auto clock = std::make_shared<ManualClock>(Date(5000));
-    GameWorldEngine engine(true, 2, GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(1), nullptr,
-                                                                 AIRivalEngine::computerFactions()});
+    GameWorldEngine engine(true, 2,
+                           GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(1), nullptr,
+                                                   AIRivalEngine::computerFactions()});
     EXPECT_TRUE(engine.hasPlacedHomeBase());
     EXPECT_EQ(engine.tiles().size(), 127u);
     EXPECT_EQ(engine.players().size(), 3u);

@@ -135,13 +135,12 @@ TEST(GameWorldEngineState, RemovingAFactionKeepsItsTilesAndRoutesAndOnlyItsOwnPa
     h.engine.setDiplomaticRelation(DiplomaticRelation::hostile, gone, local);
     h.engine.setDiplomaticRelation(DiplomaticRelation::hostile, kept, local);
     h.engine.setDiplomaticRelation(DiplomaticRelation::pact, kept, "faction-x");
-    h.engine.tradeRoutes().push_back(TradeRoute("route-1", gone, local, {4, 0}, {0, 0}, 0, 1, 1, ResourceBundle(),
-                                                ResourceBundle(), TradeRouteStatus::active, 0, 0));
-    h.engine.alliedTroopLoans().push_back(AlliedTroopLoan("loan-1", gone, local, {4, 0}, {0, 0}, 1, 1));
-    h.engine.alliedTroopLoans().push_back(AlliedTroopLoan("loan-2", kept, local, {4, 0}, {0, 0}, 1, 1));
-    h.engine.tileTradeOffers().push_back(TileTradeOffer("offer-1", local, gone, {0, 0}, std::nullopt, ResourceBundle(),
-                                                        ResourceBundle(), TileTradeOfferStatus::pending,
-                                                        h.clock->now()));
+    h.addTradeRoute(TradeRoute("route-1", gone, local, {4, 0}, {0, 0}, 0, 1, 1, ResourceBundle(), ResourceBundle(),
+                               TradeRouteStatus::active, 0, 0));
+    h.addLoan(AlliedTroopLoan("loan-1", gone, local, {4, 0}, {0, 0}, 1, 1));
+    h.addLoan(AlliedTroopLoan("loan-2", kept, local, {4, 0}, {0, 0}, 1, 1));
+    h.engine.setTileTradeOffers({TileTradeOffer("offer-1", local, gone, {0, 0}, std::nullopt, ResourceBundle(),
+                                                ResourceBundle(), TileTradeOfferStatus::pending, h.clock->now())});
 
     h.engine.removeFactionState(gone);
 
@@ -162,8 +161,9 @@ TEST(GameWorldEngineState, RemovingAFactionKeepsItsTilesAndRoutesAndOnlyItsOwnPa
 TEST(GameWorldEngineState, CombatRollComesFromTheInjectedSourceAndCanBeReplaced) {
     auto random = std::make_shared<SeededRandomSource>(99);
     auto expected = std::make_shared<SeededRandomSource>(99);
-    GameWorldEngine engine(false, 2, GameWorldEngineServices{std::make_shared<ManualClock>(), random, nullptr,
-                                                                   AIRivalEngine::computerFactions()});
+    GameWorldEngine engine(
+        false, 2,
+        GameWorldEngineServices{std::make_shared<ManualClock>(), random, nullptr, AIRivalEngine::computerFactions()});
     const double roll = engine.combatRollProvider()();
     EXPECT_DOUBLE_EQ(roll, expected->nextUnit());
     EXPECT_GE(roll, 0.0);

@@ -137,8 +137,9 @@ TEST(GameWorldEngineTurn, TreatiesEarnBothPartiesKarmaEveryTurn) {
     w.engine.setDiplomaticRelation(DiplomaticRelation::hostile, "ai-hostile", test::local);
     w.engine.setDiplomaticRelation(DiplomaticRelation::neutral, "ai-neutral", test::local);
     // Keys that do not name exactly two ids are skipped.
-    w.engine.pairwiseDiplomaticRelations()["ai-neutral<>ai-hostile<>ai-trade"] = DiplomaticRelation::pact;
-    w.engine.pairwiseDiplomaticRelations()["<>ai-hostile"] = DiplomaticRelation::pact;
+    w.editPairwiseRelations(
+        [&](auto& relations) { relations["ai-neutral<>ai-hostile<>ai-trade"] = DiplomaticRelation::pact; });
+    w.editPairwiseRelations([&](auto& relations) { relations["<>ai-hostile"] = DiplomaticRelation::pact; });
 
     w.engine.processTurn();
     w.engine.processTurn();
@@ -251,8 +252,8 @@ TEST(GameWorldEngineTurn, TickMessageCountsEveryRouteOfTheWorldWhenTheLocalRoute
             return TradeRoute(id, owner, partner, {0, 0}, {3, 0}, 0, yield, 1, ResourceBundle(), ResourceBundle(),
                               TradeRouteStatus::active, 0, 0);
         };
-        w.engine.tradeRoutes().push_back(route("mine", test::local, "x", c.localYield));
-        for (int i = 0; i < c.otherRoutes; ++i) w.engine.tradeRoutes().push_back(route("o" + std::to_string(i), "x", "y", 1));
+        w.addTradeRoute(route("mine", test::local, "x", c.localYield));
+        for (int i = 0; i < c.otherRoutes; ++i) w.addTradeRoute(route("o" + std::to_string(i), "x", "y", 1));
         w.engine.processTurn();
         const std::int64_t credited = 2 + c.localYield;
         EXPECT_EQ(w.tickMessages(), (std::vector<std::string>{"⏱️ Tick 2 (1m): +" + std::to_string(credited) +
@@ -275,8 +276,8 @@ TEST(GameWorldEngineTurn, AuthoritativeClientLeavesTheWorldWideStepsToTheServer)
     w.own({1, 5}, test::local, 1);
     // Route ticks and treaty karma still run.
     w.engine.setDiplomaticRelation(DiplomaticRelation::pact, test::local, "rival");
-    w.engine.tradeRoutes().push_back(TradeRoute("r", test::local, "rival", {0, 0}, {20, 0}, 0, 1, 1, ResourceBundle(),
-                                                ResourceBundle(), TradeRouteStatus::active, 0, 0));
+    w.addTradeRoute(TradeRoute("r", test::local, "rival", {0, 0}, {20, 0}, 0, 1, 1, ResourceBundle(), ResourceBundle(),
+                               TradeRouteStatus::active, 0, 0));
     w.editTile({3, 3}, [](HexTile& t) { t.starterShieldTurns = 2; });
 
     w.engine.processTurn();
@@ -357,7 +358,8 @@ TEST(GameWorldEngineTurnPlay, WithoutComputerFactionsTheyStandStill) {
     const auto territoriesAfter = [](std::shared_ptr<ComputerFactions> computerFactions) {
         GameWorldEngine engine(true, 2,
                                GameWorldEngineServices{std::make_shared<ManualClock>(Date(700000000)),
-                                                       std::make_shared<SeededRandomSource>(5), {},
+                                                       std::make_shared<SeededRandomSource>(5),
+                                                       {},
                                                        std::move(computerFactions)});
         for (int turn = 0; turn < 10; ++turn) engine.processTurn();
         std::map<std::string, std::set<HexCoordinate>> out;
@@ -365,8 +367,8 @@ TEST(GameWorldEngineTurnPlay, WithoutComputerFactionsTheyStandStill) {
             for (const HexTile& tile : engine.ownedTiles(id)) out[id].insert(tile.coordinate);
         return out;
     };
-    const std::map<std::string, std::set<HexCoordinate>> seeded{
-        {"faction-solaris", {{2, 0}, {3, -1}}}, {"faction-vanguard", {{-2, 3}, {-1, 2}}}};
+    const std::map<std::string, std::set<HexCoordinate>> seeded{{"faction-solaris", {{2, 0}, {3, -1}}},
+                                                                {"faction-vanguard", {{-2, 3}, {-1, 2}}}};
     EXPECT_EQ(territoriesAfter(nullptr), seeded);
     EXPECT_NE(territoriesAfter(AIRivalEngine::computerFactions()), seeded);
 }

@@ -485,16 +485,20 @@ TEST(GameWorldSnapshot, BookmarksExportNewestFirstAndDuplicatesRestore) {
     ASSERT_TRUE(h.engine.setTileBookmark({1, 0}, "Alpha", TileBookmarkTag::rally, local));
     h.clock->advance(10);
     ASSERT_TRUE(h.engine.setTileBookmark({0, 1}, "zulu", TileBookmarkTag::farm, local));
-    auto snapshot = h.engine.exportSnapshot(0, 0);
+    const auto snapshot = h.engine.exportSnapshot(0, 0);
+    Json keyedForm = snapshot;
     std::vector<std::string> names;
-    for (const auto& b : snapshot.tileBookmarks) names.push_back(b.name);
+    for (const auto& b : keyedForm.at("tileBookmarks")) names.push_back(b.at("name").get<std::string>());
     EXPECT_EQ(names, (std::vector<std::string>{"zulu", "Alpha", "beta"}));
 
-    snapshot.tileBookmarks.push_back(snapshot.tileBookmarks.front());
-    snapshot.tileBookmarks.back().name = "again";
+    // A stored world that lists a coordinate twice: the later bookmark wins.
+    Json again = keyedForm.at("tileBookmarks").front();
+    again["name"] = "again";
+    keyedForm["tileBookmarks"].push_back(again);
     EngineHarness other;
-    EXPECT_NO_THROW(other.engine.restore(throughText(snapshot)));
+    EXPECT_NO_THROW(other.engine.restore(decodeSnapshotText(keyedForm.dump())));
     EXPECT_EQ(other.engine.tileBookmarks().size(), 3u);
+    EXPECT_EQ(other.engine.tileBookmarks().at({0, 1}).name, "again");
 }
 
 TEST(GameWorldSnapshot, RestoreSanitizesStacksAgainstTheRestoredWorld) {
@@ -509,16 +513,16 @@ TEST(GameWorldSnapshot, RestoreSanitizesStacksAgainstTheRestoredWorld) {
     EXPECT_EQ(other.reserve(local), reserve + 4);
 }
 
-TEST(GameWorldSnapshot, ConstructorPrefersTheTurnHour) {
-    auto manager = std::make_shared<StreamingYieldManager>();
-    const GameWorldSnapshot s(false, 0, 0, {}, {}, {}, 4, 9, Date(1), {}, {}, 0, {}, {}, {}, {}, {}, {}, {},
-                              std::nullopt, manager, std::nullopt, false, false, {});
+TEST(GameWorldSnapshot, TheTurnHourIsTheTurnUnderItsSecondName) {
+    GameWorldSnapshot s;
+    s.currentTurn = 4;
+    EXPECT_EQ(s.currentTurnHour(), 4);
+    s.setCurrentTurnHour(9);
     EXPECT_EQ(s.currentTurn, 9);
-    EXPECT_EQ(s.currentTurnHour(), 9);
-    EXPECT_EQ(s.streamingYieldManager, manager);
-    const GameWorldSnapshot t(false, 0, 0, {}, {}, {}, 4, std::nullopt, Date(1), {}, {}, 0, {}, {}, {}, {}, {}, {},
-                              {}, std::nullopt, manager, std::nullopt, false, false, {});
-    EXPECT_EQ(t.currentTurn, 4);
+    // The manager is held as given: only the engine's export and restore copy it.
+    auto manager = std::make_shared<StreamingYieldManager>();
+    s.streamingYieldManager = manager;
+    EXPECT_EQ(GameWorldSnapshot(s).streamingYieldManager, manager);
 }
 
 } // namespace

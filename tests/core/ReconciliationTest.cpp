@@ -61,7 +61,7 @@ TEST(Reconciliation, AnEmptyPullPrunesWhatTheServerNoLongerHas) {
         h.engine.spawnRivalFactionNearby("faction-solaris", "Solaris", "#EF4444", AIArchetype::pragmaticMerchant,
                                          HexCoordinate{0, 0});
         h.engine.registerPlayer(test::makePlayer("ai_raider_1", "Raiders", true, {9, 0}));
-        h.engine.aiFactions()["ai_raider_1"] = AIFaction{"ai_raider_1", "Raiders", AIArchetype::raiderHorde, "#E63946", {9, 0}};
+        h.engine.setAIFaction(AIFaction{"ai_raider_1", "Raiders", AIArchetype::raiderHorde, "#E63946", {9, 0}});
         h.own({9, 0}, "ai_raider_1");
         h.addPlayer("player-bob", false, {6, 0});
         h.own({6, 0}, "player-bob");
@@ -380,7 +380,7 @@ TEST(Reconciliation, SharedTurnClock) {
         twin.soloWorld();
         twin.engine.setTradeRoutes({route("r1", "faction-x")});
         for (std::int64_t i = 0; i < c.caughtUp; ++i) {
-            ++twin.engine.tradeRoutes().front().turnsActive;
+            twin.editRoutes([&](auto& routes) { ++routes.front().turnsActive; });
             twin.engine.creditTickHXIncome(local);
         }
         GameWorldEngineTestAccess::setCurrentTurn(h.engine, 4);
@@ -437,7 +437,7 @@ TEST(Reconciliation, RelationsFromTheServer) {
                                      HexCoordinate{0, 0});
     h.engine.setDiplomaticRelation(DiplomaticRelation::pact, local, "faction-solaris");
     h.engine.setDiplomaticRelation(DiplomaticRelation::hostile, local, "player-gone");
-    h.engine.pairwiseDiplomaticRelations()["p<>q"] = DiplomaticRelation::pact;
+    h.editPairwiseRelations([&](auto& relations) { relations["p<>q"] = DiplomaticRelation::pact; });
     Pull pull;
     pull.players = {h.engine.players().at("faction-solaris")};
     pull.tiles = h.engine.ownedTiles("faction-solaris");

@@ -259,8 +259,8 @@ TEST(TacticalAttack, VictoryStripsTheTileAndSendsTheSurplusHome) {
         t.siphonPreferredDirection = "E";
         t.trap = TileTrapState{TileTrapKind::mine, "a", 2, 1};
     });
-    w.engine.alliedTroopLoans().push_back(AlliedTroopLoan{"loan-1", "c", "b", {2, 0}, target, 2, 1});
-    w.engine.alliedTroopLoans().push_back(AlliedTroopLoan{"loan-2", "c", "b", {2, 0}, {3, 0}, 2, 1});
+    w.addLoan(AlliedTroopLoan{"loan-1", "c", "b", {2, 0}, target, 2, 1});
+    w.addLoan(AlliedTroopLoan{"loan-2", "c", "b", {2, 0}, {3, 0}, 2, 1});
     const ResourceBundle natural = w.engine.tile(target).naturalResources;
 
     const CombatResolution r = w.attack();

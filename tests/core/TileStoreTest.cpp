@@ -22,7 +22,8 @@ void expectIndexesMatchTheTiles(const TileStore& store) {
 }
 
 TEST(TileStore, IndexesFollowEveryWrite) {
-    TileStore store;
+    TileStore::Map tiles;
+    TileStore store{tiles};
     for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(3)) {
         HexTile tile = HexTile::generateWildTile(hex);
         if ((hex.q + hex.r) % 2 == 0) tile.ownership = TileOwnership::owned(hex.q < 0 ? "a" : "b");
@@ -45,12 +46,24 @@ TEST(TileStore, IndexesFollowEveryWrite) {
     store.erase({0, 2});
     expectIndexesMatchTheTiles(store);
 
-    TileStore copy;
+    TileStore::Map copiedTiles;
+    TileStore copy{copiedTiles};
     copy.assign(store.all());
+    EXPECT_EQ(copiedTiles, tiles);
     expectIndexesMatchTheTiles(copy);
     copy.clear();
     expectIndexesMatchTheTiles(copy);
     EXPECT_TRUE(copy.shieldedCoordinates().empty());
+
+    // A map indexed as it stands, and one replaced as a whole, then re-indexed.
+    TileStore::Map given = tiles;
+    const TileStore indexed{given};
+    expectIndexesMatchTheTiles(indexed);
+    EXPECT_EQ(indexed.ownersIndex(), store.ownersIndex());
+    tiles = TileStore::Map{};
+    store.reindex();
+    expectIndexesMatchTheTiles(store);
+    EXPECT_TRUE(store.ownersIndex().empty());
 }
 
 } // namespace

@@ -126,8 +126,8 @@ TEST(CloseTradeRoute, KarmaByAgeAndStatus) {
                           Case{TradeRouteStatus::pausedMissingInventory, 0, 0}, Case{TradeRouteStatus::severed, 0, 0}}) {
         TradeWorld w;
         const std::string id = w.open().id;
-        w.engine.tradeRoutes().front().status = c.status;
-        w.engine.tradeRoutes().front().turnsActive = c.turnsActive;
+        w.editRoutes([&](auto& routes) { routes.front().status = c.status; });
+        w.editRoutes([&](auto& routes) { routes.front().turnsActive = c.turnsActive; });
         const auto log = w.engine.shardEventLog().size();
         w.engine.closeTradeRoute(id, "b"); // the partner may close it too
         EXPECT_TRUE(w.engine.tradeRoutes().empty());

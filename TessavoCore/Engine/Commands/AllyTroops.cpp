@@ -78,14 +78,14 @@ AlliedTroopLoan GameWorldEngine::lendAlliedTroops(const std::string& playerID, c
     const std::int64_t amount = std::min(hxSent, room);
 
     sourceTile.hx -= amount;
-    sourceTile.lastTendedTurn = currentTurn_;
+    sourceTile.lastTendedTurn = world_.currentTurn;
     sourceTile.turnsNeglected = 0;
     tiles_.store(std::move(sourceTile));
     targetTile.hx += amount;
     tiles_.store(std::move(targetTile));
 
-    const AlliedTroopLoan loan(makeUUID().uuidString(), playerID, borrower, source, target, amount, currentTurn_);
-    alliedTroopLoans_.push_back(loan);
+    const AlliedTroopLoan loan(makeUUID().uuidString(), playerID, borrower, source, target, amount, world_.currentTurn);
+    world_.alliedTroopLoans.push_back(loan);
     adjustDiplomacyKarma(playerID, 3);
     emitShardEvent(target.shardID(), target,
                    "🛡️ " + playerDisplayName(playerID) + " lent " + std::to_string(amount) + " HX garrison to " +
@@ -94,9 +94,10 @@ AlliedTroopLoan GameWorldEngine::lendAlliedTroops(const std::string& playerID, c
 }
 
 std::int64_t GameWorldEngine::recallAlliedTroops(const std::string& playerID, const std::string& loanID) {
-    const auto it = std::find_if(alliedTroopLoans_.begin(), alliedTroopLoans_.end(),
+    const auto it = std::find_if(world_.alliedTroopLoans.begin(), world_.alliedTroopLoans.end(),
                                  [&](const AlliedTroopLoan& loan) { return loan.id == loanID; });
-    if (it == alliedTroopLoans_.end()) throw GameEngineError::invalidDiplomaticAction("Allied troop loan not found.");
+    if (it == world_.alliedTroopLoans.end())
+        throw GameEngineError::invalidDiplomaticAction("Allied troop loan not found.");
     if (playerID != it->lenderID && playerID != it->borrowerID)
         throw GameEngineError::invalidDiplomaticAction("Only the lender or borrower can recall/return this troop loan.");
     const AlliedTroopLoan loan = *it;
@@ -122,7 +123,7 @@ std::int64_t GameWorldEngine::recallAlliedTroops(const std::string& playerID, co
         if (PlayerState* lender = findPlayer(loan.lenderID)) lender->hxBalance += withdrawn - returnedToSource;
     }
 
-    alliedTroopLoans_.erase(std::find(alliedTroopLoans_.begin(), alliedTroopLoans_.end(), loan));
+    world_.alliedTroopLoans.erase(std::find(world_.alliedTroopLoans.begin(), world_.alliedTroopLoans.end(), loan));
     if (playerID == loan.borrowerID && withdrawn > 0) adjustDiplomacyKarma(playerID, 2);
     emitShardEvent(loan.targetCoordinate.shardID(), loan.targetCoordinate,
                    "↩️ " + std::to_string(withdrawn) + " loaned HX returned to " + playerDisplayName(loan.lenderID) +

@@ -19,7 +19,7 @@ bool standsOn(const PlayerState& player, const HexCoordinate& coordinate) {
 } // namespace
 
 void GameWorldEngine::completeTutorialStepIfCurrent(const std::string& playerID, TutorialStep step) {
-    if (playerID != localPlayerID || onboardingState_.tutorial.currentStep != step) return;
+    if (playerID != localPlayerID || onboarding().tutorial.currentStep != step) return;
     modifyOnboardingState([step](OnboardingState& state) { state.completeTutorialStep(step); });
 }
 
@@ -40,7 +40,7 @@ void GameWorldEngine::reinforceTile(const std::string& playerID, const HexCoordi
 
     player->hxBalance -= amount;
     tile.hx += amount;
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     const std::int64_t newHX = tile.hx;
     tiles_.store(std::move(tile));
@@ -121,7 +121,7 @@ std::int64_t GameWorldEngine::transferFriendlyHX(const std::string& playerID, co
     sourceTile.hx -= moved;
     targetTile.hx += moved;
     for (HexTile* tile : {&sourceTile, &targetTile}) {
-        tile->lastTendedTurn = currentTurn_;
+        tile->lastTendedTurn = world_.currentTurn;
         tile->turnsNeglected = 0;
     }
     tiles_.store(std::move(sourceTile));

@@ -56,7 +56,7 @@ void GameWorldEngine::neutralizeTileToWild(const HexCoordinate& at) {
     if (const std::string* owner = ownerOf(tile)) {
         ResourceBundle stock = resources(*owner);
         stock.subtract(tile.naturalResources);
-        playerResources_[*owner] = stock;
+        world_.playerResources[*owner] = stock;
     }
     tile.ownership = TileOwnership::wild();
     tile.hx = 0;
@@ -89,10 +89,10 @@ HivePulseResolution GameWorldEngine::triggerHivePulse(const std::string& playerI
     const auto charge = [&] {
         ResourceBundle stock = resources(playerID);
         stock.subtract(cost);
-        playerResources_[playerID] = stock;
+        world_.playerResources[playerID] = stock;
     };
     const auto tend = [this](HexTile& tile) {
-        tile.lastTendedTurn = currentTurn_;
+        tile.lastTendedTurn = world_.currentTurn;
         tile.turnsNeglected = 0;
     };
     // Raises an entry if the tile is still the player's; returns the HX gained.
@@ -148,7 +148,7 @@ HivePulseResolution GameWorldEngine::triggerHivePulse(const std::string& playerI
             throw GameEngineError::hivePulseInvalidTarget("Tile " + where + " already has an armed defensive Mine.");
         charge();
         HexTile armed = tileRef(center);
-        armed.trap = TileTrapState{TileTrapKind::mine, playerID, mineDamageHX, currentTurn_};
+        armed.trap = TileTrapState{TileTrapKind::mine, playerID, mineDamageHX, world_.currentTurn};
         tend(armed);
         tiles_.store(std::move(armed));
         resolution.affectedCoords = {center};
@@ -216,7 +216,7 @@ HivePulseResolution GameWorldEngine::triggerHivePulse(const std::string& playerI
     }
     }
 
-    lastHivePulseResolution_ = resolution;
+    transient_.lastHivePulseResolution = resolution;
     updateSiegeStatus();
     evaluateQuests(playerID);
     emitShardEvent(center.shardID(), center, resolution.summary);

@@ -67,7 +67,7 @@ RangedAttackResolution GameWorldEngine::launchRangedAttack(const std::string& pl
     const std::int64_t power = source.attackLevel + fired;
     const std::int64_t sourceTier = source.structureTier;
     source.hx = 1;
-    source.lastTendedTurn = currentTurn_;
+    source.lastTendedTurn = world_.currentTurn;
     source.turnsNeglected = 0;
     tiles_.store(std::move(source));
 
@@ -115,7 +115,7 @@ RangedAttackResolution GameWorldEngine::launchRangedAttack(const std::string& pl
                          targetCoordinate.description() + " for " + std::to_string(resolution.totalDamageHX) +
                          " HX (" + std::to_string(resolution.tilesNeutralized) + " neutralized)!";
 
-    lastRangedAttackResolution_ = resolution;
+    transient_.lastRangedAttackResolution = resolution;
     updateSiegeStatus();
     evaluateQuests(playerID);
     emitShardEvent(targetCoordinate.shardID(), targetCoordinate, resolution.summary);
@@ -159,7 +159,7 @@ std::int64_t GameWorldEngine::activateSiphon(const std::string& playerID, const 
             throw GameEngineError::rangedAttackInvalidTarget("Unknown sector '" + *preferredDirection + "'.");
         tile.siphonPreferredDirection = std::string(direction->name);
     }
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     const std::string sector = tile.siphonPreferredDirection.value_or("Auto");
     tiles_.store(std::move(tile));

@@ -23,14 +23,14 @@ void GameWorldEngine::foundSettlerHub(const std::string& playerID, const HexCoor
     if (!isWildTile(tile)) throw GameEngineError::settlerTargetMustBeWild();
     if (player->hxBalance < settlerReserveHXCost)
         throw GameEngineError::insufficientHX(settlerReserveHXCost, player->hxBalance);
-    const auto held = playerResources_.find(playerID);
-    ResourceBundle stock = held != playerResources_.end() ? held->second : ResourceBundle();
+    const auto held = world_.playerResources.find(playerID);
+    ResourceBundle stock = held != world_.playerResources.end() ? held->second : ResourceBundle();
     if (!stock.canAfford(settlerResourceCost()))
         throw GameEngineError::insufficientResources(settlerResourceCost().summaryText());
 
     player->hxBalance -= settlerReserveHXCost;
     stock.subtract(settlerResourceCost());
-    playerResources_.insert_or_assign(playerID, stock);
+    world_.playerResources.insert_or_assign(playerID, stock);
 
     // The hub is a second tile carrying the home-base flag; the home coordinate stays.
     tile.ownership = TileOwnership::owned(playerID);
@@ -39,10 +39,10 @@ void GameWorldEngine::foundSettlerHub(const std::string& playerID, const HexCoor
     tile.discoveredByPlayerIDs.insert(playerID);
     const ResourceBundle collected = tile.naturalResources;
     tiles_.store(std::move(tile));
-    playerResources_[playerID].add(collected);
+    world_.playerResources[playerID].add(collected);
 
     revealVisionRadius(target, playerID);
-    subscribedShards_.insert(target.shardID());
+    world_.subscribedShards.insert(target.shardID());
     evaluateQuests(playerID);
     emitShardEvent(target.shardID(), target,
                    "🏛️ Settler expedition founded a new Settlement Hub at " + target.description() +
@@ -85,10 +85,10 @@ void GameWorldEngine::applyRespawnBase(const std::string& playerID, const HexCoo
     player->homeBaseCoordinate = target;
     player->hasPlacedBase = true;
     player->hxBalance += respawnStarterReserveHX;
-    playerResources_[playerID].add(collected);
+    world_.playerResources[playerID].add(collected);
 
     revealVisionRadius(target, playerID);
-    subscribedShards_.insert(target.shardID());
+    world_.subscribedShards.insert(target.shardID());
     emitShardEvent(target.shardID(), target,
                    "🛡️ " + player->displayName + " executed a " + logPrefix + " at " + target.description() +
                        " (1 HX + 5 Reserve HX + 60m Starter Shield)!");

@@ -23,7 +23,7 @@ PlayerState& walkingPlayer(PlayerState* player) {
 void GameWorldEngine::startStride(const std::string& playerID, const HexCoordinate& originTile) {
     PlayerState* player = findPlayer(playerID);
     if (!player) throw GameEngineError::unknownPlayer();
-    if (playerID == localPlayerID) usedFreeFootholdInLatestStride_ = false;
+    if (playerID == localPlayerID) world_.usedFreeFootholdInLatestStride = false;
 
     HexTile origin = tileRef(originTile);
     const bool hasTrailheadBonus = isOwnedBy(origin, playerID);
@@ -37,7 +37,7 @@ void GameWorldEngine::startStride(const std::string& playerID, const HexCoordina
         origin.ownership = TileOwnership::owned(playerID);
         origin.hx = 1;
         origin.discoveredByPlayerIDs.insert(playerID);
-        playerResources_[playerID].add(origin.naturalResources);
+        world_.playerResources[playerID].add(origin.naturalResources);
         session.tilesClaimedDuringStride = 1;
         session.claimedCoordinates = {originTile};
         player->footstepVisitedCoordinates.erase(originTile);
@@ -46,7 +46,7 @@ void GameWorldEngine::startStride(const std::string& playerID, const HexCoordina
     player->activeStride = std::move(session);
 
     revealVisionRadius(originTile, playerID);
-    subscribedShards_.insert(originTile.shardID());
+    world_.subscribedShards.insert(originTile.shardID());
     evaluateQuests(playerID);
 
     const std::string at = originTile.description();
@@ -69,7 +69,7 @@ void GameWorldEngine::completeStrideArrival(PlayerState& player, HexTile& tile) 
         tile.hx = 1;
         session.tilesClaimedDuringStride += 1;
         session.claimedCoordinates.insert(at);
-        playerResources_[player.id].add(tile.naturalResources);
+        world_.playerResources[player.id].add(tile.naturalResources);
         player.footstepVisitedCoordinates.erase(at);
         claimText = " · ⚡️ Auto-Claimed underfoot! (+" + tile.naturalResources.summaryText() + ")";
     }
@@ -119,7 +119,8 @@ void GameWorldEngine::stepStride(const std::string& playerID, const HexCoordinat
         tile.trap.reset();
         // The reserve never goes below 0; the message still names the mine's full damage.
         player.hxBalance = std::max<std::int64_t>(0, player.hxBalance - trap.damageHX);
-        lastTriggeredMineEvent_ = TriggeredMineEvent{destinationTile, trap.armedByPlayerID, playerID, trap.damageHX};
+        transient_.lastTriggeredMineEvent =
+            TriggeredMineEvent{destinationTile, trap.armedByPlayerID, playerID, trap.damageHX};
         emitShardEvent(destinationTile.shardID(), destinationTile,
                        "💣 " + player.displayName + " stepped on a concealed Mine at " +
                            destinationTile.description() + " (-" + std::to_string(trap.damageHX) + " Reserve HX)!");
@@ -130,7 +131,7 @@ void GameWorldEngine::stepStride(const std::string& playerID, const HexCoordinat
 
     revealVisionRadius(destinationTile, playerID);
     // Subscribed only now: the messages of a step into a new shard were counted as filtered out.
-    subscribedShards_.insert(destinationTile.shardID());
+    world_.subscribedShards.insert(destinationTile.shardID());
     evaluateQuests(playerID);
 }
 
@@ -150,8 +151,9 @@ void GameWorldEngine::endStride(const std::string& playerID) {
     const bool moved = session.newlyDiscoveredTilesCount >= 1 || session.pathCoordinates.size() >= 2;
     std::string bonusText;
     if (session.hasTrailheadBonus && moved) {
-        const bool explorerPerk = playerID == localPlayerID && playstyleMastery_ &&
-                                  playstyleMastery_->playstyle == Playstyle::explorer && playstyleMastery_->tier >= 1;
+        const bool explorerPerk = playerID == localPlayerID && world_.playstyleMastery &&
+                                  world_.playstyleMastery->playstyle == Playstyle::explorer &&
+                                  world_.playstyleMastery->tier >= 1;
         const std::int64_t bonus = explorerPerk ? 2 : 1;
         player.hxBalance += bonus;
         session.hxEarnedDuringStride += bonus;

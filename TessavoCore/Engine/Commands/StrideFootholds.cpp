@@ -44,7 +44,7 @@ HexTile GameWorldEngine::recordWalkProgress(const std::string& playerID, const H
         if (session.pathCoordinates.empty() || session.pathCoordinates.back() != coordinate)
             session.pathCoordinates.push_back(coordinate);
         tile.discoveredByPlayerIDs.insert(playerID);
-        subscribedShards_.insert(coordinate.shardID());
+        world_.subscribedShards.insert(coordinate.shardID());
         completeStrideArrival(*player, tile);
     } else {
         const auto percent = static_cast<std::int64_t>(std::trunc(100.0 * p));
@@ -98,7 +98,7 @@ void GameWorldEngine::claimUnderfootTile(const std::string& playerID) {
     tile.discoveredByPlayerIDs.insert(playerID);
     const ResourceBundle collected = tile.naturalResources;
     tiles_.store(std::move(tile));
-    playerResources_[playerID].add(collected);
+    world_.playerResources[playerID].add(collected);
 
     emitShardEvent(at.shardID(), at,
                    "🚩 Claimed Wild tile underfoot at " + at.description() + " (-1 HX)! Collected " +
@@ -106,9 +106,9 @@ void GameWorldEngine::claimUnderfootTile(const std::string& playerID) {
 }
 
 std::int64_t GameWorldEngine::footstepFootholdCost(const std::string& playerID) const {
-    const bool freePerk = playerID == localPlayerID && playstyleMastery_ &&
-                          playstyleMastery_->playstyle == Playstyle::explorer && playstyleMastery_->tier >= 2 &&
-                          !usedFreeFootholdInLatestStride_;
+    const bool freePerk = playerID == localPlayerID && world_.playstyleMastery &&
+                          world_.playstyleMastery->playstyle == Playstyle::explorer &&
+                          world_.playstyleMastery->tier >= 2 && !world_.usedFreeFootholdInLatestStride;
     return freePerk ? 0 : 1;
 }
 
@@ -122,7 +122,7 @@ void GameWorldEngine::establishFootstepFoothold(const std::string& playerID, con
     if (player->hxBalance < cost) throw GameEngineError::insufficientHX(cost, player->hxBalance);
 
     player->hxBalance -= cost;
-    if (cost == 0 && playerID == localPlayerID) usedFreeFootholdInLatestStride_ = true;
+    if (cost == 0 && playerID == localPlayerID) world_.usedFreeFootholdInLatestStride = true;
     player->footstepVisitedCoordinates.erase(target);
     // Taken without an exploration bonus.
     player->discoveredCoordinates.insert(target);
@@ -133,7 +133,7 @@ void GameWorldEngine::establishFootstepFoothold(const std::string& playerID, con
     tile.discoveredByPlayerIDs.insert(playerID);
     const ResourceBundle collected = tile.naturalResources;
     tiles_.store(std::move(tile));
-    playerResources_[playerID].add(collected);
+    world_.playerResources[playerID].add(collected);
 
     if (player->activeStride) {
         StrideSession& session = *player->activeStride;
@@ -143,7 +143,7 @@ void GameWorldEngine::establishFootstepFoothold(const std::string& playerID, con
     }
 
     revealVisionRadius(target, playerID);
-    subscribedShards_.insert(target.shardID());
+    world_.subscribedShards.insert(target.shardID());
     evaluateQuests(playerID);
     emitShardEvent(target.shardID(), target,
                    "👣 Established Couch Footstep Foothold at " + target.description() + " (" +

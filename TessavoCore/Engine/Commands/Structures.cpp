@@ -75,7 +75,7 @@ void GameWorldEngine::buildImprovement(const std::string& playerID, const HexCoo
     tile.hx -= cost;
     tile.improvement = improvement;
     tile.structureTier = 1;
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     tiles_.store(std::move(tile));
 
@@ -100,7 +100,7 @@ std::int64_t GameWorldEngine::upgradeStructure(const HexCoordinate& at, const st
 
     tile.hx = std::max<std::int64_t>(tile.hx - recipe.stackCompressionCost, 1);
     tile.structureTier += 1;
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     const std::int64_t newTier = tile.structureTier;
     const RegionalImprovement improvement = *tile.improvement;
@@ -127,7 +127,7 @@ void GameWorldEngine::demolishStructure(const HexCoordinate& at, const std::stri
     tile.structureTier = 1;
     tile.siphonPreferredDirection.reset();
     tile.hx = std::min(tile.hx, demolishedTileHXLimit);
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     tiles_.store(std::move(tile));
 

@@ -59,8 +59,8 @@ std::int64_t GameWorldEngine::effectiveDefense(const HexTile& tile) {
     std::int64_t defense = tile.hx + tile.defenseLevel;
     if (tile.isUnderSiege) defense = std::max<std::int64_t>(defense - 1, 1);
     defense += neighborDefenseBreakdown(tile).totalBonus;
-    if (tile.isHomeBase && isOwnedBy(tile, localPlayerID) && playstyleMastery_ &&
-        playstyleMastery_->playstyle == Playstyle::strategist && playstyleMastery_->tier >= 1)
+    if (tile.isHomeBase && isOwnedBy(tile, localPlayerID) && world_.playstyleMastery &&
+        world_.playstyleMastery->playstyle == Playstyle::strategist && world_.playstyleMastery->tier >= 1)
         defense += 1;
     return defense;
 }
@@ -106,7 +106,8 @@ CombatResolution GameWorldEngine::launchTacticalAttack(const std::string& player
         force -= damage;
         target.trap.reset();
         tiles_.store(target);
-        lastTriggeredMineEvent_ = TriggeredMineEvent{targetCoordinate, trap.armedByPlayerID, playerID, damage};
+        transient_.lastTriggeredMineEvent =
+            TriggeredMineEvent{targetCoordinate, trap.armedByPlayerID, playerID, damage};
         emitShardEvent(targetCoordinate.shardID(), targetCoordinate,
                        "💣 Concealed Mine triggered at " + targetCoordinate.description() + ", blasting " +
                            attacker->displayName + "'s push (-" + std::to_string(damage) + " HX)!");
@@ -150,7 +151,7 @@ CombatResolution GameWorldEngine::launchTacticalAttack(const std::string& player
         taken.trap.reset();
         taken.siphonPreferredDirection.reset();
         tiles_.store(std::move(taken));
-        std::erase_if(alliedTroopLoans_, [&](const AlliedTroopLoan& loan) {
+        std::erase_if(world_.alliedTroopLoans, [&](const AlliedTroopLoan& loan) {
             return loan.sourceCoordinate == targetCoordinate || loan.targetCoordinate == targetCoordinate;
         });
 
@@ -189,7 +190,7 @@ CombatResolution GameWorldEngine::launchTacticalAttack(const std::string& player
     resolution.combatRoll = roll;
     resolution.resourcesCaptured = captured;
     resolution.summary = summary;
-    lastCombatResolution_ = resolution;
+    transient_.lastCombatResolution = resolution;
 
     updateSiegeStatus();
     evaluateQuests(playerID);

@@ -44,19 +44,19 @@ void GameWorldEngine::transferTileOwnershipInTrade(const HexCoordinate& coord, c
     HexTile tile = tileRef(coord);
     ResourceBundle giver = resources(from);
     giver.subtract(tile.naturalResources);
-    playerResources_[from] = giver;
+    world_.playerResources[from] = giver;
     ResourceBundle receiver = resources(to);
     receiver.add(tile.naturalResources);
-    playerResources_[to] = receiver;
+    world_.playerResources[to] = receiver;
 
     tile.ownership = TileOwnership::owned(to);
     tile.hx = tile.hx <= 0 ? 1 : std::min(tile.hx, maxTileHXCapacity(coord, to));
-    tile.lastTendedTurn = currentTurn_;
+    tile.lastTendedTurn = world_.currentTurn;
     tile.turnsNeglected = 0;
     tile.discoveredByPlayerIDs.insert(to);
     tiles_.store(std::move(tile));
 
-    std::erase_if(alliedTroopLoans_, [&](const AlliedTroopLoan& loan) {
+    std::erase_if(world_.alliedTroopLoans, [&](const AlliedTroopLoan& loan) {
         return loan.sourceCoordinate == coord || loan.targetCoordinate == coord;
     });
     revealVisionRadius(coord, to);
@@ -87,14 +87,14 @@ TileTradeOffer GameWorldEngine::proposeTileTrade(const std::string& playerID, co
     offer.requestedResources = requestedResources;
     offer.status = TileTradeOfferStatus::pending;
     offer.createdAt = now();
-    tileTradeOffers_.push_back(offer);
+    world_.tileTradeOffers.push_back(offer);
     emitShardEvent(offeredCoordinate.shardID(), offeredCoordinate,
                    "📜 " + playerDisplayName(playerID) + " proposed trading hex " + offeredCoordinate.description() +
                        " to " + findPlayer(targetFactionID)->displayName + ".");
 
     // A computer recipient answers at once; a failing answer leaves the offer pending.
     const PlayerState* recipient = findPlayer(targetFactionID);
-    if (computerFactions_ && (recipient->isAI || aiFactions_.count(targetFactionID))) {
+    if (computerFactions_ && (recipient->isAI || world_.aiFactions.count(targetFactionID))) {
         const bool accept = computerFactions_->acceptsTileTrade(offer, *this);
         return respondTileTrade(targetFactionID, offer.id, accept);
     }
@@ -103,11 +103,11 @@ TileTradeOffer GameWorldEngine::proposeTileTrade(const std::string& playerID, co
 
 TileTradeOffer GameWorldEngine::respondTileTrade(const std::string& playerID, const std::string& offerID,
                                                  bool accept) {
-    const auto found = std::find_if(tileTradeOffers_.begin(), tileTradeOffers_.end(),
+    const auto found = std::find_if(world_.tileTradeOffers.begin(), world_.tileTradeOffers.end(),
                                     [&](const TileTradeOffer& offer) { return offer.id == offerID; });
-    if (found == tileTradeOffers_.end())
+    if (found == world_.tileTradeOffers.end())
         throw GameEngineError::invalidDiplomaticAction("Tile trade offer not found.");
-    const std::size_t index = static_cast<std::size_t>(found - tileTradeOffers_.begin());
+    const std::size_t index = static_cast<std::size_t>(found - world_.tileTradeOffers.begin());
     TileTradeOffer offer = *found;
     if (offer.status != TileTradeOfferStatus::pending)
         throw GameEngineError::invalidDiplomaticAction("Tile trade offer has already been resolved.");
@@ -118,7 +118,7 @@ TileTradeOffer GameWorldEngine::respondTileTrade(const std::string& playerID, co
             throw GameEngineError::invalidDiplomaticAction("Not authorized to respond to this tile trade.");
         const bool byProposer = playerID == offer.proposerID;
         offer.status = byProposer ? TileTradeOfferStatus::cancelled : TileTradeOfferStatus::declined;
-        tileTradeOffers_[index] = offer;
+        world_.tileTradeOffers[index] = offer;
         emitShardEvent(at.shardID(), at,
                        "✖️ Tile trade for " + at.description() + " " + (byProposer ? "cancelled" : "declined") + ".");
         return offer;
@@ -141,15 +141,15 @@ TileTradeOffer GameWorldEngine::respondTileTrade(const std::string& playerID, co
     proposerStock.add(offer.requestedResources);
     recipientStock.subtract(offer.requestedResources);
     recipientStock.add(offer.offeredResources);
-    playerResources_[offer.proposerID] = proposerStock;
-    playerResources_[offer.recipientID] = recipientStock;
+    world_.playerResources[offer.proposerID] = proposerStock;
+    world_.playerResources[offer.recipientID] = recipientStock;
 
     transferTileOwnershipInTrade(offer.offeredCoordinate, offer.proposerID, offer.recipientID);
     if (offer.requestedCoordinate)
         transferTileOwnershipInTrade(*offer.requestedCoordinate, offer.recipientID, offer.proposerID);
 
     offer.status = TileTradeOfferStatus::accepted;
-    tileTradeOffers_[index] = offer;
+    world_.tileTradeOffers[index] = offer;
     adjustDiplomacyKarma(offer.proposerID, 3);
     adjustDiplomacyKarma(offer.recipientID, 3);
     updateSiegeStatus();

@@ -56,17 +56,18 @@ TradeRoute GameWorldEngine::openTradeRoute(const std::string& with, const std::o
     }
 
     // The same terms toward the same partner are the same route, whoever opened it.
-    const auto existing = std::find_if(tradeRoutes_.begin(), tradeRoutes_.end(), [&](const TradeRoute& route) {
-        return route.partnerFactionId == with && route.sourceCoordinate == source &&
-               route.destinationCoordinate == destination && route.offeredResources == offeredResources &&
-               route.requestedResources == requestedResources;
-    });
-    if (existing != tradeRoutes_.end()) return *existing;
+    const auto existing =
+        std::find_if(world_.tradeRoutes.begin(), world_.tradeRoutes.end(), [&](const TradeRoute& route) {
+            return route.partnerFactionId == with && route.sourceCoordinate == source &&
+                   route.destinationCoordinate == destination && route.offeredResources == offeredResources &&
+                   route.requestedResources == requestedResources;
+        });
+    if (existing != world_.tradeRoutes.end()) return *existing;
 
     const TradeRoute route(makeUUID().uuidString(), playerID, with, source, destination, 0, 1,
                            TradeRoute::clampedInterval(intervalTurns), offeredResources, requestedResources,
-                           TradeRouteStatus::active, currentTurn_, 0);
-    tradeRoutes_.push_back(route);
+                           TradeRouteStatus::active, world_.currentTurn, 0);
+    world_.tradeRoutes.push_back(route);
     const std::string partnerName = partner->displayName;
 
     if (relation != DiplomaticRelation::coalitionAlly)
@@ -78,22 +79,23 @@ TradeRoute GameWorldEngine::openTradeRoute(const std::string& with, const std::o
 }
 
 void GameWorldEngine::closeTradeRoute(const std::string& routeId, const std::string& playerID) {
-    const auto it = std::find_if(tradeRoutes_.begin(), tradeRoutes_.end(),
+    const auto it = std::find_if(world_.tradeRoutes.begin(), world_.tradeRoutes.end(),
                                  [&](const TradeRoute& route) { return route.id == routeId; });
-    if (it == tradeRoutes_.end()) return;
+    if (it == world_.tradeRoutes.end()) return;
     if (it->ownerFactionId != playerID && it->partnerFactionId != playerID) return;
     const TradeRoute closed = *it;
-    tradeRoutes_.erase(it);
+    world_.tradeRoutes.erase(it);
 
     if (closed.status == TradeRouteStatus::active) adjustDiplomacyKarma(playerID, closed.turnsActive < 3 ? -4 : -2);
 
     const std::string& counterpart =
         closed.ownerFactionId == playerID ? closed.partnerFactionId : closed.ownerFactionId;
-    const bool stillLinked = std::any_of(tradeRoutes_.begin(), tradeRoutes_.end(), [&](const TradeRoute& route) {
-        return (route.ownerFactionId == playerID && route.partnerFactionId == counterpart) ||
-               (route.ownerFactionId == counterpart && route.partnerFactionId == playerID) ||
-               route.partnerFactionId == closed.partnerFactionId;
-    });
+    const bool stillLinked =
+        std::any_of(world_.tradeRoutes.begin(), world_.tradeRoutes.end(), [&](const TradeRoute& route) {
+            return (route.ownerFactionId == playerID && route.partnerFactionId == counterpart) ||
+                   (route.ownerFactionId == counterpart && route.partnerFactionId == playerID) ||
+                   route.partnerFactionId == closed.partnerFactionId;
+        });
     if (!stillLinked &&
         diplomaticRelation(closed.ownerFactionId, closed.partnerFactionId) == DiplomaticRelation::tradePartner)
         setDiplomaticRelation(DiplomaticRelation::pact, closed.ownerFactionId, closed.partnerFactionId);
@@ -116,9 +118,9 @@ void GameWorldEngine::swapResources(const std::string& with, ResourceType offere
 
     stock.subtract(single(offered, offeredCount));
     stock.add(single(requested, requestedCount));
-    playerResources_[playerID] = stock;
+    world_.playerResources[playerID] = stock;
     // The partner's stock need not cover the request: the player receives it in full.
-    if (const auto entry = playerResources_.find(with); entry != playerResources_.end()) {
+    if (const auto entry = world_.playerResources.find(with); entry != world_.playerResources.end()) {
         entry->second.add(single(offered, offeredCount));
         entry->second.subtract(single(requested, requestedCount));
     }
@@ -133,8 +135,8 @@ void GameWorldEngine::executeResourceBundleTrade(const ResourceBundle& giving, c
     if (!stock.canAfford(giving)) throw GameEngineError::insufficientResources(giving.summaryText());
     stock.subtract(giving);
     stock.add(receiving);
-    playerResources_[playerID] = stock;
-    if (const auto entry = playerResources_.find(partnerFactionID); entry != playerResources_.end()) {
+    world_.playerResources[playerID] = stock;
+    if (const auto entry = world_.playerResources.find(partnerFactionID); entry != world_.playerResources.end()) {
         entry->second.add(giving);
         entry->second.subtract(receiving);
     }
