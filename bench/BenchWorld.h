@@ -20,7 +20,7 @@ inline std::unique_ptr<GameWorldEngine> makeWorld(std::int64_t tiles) {
         false, 2,
         GameWorldEngineServices{std::make_shared<ManualClock>(Date(0)), std::make_shared<SeededRandomSource>(1),
                                 [] { return 0.5; }, AIRivalEngine::computerFactions()});
-    engine->setupSoloPlayerWorld({0, 0}, false, false, "Bench", 1, Date(0));
+    engine->setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Bench", .initialLastTurnTimestamp = Date(0)});
     const auto radius = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(tiles) / 3.0)));
     for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(radius)) engine->tile(hex);
     for (int f = 0; f < 12; ++f) {

@@ -99,16 +99,18 @@ void BM_ReconcileShardState(benchmark::State& state) {
     }
     const std::unordered_set<HexCoordinate> protectedCoordinates{{0, 0}, {1, 0}};
 
+    const AuthoritativeShardState pull{.remoteTiles = std::move(remoteTiles),
+                                       .remotePlayers = std::move(remotePlayers),
+                                       .sharedTurn = engine->currentTurn() + 3,
+                                       .protectedCoordinates = protectedCoordinates};
+
     for (auto _ : state) {
         state.PauseTiming();
         engine->restore(start);
         state.ResumeTiming();
-        engine->reconcileAuthoritativeShardState(remoteTiles, remotePlayers, {}, std::nullopt, std::nullopt,
-                                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                 engine->currentTurn() + 3, std::nullopt, false, false,
-                                                 protectedCoordinates, {});
+        engine->reconcileAuthoritativeShardState(pull);
     }
-    state.counters["remoteTiles"] = static_cast<double>(remoteTiles.size());
+    state.counters["remoteTiles"] = static_cast<double>(pull.remoteTiles.size());
     state.counters["tiles"] = static_cast<double>(engine->tiles().size());
 }
 BENCHMARK(BM_ReconcileShardState)->Args({37000, 20000})->Unit(benchmark::kMillisecond);

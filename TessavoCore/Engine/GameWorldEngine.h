@@ -70,6 +70,47 @@ struct GameWorldEngineServices {
     std::shared_ptr<ComputerFactions> computerFactions;
 };
 
+// The arguments of a solo world, named at the call: setupSoloPlayerWorld({.at = home, .displayName = name, ...}).
+struct SoloWorldSetup {
+    HexCoordinate at;
+    bool isPrivacySafe = false;
+    bool spawnAIRival = false;
+    std::string displayName;
+    // Below 2 the world starts at turn 1.
+    std::int64_t initialTurn = 1;
+    Date initialLastTurnTimestamp;
+};
+
+// One pull of the server's shard state, named at the call: reconcileAuthoritativeShardState({.remoteTiles = tiles,
+// ...}). An absent optional means that kind of data was not read: the local data stays as it is.
+struct AuthoritativeShardState {
+    // When two share a coordinate, the later one counts.
+    std::vector<HexTile> remoteTiles;
+    // The local player's row under the id "player-local".
+    std::vector<PlayerState> remotePlayers;
+    std::map<std::string, ResourceBundle> remotePlayerResources;
+    // The local player's relations.
+    std::optional<std::map<std::string, DiplomaticRelation>> remoteDiplomacy;
+    // Relations between any two factions, by pair key.
+    std::optional<std::map<std::string, DiplomaticRelation>> remotePairwiseDiplomacy;
+    std::optional<std::vector<TradeRoute>> remoteTradeRoutes;
+    std::optional<std::vector<AlliedTroopLoan>> remoteAlliedLoans;
+    std::optional<std::vector<TileTradeOffer>> remoteTileTradeOffers;
+    std::optional<std::vector<RaiderCamp>> remoteRaiderCamps;
+    std::optional<std::vector<RaiderPatrol>> remoteRaiderPatrols;
+    // The shard's turn counter and the time of its last turn.
+    std::optional<std::int64_t> sharedTurn;
+    std::optional<Date> sharedLastTurnAt;
+    // Move the turn counter without catching up the turns in between.
+    bool alignSharedTurnClockOnly = false;
+    // A tile of the local player that the server no longer lists may be reset to wild.
+    bool allowRemovingMissingLocalOwnedTiles = false;
+    // Coordinates the merge must not touch.
+    std::unordered_set<HexCoordinate> protectedCoordinates;
+    // Whether a coordinate lies in the shards that were read; none means every coordinate does.
+    std::function<bool(const HexCoordinate&)> isCoordinateInSyncedShards;
+};
+
 class GameWorldEngine : public WorldTileQuery {
 public:
     // ---- Tuning constants ----------------------------------------------------------------------------
@@ -283,9 +324,7 @@ public:
     // ---- World setup and seeding ---------------------------------------------------------------------
     void setupDefaultSinglePlayerWorld();
     void clearWorldForOnboarding();
-    void setupSoloPlayerWorld(const HexCoordinate& home, bool isPrivacySafe, bool spawnAIRival,
-                              const std::string& displayName, std::int64_t initialTurn,
-                              Date initialLastTurnTimestamp);
+    void setupSoloPlayerWorld(const SoloWorldSetup& setup);
     void spawnRivalFactionNearby(const std::string& id, const std::string& displayName, const std::string& colorHex,
                                  std::optional<AIArchetype> archetype = std::nullopt,
                                  std::optional<HexCoordinate> relativeTo = std::nullopt);
@@ -426,19 +465,7 @@ public:
     // Merges a pull of the server's shard state: the server's tiles, players, relations, trades and raiders
     // replace the local ones, the protected coordinates stay untouched, and the shared turn clock moves
     // forward. An absent optional means that kind of data was not read; the local data stays as it is.
-    void reconcileAuthoritativeShardState(
-        const std::vector<HexTile>& remoteTiles, const std::vector<PlayerState>& remotePlayers,
-        const std::map<std::string, ResourceBundle>& remotePlayerResources,
-        const std::optional<std::map<std::string, DiplomaticRelation>>& remoteDiplomacy,
-        const std::optional<std::map<std::string, DiplomaticRelation>>& remotePairwiseDiplomacy,
-        const std::optional<std::vector<TradeRoute>>& remoteTradeRoutes,
-        const std::optional<std::vector<AlliedTroopLoan>>& remoteAlliedLoans,
-        const std::optional<std::vector<TileTradeOffer>>& remoteTileTradeOffers,
-        const std::optional<std::vector<RaiderCamp>>& remoteRaiderCamps,
-        const std::optional<std::vector<RaiderPatrol>>& remoteRaiderPatrols, std::optional<std::int64_t> sharedTurn,
-        std::optional<Date> sharedLastTurnAt, bool alignSharedTurnClockOnly,
-        bool allowRemovingMissingLocalOwnedTiles, const std::unordered_set<HexCoordinate>& protectedCoordinates,
-        const std::function<bool(const HexCoordinate&)>& isCoordinateInSyncedShards);
+    void reconcileAuthoritativeShardState(const AuthoritativeShardState& pull);
 
     // ---- Hive pulse, bombs and mines (Commands/HivePulse.cpp) ------------------------------------------
     HivePulseResolution triggerHivePulse(const std::string& playerID, const HexCoordinate& center,

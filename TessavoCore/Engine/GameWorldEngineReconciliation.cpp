@@ -95,55 +95,43 @@ private:
 
 } // namespace
 
-void GameWorldEngine::reconcileAuthoritativeShardState(
-    const std::vector<HexTile>& remoteTiles, const std::vector<PlayerState>& remotePlayers,
-    const std::map<std::string, ResourceBundle>& remotePlayerResources,
-    const std::optional<std::map<std::string, DiplomaticRelation>>& remoteDiplomacy,
-    const std::optional<std::map<std::string, DiplomaticRelation>>& remotePairwiseDiplomacy,
-    const std::optional<std::vector<TradeRoute>>& remoteTradeRoutes,
-    const std::optional<std::vector<AlliedTroopLoan>>& remoteAlliedLoans,
-    const std::optional<std::vector<TileTradeOffer>>& remoteTileTradeOffers,
-    const std::optional<std::vector<RaiderCamp>>& remoteRaiderCamps,
-    const std::optional<std::vector<RaiderPatrol>>& remoteRaiderPatrols, std::optional<std::int64_t> sharedTurn,
-    std::optional<Date> sharedLastTurnAt, bool alignSharedTurnClockOnly, bool allowRemovingMissingLocalOwnedTiles,
-    const std::unordered_set<HexCoordinate>& protectedCoordinates,
-    const std::function<bool(const HexCoordinate&)>& isCoordinateInSyncedShards) {
+void GameWorldEngine::reconcileAuthoritativeShardState(const AuthoritativeShardState& pull) {
     const std::string local = localPlayerID;
     // A pull protects a handful of coordinates and asks about every tile: a short list is searched directly.
-    const bool searchProtectedList = protectedCoordinates.size() <= 16;
+    const bool searchProtectedList = pull.protectedCoordinates.size() <= 16;
     std::vector<HexCoordinate> protectedList;
-    if (searchProtectedList) protectedList.assign(protectedCoordinates.begin(), protectedCoordinates.end());
+    if (searchProtectedList) protectedList.assign(pull.protectedCoordinates.begin(), pull.protectedCoordinates.end());
     const auto isProtected = [&](const HexCoordinate& c) {
         return searchProtectedList ? std::find(protectedList.begin(), protectedList.end(), c) != protectedList.end()
-                                   : protectedCoordinates.count(c) != 0;
+                                   : pull.protectedCoordinates.count(c) != 0;
     };
 
     // 1. The server's tiles by coordinate; a later one replaces an earlier one.
-    RemoteTileIndex remoteByCoordinate(remoteTiles);
+    RemoteTileIndex remoteByCoordinate(pull.remoteTiles);
 
     // 2. Decided once, before anything changes.
-    const bool serverListsLocalTerritory =
-        std::any_of(remoteTiles.begin(), remoteTiles.end(), [&](const HexTile& t) { return isOwnedBy(t, local); });
+    const bool serverListsLocalTerritory = std::any_of(pull.remoteTiles.begin(), pull.remoteTiles.end(),
+                                                       [&](const HexTile& t) { return isOwnedBy(t, local); });
     const bool replaceLocalHome = !world_.hasPlacedHomeBase && serverListsLocalTerritory;
 
     // 3. Owners of the server's tiles outside the protected coordinates; step 6 walks the same tiles.
     std::set<std::string> remoteOwners;
     std::vector<const HexTile*> ownedRemoteTiles;
-    for (const auto& tile : remoteTiles)
+    for (const auto& tile : pull.remoteTiles)
         if (const std::string* owner = ownerOf(tile); owner && !isProtected(tile.coordinate)) {
             remoteOwners.insert(*owner);
             ownedRemoteTiles.push_back(&tile);
         }
 
     const auto protectedTileOwnedBy = [&](const std::string& id) {
-        for (const auto& c : protectedCoordinates)
+        for (const auto& c : pull.protectedCoordinates)
             if (const HexTile* tile = tiles_.find(c); tile && isOwnedBy(*tile, id)) return true;
         return false;
     };
 
     // 4. Players; 5. the retained ones: every human row and the computer factions kept here.
     std::set<std::string> retainedPlayers;
-    for (const auto& remote : remotePlayers) {
+    for (const auto& remote : pull.remotePlayers) {
         if (remote.id == local) {
             retainedPlayers.insert(local);
             if (PlayerState* existing = findPlayer(local)) {
@@ -178,7 +166,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
                 if (serverListsLocalTerritory || remote.hasPlacedBase) world_.hasPlacedHomeBase = true;
             }
             if (replaceLocalHome)
-                if (const auto it = remotePlayerResources.find(local); it != remotePlayerResources.end())
+                if (const auto it = pull.remotePlayerResources.find(local); it != pull.remotePlayerResources.end())
                     world_.playerResources.insert_or_assign(local, it->second);
             continue;
         }
@@ -211,7 +199,7 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
         }
         const std::string id = row.id;
         world_.players.insert_or_assign(id, std::move(row));
-        if (const auto it = remotePlayerResources.find(id); it != remotePlayerResources.end())
+        if (const auto it = pull.remotePlayerResources.find(id); it != pull.remotePlayerResources.end())
             world_.playerResources.insert_or_assign(id, it->second);
     }
 
@@ -315,13 +303,13 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     std::vector<HexCoordinate> toReset;
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
         const bool isLocalOwner = owner == local;
-        if (isLocalOwner && !allowRemovingMissingLocalOwnedTiles) continue;
+        if (isLocalOwner && !pull.allowRemovingMissingLocalOwnedTiles) continue;
         if (!isLocalOwner && world_.aiFactions.count(owner) && !isAuthoritativeMultiplayerClient_ &&
             !isScriptedRaiderID(owner))
             continue;
         for (const auto& coordinate : coordinates) {
             if (remoteByCoordinate.contains(coordinate) || isProtected(coordinate)) continue;
-            if (isCoordinateInSyncedShards && !isCoordinateInSyncedShards(coordinate)) continue;
+            if (pull.isCoordinateInSyncedShards && !pull.isCoordinateInSyncedShards(coordinate)) continue;
             toReset.push_back(coordinate);
         }
     }
@@ -343,16 +331,16 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
     }
 
     // 11. The local player's relations.
-    if (remoteDiplomacy) {
+    if (pull.remoteDiplomacy) {
         std::erase_if(world_.diplomaticRelations, [&](const auto& entry) {
-            return !world_.aiFactions.count(entry.first) && !remoteDiplomacy->count(entry.first);
+            return !world_.aiFactions.count(entry.first) && !pull.remoteDiplomacy->count(entry.first);
         });
-        for (const auto& [id, relation] : *remoteDiplomacy) setDiplomaticRelation(relation, local, id);
+        for (const auto& [id, relation] : *pull.remoteDiplomacy) setDiplomaticRelation(relation, local, id);
     }
 
     // 12. Relations between any two factions; pairs the server did not send stay.
-    if (remotePairwiseDiplomacy)
-        for (const auto& [key, relation] : *remotePairwiseDiplomacy)
+    if (pull.remotePairwiseDiplomacy)
+        for (const auto& [key, relation] : *pull.remotePairwiseDiplomacy)
             world_.pairwiseDiplomaticRelations.insert_or_assign(key, relation);
 
     // 13 - 15. Trades with computer factions are local; the rest is the server's.
@@ -369,27 +357,27 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
         local = std::move(merged);
     };
     const auto hasFaction = [&](const std::string& id) { return world_.aiFactions.count(id) != 0; };
-    if (remoteTradeRoutes)
-        mergeKeepingLocal(world_.tradeRoutes, *remoteTradeRoutes,
+    if (pull.remoteTradeRoutes)
+        mergeKeepingLocal(world_.tradeRoutes, *pull.remoteTradeRoutes,
                           [&](const TradeRoute& route) { return hasFaction(route.partnerFactionId); });
-    if (remoteAlliedLoans)
-        mergeKeepingLocal(world_.alliedTroopLoans, *remoteAlliedLoans, [&](const AlliedTroopLoan& loan) {
+    if (pull.remoteAlliedLoans)
+        mergeKeepingLocal(world_.alliedTroopLoans, *pull.remoteAlliedLoans, [&](const AlliedTroopLoan& loan) {
             return hasFaction(loan.lenderID) || hasFaction(loan.borrowerID);
         });
-    if (remoteTileTradeOffers)
-        mergeKeepingLocal(world_.tileTradeOffers, *remoteTileTradeOffers, [&](const TileTradeOffer& offer) {
+    if (pull.remoteTileTradeOffers)
+        mergeKeepingLocal(world_.tileTradeOffers, *pull.remoteTileTradeOffers, [&](const TileTradeOffer& offer) {
             return hasFaction(offer.proposerID) || hasFaction(offer.recipientID);
         });
 
     // 16. Raiders.
-    if (remoteRaiderCamps) transient_.raiderCamps = *remoteRaiderCamps;
-    if (remoteRaiderPatrols) transient_.raiderPatrols = *remoteRaiderPatrols;
+    if (pull.remoteRaiderCamps) transient_.raiderCamps = *pull.remoteRaiderCamps;
+    if (pull.remoteRaiderPatrols) transient_.raiderPatrols = *pull.remoteRaiderPatrols;
 
     // 17. The shared turn clock never goes back.
-    if (sharedTurn && world_.currentTurn < *sharedTurn) {
-        if (world_.hasPlacedHomeBase && !alignSharedTurnClockOnly) {
+    if (pull.sharedTurn && world_.currentTurn < *pull.sharedTurn) {
+        if (world_.hasPlacedHomeBase && !pull.alignSharedTurnClockOnly) {
             const std::int64_t n =
-                turnsToCatchUp(*sharedTurn - world_.currentTurn, sharedLastTurnAt, world_.lastTurnTimestamp);
+                turnsToCatchUp(*pull.sharedTurn - world_.currentTurn, pull.sharedLastTurnAt, world_.lastTurnTimestamp);
             for (std::int64_t turn = 0; turn < n; ++turn) {
                 ++world_.currentTurn;
                 for (auto& route : world_.tradeRoutes) ++route.turnsActive;
@@ -404,15 +392,16 @@ void GameWorldEngine::reconcileAuthoritativeShardState(
                     tiles_.store(std::move(tile));
                 }
             }
-            world_.currentTurn = std::max(world_.currentTurn, *sharedTurn);
-            if (n > 0) world_.lastTurnTimestamp = sharedLastTurnAt ? *sharedLastTurnAt : now();
+            world_.currentTurn = std::max(world_.currentTurn, *pull.sharedTurn);
+            if (n > 0) world_.lastTurnTimestamp = pull.sharedLastTurnAt ? *pull.sharedLastTurnAt : now();
             return;
         }
-        world_.currentTurn = *sharedTurn;
+        world_.currentTurn = *pull.sharedTurn;
     }
 
     // 18. The shared turn time only moves forward.
-    if (sharedLastTurnAt && *sharedLastTurnAt > world_.lastTurnTimestamp) world_.lastTurnTimestamp = *sharedLastTurnAt;
+    if (pull.sharedLastTurnAt && *pull.sharedLastTurnAt > world_.lastTurnTimestamp)
+        world_.lastTurnTimestamp = *pull.sharedLastTurnAt;
 }
 
 } // namespace tessavo

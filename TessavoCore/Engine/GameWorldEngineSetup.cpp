@@ -132,20 +132,19 @@ void GameWorldEngine::setupDefaultSinglePlayerWorld() {
                        ". Earned initial tile resources!");
 }
 
-void GameWorldEngine::setupSoloPlayerWorld(const HexCoordinate& home, bool isPrivacySafe, bool spawnAIRival,
-                                           const std::string& displayName, std::int64_t initialTurn,
-                                           Date initialLastTurnTimestamp) {
+void GameWorldEngine::setupSoloPlayerWorld(const SoloWorldSetup& setup) {
+    const HexCoordinate& home = setup.at;
     startNewWorld();
-    world_.currentTurn = initialTurn < 2 ? 1 : initialTurn;
-    world_.lastTurnTimestamp = initialLastTurnTimestamp;
+    world_.currentTurn = setup.initialTurn < 2 ? 1 : setup.initialTurn;
+    world_.lastTurnTimestamp = setup.initialLastTurnTimestamp;
     world_.hasPlacedHomeBase = true;
     world_.subscribedShards = {home.shardID()};
     for (const auto& hex : home.hexesWithin(visionRadius_))
         tiles_.store(HexTile::generateWildTile(hex, std::nullopt, std::nullopt));
 
-    std::string name = PlayerDisplayNameValidator::normalize(displayName);
+    std::string name = PlayerDisplayNameValidator::normalize(setup.displayName);
     if (name.empty()) name = "You";
-    registerPlayer(makeSeededPlayer(localPlayerID, name, "#06B6D4", false, 3, home, isPrivacySafe,
+    registerPlayer(makeSeededPlayer(localPlayerID, name, "#06B6D4", false, 3, home, setup.isPrivacySafe,
                                     home.hexesWithin(visionRadius_)));
     world_.playerResources[localPlayerID] = ResourceBundle();
     assignInitialHomeTile(home, localPlayerID, 1);
@@ -158,7 +157,7 @@ void GameWorldEngine::setupSoloPlayerWorld(const HexCoordinate& home, bool isPri
     emitShardEvent(home.shardID(), home,
                    "Established Home Base at " + home.description() +
                        " (1 HX). Stack your tile to 2+ HX to capture adjacent wild hexes!");
-    if (spawnAIRival)
+    if (setup.spawnAIRival)
         spawnAsymmetricRival("faction-solaris", "Solaris Guild", "#EF4444", AIArchetype::ambitiousConqueror, home, 1.4);
 }
 

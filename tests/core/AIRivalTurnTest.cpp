@@ -266,7 +266,8 @@ struct SeededWorld {
         // No roll provider: every combat roll comes from the seeded source.
         engine = std::make_unique<GameWorldEngine>(
             false, 2, GameWorldEngineServices{clock, random, nullptr, AIRivalEngine::computerFactions()});
-        engine->setupSoloPlayerWorld({0, 0}, false, /*spawnAIRival=*/true, "Tester", 1, clock->now());
+        engine->setupSoloPlayerWorld(
+            {.at = {0, 0}, .spawnAIRival = true, .displayName = "Tester", .initialLastTurnTimestamp = clock->now()});
         engine->spawnRivalFactionNearby("faction-vanguard", "Vanguard", "#22C55E", AIArchetype::defensiveHermit,
                                          HexCoordinate{-4, 4});
         // A local player big enough to draw raiders.

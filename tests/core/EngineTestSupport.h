@@ -62,7 +62,7 @@ struct EngineHarness {
 
     // The application's path: a solo world around the home, no rival.
     void soloWorld(HexCoordinate home = {0, 0}, const std::string& name = "Tester") {
-        engine.setupSoloPlayerWorld(home, false, false, name, 1, clock->now());
+        engine.setupSoloPlayerWorld({.at = home, .displayName = name, .initialLastTurnTimestamp = clock->now()});
     }
 
     void addPlayer(const std::string& id, bool isAI, HexCoordinate home = {0, 0}, std::int64_t hxBalance = 0) {

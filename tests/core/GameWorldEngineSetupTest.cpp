@@ -23,7 +23,12 @@ std::size_t landmarkCount(const GameWorldEngine& engine) {
 TEST(GameWorldEngineSetup, SoloWorldHoldsTheHomeAndItsVisionDisc) {
     EngineHarness h;
     const HexCoordinate home{70, -3};
-    h.engine.setupSoloPlayerWorld(home, true, false, "  \t ", 0, Date(1234));
+    h.engine.setupSoloPlayerWorld({.at = home,
+                                   .isPrivacySafe = true,
+                                   .spawnAIRival = false,
+                                   .displayName = "  \t ",
+                                   .initialTurn = 0,
+                                   .initialLastTurnTimestamp = Date(1234)});
 
     EXPECT_TRUE(h.engine.hasPlacedHomeBase());
     EXPECT_EQ(h.engine.currentTurn(), 1);
@@ -78,7 +83,8 @@ TEST(GameWorldEngineSetup, NewSoloWorldKeepsBookmarksQuestsAndNamesTheTurn) {
     h.engine.setActiveQuests(quests);
     h.addPlayer("rival", true);
 
-    h.engine.setupSoloPlayerWorld({5, 5}, false, false, "  Ada   Lovelace ", 7, Date(99));
+    h.engine.setupSoloPlayerWorld(
+        {.at = {5, 5}, .displayName = "  Ada   Lovelace ", .initialTurn = 7, .initialLastTurnTimestamp = Date(99)});
     EXPECT_TRUE(h.engine.isBookmarked({1, 0}));
     EXPECT_EQ(h.engine.activeQuests(), quests);
     EXPECT_EQ(h.engine.currentTurn(), 7);
@@ -228,7 +234,8 @@ TEST(GameWorldEngineSetup, DemonstrationWorld) {
 
 TEST(GameWorldEngineSetup, SoloWorldWithRivalSpawnsSolarisNextToTheHome) {
     EngineHarness h;
-    h.engine.setupSoloPlayerWorld({0, 0}, false, true, "Tester", 1, h.clock->now());
+    h.engine.setupSoloPlayerWorld(
+        {.at = {0, 0}, .spawnAIRival = true, .displayName = "Tester", .initialLastTurnTimestamp = h.clock->now()});
     ASSERT_EQ(h.engine.aiFactions().count("faction-solaris"), 1u);
     const AIFaction& rival = h.engine.aiFactions().at("faction-solaris");
     EXPECT_EQ(rival.homeCoordinate, (HexCoordinate{3, -1}));

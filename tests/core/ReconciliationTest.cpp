@@ -32,9 +32,22 @@ struct Pull {
     std::function<bool(const HexCoordinate&)> inSyncedShards;
 
     void into(GameWorldEngine& engine) const {
-        engine.reconcileAuthoritativeShardState(tiles, players, resources, diplomacy, pairwise, routes, loans, offers,
-                                                camps, patrols, sharedTurn, sharedLastTurnAt, alignOnly,
-                                                allowRemovingLocal, protectedCoordinates, inSyncedShards);
+        engine.reconcileAuthoritativeShardState({.remoteTiles = tiles,
+                                                 .remotePlayers = players,
+                                                 .remotePlayerResources = resources,
+                                                 .remoteDiplomacy = diplomacy,
+                                                 .remotePairwiseDiplomacy = pairwise,
+                                                 .remoteTradeRoutes = routes,
+                                                 .remoteAlliedLoans = loans,
+                                                 .remoteTileTradeOffers = offers,
+                                                 .remoteRaiderCamps = camps,
+                                                 .remoteRaiderPatrols = patrols,
+                                                 .sharedTurn = sharedTurn,
+                                                 .sharedLastTurnAt = sharedLastTurnAt,
+                                                 .alignSharedTurnClockOnly = alignOnly,
+                                                 .allowRemovingMissingLocalOwnedTiles = allowRemovingLocal,
+                                                 .protectedCoordinates = protectedCoordinates,
+                                                 .isCoordinateInSyncedShards = inSyncedShards});
     }
 };
 
