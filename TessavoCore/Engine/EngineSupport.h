@@ -3,6 +3,7 @@
 // Small helpers shared by the engine's files (not part of the library's interface).
 
 #include "Foundation/Keyed.h"
+#include "Models/DiplomaticRelation.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 #include "Models/Onboarding/PlaystyleMasteryState.h"
@@ -53,6 +54,12 @@ inline std::int64_t creditedReserve(std::int64_t reserve, std::int64_t excess) {
 }
 
 inline bool isWildTile(const HexTile& tile) { return ownerOf(tile) == nullptr; }
+
+// A pact, a trade partnership or a coalition.
+inline bool isTreaty(DiplomaticRelation relation) {
+    return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
+           relation == DiplomaticRelation::coalitionAlly;
+}
 
 // A player record as the engine seeds it: no avatar colour, no footsteps or walk, tile limit 10, never seen,
 // base placed, karma 0; it has discovered the given hexes.

@@ -1,20 +1,12 @@
 #include "Engine/GameWorldEngine.h"
 
+#include "Engine/EngineSupport.h"
 #include "Engine/GameEngineError.h"
 #include "Models/DiplomacyKarmaTier.h"
 
 #include <algorithm>
 
 namespace tessavo {
-
-namespace {
-
-bool isTreaty(DiplomaticRelation relation) {
-    return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
-           relation == DiplomaticRelation::coalitionAlly;
-}
-
-} // namespace
 
 std::string GameWorldEngine::relationPairKey(const std::string& a, const std::string& b) {
     return a < b ? a + "<>" + b : b + "<>" + a;

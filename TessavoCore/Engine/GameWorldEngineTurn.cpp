@@ -14,11 +14,6 @@ namespace {
 // A hex of a distant shard: the sample remote claim that every turn publishes.
 const HexCoordinate sampleRemoteClaim{5400, 2700};
 
-bool isTreaty(DiplomaticRelation relation) {
-    return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
-           relation == DiplomaticRelation::coalitionAlly;
-}
-
 // The pieces of "a<>b" without empty ones.
 std::vector<std::string> splitPairKey(std::string_view key) {
     static constexpr std::string_view separator = "<>";

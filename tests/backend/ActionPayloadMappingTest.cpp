@@ -10,7 +10,7 @@ using A = GameAction;
 using Plain = nlohmann::json;  // key order is not part of the wire form
 using Texts = std::map<std::string, std::string>;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const HexCoordinate T{70, -70};  // shard (1, -1)
 const HexCoordinate S{3, 4};     // shard (0, 0)
@@ -149,8 +149,6 @@ std::vector<MappingCase> everyAction() {
     };
 }
 
-} // namespace
-
 TEST(ActionPayloadMappingTest, EveryActionHasItsWirePayloadAndEventPayload) {
     std::set<std::string> covered;
     for (const auto& c : everyAction()) {
@@ -281,3 +279,5 @@ TEST(ActionPayloadMappingTest, FlatteningKeepsScalarsAsText) {
     EXPECT_TRUE(stringifyJSONDictionary(std::nullopt).empty());
     EXPECT_TRUE(stringifyJSONDictionary(Json::parse("[1,2]")).empty());
 }
+
+} // namespace

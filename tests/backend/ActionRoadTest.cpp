@@ -13,15 +13,13 @@ using namespace tessavo::testing;
 using A = GameAction;
 using Texts = std::map<std::string, std::string>;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const HexCoordinate S{3, 4};
 const HexCoordinate T{4, 4};
 constexpr const char* kRoute = "rpc/exec_game_action";
 
 const Texts kLocal{{"seqId", "12"}, {"fallback", "local"}};
-
-} // namespace
 
 class ActionRoadTest : public BackendClientTest {
 protected:
@@ -199,3 +197,5 @@ TEST_F(ActionRoadTest, TheBareActionReadsOnlyTheCombatOutcome) {
     EXPECT_FALSE(awaitTask(mock.dispatchAction(A::EndStride{"p1"})));
     EXPECT_EQ(backend.requestsTo(kRoute).size(), 5u);
 }
+
+} // namespace

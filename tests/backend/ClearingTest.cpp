@@ -3,7 +3,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
@@ -28,8 +28,6 @@ const std::vector<Sent> kClearSteps = {
     {"DELETE", "action_idempotency_log", {{"player_id", "eq.player-1"}}},
     {"DELETE", "players", {{"id", "eq.player-1"}}},
 };
-
-} // namespace
 
 class ClearingTest : public BackendClientTest {
 protected:
@@ -159,3 +157,5 @@ TEST_F(ClearingTest, TheMockClearsItsTablesAndSendsNothing) {
     EXPECT_EQ(live.connectionState(), SupabaseConnectionState::disconnected());
     EXPECT_TRUE(backend.requests().empty());
 }
+
+} // namespace

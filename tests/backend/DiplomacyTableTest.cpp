@@ -3,7 +3,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
@@ -17,8 +17,6 @@ SupabaseTradeRouteRow route(const std::string& id, const HexShardID& shard) {
     return SupabaseTradeRouteRow(id, shard.description(), "p", "q", 1, 2, 3, 4, 0, 1, 2, ResourceBundle(1, 0, 0), {},
                                  "active", 0, 0);
 }
-
-} // namespace
 
 class DiplomacyTableTest : public BackendClientTest {
 protected:
@@ -120,3 +118,5 @@ TEST_F(DiplomacyTableTest, TheMockKeepsRowsPerKeyAndShardAndSendsNothing) {
     EXPECT_TRUE(awaitTask(mock.fetchTileTradeOffers(shard)).empty());
     EXPECT_TRUE(backend.requests().empty());
 }
+
+} // namespace

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // A service that answers at once: enough to show the contract composes with coroutines,
 // results and failures included.

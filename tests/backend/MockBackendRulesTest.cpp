@@ -11,7 +11,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const Date kNow(700000000.0);
 const Date kEarlier(600000000.0);
@@ -50,8 +50,6 @@ const HexCoordinate A{0, 0};
 const HexCoordinate B{1, 0};   // next to A
 const HexCoordinate C{2, 0};   // two from A
 const HexCoordinate Far{40, 0}; // another shard
-
-} // namespace
 
 TEST_F(MockRules, ReinforceCapsByTierAndTakesTheRow) {
     struct Case {
@@ -282,3 +280,5 @@ TEST_F(MockRules, SetMockTileFilesARowUnderTheShardItsKeyNames) {
         EXPECT_EQ(state.getMockTiles(shard)->size(), 1u) << text;
     }
 }
+
+} // namespace

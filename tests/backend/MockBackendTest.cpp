@@ -12,7 +12,7 @@ using namespace tessavo::testing;
 using A = GameAction;
 using Texts = std::map<std::string, std::string>;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 SupabaseHexTileRow tile(HexCoordinate at, std::optional<std::string> owner, std::int64_t hx, std::int64_t tier = 1) {
     return SupabaseHexTileRow(SupabaseHexTileRow::coordinateKey(at.q, at.r), at.q, at.r, at.shardID().description(),
@@ -23,8 +23,6 @@ SupabaseHexTileRow tile(HexCoordinate at, std::optional<std::string> owner, std:
 const HexCoordinate S{3, 4};
 const HexCoordinate T{4, 4};
 const HexShardID kHome{0, 0};
-
-} // namespace
 
 class MockBackendTest : public BackendClientTest {
 protected:
@@ -286,3 +284,5 @@ TEST_F(MockBackendTest, AnAttachedEngineAppliesTheCommandsInsteadOfTheRules) {
     EXPECT_EQ(refused.errorMessage, GameEngineError::tileNotOwnedByPlayer().description());
     EXPECT_EQ(mock.publishedMockEvents().size(), 2u);
 }
+
+} // namespace

@@ -6,15 +6,13 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 std::set<std::string> keysOf(const Json& object) {
     std::set<std::string> keys;
     for (auto it = object.begin(); it != object.end(); ++it) keys.insert(it.key());
     return keys;
 }
-
-} // namespace
 
 class PlayerTableTest : public BackendClientTest {
 protected:
@@ -216,3 +214,5 @@ TEST_F(PlayerTableTest, TheMockTableReplacesWholeRowsAndSendsNothing) {
     EXPECT_EQ(awaitTask(mock.fetchPlayers()).size(), 1u);
     EXPECT_TRUE(backend.requests().empty());
 }
+
+} // namespace

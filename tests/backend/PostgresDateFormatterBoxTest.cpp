@@ -6,14 +6,12 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // 2024-05-01T12:34:56Z
 constexpr double kReference = 736259696.0;
 
 std::optional<Date> parse(std::string_view text) { return PostgresDateFormatterBox::shared().parse(text); }
-
-} // namespace
 
 TEST(PostgresDateFormatterBoxTest, ReadsWhatPostgresPrints) {
     const std::pair<const char*, double> cases[] = {
@@ -107,3 +105,5 @@ TEST(PostgresDateFormatterBoxTest, DecodingATimestampColumn) {
         EXPECT_EQ(e.message().find("Invalid Postgres"), std::string::npos);
     }
 }
+
+} // namespace

@@ -11,7 +11,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
@@ -101,8 +101,6 @@ protected:
 
     const HexShardID shard{3, -2};
 };
-
-} // namespace
 
 TEST(RealtimeFramesTest, WebSocketAddressFollowsTheEndpoint) {
     const struct {
@@ -533,3 +531,5 @@ TEST_F(RealtimeTest, MockTransportRealtimeOffAndPlainSubscriptionsStartNothing) 
     for (const auto* client : {onMock.get(), withoutRealtime.get(), plain.get()})
         EXPECT_EQ(client->connectionState(), SupabaseConnectionState::connected(1));
 }
+
+} // namespace

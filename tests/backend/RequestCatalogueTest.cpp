@@ -9,7 +9,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 using Run = std::function<QCoro::Task<void>(SupabaseGameServiceClient&)>;
@@ -128,8 +128,6 @@ std::vector<Operation> catalogue() {
     };
 }
 
-} // namespace
-
 class RequestCatalogueTest : public BackendClientTest {
 protected:
     RequestCatalogueTest() {
@@ -206,3 +204,5 @@ TEST_F(RequestCatalogueTest, TheMockBranchOfEveryOperationSendsNothing) {
     awaitTask(mock.resetEntireServerWorld());
     EXPECT_TRUE(backend.requests().empty());
 }
+
+} // namespace

@@ -8,7 +8,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 std::string messageOf(const HTTPAnswer& answer) {
     try {
@@ -18,8 +18,6 @@ std::string messageOf(const HTTPAnswer& answer) {
     }
     return "ok";
 }
-
-} // namespace
 
 TEST(ResponseValidationTest, TurnsEveryUnsuccessfulAnswerIntoOneErrorForm) {
     const std::pair<HTTPAnswer, std::string> cases[] = {
@@ -173,15 +171,11 @@ TEST_F(RestConventionsTest, ATimestampThePostgresReaderRefusesFailsTheWholeReadW
     EXPECT_EQ(error->message(), "Invalid Postgres ISO-8601 timestamp: 2024-02-30 00:00:00+00");
 }
 
-namespace {
-
 std::vector<std::string> gLoggedLines;
 
 void recordLogLine(QtMsgType, const QMessageLogContext&, const QString& message) {
     gLoggedLines.push_back(message.toStdString());
 }
-
-} // namespace
 
 TEST_F(RestConventionsTest, TheKeyAppearsInNoLogLineAndNoErrorText) {
     gLoggedLines.clear();
@@ -213,3 +207,5 @@ TEST_F(RestConventionsTest, TheKeyAppearsInNoLogLineAndNoErrorText) {
     texts.insert(texts.end(), gLoggedLines.begin(), gLoggedLines.end());
     for (const auto& text : texts) EXPECT_EQ(text.find(backend.anonKey()), std::string::npos) << text;
 }
+
+} // namespace

@@ -9,7 +9,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 SupabaseTradeRouteRow route(std::string id, std::string shard, std::string owner, std::string partner,
                             std::int64_t originQ) {
@@ -22,8 +22,6 @@ std::vector<std::string> idsOf(const std::vector<SupabaseTradeRouteRow>& rows) {
     for (const auto& row : rows) ids.push_back(row.id);
     return ids;
 }
-
-} // namespace
 
 class RowStoreTest : public BackendClientTest {
 protected:
@@ -93,3 +91,5 @@ TEST_F(RowStoreTest, OnlyTheRestStoreRefusesAnIdentifierThatWouldChangeALogicTre
     EXPECT_NO_THROW(mockStore.checkQuery(widened));
     EXPECT_TRUE(backend.requests().empty());
 }
+
+} // namespace

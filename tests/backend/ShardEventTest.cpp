@@ -4,7 +4,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
@@ -19,8 +19,6 @@ SupabaseShardEventRow decodeEvent(const char* json, Date now = Date(1)) {
     SeededRandomSource random(5);
     return SupabaseShardEventRow::decode(Json::parse(json), now, random);
 }
-
-} // namespace
 
 TEST(SupabaseShardEventRowTest, MissingIdAndTimeAreFilledMessageIsRequired) {
     SeededRandomSource expected(5);
@@ -188,3 +186,5 @@ TEST_F(ShardEventTableTest, SubscriptionsReplaceHandlersAndCountChannels) {
     mock.unsubscribe(HexShardID{0, 0});
     EXPECT_EQ(mock.connectionState(), SupabaseConnectionState::disconnected());
 }
+
+} // namespace

@@ -3,11 +3,9 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
-
-} // namespace
 
 class ShardServerTest : public BackendClientTest {
 protected:
@@ -194,3 +192,5 @@ TEST_F(ShardServerTest, TheMockCampAvoidsOwnedHexesAndMatchesTheStrongestNeighbo
     EXPECT_EQ(camp->hx, 3);
     EXPECT_EQ(awaitTask(mock.fetchPlayers()).at(0).reserveHx, 3);
 }
+
+} // namespace

@@ -8,7 +8,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 SettingsTextReader settingsWith(std::map<std::string, std::string> values) {
     return [values](const std::string& key) -> std::optional<std::string> {
@@ -17,8 +17,6 @@ SettingsTextReader settingsWith(std::map<std::string, std::string> values) {
         return it->second;
     };
 }
-
-} // namespace
 
 TEST(SupabaseBackendConfigTest, SanitizeBaseURLStripsSlashesAndOneRestSuffix) {
     const std::pair<const char*, const char*> cases[] = {
@@ -147,3 +145,5 @@ TEST(ShardSyncStatusTest, ConnectionStatesCompareByCaseAndCount) {
     EXPECT_NE(SupabaseConnectionState::disconnected(), SupabaseConnectionState::connecting());
     EXPECT_EQ(SupabaseConnectionState{}, SupabaseConnectionState::disconnected());
 }
+
+} // namespace

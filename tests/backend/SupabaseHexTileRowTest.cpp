@@ -6,7 +6,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 SupabaseHexTileRow decodeTile(const std::string& json) { return keyed::decodeValue<SupabaseHexTileRow>(Json::parse(json)); }
 
@@ -16,8 +16,6 @@ SupabaseHexTileRow rowAt(std::int64_t q, std::int64_t r, std::map<std::string, s
     return SupabaseHexTileRow(SupabaseHexTileRow::coordinateKey(q, r), q, r, "shard:0:0", owner, 4, biome,
                               improvement, 2, 1, 1, resources, false, 0, 3, std::nullopt, std::nullopt, std::nullopt);
 }
-
-} // namespace
 
 TEST(SupabaseHexTileRowTest, AMinimalObjectTakesEveryDefault) {
     const auto row = decodeTile(R"({"q":3,"r":-2})");
@@ -105,3 +103,5 @@ TEST(SupabaseHexTileRowTest, TheLegacyPayloadHasElevenColumns) {
     EXPECT_EQ(owned.at("improvement"), "Beam");
     EXPECT_EQ(owned.at("updated_at"), "2001-01-01T00:00:00Z");
 }
+
+} // namespace

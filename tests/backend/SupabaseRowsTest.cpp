@@ -8,14 +8,12 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 template <typename Row>
 Row decodeRow(const char* json) {
     return keyed::decodeValue<Row>(Json::parse(json));
 }
-
-} // namespace
 
 TEST(SupabasePlayerRowTest, TakenUsernamesLeaveOutExactlyTheAskingPlayer) {
     const std::vector<SupabasePlayerRow> rows{{"p-1", "Ada"}, {"p-2", "RED  FOX"}};
@@ -118,3 +116,5 @@ TEST(SupabaseShardRowsTest, WorldShardCampAndPatrol) {
     EXPECT_EQ(patrol.targetR, std::nullopt);
     EXPECT_EQ(keyed::decodeValue<SupabaseRaiderPatrolRow>(Json(patrol)), patrol);
 }
+
+} // namespace

@@ -3,7 +3,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Query = std::vector<std::pair<std::string, std::string>>;
 
@@ -12,8 +12,6 @@ SupabaseHexTileRow tileRow(std::int64_t q, std::int64_t r, std::optional<std::st
                               owner, 3, "Beaches", std::nullopt, 2, 1, 0, {{"Stone", 2}}, false, 0, 4,
                               std::nullopt, std::nullopt, Date(kTestNow));
 }
-
-} // namespace
 
 class TileTableTest : public BackendClientTest {};
 
@@ -159,3 +157,5 @@ TEST_F(TileTableTest, TheMockFilesRowsUnderTheShardTheirKeyNames) {
     EXPECT_EQ(left.size(), 2u);
     EXPECT_TRUE(backend.requests().empty());
 }
+
+} // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::EngineHarness;
 using test::local;

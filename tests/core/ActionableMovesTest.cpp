@@ -5,7 +5,7 @@
 #include <functional>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::CommandWorld;
 using test::expectRefused;

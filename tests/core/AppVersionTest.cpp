@@ -5,7 +5,7 @@
 #include <string>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(AppVersionTest, DisplayTextsRepeatTheConstants) {
     EXPECT_EQ(AppVersion::raw, AppVersion::marketing);

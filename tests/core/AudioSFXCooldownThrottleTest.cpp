@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(AudioGainCurveTest, PerceptualGain) {
     struct Case { double volume; float gain; };

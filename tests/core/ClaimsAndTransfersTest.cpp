@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::CommandWorld;
 using test::expectRefused;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(Collation, IgnoresCaseButNotAccentsOrLetters) {
     EXPECT_EQ(localizedCaseInsensitiveCompare("abc", "ABC"), 0);

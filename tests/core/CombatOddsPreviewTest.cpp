@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 CombatOddsPreview preview(std::int64_t attack, std::int64_t defence, std::int64_t capacity,
                           std::optional<std::int64_t> baseHX = std::nullopt,

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(CombatResolutionTest, RoundTripLeavesOutAbsentOptionals) {
     CombatResolution r{"player-local", std::nullopt, {0, 0}, {1, 0}, 4, 6, 5, true, 0.75, std::nullopt,

@@ -9,7 +9,7 @@
 #include <variant>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::CommandWorld;
 using A = GameAction;

@@ -8,7 +8,7 @@
 #include <map>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(DiplomaticRelationTest, DerivedValuesAndRawValues) {
     struct Row {

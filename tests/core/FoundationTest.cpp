@@ -14,7 +14,7 @@
 #include <set>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(DateTest, ReferenceDateAndKeyedForm) {
     EXPECT_EQ(Date::fromUnixTime(978307200).timeIntervalSinceReferenceDate, 0);

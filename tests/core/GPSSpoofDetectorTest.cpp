@@ -8,7 +8,7 @@
 #include <numbers>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Status = LocationValidationStatus;
 

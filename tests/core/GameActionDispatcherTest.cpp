@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::CommandWorld;
 using Ev = GamePresentationEvent;

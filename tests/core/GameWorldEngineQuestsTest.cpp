@@ -5,7 +5,7 @@
 #include <algorithm>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::EngineHarness;
 using test::local;

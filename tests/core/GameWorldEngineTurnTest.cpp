@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::EngineHarness;
 
@@ -320,7 +320,7 @@ TEST(GameWorldEngineTurn, RunAIRivalTurnsIsANoOpOnAnAuthoritativeClient) {
 } // namespace tessavo
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // The demonstration world with two computer factions; the combat roll is drawn from the seeded source.
 struct PlayedWorld {

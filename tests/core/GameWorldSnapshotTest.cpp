@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::EngineHarness;
 using test::local;

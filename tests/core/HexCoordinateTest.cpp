@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Hexes = std::vector<HexCoordinate>;
 

@@ -9,7 +9,7 @@
 #include <numbers>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Hexes = std::vector<HexCoordinate>;
 using LatLon = LocationCoordinate2D;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Points = std::vector<HexPoint2D>;
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(HexShardIDTest, ShardOfAHexUsesFloorDivision) {
     struct Case { HexCoordinate hex; HexShardID shard; };

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const UUID kID = *UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 

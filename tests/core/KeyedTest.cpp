@@ -7,7 +7,7 @@
 #include <map>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 struct Sample {
     std::int64_t count = 0;
@@ -23,20 +23,28 @@ void from_json(const Json& j, Sample& s) {
     s.ratio = keyed::lenientValueOr<double>(j, "ratio", 0.5);
 }
 
-enum class Colour { red, deepBlue };
-
 } // namespace
 
+// Named, since its traits live outside the file's namespace.
+namespace keyed_test {
+enum class Colour { red, deepBlue };
+} // namespace keyed_test
+
 template <>
-struct EnumTraits<Colour> {
+struct EnumTraits<keyed_test::Colour> {
+    using Colour = keyed_test::Colour;
     static constexpr std::array<std::pair<Colour, std::string_view>, 2> cases{{
         {Colour::red, "red"},
         {Colour::deepBlue, "deep_blue"},
     }};
 };
 
-namespace {
+namespace keyed_test {
 TESSAVO_RAW_ENUM_JSON(Colour)
+} // namespace keyed_test
+
+namespace TESSAVO_FILE_LOCAL {
+using keyed_test::Colour;
 
 Sample decode(std::string_view text) { return keyed::decodeValue<Sample>(keyed::parseJson(text)); }
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Cache = LRUCache<std::string, int>;
 using Keys = std::vector<std::string>;

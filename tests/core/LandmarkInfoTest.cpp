@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(LandmarkCategoryTest, CasesIconsAndStrictRawValues) {
     const std::tuple<LandmarkCategory, const char*, const char*> rows[] = {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Steps = std::set<TutorialStep>;
 
@@ -172,7 +172,7 @@ TEST(SafeOriginOptionTest, KeyedForm) {
 } // namespace tessavo
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // The engine's side of the step conditions: a tile map and the home-base flag.
 class FakeWorld final : public WorldTileQuery {

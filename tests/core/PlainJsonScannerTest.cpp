@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // Writes every event down, with reals by their bits, so two readers can be compared exactly.
 struct EventLog {

@@ -6,7 +6,7 @@
 #include <regex>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using V = PlayerDisplayNameValidator;
 

@@ -9,7 +9,7 @@
 #include <regex>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 constexpr double kWeek = PlayerPrivacySettings::defaultRelocationCooldownDuration;
 

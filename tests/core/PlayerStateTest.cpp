@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 Json parse(std::string_view text) { return keyed::parseJson(text); }
 

@@ -19,7 +19,7 @@ struct GameActionDispatcherTestAccess {
     }
 };
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::CommandWorld;
 using Ev = GamePresentationEvent;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const UUID campID = UUID::parse("11111111-2222-4333-8444-555555555555").value();
 const UUID patrolID = UUID::parse("AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE").value();

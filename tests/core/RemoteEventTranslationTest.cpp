@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Ev = GamePresentationEvent;
 using Payload = std::map<std::string, std::string>;

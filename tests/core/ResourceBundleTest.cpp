@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using R = ResourceType;
 

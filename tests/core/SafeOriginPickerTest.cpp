@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using P = SafeOriginPicker;
 

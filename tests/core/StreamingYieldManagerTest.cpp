@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using TileMap = StreamingYieldManager::TileMap;
 using State = TileStreamingYieldState;

@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using test::CommandWorld;
 using test::expectRefused;

@@ -6,7 +6,7 @@
 #include <numbers>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Status = LocationValidationStatus;
 using Decision = StrideGPSFilterDecision;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TileBookmark make(std::string_view name, HexCoordinate c = {3, -2}) {
     return TileBookmark(UUID::parse("00000000-0000-4000-8000-000000000001").value(), c, name,

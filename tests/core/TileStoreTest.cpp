@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // Every index the store keeps, rebuilt by a full scan.
 void expectIndexesMatchTheTiles(const TileStore& store) {

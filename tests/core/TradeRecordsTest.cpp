@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TradeRoute route(std::int64_t interval, ResourceBundle offered = {}, ResourceBundle requested = {},
                  std::int64_t yield = 1) {
