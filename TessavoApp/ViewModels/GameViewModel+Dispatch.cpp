@@ -2,7 +2,7 @@
 
 #include "ViewModels/GameViewModel.h"
 
-#include "Dispatch/GameEngineError.h"
+#include "Engine/GameEngineError.h"
 #include "ViewModels/MultiplayerSync.h"
 
 #include <QLoggingCategory>

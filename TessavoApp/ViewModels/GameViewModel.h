@@ -8,11 +8,11 @@
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
 
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Dispatch/GameActionDispatcher.h"
 #include "Dispatch/GameCommandEnvelope.h"
 #include "Dispatch/GamePresentationEvent.h"
-#include "Dispatch/RegionShardEvent.h"
+#include "Models/RegionShardEvent.h"
 #include "Engine/GameWorldEngine.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Foundation/Date.h"

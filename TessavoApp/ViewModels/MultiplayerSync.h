@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Dispatch/GameCommandEnvelope.h"
 
 #include <optional>

@@ -85,30 +85,30 @@ struct SoloWorldSetup {
 // ...}). An absent optional means that kind of data was not read: the local data stays as it is.
 struct AuthoritativeShardState {
     // When two share a coordinate, the later one counts.
-    std::vector<HexTile> remoteTiles;
+    std::vector<HexTile> remoteTiles{};
     // The local player's row under the id "player-local".
-    std::vector<PlayerState> remotePlayers;
-    std::map<std::string, ResourceBundle> remotePlayerResources;
+    std::vector<PlayerState> remotePlayers{};
+    std::map<std::string, ResourceBundle> remotePlayerResources{};
     // The local player's relations.
-    std::optional<std::map<std::string, DiplomaticRelation>> remoteDiplomacy;
+    std::optional<std::map<std::string, DiplomaticRelation>> remoteDiplomacy{};
     // Relations between any two factions, by pair key.
-    std::optional<std::map<std::string, DiplomaticRelation>> remotePairwiseDiplomacy;
-    std::optional<std::vector<TradeRoute>> remoteTradeRoutes;
-    std::optional<std::vector<AlliedTroopLoan>> remoteAlliedLoans;
-    std::optional<std::vector<TileTradeOffer>> remoteTileTradeOffers;
-    std::optional<std::vector<RaiderCamp>> remoteRaiderCamps;
-    std::optional<std::vector<RaiderPatrol>> remoteRaiderPatrols;
+    std::optional<std::map<std::string, DiplomaticRelation>> remotePairwiseDiplomacy{};
+    std::optional<std::vector<TradeRoute>> remoteTradeRoutes{};
+    std::optional<std::vector<AlliedTroopLoan>> remoteAlliedLoans{};
+    std::optional<std::vector<TileTradeOffer>> remoteTileTradeOffers{};
+    std::optional<std::vector<RaiderCamp>> remoteRaiderCamps{};
+    std::optional<std::vector<RaiderPatrol>> remoteRaiderPatrols{};
     // The shard's turn counter and the time of its last turn.
-    std::optional<std::int64_t> sharedTurn;
-    std::optional<Date> sharedLastTurnAt;
+    std::optional<std::int64_t> sharedTurn{};
+    std::optional<Date> sharedLastTurnAt{};
     // Move the turn counter without catching up the turns in between.
     bool alignSharedTurnClockOnly = false;
     // A tile of the local player that the server no longer lists may be reset to wild.
     bool allowRemovingMissingLocalOwnedTiles = false;
     // Coordinates the merge must not touch.
-    std::unordered_set<HexCoordinate> protectedCoordinates;
+    std::unordered_set<HexCoordinate> protectedCoordinates{};
     // Whether a coordinate lies in the shards that were read; none means every coordinate does.
-    std::function<bool(const HexCoordinate&)> isCoordinateInSyncedShards;
+    std::function<bool(const HexCoordinate&)> isCoordinateInSyncedShards{};
 };
 
 class GameWorldEngine : public WorldTileQuery {

@@ -73,7 +73,8 @@ TEST(GameViewModelPersistence, AnUnreadableSaveIsKeptAsideAndANewWorldStarts) {
     EXPECT_EQ(harness.settings->data(aside.front()), damaged);
 
     // Playing on writes the new world; the unreadable one is still there to look at.
-    vm.engine().setupSoloPlayerWorld({0, 0}, false, false, "Tester", 1, harness.clock->now());
+    vm.engine().setupSoloPlayerWorld(
+        {.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = harness.clock->now()});
     vm.saveWorldSnapshot();
     EXPECT_NO_THROW(decodeSnapshotText(savedText(harness)));
     EXPECT_EQ(harness.settings->data(aside.front()), damaged);
@@ -92,13 +93,15 @@ TEST(GameViewModelPersistence, AnUnreadableSaveThatCannotBeKeptAsideIsNeverWritt
     harness.settings->setFailDataWrites(false);
     EXPECT_TRUE(unreadableKeys(harness).isEmpty());
 
-    vm.engine().setupSoloPlayerWorld({0, 0}, false, false, "Tester", 1, harness.clock->now());
+    vm.engine().setupSoloPlayerWorld(
+        {.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = harness.clock->now()});
     vm.saveWorldSnapshot();
     EXPECT_EQ(harness.settings->data(worldKey), QByteArray("not a world"));
 
     // A device reset gives the player a fresh start, saves included.
     vm.resetLocalDeviceToFreshInstall("fresh", false);
-    vm.engine().setupSoloPlayerWorld({0, 0}, false, false, "Tester", 1, harness.clock->now());
+    vm.engine().setupSoloPlayerWorld(
+        {.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = harness.clock->now()});
     vm.saveWorldSnapshot();
     EXPECT_NO_THROW(decodeSnapshotText(savedText(harness)));
 }

@@ -126,7 +126,8 @@ public:
         GameWorldEngineServices services;
         services.clock = clock;
         GameWorldEngine world(false, 2, std::move(services));
-        world.setupSoloPlayerWorld({0, 0}, false, false, "Tester", 1, clock->now());
+        world.setupSoloPlayerWorld(
+            {.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = clock->now()});
         const auto text = encodeSnapshotText(world.exportSnapshot(anchor.latitude, anchor.longitude));
         settings->setData(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey), QByteArray::fromStdString(text));
     }

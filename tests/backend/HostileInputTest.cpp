@@ -3,13 +3,13 @@
 // malformed value) or reads it into values on which no later sum, difference or walk can overflow. Run under
 // the sanitizer build, the table also proves the arithmetic that follows is free of overflow.
 
-#include "EngineTestSupport.h"
+#include "core/EngineTestSupport.h"
 
 #include "Backend/ActionPayloadMapping.h"
 #include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
 #include "Backend/SupabaseShardEventRow.h"
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Dispatch/GameActionDispatcher.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/GameWorldSnapshotText.h"
@@ -150,7 +150,9 @@ Outcome action(std::string text) {
 // limits, and the whole world moved next to the edge of the grid.
 std::string worldAtTheLimits() {
     auto clock = std::make_shared<ManualClock>(Date(700000000));
-    GameWorldEngine engine(true, 2, GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(11), {}});
+    GameWorldEngine engine(true, 2,
+                           GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(11), {},
+                                                   AIRivalEngine::computerFactions()});
     for (int turn = 0; turn < 30; ++turn) engine.processTurn();
     Json json = engine.exportSnapshot(51.5, -0.12);
 
@@ -187,8 +189,8 @@ Outcome played(std::string text, int turns) {
     return [text = std::move(text), turns] {
         try {
             auto clock = std::make_shared<ManualClock>(Date(700000000));
-            GameWorldEngine engine(false, 2,
-                                   GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(5), {}});
+            GameWorldEngine engine(false, 2, GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(5), {},
+                                                                     AIRivalEngine::computerFactions()});
             engine.restore(decodeSnapshotText(text));
             for (int turn = 0; turn < turns; ++turn) engine.processTurn();
             return "played to turn " + std::to_string(engine.currentTurn());

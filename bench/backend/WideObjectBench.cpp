@@ -3,7 +3,7 @@
 // should come out as N; the written, insertion-ordered form, parsed for comparison, comes out as N².
 
 #include "Backend/SupabaseHexTileRow.h"
-#include "Dispatch/GameAction.h"
+#include "Engine/GameAction.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/GameWorldSnapshotText.h"
 #include "Foundation/Keyed.h"
