@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto clock = std::make_shared<ManualClock>(Date(700000000));
     GameWorldEngine engine(false, 2, GameWorldEngineServices{clock, std::make_shared<SeededRandomSource>(1), {}});
-    engine.setupSoloPlayerWorld({0, 0}, false, false, "Tester", 1, clock->now());
-    engine.reconcileAuthoritativeShardState(tiles, {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                            false, true, {}, [](const HexCoordinate&) { return true; });
+    engine.setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = clock->now()});
+    engine.reconcileAuthoritativeShardState({.remoteTiles = tiles,
+                                             .allowRemovingMissingLocalOwnedTiles = true,
+                                             .isCoordinateInSyncedShards = [](const HexCoordinate&) { return true; }});
     engine.processTurn();
     return 0;
 }
