@@ -3,6 +3,7 @@
 #include "ViewModels/GameViewModel.h"
 
 #include "Engine/GameEngineError.h"
+#include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
 
 #include <QLoggingCategory>
@@ -50,7 +51,41 @@ std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
 void GameViewModel::onWorldChanged(const WorldChange& change) {
     // Until the engine reports what each command touched, every change counts as a change of everything.
     if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
+    if (change.progress) {
+        emit bookmarksChanged();
+        emit onboardingChanged();
+    }
     emit worldChanged(change);
+}
+
+void GameViewModel::performEngineAction(const GameAction& action, const std::string& successBanner) {
+    const auto refused = [this] {
+        feedback().perform(FeedbackCue::triggerCombatDefeat);
+        feedback().perform(FeedbackCue::playDefeat);
+    };
+    if (!action.is<GameAction::ProcessTurn>() && !action.is<GameAction::ProcessHourlyTurn>()) {
+        if (!dispatchOptimisticAction(action, successBanner)) refused();
+        return;
+    }
+    // Turns are not numbered commands of this player: the server hears of them as a turn advance.
+    try {
+        actionDispatcher_.dispatch(action, *engine_, GameWorldEngine::localPlayerID, activeCanonicalShardID());
+    } catch (const GameEngineError& refusal) {
+        setErrorBanner(refusal.description());
+        refused();
+        return;
+    } catch (const std::exception& failure) {
+        qCWarning(dispatchLog) << "Turn" << action.actionTypeName().c_str() << "failed:" << failure.what();
+        setErrorBanner(std::string(failure.what()));
+        refused();
+        return;
+    }
+    onWorldChanged(WorldChange::everything());
+    setErrorBanner(std::nullopt);
+    if (!successBanner.empty()) setStatusBanner(successBanner);
+    bumpStateVersion();
+    saveWorldSnapshot();
+    multiplayerSync_->syncTurnAdvanceToServer();
 }
 
 } // namespace tessavo

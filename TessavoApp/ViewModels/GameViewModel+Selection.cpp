@@ -2,7 +2,9 @@
 
 #include "ViewModels/GameViewModel.h"
 
+#include "Services/HexInteractionStateMachine.h"
 #include "Services/MapGeographyClassifier.h"
+#include "ViewModels/GameFeedback.h"
 
 #include <QPointer>
 
@@ -59,6 +61,23 @@ void GameViewModel::classifyVisibleTilesGeography() {
             self->bumpStateVersion();
             self->saveWorldSnapshot();
         });
+}
+
+void GameViewModel::selectTile(const HexCoordinate& hex) {
+    setSelectedCoordinate(hex);
+    const HexTile tile = engine_->tile(hex);
+    const auto owner = tile.ownership.ownerID();
+    const bool canCommand = owner && *owner == GameWorldEngine::localPlayerID && tile.hx >= 2;
+    interactionStateMachine_->handleTap(hex, canCommand);
+    setErrorBanner(std::nullopt);
+    setStatusBanner(std::nullopt);
+    feedback().perform(FeedbackCue::playTileSelect);
+    feedback().perform(FeedbackCue::triggerPanelDismiss);
+    const auto sources = engine_->adjacentOwnedTiles(GameWorldEngine::localPlayerID, hex);
+    if (!sources.empty()) {
+        setSelectedAttackSource(sources.front().coordinate);
+        setCommittedHXForAttack(std::max<std::int64_t>(1, sources.front().hx - 1));
+    }
 }
 
 } // namespace tessavo

@@ -19,6 +19,7 @@
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/OnboardingUIState.h"
 
 #include <QJSEngine>
 #include <QPointer>
@@ -96,6 +97,13 @@ void GameViewModel::start() {
     dioramaAnimator_ = environment_.makeAnimator ? environment_.makeAnimator() : nullptr;
     if (!dioramaAnimator_) dioramaAnimator_ = std::make_unique<InertDioramaAnimator>();
     if (!environment_.feedback) environment_.feedback = std::make_shared<RecordingGameFeedback>();
+    connect(this, &GameViewModel::candidateHomeBaseHexChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
+    connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
+    // The first-run screens also set the shared flags themselves.
+    connect(&OnboardingUIState::shared(), &OnboardingUIState::isShowingFlowChanged, this,
+            &GameViewModel::onboardingChanged);
+    connect(&OnboardingUIState::shared(), &OnboardingUIState::isShowingTutorialOverlayChanged, this,
+            &GameViewModel::onboardingChanged);
 
     // 2. Initial values (the rest are the members' own).
     anchorCoordinate_ = defaultAnchor();

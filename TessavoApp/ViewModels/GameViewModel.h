@@ -23,8 +23,11 @@
 #include "Models/HexShardID.h"
 #include "Models/HexTile.h"
 #include "Models/InboxItem.h"
+#include "Models/Onboarding/OnboardingState.h"
 #include "Models/PlayerState.h"
 #include "Models/ResourceBundle.h"
+#include "Models/StrideSession.h"
+#include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
 #include "Services/Privacy/GPSSpoofDetector.h"
 #include "Services/Privacy/LocationSample.h"
@@ -69,6 +72,7 @@ class LocalNotificationService;
 class MapCameraHUDState;
 class MapGeographyClassifier;
 class MultiplayerSync;
+class OnboardingUIState;
 class SettingsStore;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
@@ -190,6 +194,37 @@ class GameViewModel : public QObject {
     Q_PROPERTY(qint64 hourlyIncome READ turnIncome NOTIFY localPlayerChanged)
     Q_PROPERTY(QString effectivePlayerDisplayName READ qmlEffectivePlayerDisplayName NOTIFY displayNamesChanged)
     Q_PROPERTY(bool hasChosenDisplayName READ hasChosenDisplayName NOTIFY chosenPlayerDisplayNameChanged)
+
+    // ---- Stride walking (GameViewModel+Walking.cpp; read again after every change of the world) ----
+    Q_PROPERTY(QVariant activeStride READ qmlActiveStride NOTIFY localPlayerChanged)
+    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY localPlayerChanged)
+    Q_PROPERTY(bool canStartStride READ canStartStride NOTIFY localPlayerChanged)
+    Q_PROPERTY(QVariant underfootTile READ qmlUnderfootTile NOTIFY localPlayerChanged)
+    Q_PROPERTY(bool canClaimUnderfootTile READ canClaimUnderfootTile NOTIFY localPlayerChanged)
+    Q_PROPERTY(bool canAffordFootstepFoothold READ canAffordFootstepFoothold NOTIFY localPlayerChanged)
+
+    // ---- Camera and bookmarks (GameViewModel+Camera.cpp) ----
+    Q_PROPERTY(QVariantList bookmarkedTiles READ qmlBookmarkedTiles NOTIFY bookmarksChanged)
+
+    // ---- Home-base placement (GameViewModel+Placement.cpp) ----
+    Q_PROPERTY(QVariantMap candidateHomeTilePreview READ qmlCandidateHomeTilePreview
+                   NOTIFY candidateHomeTilePreviewChanged)
+
+    // ---- Onboarding and tutorial (GameViewModel+Onboarding.cpp; computed, announced by onboardingChanged) ----
+    Q_PROPERTY(QObject* onboardingUI READ qmlOnboardingUI CONSTANT)
+    Q_PROPERTY(bool isShowingOnboardingFlow READ isShowingOnboardingFlow WRITE setIsShowingOnboardingFlow
+                   NOTIFY onboardingChanged)
+    Q_PROPERTY(bool isShowingTutorialOverlay READ isShowingTutorialOverlay WRITE setIsShowingTutorialOverlay
+                   NOTIFY onboardingChanged)
+    Q_PROPERTY(QVariantMap onboardingState READ qmlOnboardingState NOTIFY onboardingChanged)
+    Q_PROPERTY(QString selectedPlaystyle READ qmlSelectedPlaystyle NOTIFY onboardingChanged)
+    Q_PROPERTY(QVariantList activeStarterQuests READ qmlActiveStarterQuests NOTIFY onboardingChanged)
+    // The step's raw value (1 to 5) and its title.
+    Q_PROPERTY(int currentTutorialStep READ qmlCurrentTutorialStep NOTIFY onboardingChanged)
+    Q_PROPERTY(QString currentTutorialStepTitle READ qmlCurrentTutorialStepTitle NOTIFY onboardingChanged)
+    Q_PROPERTY(double tutorialProgressFraction READ tutorialProgressFraction NOTIFY onboardingChanged)
+    Q_PROPERTY(bool isTutorialCompleted READ isTutorialCompleted NOTIFY onboardingChanged)
+    Q_PROPERTY(QVariantList availableSafeOrigins READ qmlAvailableSafeOrigins NOTIFY onboardingChanged)
 
 public:
     // ---- Constants ----
@@ -483,9 +518,112 @@ public:
                                                                 const std::optional<std::string>& successBanner);
     // Follows one change of the world: every command and turn ends here.
     void onWorldChanged(const WorldChange& change);
+    // The road of the other commands: the two turn actions are applied and synced as a turn advance; every
+    // other action through the optimistic dispatch. A refusal also plays the defeat haptic and sound.
+    void performEngineAction(const GameAction& action, const std::string& successBanner);
 
     // ---- Camera (GameViewModel+Camera.cpp) ----
     void recenterCamera(const LocationCoordinate2D& at, bool preserveZoom);
+    // Recentres on the hex's centre.
+    void recenterCamera(const HexCoordinate& on, bool preserveZoom);
+    Q_INVOKABLE void resetCameraNorth();
+    // Between flat (0 degrees) and tilted (32 degrees).
+    Q_INVOKABLE void toggleCameraPitch();
+    // The home base, or the candidate hex while placing it.
+    Q_INVOKABLE void recenterOnHomeBase();
+    // The player's real position; without a fix yet, asks for one and centres when it comes.
+    Q_INVOKABLE void centerOnUserGPSLocation();
+    // From an inbox item or a bookmark: closes the sheet, flies to the hex and selects it.
+    void flyCamera(const HexCoordinate& to);
+    Q_INVOKABLE void flyCamera(const QVariant& hex);
+    void flyToBookmark(const TileBookmark& bookmark);
+    // A bookmark by its hex, as bookmarkedTiles lists it.
+    Q_INVOKABLE void flyToBookmark(const QVariant& hex);
+
+    // ---- Bookmarks (GameViewModel+Camera.cpp) ----
+    std::vector<TileBookmark> bookmarkedTiles() const;
+    std::optional<TileBookmark> bookmark(const HexCoordinate& hex) const;
+    bool canBookmark(const HexCoordinate& hex) const;
+    Q_INVOKABLE bool canBookmark(const QVariant& hex) const;
+    // A blank name names the bookmark after the tile; the engine refuses hexes the player may not bookmark
+    // (silently).
+    void saveTileBookmark(const HexCoordinate& at, const std::string& name, TileBookmarkTag tag);
+    // `tag` is the tag's label ("Defense", "Pin", ...).
+    Q_INVOKABLE void saveTileBookmark(const QVariant& hex, const QString& name, const QString& tag);
+    void removeTileBookmark(const HexCoordinate& at);
+    Q_INVOKABLE void removeTileBookmark(const QVariant& hex);
+    void toggleQuickBookmark(const HexCoordinate& at);
+    Q_INVOKABLE void toggleQuickBookmark(const QVariant& hex);
+
+    // ---- Stride walking (GameViewModel+Walking.cpp) ----
+    std::optional<StrideSession> activeStride() const;
+    bool isStrideActive() const;
+    bool canStartStride() const { return !isStrideActive(); }
+    std::optional<HexTile> underfootTile() const;
+    bool canClaimUnderfootTile() const;
+    bool canAffordFootstepFoothold() const;
+    // From `origin`, else the hex of the last fix, else the selected hex, else the home base.
+    void startStride(const std::optional<HexCoordinate>& origin);
+    // `origin` null starts where startStride(none) would.
+    Q_INVOKABLE void startStride(const QVariant& origin = QVariant());
+    void stepStride(const HexCoordinate& to);
+    Q_INVOKABLE void stepStride(const QVariant& hex);
+    Q_INVOKABLE void endStride();
+    Q_INVOKABLE void toggleAutoClaimUnderfoot();
+    Q_INVOKABLE void toggleCameraFollowingStride();
+    Q_INVOKABLE void lockCameraToStride();
+    // The player moved the map by hand: the camera stops following the walker.
+    Q_INVOKABLE void unlockStrideCamera();
+    Q_INVOKABLE void claimTileUnderfoot();
+    bool canEstablishFootstepFoothold(const HexCoordinate& hex) const;
+    Q_INVOKABLE bool canEstablishFootstepFoothold(const QVariant& hex) const;
+    void establishFootstepFoothold(const HexCoordinate& at);
+    Q_INVOKABLE void establishFootstepFoothold(const QVariant& hex);
+    Q_INVOKABLE void establishFootstepFootholdOnSelectedTile();
+
+    // ---- Home-base placement (GameViewModel+Placement.cpp) ----
+    // The candidate's preview tile, or a wild tile generated for it when the preview does not hold it.
+    HexTile candidateHomeTilePreview() const;
+    // Places the home base on the candidate and re-anchors the grid on it. False when it was refused (the
+    // candidate belongs to another player).
+    Q_INVOKABLE bool confirmHomeBasePlacement();
+    Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
+
+    // ---- Onboarding and tutorial (GameViewModel+Onboarding.cpp) ----
+    OnboardingUIState& onboardingUI() const;
+    bool isShowingOnboardingFlow() const;
+    void setIsShowingOnboardingFlow(bool value);
+    // Always false: the tutorial overlay is switched off.
+    bool isShowingTutorialOverlay() const;
+    void setIsShowingTutorialOverlay(bool value);
+    const OnboardingState& onboardingState() const;
+    // The engine's setter (which re-syncs the playstyle mastery), then an announcement.
+    void setOnboardingState(OnboardingState state);
+    std::optional<Playstyle> selectedPlaystyle() const { return onboardingState().selectedPlaystyle; }
+    const std::vector<StarterQuest>& activeStarterQuests() const { return onboardingState().starterQuests; }
+    TutorialStep currentTutorialStep() const { return onboardingState().tutorial.currentStep; }
+    double tutorialProgressFraction() const { return onboardingState().tutorial.progressFraction(); }
+    bool isTutorialCompleted() const { return currentTutorialStep() == TutorialStep::completed; }
+    // Built afresh around the candidate hex at every read.
+    std::vector<SafeOriginOption> availableSafeOrigins() const;
+    Q_INVOKABLE void startOnboardingFlow();
+    void selectPlaystyle(Playstyle style);
+    // `style` is the playstyle's raw value.
+    Q_INVOKABLE void selectPlaystyle(const QString& style);
+    void selectSafeHomeOrigin(const SafeOriginOption& option);
+    // `option` is one of availableSafeOrigins.
+    Q_INVOKABLE void selectSafeHomeOrigin(const QVariant& option);
+    // Chooses the origin, places the home base there and, only when the base was placed, completes the
+    // tutorial's first step.
+    void confirmSafeOriginPlacement(const SafeOriginOption& option);
+    Q_INVOKABLE void confirmSafeOriginPlacement(const QVariant& option);
+    Q_INVOKABLE void advanceTutorialStep();
+    Q_INVOKABLE void skipTutorial();
+    void completeTutorialStep(TutorialStep step);
+    // `step` is the step's raw value (1 to 5).
+    Q_INVOKABLE void completeTutorialStep(int step);
+    Q_INVOKABLE void evaluateAndProgressTutorial();
+    Q_INVOKABLE void claimStarterQuestReward(const QString& questID);
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     void rebuildPlacementPreviewTiles();
@@ -494,6 +632,9 @@ public:
     // The tiles the map draws, back to front (r descending, then q ascending).
     std::vector<HexTile> visibleTiles() const;
     void classifyVisibleTilesGeography();
+    // Selects the hex: the gesture machine inspects it or, for an own tile of 2 HX or more, commands from it;
+    // the banners clear, the select cue plays and the strongest adjacent own tile becomes the attack source.
+    void selectTile(const HexCoordinate& hex);
 
     // ---- Location ----
     // The first accepted fix of a tracking session.
@@ -567,6 +708,10 @@ signals:
     void shardSyncStatusChanged();
     void localPlayerChanged();
     void displayNamesChanged();
+    void bookmarksChanged();
+    void candidateHomeTilePreviewChanged();
+    // The onboarding progress or the first-run screens' flags changed.
+    void onboardingChanged();
     // After every command, turn, restore or reset: what changed in the engine's world.
     void worldChanged(const tessavo::WorldChange& change);
 
@@ -642,6 +787,31 @@ private:
     QString qmlLocalAvatarColorHex() const;
     QVariantMap qmlLocalResources() const;
     QString qmlEffectivePlayerDisplayName() const;
+    QVariant qmlActiveStride() const;
+    QVariant qmlUnderfootTile() const;
+    QVariantList qmlBookmarkedTiles() const;
+    QVariantMap qmlCandidateHomeTilePreview() const;
+    QObject* qmlOnboardingUI() const;
+    QVariantMap qmlOnboardingState() const;
+    QString qmlSelectedPlaystyle() const;
+    QVariantList qmlActiveStarterQuests() const;
+    int qmlCurrentTutorialStep() const;
+    QString qmlCurrentTutorialStepTitle() const;
+    QVariantList qmlAvailableSafeOrigins() const;
+
+    // ---- Stride walking (GameViewModel+Walking.cpp) ----
+    // Camera on the walker, keeping the zoom.
+    void followStrideWalker(const LocationCoordinate2D& at);
+    // To the last fix, else to the walker's hex; nowhere without either.
+    void moveCameraToStrideWalker();
+    void performTapHaptic();
+
+    // ---- Onboarding (GameViewModel+Onboarding.cpp) ----
+    // Copy, change, write back.
+    void modifyOnboardingState(const std::function<void(OnboardingState&)>& change);
+    void handleTutorialProgressionChange();
+    // Every screen that shows the onboarding progress or the player redraws.
+    void announceOnboardingChange();
 
     // ---- Collaborators ----
     GameViewModelEnvironment environment_;
@@ -729,6 +899,7 @@ private:
     std::unique_ptr<Timer> bannerDismissTimer_;
     bool pendingCenterOnUserGPS_ = false;
     std::int64_t currentNextMoveIndex_ = 0;
+    Date lastStreamingYieldTickDate_;
 
     // Keys of saved data that did not read and could not be kept aside: they are never written over.
     QStringList unwritableKeys_;

@@ -1,5 +1,7 @@
 #include "ViewModels/OnboardingUIState.h"
 
+#include "ViewModels/QmlValues.h"
+
 namespace tessavo {
 
 OnboardingUIState& OnboardingUIState::shared() {
@@ -23,6 +25,11 @@ void OnboardingUIState::setSelectedOrigin(std::optional<SafeOriginOption> origin
     if (origin == selectedOrigin_) return;
     selectedOrigin_ = std::move(origin);
     emit selectedOriginChanged();
+}
+
+QVariant OnboardingUIState::qmlSelectedOrigin() const {
+    if (!selectedOrigin_) return {};
+    return toQmlValue(Json(*selectedOrigin_));
 }
 
 void OnboardingUIState::setHasAcknowledgedCompletion(bool value) {

@@ -3,6 +3,7 @@
 #include "Models/Onboarding/SafeOriginOption.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <optional>
 
@@ -14,6 +15,8 @@ class OnboardingUIState final : public QObject {
     Q_PROPERTY(bool isShowingFlow READ isShowingFlow WRITE setIsShowingFlow NOTIFY isShowingFlowChanged)
     Q_PROPERTY(bool isShowingTutorialOverlay READ isShowingTutorialOverlay WRITE setIsShowingTutorialOverlay
                    NOTIFY isShowingTutorialOverlayChanged)
+    // The keyed form of the origin, null without one.
+    Q_PROPERTY(QVariant selectedOrigin READ qmlSelectedOrigin NOTIFY selectedOriginChanged)
     Q_PROPERTY(bool hasAcknowledgedCompletion READ hasAcknowledgedCompletion WRITE setHasAcknowledgedCompletion
                    NOTIFY hasAcknowledgedCompletionChanged)
 
@@ -32,6 +35,7 @@ public:
     void setIsShowingTutorialOverlay(bool value);
     const std::optional<SafeOriginOption>& selectedOrigin() const { return selectedOrigin_; }
     void setSelectedOrigin(std::optional<SafeOriginOption> origin);
+    QVariant qmlSelectedOrigin() const;
     bool hasAcknowledgedCompletion() const { return hasAcknowledgedCompletion_; }
     void setHasAcknowledgedCompletion(bool value);
 

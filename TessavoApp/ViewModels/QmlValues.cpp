@@ -1,5 +1,9 @@
 #include "ViewModels/QmlValues.h"
 
+#include <QJSValue>
+
+#include <cmath>
+
 namespace tessavo {
 
 QVariantMap toQmlHex(const HexCoordinate& hex) {
@@ -39,6 +43,76 @@ QVariant toQmlValue(const Json& json) {
     case Json::value_t::number_unsigned: return QVariant::fromValue<quint64>(json.get<std::uint64_t>());
     case Json::value_t::number_float: return json.get<double>();
     default: return {};
+    }
+}
+
+namespace {
+
+// JavaScript numbers are reals: a whole number within 64 bits is an integer.
+std::optional<std::int64_t> wholeNumber(const QVariant& value) {
+    bool ok = false;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Long: {
+        const qint64 whole = value.toLongLong(&ok);
+        if (ok) return whole;
+        return std::nullopt;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double real = value.toDouble(&ok);
+        if (!ok || !std::isfinite(real) || std::trunc(real) != real || std::fabs(real) >= 9.2e18) return std::nullopt;
+        return static_cast<std::int64_t>(real);
+    }
+    default: return std::nullopt;
+    }
+}
+
+QVariant plain(const QVariant& value) {
+    if (value.typeId() == qMetaTypeId<QJSValue>()) return value.value<QJSValue>().toVariant();
+    return value;
+}
+
+} // namespace
+
+std::optional<HexCoordinate> fromQmlHex(const QVariant& given) {
+    const QVariant value = plain(given);
+    if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap map = value.toMap();
+    const auto q = wholeNumber(map.value(QStringLiteral("q")));
+    const auto r = wholeNumber(map.value(QStringLiteral("r")));
+    if (!q || !r) return std::nullopt;
+    return HexCoordinate{*q, *r};
+}
+
+Json fromQmlValue(const QVariant& given) {
+    const QVariant value = plain(given);
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        Json object = Json::object();
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) object[it.key().toStdString()] = fromQmlValue(it.value());
+        return object;
+    }
+    case QMetaType::QVariantList: {
+        Json array = Json::array();
+        for (const auto& element : value.toList()) array.push_back(fromQmlValue(element));
+        return array;
+    }
+    case QMetaType::QString: return value.toString().toStdString();
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::ULongLong: return value.toULongLong();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (const auto whole = wholeNumber(value)) return *whole;
+        return value.toDouble();
+    default: return nullptr;
     }
 }
 
