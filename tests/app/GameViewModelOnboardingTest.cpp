@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <map>
+
+#include "Engine/GameWorldSnapshotText.h"
+#include "GameViewModelTestSupport.h"
+#include "Models/Onboarding/Playstyle.h"
+#include "ViewModels/OnboardingUIState.h"
+
+namespace tessavo {
+namespace {
+
+using testing::ViewModelHarness;
+
+const QString worldKey = QString::fromLatin1(GameViewModel::savedWorldSnapshotKey);
+const std::string local = GameWorldEngine::localPlayerID;
+const std::string tutorialComplete = "🎉 Onboarding tutorial complete! Your territory is live on the shard.";
+const std::string claimedByAnother = "That hex is already claimed by another player. Tap a wild hex.";
+
+// A first launch: no world yet, the home base still to be placed. The first-run screens' flags are shared by
+// the whole program, so each test starts them afresh.
+struct FirstRunHarness : ViewModelHarness {
+    FirstRunHarness() {
+        auto& ui = OnboardingUIState::shared();
+        ui.setIsShowingFlow(false);
+        ui.setIsShowingTutorialOverlay(false);
+        ui.setSelectedOrigin(std::nullopt);
+        ui.setHasAcknowledgedCompletion(false);
+        start();
+    }
+    GameViewModel& vm() { return *viewModel; }
+    bool saved() const { return settings->data(worldKey).has_value(); }
+    void forgetSaved() { settings->remove(worldKey); }
+    GameWorldSnapshot savedWorld() { return decodeSnapshotText(settings->data(worldKey)->toStdString()); }
+    // Another player's tile where the home base would go.
+    void occupy(const HexCoordinate& at) {
+        HexTile tile = vm().engine().tile(at);
+        tile.ownership = TileOwnership::owned("rival-7");
+        vm().engine().setTile(tile);
+    }
+    SafeOriginOption origin(bool privacySafe) {
+        for (const auto& option : vm().availableSafeOrigins())
+            if (option.isPrivacySafe == privacySafe) return option;
+        ADD_FAILURE() << "no origin with isPrivacySafe " << privacySafe;
+        return {};
+    }
+};
+
+TEST(GameViewModelPlacement, ConfirmingFoundsTheWorldOnTheCandidateWithThePreviewedTerrain) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    vm.setCandidateHomeBaseHex({2, -1});
+    vm.rebuildPlacementPreviewTiles();
+    ASSERT_EQ(vm.placementPreviewTiles().size(), 19u);
+    std::map<HexCoordinate, HexTile> previewByOffset;
+    for (const auto& tile : vm.placementPreviewTiles())
+        previewByOffset[{tile.coordinate.q - 2, tile.coordinate.r + 1}] = tile;
+    EXPECT_EQ(vm.candidateHomeTilePreview(), previewByOffset.at({0, 0}));
+    const auto homeCentre = HexCoordinate{2, -1}.centerCoordinate(vm.anchorCoordinate(), 0, 0);
+
+    ASSERT_TRUE(vm.confirmHomeBasePlacement());
+
+    EXPECT_FALSE(vm.isPlacingHomeBase());
+    EXPECT_EQ(vm.candidateHomeBaseHex(), (HexCoordinate{0, 0}));
+    EXPECT_EQ(vm.anchorCoordinate(), homeCentre);
+    EXPECT_EQ(vm.selectedCoordinate(), std::nullopt);
+    const HexTile home = vm.engine().tile({0, 0});
+    EXPECT_TRUE(home.isHomeBase);
+    EXPECT_EQ(home.ownership.ownerID(), std::optional<std::string>(local));
+    for (const auto& [offset, previewed] : previewByOffset) {
+        const HexTile placed = vm.engine().tile(offset);
+        EXPECT_EQ(placed.biome, previewed.biome) << offset.description();
+        EXPECT_EQ(placed.naturalResources, previewed.naturalResources) << offset.description();
+    }
+    EXPECT_EQ(vm.statusBanner(), "Home Base placed · Stack to 2 HX to expand");
+    EXPECT_EQ(vm.errorBanner(), std::nullopt);
+    EXPECT_EQ(vm.engine().currentTurn(), 1);
+    // Named as the backend would name the player, saved and sent.
+    EXPECT_EQ(vm.localPlayer().displayName, harness.sync->displayName);
+    EXPECT_TRUE(harness.saved());
+    EXPECT_EQ(harness.sync->count("syncPlacedHomeBaseToServer"), 1);
+    EXPECT_EQ(vm.lastStreamingYieldTickDate(), harness.clock->now());
+}
+
+TEST(GameViewModelPlacement, AWorldPlacedLateKeepsItsTurn) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    auto world = vm.engine().exportSnapshot(0, 0);
+    world.currentTurn = 7;
+    vm.engine().restore(world);
+    ASSERT_TRUE(vm.confirmHomeBasePlacement());
+    EXPECT_EQ(vm.engine().currentTurn(), 7);
+}
+
+TEST(GameViewModelPlacement, AnotherPlayersHexIsRefusedAndPlacementGoesOn) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    vm.setCandidateHomeBaseHex({1, 0});
+    harness.occupy({1, 0});
+    const auto anchor = vm.anchorCoordinate();
+
+    EXPECT_FALSE(vm.confirmHomeBasePlacement());
+
+    EXPECT_EQ(vm.errorBanner(), claimedByAnother);
+    EXPECT_TRUE(vm.isPlacingHomeBase());
+    EXPECT_EQ(vm.candidateHomeBaseHex(), (HexCoordinate{1, 0}));
+    EXPECT_EQ(vm.anchorCoordinate(), anchor);
+    EXPECT_FALSE(vm.engine().hasPlacedHomeBase());
+    EXPECT_EQ(harness.sync->count("syncPlacedHomeBaseToServer"), 0);
+}
+
+TEST(GameViewModelOnboarding, APlayerPassesTheFirstRunAndTheTutorialThroughTheViewModel) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+
+    vm.startOnboardingFlow();
+    EXPECT_TRUE(vm.isShowingOnboardingFlow());
+    EXPECT_TRUE(vm.onboardingUI().isShowingTutorialOverlay());
+    EXPECT_FALSE(vm.isShowingTutorialOverlay());  // the overlay is switched off
+
+    vm.selectPlaystyle(Playstyle::builder);
+    EXPECT_EQ(vm.statusBanner(), "Selected Builder • Architect & Harvester");
+    EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(Playstyle::builder));
+
+    const SafeOriginOption option = harness.origin(true);
+    const auto version = vm.stateVersion();
+    vm.confirmSafeOriginPlacement(option);
+    EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
+    EXPECT_EQ(vm.onboardingUI().selectedOrigin(), option);
+    EXPECT_EQ(vm.onboardingState().selectedOriginOption, option);
+    // Founding the world already completed the first step.
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.statusBanner(), "Home Base placed · Stack to 2 HX to expand");
+    EXPECT_GT(vm.stateVersion(), version);
+    EXPECT_EQ(harness.savedWorld().onboardingState->tutorial.currentStep, TutorialStep::marchAdjacent);
+
+    vm.advanceTutorialStep();
+    EXPECT_EQ(vm.statusBanner(), "Step Completed: Stack Territory (+1 HX)");
+    vm.advanceTutorialStep();
+    EXPECT_EQ(vm.statusBanner(), "Step Completed: Build Starter Watchtower");
+    vm.advanceTutorialStep();
+    EXPECT_TRUE(vm.isTutorialCompleted());
+    EXPECT_EQ(vm.tutorialProgressFraction(), 1);
+    EXPECT_EQ(vm.statusBanner(), tutorialComplete);
+    EXPECT_FALSE(vm.onboardingState().hasCompletedOnboarding);  // only completing operations set it
+
+    // Once more at the end: nothing moves, but it is announced and saved all the same.
+    harness.forgetSaved();
+    vm.setStatusBanner(std::nullopt);
+    const auto atEnd = vm.stateVersion();
+    vm.advanceTutorialStep();
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::completed);
+    EXPECT_EQ(vm.statusBanner(), tutorialComplete);
+    EXPECT_EQ(vm.stateVersion(), atEnd + 1);
+    EXPECT_TRUE(harness.saved());
+}
+
+TEST(GameViewModelOnboarding, ARefusedLaunchLeavesTheFirstStepToDo) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    const SafeOriginOption option = harness.origin(true);
+    harness.occupy(option.coordinate);
+
+    vm.confirmSafeOriginPlacement(option);
+
+    EXPECT_EQ(vm.errorBanner(), claimedByAnother);
+    EXPECT_TRUE(vm.isPlacingHomeBase());
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::claimHub);
+    EXPECT_FALSE(vm.onboardingState().tutorial.hasCompleted(TutorialStep::claimHub));
+    EXPECT_EQ(vm.statusBanner(), "Privacy-safe origin set: " + option.title);
+    // The choice itself stands, for the next try.
+    EXPECT_EQ(vm.candidateHomeBaseHex(), option.coordinate);
+    EXPECT_EQ(vm.onboardingState().selectedOriginOption, option);
+}
+
+TEST(GameViewModelOnboarding, ALaunchPastTheFirstStepOnlyPlacesTheBase) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    vm.completeTutorialStep(TutorialStep::claimHub);
+    ASSERT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+
+    vm.confirmSafeOriginPlacement(harness.origin(true));
+
+    EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.statusBanner(), "Home Base placed · Stack to 2 HX to expand");
+}
+
+TEST(GameViewModelOnboarding, ChoosingAnOriginMovesTheCandidateWithoutSaving) {
+    for (const bool privacySafe : {true, false}) {
+        SCOPED_TRACE(privacySafe ? "privacy-safe" : "exact");
+        FirstRunHarness harness;
+        auto& vm = harness.vm();
+        harness.forgetSaved();
+        const SafeOriginOption option = harness.origin(privacySafe);
+        const auto version = vm.stateVersion();
+        vm.selectSafeHomeOrigin(option);
+        EXPECT_EQ(vm.statusBanner(), privacySafe ? "Privacy-safe origin set: " + option.title
+                                                 : "Exact residential location selected (Unblurred)");
+        EXPECT_EQ(vm.candidateHomeBaseHex(), option.coordinate);
+        EXPECT_EQ(vm.candidateHomeTilePreview().coordinate, option.coordinate);
+        EXPECT_TRUE(vm.candidateHomeTilePreview().isHomeBase);
+        EXPECT_EQ(vm.stateVersion(), version + 1);
+        EXPECT_FALSE(harness.saved());
+    }
+}
+
+TEST(GameViewModelOnboarding, ASecondPlaystyleReplacesTheFirstsQuests) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    vm.selectPlaystyle(Playstyle::explorer);
+    vm.selectPlaystyle(Playstyle::strategist);
+    EXPECT_EQ(vm.selectedPlaystyle(), Playstyle::strategist);
+    EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(Playstyle::strategist));
+    EXPECT_EQ(vm.statusBanner(), "Selected Strategist • Tactician & Diplomat");
+}
+
+TEST(GameViewModelOnboarding, SkippingEndsTheTutorialAndKeepsAChosenPlaystyle) {
+    for (const auto chosen : {std::optional<Playstyle>(), std::optional<Playstyle>(Playstyle::builder)}) {
+        SCOPED_TRACE(chosen ? "builder chosen" : "none chosen");
+        FirstRunHarness harness;
+        auto& vm = harness.vm();
+        vm.startOnboardingFlow();
+        if (chosen) vm.selectPlaystyle(*chosen);
+        ASSERT_TRUE(vm.confirmHomeBasePlacement());  // nothing is saved before there is a world
+        harness.forgetSaved();
+
+        vm.skipTutorial();
+
+        const Playstyle expected = chosen.value_or(Playstyle::explorer);
+        EXPECT_EQ(vm.selectedPlaystyle(), expected);
+        EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(expected));
+        EXPECT_TRUE(vm.isTutorialCompleted());
+        EXPECT_EQ(vm.tutorialProgressFraction(), 1);
+        EXPECT_TRUE(vm.onboardingState().hasCompletedOnboarding);
+        EXPECT_TRUE(vm.onboardingState().hasDismissedWelcome);
+        EXPECT_FALSE(vm.onboardingUI().isShowingTutorialOverlay());
+        EXPECT_EQ(vm.statusBanner(), "Tutorial skipped • Welcome to Tessavo Sandbox!");
+        EXPECT_TRUE(harness.saved());
+    }
+}
+
+TEST(GameViewModelOnboarding, ACompletedStarterQuestIsClaimedOnce) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    vm.selectPlaystyle(Playstyle::explorer);
+    ASSERT_TRUE(vm.confirmHomeBasePlacement());
+    OnboardingState state = vm.onboardingState();
+    ASSERT_FALSE(state.starterQuests.empty());
+    const std::string questID = state.starterQuests.front().id;
+
+    // Not yet completed, or unknown: nothing.
+    harness.forgetSaved();
+    vm.setStatusBanner(std::nullopt);
+    vm.claimStarterQuestReward(QString::fromStdString(questID));
+    vm.claimStarterQuestReward(QStringLiteral("no-such-quest"));
+    EXPECT_EQ(vm.statusBanner(), std::nullopt);
+    EXPECT_FALSE(harness.saved());
+
+    state.starterQuests.front().isCompleted = true;
+    vm.setOnboardingState(state);
+    vm.claimStarterQuestReward(QString::fromStdString(questID));
+    EXPECT_EQ(vm.statusBanner(), "🏆 Starter milestone recorded!");
+    EXPECT_TRUE(vm.activeStarterQuests().front().isClaimed);
+    EXPECT_TRUE(harness.saved());
+
+    harness.forgetSaved();
+    vm.setStatusBanner(std::nullopt);
+    const auto version = vm.stateVersion();
+    vm.claimStarterQuestReward(QString::fromStdString(questID));
+    EXPECT_EQ(vm.statusBanner(), std::nullopt);
+    EXPECT_EQ(vm.stateVersion(), version);
+    EXPECT_FALSE(harness.saved());
+}
+
+TEST(GameViewModelOnboarding, EvaluatingCompletesOnlyASatisfiedStep) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    vm.evaluateAndProgressTutorial();  // no home base yet
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::claimHub);
+    ASSERT_TRUE(vm.confirmHomeBasePlacement());
+    ASSERT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    const auto version = vm.stateVersion();
+    vm.evaluateAndProgressTutorial();  // one hex only
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.stateVersion(), version);
+
+    HexTile next = vm.engine().tile({1, 0});
+    next.ownership = TileOwnership::owned(local);
+    next.hx = 1;
+    vm.engine().setTile(next);
+    vm.evaluateAndProgressTutorial();
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::reinforceTile);
+    EXPECT_EQ(vm.statusBanner(), "Step Completed: Stack Territory (+1 HX)");
+    EXPECT_EQ(vm.stateVersion(), version + 1);
+}
+
+TEST(GameViewModelOnboarding, CompletingTheLastStepCompletesOnboarding) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    ASSERT_TRUE(vm.confirmHomeBasePlacement());
+    vm.completeTutorialStep(TutorialStep::buildWatchtower);  // not the current step: only marked
+    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.statusBanner(), "Step Completed: Expand via N-1 March");
+    vm.completeTutorialStep(TutorialStep::marchAdjacent);
+    vm.completeTutorialStep(TutorialStep::reinforceTile);
+    EXPECT_FALSE(vm.onboardingState().hasCompletedOnboarding);
+    // The step marked early is current again and has to be completed once more.
+    ASSERT_EQ(vm.currentTutorialStep(), TutorialStep::buildWatchtower);
+    vm.completeTutorialStep(TutorialStep::buildWatchtower);
+    EXPECT_TRUE(vm.isTutorialCompleted());
+    EXPECT_TRUE(vm.onboardingState().hasCompletedOnboarding);
+    EXPECT_EQ(vm.statusBanner(), tutorialComplete);
+    EXPECT_TRUE(harness.savedWorld().onboardingState->hasCompletedOnboarding);
+}
+
+} // namespace
+} // namespace tessavo
