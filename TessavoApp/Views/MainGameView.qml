@@ -1,8 +1,9 @@
 import QtQuick
 import Tessavo
 
-// The main game screen. It owns the game's view model for its whole life, and holds the map; the HUD and
-// sheets that come with the screens that follow read the view model and act through it.
+// The main game screen. It owns the game's view model for its whole life and stacks, back to front: the map,
+// the drag preview, the top HUD, the bottom controls, the display-name prompt and the launch splash. Every
+// sheet of the game is presented from a view-model flag and writes it back when closed.
 Rectangle {
     id: mainGameView
     objectName: "mainGameView"
@@ -11,7 +12,30 @@ Rectangle {
     readonly property GameViewModel viewModel: GameViewModel {
         objectName: "gameViewModel"
     }
+    readonly property bool isLandscape: width > height
+    property alias presenter: screen
 
+    Accessible.role: Accessible.Pane
+    Accessible.name: screen.onlinePlayersLabel
+
+    MainScreenPresenter {
+        id: screen
+        objectName: "mainScreenPresenter"
+        viewModel: mainGameView.viewModel
+    }
+    Component.onCompleted: screen.screenAppeared()
+
+    // A zero-sized carrier of the online count for assistive technology.
+    Item {
+        objectName: "onlinePlayersAccessibilityAnchor"
+        anchors.centerIn: parent
+        width: 0
+        height: 0
+        Accessible.role: Accessible.StaticText
+        Accessible.name: screen.onlinePlayersLabel
+    }
+
+    // ---- 1. The map, under everything ----
     MapSurface {
         id: mapSurface
         objectName: "mapSurface"
@@ -46,6 +70,158 @@ Rectangle {
                 enabled: mapSurface.attributionLink.length > 0
                 cursorShape: Qt.PointingHandCursor
                 onClicked: Qt.openUrlExternally(mapSurface.attributionLink)
+            }
+        }
+    }
+
+    // ---- 2. The drag preview, while a slingshot drag runs from an own tile; it takes no input ----
+    Item {
+        id: dragPreviewLayer
+        objectName: "dragPreviewLayer"
+        anchors.fill: parent
+        enabled: false
+        visible: screen.showsDragPreview
+
+        // The preview pill sits here, its centre placed by the presenter.
+        Item {
+            id: dragPreviewSlot
+            objectName: "dragPreviewSlot"
+            readonly property point center: {
+                mainGameView.viewModel.activeDragCurrentPoint
+                return screen.dragPreviewCenter(mainGameView.width, mainGameView.height)
+            }
+            width: Math.min(screen.dragPreviewMaxWidth(mainGameView.width), 250)
+            height: 44
+            x: center.x - width / 2
+            y: center.y - height / 2
+        }
+    }
+
+    // ---- 3. The top HUD ----
+    TopHUDLayer {
+        id: topHUD
+        anchors.fill: parent
+        anchors.leftMargin: TessavoLayout.hudHorizontalMargin
+        anchors.rightMargin: TessavoLayout.hudHorizontalMargin
+        anchors.topMargin: 4
+        viewModel: mainGameView.viewModel
+        usableWidth: Math.max(0, mainGameView.width - 2 * TessavoLayout.hudHorizontalMargin)
+        Accessible.role: Accessible.Grouping
+        Accessible.name: screen.onlinePlayersLabel
+    }
+
+    // ---- 4. The bottom controls (dock, next move, placement card) ----
+    Item {
+        id: bottomControlsLayer
+        objectName: "bottomControlsLayer"
+        anchors.fill: parent
+        anchors.leftMargin: TessavoLayout.hudHorizontalMargin
+        anchors.rightMargin: TessavoLayout.hudHorizontalMargin
+        anchors.bottomMargin: 12
+    }
+
+    // ---- Sheets, each presented from its view-model flag ----
+    GameSheet {
+        objectName: "regionSheet"
+        presented: mainGameView.viewModel.isShowingRegionSheet
+        onDismissed: mainGameView.viewModel.isShowingRegionSheet = false
+        RegionDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+    }
+    GameSheet {
+        objectName: "settingsSheet"
+        presented: mainGameView.viewModel.isShowingSettingsSheet
+        onDismissed: mainGameView.viewModel.isShowingSettingsSheet = false
+        GameMenuSettingsSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+    }
+    GameSheet {
+        objectName: "diplomacySheet"
+        presented: mainGameView.viewModel.isShowingDiplomacySheet
+        onDismissed: mainGameView.viewModel.isShowingDiplomacySheet = false
+        DiplomacyDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+    }
+    GameSheet {
+        objectName: "inboxSheet"
+        presented: mainGameView.viewModel.isShowingInboxSheet
+        onDismissed: mainGameView.viewModel.isShowingInboxSheet = false
+        InboxActivityFeedSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+    }
+    GameSheet {
+        objectName: "privacySheet"
+        presented: mainGameView.viewModel.isShowingPrivacySettingsSheet
+        onDismissed: mainGameView.viewModel.isShowingPrivacySettingsSheet = false
+        ProfilePrivacySettingsView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+    }
+    // One report form per hex: a new hex builds a new form.
+    GameSheet {
+        id: reportSheet
+        objectName: "tileReportSheet"
+        presented: mainGameView.viewModel.reportingTileCoordinate !== undefined
+                   && mainGameView.viewModel.reportingTileCoordinate !== null
+        onDismissed: screen.closeTileReport()
+        Loader {
+            anchors.fill: parent
+            active: reportSheet.presented
+            sourceComponent: TileReportModalView {
+                viewModel: mainGameView.viewModel
+                coordinate: mainGameView.viewModel.reportingTileCoordinate
+            }
+        }
+    }
+    GameSheet {
+        objectName: "onboardingSheet"
+        presented: !!mainGameView.viewModel.isShowingOnboardingFlow
+        onDismissed: {
+            if ("isShowingOnboardingFlow" in mainGameView.viewModel)
+                mainGameView.viewModel.isShowingOnboardingFlow = false
+        }
+        OnboardingFlowView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+    }
+
+    DeclareWarConfirmation {
+        presenter: screen
+        presented: mainGameView.viewModel.isShowingDeclareWarConfirmation
+    }
+
+    // ---- 5. The display-name prompt, never over the splash ----
+    Item {
+        id: namePrompt
+        objectName: "displayNamePromptLayer"
+        anchors.fill: parent
+        z: 90
+        visible: opacity > 0
+        opacity: screen.showsDisplayNamePrompt ? 1 : 0
+        scale: screen.showsDisplayNamePrompt ? 1 : 0.96
+        Behavior on opacity {
+        enabled: Motion.enabled; NumberAnimation { duration: Motion.duration(0.25) } }
+        Behavior on scale {
+        enabled: Motion.enabled; NumberAnimation { duration: Motion.duration(0.25) } }
+
+        Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.45) }
+        MouseArea { anchors.fill: parent; enabled: namePrompt.visible }
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 32)
+            height: 280
+            radius: 18
+            color: TessavoPalette.obsidianSurface
+            PlayerDisplayNameModalView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        }
+    }
+
+    // ---- 6. The launch splash and server gate, over everything ----
+    LaunchSplash {
+        id: splash
+        anchors.fill: parent
+        z: 100
+        presenter: screen
+        visible: opacity > 0
+        opacity: screen.isShowingSplash ? 1 : 0
+        Behavior on opacity {
+        enabled: Motion.enabled
+            NumberAnimation {
+                duration: Motion.duration(screen.splashFadeSeconds)
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
             }
         }
     }

@@ -22,9 +22,55 @@
 #include "ViewModels/DioramaAnimator.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModelEnvironment.h"
+#include "ViewModels/GameViewModel.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "Engine/GameWorldEngine.h"
+#include "Engine/GameWorldSnapshotText.h"
+#include "Views/HUD/Motion.h"
+
+#include <QCoreApplication>
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
+
+// What a screen test may do beyond simulated input: let time pass on the shared timers, drive the server's
+// boot state, and save a world in play before a screen starts.
+class TestControl : public QObject {
+    Q_OBJECT
+public:
+    std::shared_ptr<tessavo::ManualScheduler> scheduler;
+    std::shared_ptr<tessavo::SettingsStore> settings;
+
+    Q_INVOKABLE void advance(double seconds) {
+        // In small steps, so that every check falls due at its own time.
+        for (double left = seconds; left > 1e-9; left -= 0.05) {
+            scheduler->advance(std::min(0.05, left));
+            QCoreApplication::processEvents();
+        }
+    }
+    Q_INVOKABLE void setServerBootState(QObject* viewModel, const QString& state, const QString& message) {
+        using tessavo::ServerBootState;
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        if (state == QLatin1String("connected")) vm->setServerBootState(ServerBootState::connected());
+        else if (state == QLatin1String("failed")) vm->setServerBootState(ServerBootState::failed(message.toStdString()));
+        else vm->setServerBootState(ServerBootState::connecting(message.toStdString()));
+    }
+    // The next screen restores a world whose home base stands at (0, 0); `false` clears it again.
+    Q_INVOKABLE void setSavedWorldInPlay(bool inPlay) {
+        using namespace tessavo;
+        const QString key = QString::fromLatin1(GameViewModel::savedWorldSnapshotKey);
+        if (!inPlay) {
+            settings->remove(key);
+            return;
+        }
+        GameWorldEngineServices services;
+        services.clock = std::make_shared<ManualClock>(Date(700000000));
+        GameWorldEngine world(false, 2, std::move(services));
+        world.setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = Date(700000000)});
+        settings->setData(key, QByteArray::fromStdString(encodeSnapshotText(world.exportSnapshot(51.5, -0.12))));
+    }
+    Q_INVOKABLE void setMotionEnabled(bool enabled) { tessavo::Motion::shared().setEnabled(enabled); }
+};
 
 // Every Quick Test engine sees the program's own QML module, and the shared services run on fakes: a light
 // desktop, no sound device, no haptics, settings in memory, no position, no buses, time that stands still.
@@ -38,6 +84,8 @@ public slots:
             std::make_unique<AppAppearance>(std::make_unique<FixedColorSchemeSource>(ColorScheme::light)));
         auto settings = std::make_shared<InMemorySettingsStore>();
         auto scheduler = std::make_shared<ManualScheduler>();
+        control.scheduler = scheduler;
+        control.settings = settings;
         AudioService::install(std::make_unique<AudioService>(settings, scheduler, std::make_unique<FakeAudioDevice>()));
         TactileFeedbackService::install(std::make_unique<TactileFeedbackService>(
             settings, scheduler, std::make_unique<RecordingHapticPerformer>(), AudioService::shared()));
@@ -61,12 +109,17 @@ public slots:
         });
     }
 
+public:
+    TestControl control;
+
+public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         tessavo::addTessavoImportPath(*engine);
         // Screen tests save what they draw here, for a person to look at.
         const QString screenshots = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
         if (!screenshots.isEmpty()) QDir().mkpath(screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDirectory"), screenshots);
+        engine->rootContext()->setContextProperty(QStringLiteral("testControl"), &control);
     }
 };
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tessavo {
+
+class GameViewModel;
+
+// The top band of the main screen: the arrangement by width, the command bar's world hub and Stride buttons,
+// the banner lane's one toast and the camera control stack. Texts, visibility and tints; the buttons' steps.
+class TopHUDPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+
+    Q_PROPERTY(QString watermarkText READ watermarkText CONSTANT)
+    // The command bar and the Stride button wait for the home base.
+    Q_PROPERTY(bool showsCommandBar READ showsCommandBar NOTIFY changed)
+
+    // ---- World hub (globe) button ----
+    // "online", "syncing" or "offline".
+    Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY changed)
+    Q_PROPERTY(QColor syncStatusColor READ syncStatusColor NOTIFY changed)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY changed)
+    Q_PROPERTY(QString onlineCountText READ onlineCountText NOTIFY changed)
+    Q_PROPERTY(bool showsUnreadBadge READ showsUnreadBadge NOTIFY changed)
+    Q_PROPERTY(QString worldHubAccessibilityLabel READ worldHubAccessibilityLabel NOTIFY changed)
+
+    // ---- Stride button ----
+    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY changed)
+    Q_PROPERTY(QString strideTitle READ strideTitle NOTIFY changed)
+    Q_PROPERTY(QString strideAccessibilityLabel READ strideAccessibilityLabel NOTIFY changed)
+
+    // ---- Banner lane ----
+    Q_PROPERTY(bool showsToast READ showsToast NOTIFY changed)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY changed)
+    Q_PROPERTY(QString toastText READ toastText NOTIFY changed)
+
+    // ---- Camera control stack ----
+    Q_PROPERTY(QString tiltTitle READ tiltTitle NOTIFY changed)
+    Q_PROPERTY(bool showsHomeButton READ showsHomeButton NOTIFY changed)
+    Q_PROPERTY(bool showsLocateButton READ showsLocateButton NOTIFY changed)
+    Q_PROPERTY(bool isCameraFollowing READ isCameraFollowing NOTIFY changed)
+    Q_PROPERTY(QString locateSymbol READ locateSymbol NOTIFY changed)
+    // "following" (cyan), "free" (dimmed white) or "plain" (white).
+    Q_PROPERTY(QString locateTint READ locateTint NOTIFY changed)
+    Q_PROPERTY(QString locateAccessibilityLabel READ locateAccessibilityLabel NOTIFY changed)
+    Q_PROPERTY(bool showsCompass READ showsCompass NOTIFY changed)
+    Q_PROPERTY(double compassHeading READ compassHeading NOTIFY changed)
+
+public:
+    explicit TopHUDPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    // Side controls beside the column from a usable width of 680.
+    Q_INVOKABLE bool isInlineArrangement(double usableWidth) const;
+    // The usable width of a screen: its width less the two HUD margins, never below 0.
+    Q_INVOKABLE double usableWidth(double screenWidth) const;
+
+    QString watermarkText() const;
+    bool showsCommandBar() const;
+    QString syncStatus() const;
+    QColor syncStatusColor() const;
+    bool isSyncing() const;
+    QString onlineCountText() const;
+    bool showsUnreadBadge() const;
+    QString worldHubAccessibilityLabel() const;
+    bool isStrideActive() const;
+    QString strideTitle() const;
+    QString strideAccessibilityLabel() const;
+    bool showsToast() const;
+    bool toastIsError() const;
+    QString toastText() const;
+    QString tiltTitle() const;
+    bool showsHomeButton() const;
+    bool showsLocateButton() const;
+    bool isCameraFollowing() const;
+    QString locateSymbol() const;
+    QString locateTint() const;
+    QString locateAccessibilityLabel() const;
+    bool showsCompass() const;
+    double compassHeading() const;
+
+    // The buttons act on what they showed when they were pressed.
+    Q_INVOKABLE void openGameMenu();
+    Q_INVOKABLE void openWorldHub(const QString& shownStatus);
+    Q_INVOKABLE void toggleStride(bool shownActive);
+    Q_INVOKABLE void toggleTilt();
+    Q_INVOKABLE void centerOnHomeBase();
+    Q_INVOKABLE void locate();
+    Q_INVOKABLE void resetNorth();
+
+signals:
+    void viewModelChanged();
+    void changed();
+
+private:
+    void genericHaptic();
+
+    QPointer<GameViewModel> viewModel_;
+};
+
+} // namespace tessavo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+#include "Views/HUD/HUDRules.h"
+
+namespace tessavo {
+
+class GameViewModel;
+class Timer;
+
+// The turn reserve pill of the command bar and the quick-pour pill of the banner lane: the reserve, the
+// turn's progress ring and countdown (recomputed every second), the rate, and quick-pour mode.
+class TurnReservePresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY changed)
+    Q_PROPERTY(QString countdown READ countdown NOTIFY changed)
+    Q_PROPERTY(QString reserveText READ reserveText NOTIFY changed)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY changed)
+    Q_PROPERTY(bool isRateReduced READ isRateReduced NOTIFY changed)
+    Q_PROPERTY(bool isNearCap READ isNearCap NOTIFY changed)
+    Q_PROPERTY(bool isFull READ isFull NOTIFY changed)
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY changed)
+    Q_PROPERTY(bool isQuickPourActive READ isQuickPourActive NOTIFY changed)
+    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY changed)
+    Q_PROPERTY(QString quickPourText READ quickPourText NOTIFY changed)
+
+public:
+    static constexpr double refreshIntervalSeconds = 1.0;
+
+    explicit TurnReservePresenter(QObject* parent = nullptr);
+    ~TurnReservePresenter() override;
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    // Everything the pill shows, for the view model's clock now.
+    hud::ReservePillState state() const;
+
+    double progress() const { return state().progress; }
+    QString countdown() const { return QString::fromStdString(state().countdown); }
+    QString reserveText() const { return QString::fromStdString(state().reserveText); }
+    QString rateText() const { return QString::fromStdString(state().rateText); }
+    bool isRateReduced() const { return state().isRateReduced; }
+    bool isNearCap() const { return state().isNearCap; }
+    bool isFull() const { return state().isFull; }
+    bool isEnabled() const { return state().isEnabled; }
+    bool isQuickPourActive() const;
+    QString accessibilityLabel() const { return QString::fromStdString(state().accessibilityLabel); }
+    QString quickPourText() const;
+
+    // The reserve pill's tap.
+    Q_INVOKABLE void toggleQuickPour();
+    // The quick-pour pill's "Done".
+    Q_INVOKABLE void finishQuickPour();
+
+signals:
+    void viewModelChanged();
+    void changed();
+
+private:
+    hud::ReservePillInputs inputs() const;
+
+    QPointer<GameViewModel> viewModel_;
+    std::unique_ptr<Timer> refreshTimer_;
+};
+
+} // namespace tessavo
