@@ -27,6 +27,7 @@
 #include "Engine/GameWorldEngine.h"
 #include "Engine/GameWorldSnapshotText.h"
 #include "Views/HUD/Motion.h"
+#include "Services/HexInteractionStateMachine.h"
 
 #include <QCoreApplication>
 
@@ -68,6 +69,10 @@ public:
         GameWorldEngine world(false, 2, std::move(services));
         world.setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = Date(700000000)});
         settings->setData(key, QByteArray::fromStdString(encodeSnapshotText(world.exportSnapshot(51.5, -0.12))));
+    }
+    // Quick-pour mode on, as a tap on the reserve pill turns it on.
+    Q_INVOKABLE void enterQuickPour(QObject* viewModel) {
+        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->interactionStateMachine().toggleQuickPour(true);
     }
     Q_INVOKABLE void setMotionEnabled(bool enabled) { tessavo::Motion::shared().setEnabled(enabled); }
 };

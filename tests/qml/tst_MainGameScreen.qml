@@ -156,6 +156,26 @@ TestCase {
         compare(screen.vm.errorBanner, "")
     }
 
+    function test_quickPourPillSitsAboveTheToast() {
+        const screen = openScreen(1280, 800, true)
+        enterWorld(screen)
+        const pill = find(screen, "quickPourPill")
+        verify(!pill.visible)
+        compare(pill.height, 0)
+        testControl.enterQuickPour(screen.vm)
+        verify(pill.visible)
+        verify(find(screen, "quickPourText").text.startsWith("Quick-Pour • Tap tiles (+1 ⬡) · "))
+        compare(find(screen, "turnReservePill").enabled, true)
+        screen.vm.statusBanner = "Quick-Pour active · Tap owned tiles to add +1 ⬡"
+        const toast = find(screen, "hudToast")
+        waitForRendering(screen.window.contentItem)
+        compare(toast.mapToItem(screen.view, 0, 0).y - pill.mapToItem(screen.view, 0, pill.height).y, 6)
+        save(screen, "main-hud-quick-pour")
+
+        mouseClick(find(screen, "quickPourDoneButton"))
+        verify(!pill.visible)
+    }
+
     function test_aNarrowWindowStacksTheSideControls() {
         const screen = openScreen(520, 760, true)
         enterWorld(screen)
