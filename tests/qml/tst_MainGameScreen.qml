@@ -12,6 +12,20 @@ TestCase {
         Main { visible: true }
     }
 
+    Component {
+        id: narrowHUDComponent
+        Item {
+            width: 280
+            height: 400
+            property alias hud: hud
+            TopHUDLayer {
+                id: hud
+                anchors.fill: parent
+                viewModel: GameViewModel {}
+            }
+        }
+    }
+
     function initTestCase() { testControl.setMotionEnabled(false) }
     function cleanupTestCase() { testControl.setMotionEnabled(true) }
     function cleanup() { testControl.setSavedWorldInPlay(false) }
@@ -190,6 +204,19 @@ TestCase {
         const cameraLeft = camera.mapToItem(screen.view, 0, 0).x
         verify(toastRight <= cameraLeft, toastRight + " <= " + cameraLeft)
         save(screen, "main-hud-stacked")
+    }
+
+    function test_aTightCommandBarFallsBackToTheCompactRow() {
+        testControl.setSavedWorldInPlay(true)
+        const holder = createTemporaryObject(narrowHUDComponent, testCase)
+        waitForRendering(holder)
+        verify(findChild(holder, "commandBarRowFull") === null)
+        const compact = findChild(holder, "commandBarRowCompact")
+        verify(compact !== null)
+        compare(compact.spacing, 6)
+        verify(findChild(holder, "turnReservePillCompact") !== null)
+        // The compact pill drops the countdown.
+        verify(!findChild(holder, "reserveCountdown").visible)
     }
 
     function test_cameraButtonsAndCompass() {
