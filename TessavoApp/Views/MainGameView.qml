@@ -122,30 +122,35 @@ Rectangle {
 
     // ---- Sheets, each presented from its view-model flag ----
     GameSheet {
+        returnFocusTo: mapSurface
         objectName: "regionSheet"
         presented: mainGameView.viewModel.isShowingRegionSheet
         onDismissed: mainGameView.viewModel.isShowingRegionSheet = false
         RegionDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
+        returnFocusTo: mapSurface
         objectName: "settingsSheet"
         presented: mainGameView.viewModel.isShowingSettingsSheet
         onDismissed: mainGameView.viewModel.isShowingSettingsSheet = false
         GameMenuSettingsSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
+        returnFocusTo: mapSurface
         objectName: "diplomacySheet"
         presented: mainGameView.viewModel.isShowingDiplomacySheet
         onDismissed: mainGameView.viewModel.isShowingDiplomacySheet = false
         DiplomacyDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
+        returnFocusTo: mapSurface
         objectName: "inboxSheet"
         presented: mainGameView.viewModel.isShowingInboxSheet
         onDismissed: mainGameView.viewModel.isShowingInboxSheet = false
         InboxActivityFeedSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
+        returnFocusTo: mapSurface
         objectName: "privacySheet"
         presented: mainGameView.viewModel.isShowingPrivacySettingsSheet
         onDismissed: mainGameView.viewModel.isShowingPrivacySettingsSheet = false
@@ -154,6 +159,7 @@ Rectangle {
     // One report form per hex: a new hex builds a new form.
     GameSheet {
         id: reportSheet
+        returnFocusTo: mapSurface
         objectName: "tileReportSheet"
         presented: mainGameView.viewModel.reportingTileCoordinate !== undefined
                    && mainGameView.viewModel.reportingTileCoordinate !== null
@@ -168,6 +174,7 @@ Rectangle {
         }
     }
     GameSheet {
+        returnFocusTo: mapSurface
         objectName: "onboardingSheet"
         presented: !!mainGameView.viewModel.isShowingOnboardingFlow
         onDismissed: {

@@ -250,6 +250,14 @@ TestCase {
         mouseClick(find(screen, "settingsSheetCloseButton"))
         verify(!screen.vm.isShowingSettingsSheet)
         verify(!sheet.visible)
+        // The map has the keyboard again.
+        verify(find(screen, "mapSurface").activeFocus)
+
+        // Any part of the game may open a sheet by its flag; Escape closes it.
+        screen.vm.isShowingInboxSheet = true
+        verify(find(screen, "inboxSheet").visible)
+        keyClick(Qt.Key_Escape)
+        verify(!screen.vm.isShowingInboxSheet)
 
         mouseClick(find(screen, "worldHubButton"))
         verify(screen.vm.isShowingRegionSheet)

@@ -9,6 +9,8 @@ Item {
 
     property bool presented: false
     property string closeTitle: "Close"
+    // Where the keyboard goes back to when the sheet closes (the map, for its keys).
+    property Item returnFocusTo: null
     default property alias content: card.data
     signal dismissed()
 
@@ -17,6 +19,10 @@ Item {
     z: 50
     focus: presented
     Keys.onEscapePressed: sheet.dismissed()
+    onPresentedChanged: {
+        if (presented) forceActiveFocus()
+        else if (returnFocusTo) returnFocusTo.forceActiveFocus()
+    }
 
     Rectangle {
         anchors.fill: parent
