@@ -70,6 +70,18 @@ public:
         world.setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = Date(700000000)});
         settings->setData(key, QByteArray::fromStdString(encodeSnapshotText(world.exportSnapshot(51.5, -0.12))));
     }
+    // An attack on a neutral faction waits for the war declaration.
+    Q_INVOKABLE void askWarDeclaration(QObject* viewModel, const QString& factionID, const QString& name) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        tessavo::PlayerState faction;
+        faction.id = factionID.toStdString();
+        faction.displayName = name.toStdString();
+        faction.isAI = true;
+        vm->engine().addPlayer(faction);
+        vm->setPendingWarDeclarationFactionID(faction.id);
+        vm->setIsShowingDeclareWarConfirmation(true);
+    }
     // Quick-pour mode on, as a tap on the reserve pill turns it on.
     Q_INVOKABLE void enterQuickPour(QObject* viewModel) {
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->interactionStateMachine().toggleQuickPour(true);

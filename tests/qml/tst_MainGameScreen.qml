@@ -247,6 +247,7 @@ TestCase {
         verify(screen.vm.isShowingSettingsSheet)
         const sheet = find(screen, "settingsSheet")
         verify(sheet.visible)
+        save(screen, "main-sheet-settings")
         mouseClick(find(screen, "settingsSheetCloseButton"))
         verify(!screen.vm.isShowingSettingsSheet)
         verify(!sheet.visible)
@@ -263,5 +264,25 @@ TestCase {
         verify(screen.vm.isShowingRegionSheet)
         compare(screen.vm.selectedDashboardTab, "players")
         verify(find(screen, "regionSheet").visible)
+    }
+
+    function test_declareWarConfirmation() {
+        const screen = openScreen(1280, 800, true)
+        enterWorld(screen)
+        testControl.askWarDeclaration(screen.vm, "ai-iron", "Iron Pact")
+        verify(find(screen, "declareWarConfirmation").visible)
+        compare(find(screen, "declareWarTitle").text, "Declare War on Neighbor?")
+        compare(find(screen, "declareWarMessage").text,
+                "Iron Pact is currently Neutral (⚖️). Under civilized rules of engagement (TES-42), you must " +
+                "formally declare war before attacking their territory.")
+        const declare = find(screen, "declareWarButton")
+        verify(declare.visible)
+        compare(declare.Accessible.name, "Declare War ⚔️")
+        save(screen, "main-declare-war")
+
+        mouseClick(find(screen, "declareWarCancelButton"))
+        verify(!screen.vm.isShowingDeclareWarConfirmation)
+        compare(screen.vm.pendingWarDeclarationFactionID, "")
+        verify(!find(screen, "declareWarConfirmation").visible)
     }
 }
