@@ -176,11 +176,8 @@ Rectangle {
     GameSheet {
         returnFocusTo: mapSurface
         objectName: "onboardingSheet"
-        presented: !!mainGameView.viewModel.isShowingOnboardingFlow
-        onDismissed: {
-            if ("isShowingOnboardingFlow" in mainGameView.viewModel)
-                mainGameView.viewModel.isShowingOnboardingFlow = false
-        }
+        presented: mainGameView.viewModel.isShowingOnboardingFlow
+        onDismissed: mainGameView.viewModel.isShowingOnboardingFlow = false
         OnboardingFlowView { anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
 

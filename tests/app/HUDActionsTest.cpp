@@ -10,7 +10,7 @@ namespace {
 
 using testing::ViewModelHarness;
 
-// A view model whose operations of walking, connection, quick pour and war only record that they ran and
+// A view model whose operations of connection, quick pour and war only record that they ran and
 // what the view model's state was at that moment, so the order of each button's steps shows.
 class RecordingViewModel : public GameViewModel {
     Q_OBJECT
@@ -22,8 +22,6 @@ public:
     Q_INVOKABLE void refreshShardFeed(bool force) {
         calls.push_back(std::string("refreshShardFeed(") + (force ? "true" : "false") + ")" + sheetState());
     }
-    Q_INVOKABLE void startStride() { calls.push_back("startStride"); }
-    Q_INVOKABLE void endStride() { calls.push_back("endStride"); }
     Q_INVOKABLE void retryServerConnection() { calls.push_back("retryServerConnection"); }
     Q_INVOKABLE void toggleQuickPourMode() { calls.push_back("toggleQuickPourMode"); }
     Q_INVOKABLE void exitQuickPourMode(bool quiet) {
@@ -33,9 +31,6 @@ public:
         calls.push_back("confirmWarDeclarationAndAttack(" + faction.toStdString() + ")" +
                         (isShowingDeclareWarConfirmation() ? " dialog open" : " dialog closed"));
     }
-    Q_INVOKABLE void recenterOnHomeBase() { calls.push_back("recenterOnHomeBase"); }
-    Q_INVOKABLE void centerOnUserGPSLocation() { calls.push_back("centerOnUserGPSLocation"); }
-    Q_INVOKABLE void resetCameraNorth() { calls.push_back("resetCameraNorth"); }
 
 private:
     std::string sheetState() const { return isShowingRegionSheet() ? " [hub open]" : " [hub closed]"; }
@@ -78,19 +73,29 @@ TEST(HUDActions, TheGlobeSyncsFirstWhenItShowedOffline) {
 
 TEST(HUDActions, ButtonsActOnWhatTheyShowed) {
     Actions a;
-    // Two taps before a redraw both start (the view model ignores the second).
+    // Two taps before a redraw both start; the second finds the walk under way and does nothing.
     a.hud.toggleStride(false);
+    ASSERT_TRUE(a.vm->isStrideActive());
+    const auto walk = a.vm->localPlayer().activeStride;
     a.hud.toggleStride(false);
+    EXPECT_EQ(a.vm->localPlayer().activeStride, walk);
+    EXPECT_EQ(a.hud.strideTitle(), "End Stride");
     a.hud.toggleStride(true);
-    a.hud.centerOnHomeBase();
-    a.hud.locate();
+    EXPECT_FALSE(a.vm->isStrideActive());
+
+    // The compass asks the map once per tap to turn back to north.
+    const auto north = a.vm->cameraResetNorthTrigger();
     a.hud.resetNorth();
+    a.hud.resetNorth();
+    EXPECT_EQ(a.vm->cameraResetNorthTrigger(), north + 2);
+
+    // The home button flies to the home base.
+    const auto recentres = a.vm->cameraRecenterTrigger();
+    a.hud.centerOnHomeBase();
+    EXPECT_EQ(a.vm->cameraRecenterTrigger(), recentres + 1);
+
     a.screen.retryServerConnection();
-    EXPECT_EQ(a.vm->calls, (std::vector<std::string>{"startStride", "startStride", "endStride", "recenterOnHomeBase",
-                                                      "centerOnUserGPSLocation", "resetCameraNorth",
-                                                      "retryServerConnection"}));
-    // The Stride taps play the haptic; the camera buttons leave that to the view model.
-    EXPECT_EQ(a.harness.feedback->cues.size(), 3u);
+    EXPECT_EQ(a.vm->calls, std::vector<std::string>{"retryServerConnection"});
 }
 
 TEST(HUDActions, ReservePillTogglesQuickPourOnlyWhenEnabled) {

@@ -125,7 +125,7 @@ TEST(MainScreen, AppearingRecentresTheCameraOnTheAnchor) {
     ViewModelHarness harness;
     harness.saveSoloWorld({51.5, -0.12});
     auto& vm = harness.start();
-    vm.recenterCamera({10, 10}, true);
+    vm.recenterCamera(LocationCoordinate2D{10, 10}, true);
     const auto trigger = vm.cameraRecenterTrigger();
     MainScreenPresenter presenter;
     presenter.setViewModel(&vm);

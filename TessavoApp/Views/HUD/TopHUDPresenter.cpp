@@ -85,9 +85,7 @@ QString TopHUDPresenter::worldHubAccessibilityLabel() const {
            QString::number(unread) + QStringLiteral(" Unread Notifications");
 }
 
-bool TopHUDPresenter::isStrideActive() const {
-    return viewModel_ && viewModel_->localPlayer().activeStride.has_value();
-}
+bool TopHUDPresenter::isStrideActive() const { return viewModel_ && viewModel_->isStrideActive(); }
 
 QString TopHUDPresenter::strideTitle() const {
     return isStrideActive() ? QStringLiteral("End Stride") : QStringLiteral("Stride");
@@ -171,32 +169,28 @@ void TopHUDPresenter::openWorldHub(const QString& shownStatus) {
 void TopHUDPresenter::toggleStride(bool shownActive) {
     if (!viewModel_) return;
     genericHaptic();
+    // A second start while a walk is under way does nothing in the view model.
     if (shownActive) {
-        hud::callViewModel(viewModel_, "endStride");
+        viewModel_->endStride();
     } else {
-        hud::callViewModel(viewModel_, "startStride");
+        viewModel_->startStride(std::optional<HexCoordinate>());
     }
 }
 
 void TopHUDPresenter::toggleTilt() {
-    if (!viewModel_) return;
-    if (hud::callViewModel(viewModel_, "toggleCameraPitch")) return;
-    // The same toggle through the pitch setter: flat above 5 degrees, else the default tilt.
-    viewModel_->setCameraPitch(viewModel_->preferredCameraPitch() > GameViewModel::pitchedThresholdDegrees
-                                   ? 0
-                                   : GameViewModel::defaultCameraPitch);
+    if (viewModel_) viewModel_->toggleCameraPitch();
 }
 
 void TopHUDPresenter::centerOnHomeBase() {
-    if (viewModel_) hud::callViewModel(viewModel_, "recenterOnHomeBase");
+    if (viewModel_) viewModel_->recenterOnHomeBase();
 }
 
 void TopHUDPresenter::locate() {
-    if (viewModel_) hud::callViewModel(viewModel_, "centerOnUserGPSLocation");
+    if (viewModel_) viewModel_->centerOnUserGPSLocation();
 }
 
 void TopHUDPresenter::resetNorth() {
-    if (viewModel_) hud::callViewModel(viewModel_, "resetCameraNorth");
+    if (viewModel_) viewModel_->resetCameraNorth();
 }
 
 } // namespace tessavo

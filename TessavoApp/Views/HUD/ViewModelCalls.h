@@ -8,8 +8,8 @@
 namespace tessavo::hud {
 
 // Calls a view-model operation by its name. The HUD names operations that other parts of the view model
-// provide (walking, camera, quick pour, connection); until one exists the call does nothing and says so once
-// in the log, instead of the screen failing to build. Answers whether the operation ran.
+// provide (quick pour, connection, war); until one exists the call does nothing and says so once in the log,
+// instead of the screen failing to build. Answers whether the operation ran.
 bool callViewModel(QObject* viewModel, const char* name);
 bool callViewModel(QObject* viewModel, const char* name, bool argument);
 bool callViewModel(QObject* viewModel, const char* name, const QString& argument);
