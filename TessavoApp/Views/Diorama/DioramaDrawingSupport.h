@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointF>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "Views/Diorama/DioramaCanvas.h"
+
+// Small helpers shared by the diorama's drawing files.
+namespace tessavo::diorama_support {
+
+inline constexpr double pi = 3.14159265358979323846;
+
+// A value that is not a number takes the lower limit.
+inline double clampTo(double v, double lo, double hi) { return std::isnan(v) ? lo : std::min(std::max(v, lo), hi); }
+// Fractional part in 0 ..< 1, also for negative values; 0 for a value that is not finite.
+inline double fract(double x) {
+    if (!std::isfinite(x)) return 0;
+    const double f = x - std::floor(x);
+    return f >= 1 ? 0 : f;
+}
+inline bool isFinite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+inline double distance(const QPointF& a, const QPointF& b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+// A resolved point, or none when it is missing or not a number.
+inline std::optional<QPointF> finitePoint(const std::optional<QPointF>& p) {
+    if (!p || !isFinite(*p)) return std::nullopt;
+    return p;
+}
+// Quadratic Bézier point.
+inline QPointF quadPoint(const QPointF& p0, const QPointF& c, const QPointF& p1, double t) {
+    const double s = 1 - t;
+    return p0 * (s * s) + c * (2 * s * t) + p1 * (t * t);
+}
+// An integer from a real, truncated; `fallback` for a value that is not finite, clamped into lo ... hi.
+inline int truncatedCount(double v, int lo, int hi, int fallback) {
+    if (!std::isfinite(v)) return fallback;
+    return int(clampTo(std::trunc(v), lo, hi));
+}
+
+// Scales the figure about its anchor while a structure pops in: no transform at all when within 0.002 of 1.
+class PopInScale {
+public:
+    PopInScale(DioramaCanvas& canvas, const QPointF& anchor, double scale) : canvas_(canvas) {
+        active_ = std::isfinite(scale) && std::abs(scale - 1) >= 0.002;
+        if (!active_) return;
+        canvas_.save();
+        canvas_.translate(anchor.x(), anchor.y());
+        canvas_.scale(scale, scale);
+        canvas_.translate(-anchor.x(), -anchor.y());
+    }
+    ~PopInScale() {
+        if (active_) canvas_.restore();
+    }
+    PopInScale(const PopInScale&) = delete;
+    PopInScale& operator=(const PopInScale&) = delete;
+
+private:
+    DioramaCanvas& canvas_;
+    bool active_ = false;
+};
+
+inline DioramaStroke strokeOf(const QColor& color, double width) {
+    DioramaStroke s;
+    s.color = color;
+    s.width = width;
+    return s;
+}
+
+}  // namespace tessavo::diorama_support

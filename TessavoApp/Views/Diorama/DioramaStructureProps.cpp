@@ -1,0 +1,260 @@
+// The small figures that stand on a hex top: the home-base citadel and one per regional improvement.
+#include "Views/Diorama/DioramaDrawingSupport.h"
+#include "Views/Diorama/TactileDiorama3DRenderer.h"
+
+namespace tessavo::TactileDiorama3DRenderer {
+
+using namespace diorama_support;
+
+namespace {
+
+// The routines index the six corners; a shorter polygon draws nothing.
+bool hasSixCorners(Polygon polygon) { return polygon.size() >= 6; }
+std::int64_t clampedTier(std::int64_t tier) { return std::clamp<std::int64_t>(tier, 1, 3); }
+QPointF mix(const QPointF& a, double wa, const QPointF& b, double wb) { return a * wa + b * wb; }
+
+}  // namespace
+
+void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
+                         double /*radiusPx*/, std::int64_t /*tier*/, bool /*isPlayerOwned*/, bool isRivalOwned,
+                         double ambientPhase, double structureScale) {
+    if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
+    PopInScale pop(canvas, center, structureScale);
+    DioramaCanvasSaver figure(canvas);
+    const double alpha = 0.22 + 0.12 * (0.5 + 0.5 * std::sin(1.5 * ambientPhase));
+    const QColor band = isRivalOwned ? dioramaRGB(1, 0.45, 0.28, alpha) : dioramaRGB(1, 0.88, 0.36, alpha);
+    canvas.fillRing(topOuter, topInner, band);
+}
+
+void drawTradingPost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx, std::int64_t tier,
+                     bool isPlayerOwned, double ambientPhase, double beamPulsePhase, double structureScale) {
+    if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
+    tier = clampedTier(tier);
+    const QPointF anchor = (topOuter[1] - topInner[1]) * 0.6 + (topInner[1] + topInner[2]) / 2;
+    PopInScale pop(canvas, anchor, structureScale);
+    DioramaCanvasSaver figure(canvas);
+    const double x = anchor.x(), y = anchor.y();
+    const double h = clampTo(0.14 * radiusPx, 8, 18), l = clampTo(0.11 * radiusPx, 6, 14);
+
+    const double u = std::max(0.1 * h, 1.0);
+    const QColor post = dioramaRGB(0.46, 0.32, 0.2);
+    canvas.fillRect(QRectF(x - 0.45 * h, y - l, u, l), post);
+    canvas.fillRect(QRectF(x + 0.45 * h - u, y - l, u, l), post);
+    canvas.fillRect(QRectF(x - 0.4 * h, y - 0.45 * l, 0.8 * h, 0.45 * l), dioramaRGB(0.62, 0.45, 0.28));
+    canvas.fillCircle(QPointF(x, y - 0.72 * l), std::max(0.12 * h, 1.5),
+                      dioramaRGB(1, 0.86, 0.32, 0.65 + 0.35 * (0.5 + 0.5 * std::sin(beamPulsePhase))));
+
+    const int stripes = tier == 3 ? 6 : 4;
+    const QColor owner = isPlayerOwned ? dioramaRGB(0.1, 0.84, 0.98) : dioramaRGB(0.95, 0.2, 0.3);
+    const QColor cream = dioramaRGB(0.98, 0.92, 0.84);
+    const QPointF apex(x, y - l - 0.55 * l);
+    const double step = 1.1 * h / stripes;
+    for (int i = 0; i < stripes; ++i) {
+        const double x0 = x - 0.55 * h + i * step;
+        const QPointF stripe[3] = {QPointF(x0, y - l), QPointF(x0 + step, y - l), apex};
+        canvas.fillPolygon(stripe, i % 2 == 0 ? owner : cream);
+    }
+
+    const double d = std::max(0.2 * h, 2.0);
+    canvas.fillRect(QRectF(x - 0.65 * h, y - d, d, d), dioramaRGB(0.7, 0.52, 0.34));
+    canvas.fillEllipse(QRectF(x + 0.5 * h, y - 1.2 * d, 0.9 * d, 1.2 * d), dioramaRGB(0.42, 0.28, 0.18));
+
+    if (tier == 3) {
+        const double poleX = x + 0.7 * h, top = y - l - 1.3 * (0.55 * l);
+        canvas.strokeLine(QPointF(poleX, y), QPointF(poleX, top), strokeOf(dioramaRGB(0.85, 0.75, 0.25), 1.2));
+        const QPointF pennant[3] = {QPointF(poleX, top),
+                                    QPointF(poleX + 6, top + 3 + 1.2 * std::sin(2.4 * ambientPhase)),
+                                    QPointF(poleX, top + 6)};
+        canvas.fillPolygon(pennant, dioramaRGB(0.98, 0.82, 0.22));
+    }
+}
+
+void drawSpringFountain(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx,
+                        std::int64_t tier, bool isPlayerOwned, double waterRipplePhase, double structureScale) {
+    if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
+    tier = clampedTier(tier);
+    const QPointF anchor = mix(topOuter[1], 0.55, topInner[1], 0.45);
+    PopInScale pop(canvas, anchor, structureScale);
+    DioramaCanvasSaver figure(canvas);
+    const double x = anchor.x(), y = anchor.y(), t = double(tier);
+    const double o = clampTo(radiusPx * (0.2 + 0.03 * t), 9, 22), v = 0.56 * o;
+    const double columnHeight = clampTo(radiusPx * (0.14 + 0.04 * t), 7, 20);
+    const double w = std::max(0.22 * o, 2.4);
+
+    const QRectF basin(x - 0.54 * o, y - 0.5 * v, 1.08 * o, 1.08 * v);
+    canvas.fillEllipse(basin, dioramaRGB(0.78, 0.86, 0.92, 0.95));
+    canvas.strokeEllipse(basin, strokeOf(dioramaRGB(0.45, 0.56, 0.66, 0.9), 1));
+    canvas.fillEllipse(QRectF(x - 0.42 * o, y - 0.4 * v, 0.84 * o, 0.8 * v), dioramaRGB(0.14, 0.8, 0.96, 0.92));
+
+    const int rings = int(std::min<std::int64_t>(tier + 1, 3));
+    const double ringWidth = std::max(0.018 * radiusPx, 0.9);
+    for (int i = 0; i < rings; ++i) {
+        const double d = fract(0.37 * i + waterRipplePhase / (2 * pi));
+        const double width = (0.35 + 0.72 * d) * o, height = 0.54 * width;
+        canvas.strokeEllipse(QRectF(x - width / 2, y - height / 2, width, height),
+                             strokeOf(dioramaRGB(0.68, 0.97, 1, std::max(0.0, 0.78 * (1 - d))), ringWidth));
+    }
+
+    canvas.fillRect(QRectF(x - w / 2, y - columnHeight, w, columnHeight), dioramaRGB(0.88, 0.94, 0.98));
+    if (tier >= 2) {
+        const double e = 0.54 * o;
+        canvas.fillEllipse(QRectF(x - 0.5 * e, y - 0.62 * columnHeight - 0.22 * e, e, 0.44 * e),
+                           dioramaRGB(0.82, 0.9, 0.96, 0.96));
+    }
+    const double k = std::max((0.75 + 0.14 * t) * w, 2.2);
+    canvas.fillEllipse(QRectF(x - k, y - columnHeight - 1.1 * k + 1.4 * std::sin(2 * waterRipplePhase), 2 * k, 2 * k),
+                       isPlayerOwned ? dioramaRGB(0.35, 0.98, 1) : dioramaRGB(0.98, 0.65, 0.42, 0.95));
+}
+
+void drawSiphonOutpost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx,
+                       std::int64_t tier, bool isPlayerOwned, double beamPulsePhase, double structureScale) {
+    if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
+    tier = clampedTier(tier);
+    const QPointF anchor = mix(topOuter[0], 0.6, topInner[0], 0.4);
+    PopInScale pop(canvas, anchor, structureScale);
+    DioramaCanvasSaver figure(canvas);
+    const double x = anchor.x(), y = anchor.y(), t = double(tier);
+    const double s = clampTo(0.12 * radiusPx, 5, 14), height = clampTo(radiusPx * (0.2 + 0.05 * t), 10, 26);
+    const double p = 0.5 + 0.5 * std::sin(beamPulsePhase);
+
+    const QPointF spire[3] = {QPointF(x - s / 2, y), QPointF(x, y - height), QPointF(x + s / 2, y)};
+    canvas.fillPolygon(spire, dioramaRGB(0.16, 0.15, 0.22));
+
+    double e = 0.35 * s, c = y - height - 0.8 * e;
+    if (e < 2.5) {
+        e = 2.5;
+        c = y - height - 2;
+    }
+    const auto owner = [&](double alpha) {
+        return isPlayerOwned ? dioramaRGB(1, 0.65, 0.15, alpha) : dioramaRGB(0.95, 0.25, 0.25, alpha);
+    };
+    canvas.fillCircle(QPointF(x, c), (1.45 + 0.65 * p) * e, owner(0.22 + 0.22 * p));
+    canvas.fillCircle(QPointF(x, c), e, owner(0.98));
+
+    const DioramaStroke ring = strokeOf(owner(0.72 + 0.26 * p), 1.25);
+    for (int k = 1; k <= tier; ++k) {
+        const double a = (1.12 - 0.18 * k) * s * (0.94 + 0.12 * p);
+        canvas.strokeEllipse(
+            QRectF(x - a / 2, y - k / (t + 1) * height + 1.4 * std::sin(1.15 * k + beamPulsePhase) - 2, a, 4), ring);
+    }
+}
+
+void drawBeamEmitter(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx, std::int64_t tier,
+                     bool isPlayerOwned, double beamPulsePhase, double structureScale) {
+    if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
+    tier = clampedTier(tier);
+    const QPointF anchor = mix(topOuter[5], 0.58, topInner[5], 0.42);
+    PopInScale pop(canvas, anchor, structureScale);
+    DioramaCanvasSaver figure(canvas);
+    const double x = anchor.x(), y = anchor.y(), t = double(tier);
+    const double o = clampTo(radiusPx * (0.13 + 0.02 * t), 6.5, 16);
+    const double r = clampTo(radiusPx * (0.22 + 0.05 * t), 12, 28);
+    const double c = std::max((0.42 + 0.06 * t) * o, 3.2);
+    const double p = 0.5 + 0.5 * std::sin(1.4 * beamPulsePhase);
+    const double a = y - r;
+
+    const QPointF pylon[4] = {QPointF(x - 0.62 * o, y + 1.5), QPointF(x - 0.24 * o, y - 0.68 * r),
+                              QPointF(x + 0.24 * o, y - 0.68 * r), QPointF(x + 0.62 * o, y + 1.5)};
+    canvas.fillPolygon(pylon, dioramaRGB(0.11, 0.14, 0.22));
+    if (tier >= 2) {
+        const DioramaStroke strut = strokeOf(dioramaRGB(0.35, 0.88, 1, 0.78), 1.3);
+        canvas.strokeLine(QPointF(x - 0.75 * o, y - 0.25 * r), QPointF(x - 0.32 * o, y - 0.78 * r), strut);
+        canvas.strokeLine(QPointF(x + 0.75 * o, y - 0.25 * r), QPointF(x + 0.32 * o, y - 0.78 * r), strut);
+    }
+    const auto owner = [&](double alpha) {
+        return isPlayerOwned ? dioramaRGB(0.18, 0.95, 1, alpha) : dioramaRGB(1, 0.3, 0.38, alpha);
+    };
+    canvas.fillCircle(QPointF(x, a), (1.55 + 0.65 * p) * c, owner(0.24 + 0.24 * p));
+    const QPointF crystal[4] = {QPointF(x, a - 1.35 * c), QPointF(x + 0.85 * c, a), QPointF(x, a + 0.95 * c),
+                                QPointF(x - 0.85 * c, a)};
+    canvas.fillPolygon(crystal, owner(0.98));
+    canvas.fillEllipse(QRectF(x - 0.28 * c, a - 0.45 * c, 0.56 * c, 0.56 * c), dioramaRGB(1, 1, 1, 0.85));
+    if (tier == 3) {
+        const double halo = (1.3 + 0.25 * p) * c;
+        canvas.strokeEllipse(QRectF(x - halo, a - 0.55 * halo, 2 * halo, 1.1 * halo),
+                             strokeOf(dioramaRGB(0.72, 0.98, 1, 0.85), 1.25));
+    }
+}
+
+void drawArtilleryBattery(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx,
+                          std::int64_t tier, bool isPlayerOwned, double beamPulsePhase, double structureScale) {
+    if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
+    tier = clampedTier(tier);
+    const QPointF anchor = mix(topOuter[4], 0.58, topInner[4], 0.42);
+    PopInScale pop(canvas, anchor, structureScale);
+    DioramaCanvasSaver figure(canvas);
+    const double x = anchor.x(), y = anchor.y(), t = double(tier);
+    const double l = clampTo(radiusPx * (0.18 + 0.025 * t), 9, 20), b = 0.52 * l;
+    const double barrel = clampTo(radiusPx * (0.17 + 0.035 * t), 9, 22);
+    const double m = std::max(0.24 * l, 2.6);
+
+    const QRectF base(x - 0.55 * l, y - 0.45 * b, 1.1 * l, b);
+    canvas.fillEllipse(base, dioramaRGB(0.2, 0.23, 0.29));
+    canvas.strokeEllipse(base, strokeOf(dioramaRGB(0.52, 0.58, 0.66, 0.88), 1.1));
+
+    double offsets[3] = {0, 0, 0};
+    int count = 1;
+    if (tier == 2) {
+        offsets[0] = -0.72 * m;
+        offsets[1] = 0.72 * m;
+        count = 2;
+    } else if (tier == 3) {
+        offsets[0] = -0.95 * m;
+        offsets[2] = 0.95 * m;
+        count = 3;
+    }
+    DioramaStroke outer = strokeOf(dioramaRGB(0.14, 0.16, 0.21), m + 1.2);
+    outer.cap = DioramaLineCap::round;
+    DioramaStroke inner = strokeOf(dioramaRGB(0.42, 0.47, 0.55, 0.95), std::max(0.65 * m, 1.4));
+    inner.cap = DioramaLineCap::round;
+    const QColor muzzle = isPlayerOwned ? dioramaRGB(1, 0.68, 0.2, 0.95) : dioramaRGB(1, 0.32, 0.34, 0.95);
+    for (int i = 0; i < count; ++i) {
+        const QPointF from(x + offsets[i], y - 0.22 * b);
+        const QPointF to(from.x() + 0.52 * barrel, from.y() - 0.88 * barrel);
+        canvas.strokeLine(from, to, outer);
+        canvas.strokeLine(from, to, inner);
+        canvas.fillCircle(to, std::max(0.52 * m, 1.8), muzzle);
+    }
+    if (tier == 3) {
+        const double p = 0.5 + 0.5 * std::sin(beamPulsePhase);
+        canvas.fillCircle(QPointF(x, y - 0.18 * b), (0.9 + 0.2 * p) * std::max(0.18 * l, 2.4),
+                          dioramaRGB(1, 0.56, 0.16, 0.85));
+    }
+}
+
+void drawStructureProp(DioramaCanvas& canvas, const HexTile& tile, Polygon topOuter, Polygon topInner,
+                       const QPointF& center, double radiusPx, bool isPlayerOwned, bool isRivalOwned,
+                       const StructurePropPhases& phases, double structureScale) {
+    if (topOuter.size() != 6 || topInner.size() != 6 || !(radiusPx >= 18)) return;
+    const std::int64_t tier = clampedTier(tile.structureTier);
+    if (tile.isHomeBase) {
+        drawHomeBaseCitadel(canvas, topOuter, topInner, center, radiusPx, tier, isPlayerOwned, isRivalOwned,
+                            phases.ambientPhase, structureScale);
+        return;
+    }
+    if (!tile.improvement) return;
+    switch (*tile.improvement) {
+    case RegionalImprovement::market:
+        drawTradingPost(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.ambientPhase,
+                        phases.beamPulsePhase, structureScale);
+        break;
+    case RegionalImprovement::spring:
+        drawSpringFountain(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.waterRipplePhase,
+                           structureScale);
+        break;
+    case RegionalImprovement::siphon:
+        drawSiphonOutpost(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.beamPulsePhase,
+                          structureScale);
+        break;
+    case RegionalImprovement::beam:
+        drawBeamEmitter(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.beamPulsePhase,
+                        structureScale);
+        break;
+    case RegionalImprovement::artillery:
+        drawArtilleryBattery(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.beamPulsePhase,
+                             structureScale);
+        break;
+    }
+}
+
+}  // namespace tessavo::TactileDiorama3DRenderer

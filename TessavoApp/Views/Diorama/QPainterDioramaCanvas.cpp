@@ -1,0 +1,478 @@
+#include "Views/Diorama/QPainterDioramaCanvas.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Models/LRUCache.h"
+#include "Views/Map/SpriteShadow.h"
+
+namespace tessavo {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+// Device pixels per point of the glow sprites: a blur needs no more.
+constexpr double glowPixelsPerPoint = 2;
+
+using Points = QPainterDioramaCanvas::Points;
+
+double signedArea(const QPointF* p, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& a = p[i];
+        const QPointF& b = p[(i + 1) % n];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum / 2;
+}
+
+// Closed pieces joined into one polygon: each piece is walked in the same turning sense and closed, then a
+// bridge leads to the next one; the bridges are walked back at the end, so they cancel and the non-zero fill
+// of the whole is the union of the pieces.
+class PieceChain {
+public:
+    explicit PieceChain(Points& out) : out_(out) {}
+    void add(const QPointF* p, int n) {
+        if (n < 3) return;
+        out_.append(p[0]);
+        if (signedArea(p, n) >= 0) {
+            for (int i = 1; i < n; ++i) out_.append(p[i]);
+        } else {
+            for (int i = n - 1; i >= 1; --i) out_.append(p[i]);
+        }
+        out_.append(p[0]);
+        starts_.append(p[0]);
+    }
+    void finish() {
+        for (int i = int(starts_.size()) - 2; i >= 0; --i) out_.append(starts_[i]);
+        starts_.clear();
+    }
+
+private:
+    Points& out_;
+    QVarLengthArray<QPointF, 64> starts_;
+};
+
+int arcSteps(double radius) { return std::clamp(int(std::ceil(radius * 1.5)), 3, 12); }
+
+void addDisc(PieceChain& chain, const QPointF& c, double r) {
+    const int n = std::max(8, 2 * arcSteps(r));
+    QVarLengthArray<QPointF, 32> disc;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * pi * i / n;
+        disc.append(QPointF(c.x() + r * std::cos(a), c.y() + r * std::sin(a)));
+    }
+    chain.add(disc.data(), int(disc.size()));
+}
+
+// Half a disc on the far side of the line through `c` across direction u (bulging along u).
+void addHalfDisc(PieceChain& chain, const QPointF& c, const QPointF& u, double r) {
+    const QPointF n(-u.y(), u.x());
+    const int steps = arcSteps(r);
+    QVarLengthArray<QPointF, 32> cap;
+    for (int j = 0; j <= steps; ++j) {
+        const double a = pi * j / steps;
+        cap.append(c + r * (n * std::cos(a) + u * std::sin(a)));
+    }
+    chain.add(cap.data(), int(cap.size()));
+}
+
+void addJoin(PieceChain& chain, const QPointF& prev, const QPointF& at, const QPointF& next, double h,
+             bool round) {
+    const QPointF d1 = at - prev, d2 = next - at;
+    const double l1 = std::hypot(d1.x(), d1.y()), l2 = std::hypot(d2.x(), d2.y());
+    if (l1 < 1e-9 || l2 < 1e-9) return;
+    const QPointF u1 = d1 / l1, u2 = d2 / l2;
+    const double cross = u1.x() * u2.y() - u1.y() * u2.x();
+    if (std::abs(cross) < 1e-6 && u1.x() * u2.x() + u1.y() * u2.y() > 0) return;  // straight on
+    if (round) {
+        addDisc(chain, at, h);
+        return;
+    }
+    // The outer side of the bend is opposite to the turn.
+    const double side = cross > 0 ? -1 : 1;
+    const QPointF n1 = QPointF(-u1.y(), u1.x()) * side, n2 = QPointF(-u2.y(), u2.x()) * side;
+    const QPointF a = at + n1 * h, b = at + n2 * h;
+    const QPointF bisector = n1 + n2;
+    const double bl = std::hypot(bisector.x(), bisector.y());
+    const double miter = bl > 1e-9 ? 2 / bl : 1e9;  // miter length over half width
+    if (miter <= 10) {
+        const QPointF m = at + bisector / bl * (h * miter);
+        const QPointF wedge[4] = {at, a, m, b};
+        chain.add(wedge, 4);
+    } else {
+        const QPointF wedge[3] = {at, a, b};
+        chain.add(wedge, 3);
+    }
+}
+
+void addSegment(PieceChain& chain, const QPointF& a, const QPointF& b, double h) {
+    const QPointF d = b - a;
+    const double l = std::hypot(d.x(), d.y());
+    if (l < 1e-9) return;
+    const QPointF n(-d.y() / l * h, d.x() / l * h);
+    const QPointF quad[4] = {a + n, b + n, b - n, a - n};
+    chain.add(quad, 4);
+}
+
+void ellipsePoints(const QRectF& rect, int n, QVarLengthArray<QPointF, 128>& out) {
+    const QPointF c = rect.center();
+    const double rx = rect.width() / 2, ry = rect.height() / 2;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * pi * i / n;
+        out.append(QPointF(c.x() + rx * std::cos(a), c.y() + ry * std::sin(a)));
+    }
+}
+
+void flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1, QVarLengthArray<QPointF, 128>& out) {
+    const double length = std::hypot(c.x() - p0.x(), c.y() - p0.y()) + std::hypot(p1.x() - c.x(), p1.y() - c.y());
+    const int n = std::isfinite(length) ? std::clamp(int(std::ceil(length / 6)), 8, 64) : 8;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n, s = 1 - t;
+        out.append(p0 * (s * s) + c * (2 * s * t) + p1 * (t * t));
+    }
+}
+
+// The dashes of a polyline as open polylines, written one after another; `ends` holds where each stops.
+void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, Points& out,
+                 QVarLengthArray<int, 64>& ends) {
+    const double period = stroke.dashOn + stroke.dashOff;
+    if (!(period > 0) || !std::isfinite(period) || !std::isfinite(stroke.dashPhase)) return;
+    double position = std::fmod(stroke.dashPhase, period);
+    if (position < 0) position += period;
+    bool on = position < stroke.dashOn;
+    double left = on ? stroke.dashOn - position : period - position;
+    if (on) out.append(p[0]);
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const QPointF a = p[i], b = p[(i + 1) % count];
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (!std::isfinite(length)) return;
+        double done = 0;
+        while (length - done > left) {
+            done += left;
+            out.append(a + (b - a) * (done / length));
+            if (on) ends.append(int(out.size()));
+            on = !on;
+            left = on ? stroke.dashOn : stroke.dashOff;
+        }
+        left -= length - done;
+        if (on) out.append(b);
+    }
+    if (on) ends.append(int(out.size()));
+}
+
+struct GlowCache {
+    LRUCache<std::string, std::shared_ptr<const QImage>> cache{128};
+    static GlowCache& shared() {
+        static GlowCache instance;
+        return instance;
+    }
+};
+
+QImage renderGlow(const QSizeF& pointSize, double blur, const QColor& opaque,
+                  const std::function<void(QPainter&)>& shape) {
+    QImage sprite(int(std::ceil(pointSize.width() * glowPixelsPerPoint)),
+                  int(std::ceil(pointSize.height() * glowPixelsPerPoint)), QImage::Format_ARGB32_Premultiplied);
+    if (sprite.isNull()) return sprite;
+    sprite.setDevicePixelRatio(glowPixelsPerPoint);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSoftShadow(p, QPointF(0, 0), blur, opaque, shape);
+    return sprite;
+}
+
+void appendNumber(std::string& key, double v) {
+    key += std::to_string(std::lround(v * 4));
+    key += ',';
+}
+
+}  // namespace
+
+QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(painter) {
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.setPen(Qt::NoPen);
+    state_.alpha = painter_.opacity();
+}
+
+QPainterDioramaCanvas::~QPainterDioramaCanvas() {
+    while (!stack_.empty()) restore();
+    painter_.restore();
+}
+
+int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
+    const double r = std::max(std::abs(rx), std::abs(ry));
+    if (!std::isfinite(r)) return 12;
+    return std::clamp(int(std::ceil(2 * pi * r / 2.5)), 12, 72);
+}
+
+void QPainterDioramaCanvas::save() {
+    painter_.save();
+    stack_.push_back(state_);
+}
+
+void QPainterDioramaCanvas::restore() {
+    if (stack_.empty()) return;
+    painter_.restore();
+    state_ = stack_.back();
+    stack_.pop_back();
+}
+
+void QPainterDioramaCanvas::translate(double dx, double dy) { painter_.translate(dx, dy); }
+void QPainterDioramaCanvas::scale(double sx, double sy) { painter_.scale(sx, sy); }
+void QPainterDioramaCanvas::rotate(double radians) { painter_.rotate(radians * 180 / pi); }
+
+void QPainterDioramaCanvas::setAlpha(double alpha) {
+    state_.alpha = std::clamp(alpha, 0.0, 1.0);
+    painter_.setOpacity(state_.alpha);
+}
+
+void QPainterDioramaCanvas::setShadow(const DioramaShadow& shadow) { state_.shadow = shadow; }
+
+void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool oddEven) {
+    const DioramaShadow& shadow = state_.shadow;
+    if (!(shadow.blur > 0) || shadow.color.alphaF() <= 0 || count < 3) return;
+    double minX = points[0].x(), minY = points[0].y(), maxX = minX, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, points[i].x());
+        maxX = std::max(maxX, points[i].x());
+        minY = std::min(minY, points[i].y());
+        maxY = std::max(maxY, points[i].y());
+    }
+    if (!std::isfinite(minX + maxX + minY + maxY)) return;
+    const QColor opaque = QColor::fromRgbF(shadow.color.redF(), shadow.color.greenF(), shadow.color.blueF(), 1);
+    const double margin = std::ceil(shadow.blur * 1.5) + 2;
+    // The shape relative to its box, to a quarter point: the same shape anywhere shares one sprite.
+    const double ox = std::floor(minX), oy = std::floor(minY);
+    std::string key = "p";
+    key += oddEven ? 'e' : 'n';
+    appendNumber(key, shadow.blur);
+    key += std::to_string(opaque.rgb());
+    key += ':';
+    for (int i = 0; i < count; ++i) {
+        appendNumber(key, points[i].x() - ox);
+        appendNumber(key, points[i].y() - oy);
+    }
+    auto& cache = GlowCache::shared().cache;
+    auto sprite = cache.value(key);
+    const QSizeF size(std::ceil(maxX) - ox + 2 * margin, std::ceil(maxY) - oy + 2 * margin);
+    if (!sprite) {
+        QVarLengthArray<QPointF, 256> local;
+        for (int i = 0; i < count; ++i) local.append(points[i] - QPointF(ox - margin, oy - margin));
+        QImage image = renderGlow(size, shadow.blur, opaque, [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(opaque);
+            p.drawPolygon(local.data(), int(local.size()), oddEven ? Qt::OddEvenFill : Qt::WindingFill);
+        });
+        if (image.isNull()) return;
+        sprite = std::make_shared<const QImage>(std::move(image));
+        cache.setValue(*sprite, key);
+    }
+    painter_.save();
+    painter_.setOpacity(state_.alpha * shadow.color.alphaF());
+    painter_.drawImage(QRectF(QPointF(ox - margin, oy - margin), size), **sprite);
+    painter_.restore();
+}
+
+void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b, const DioramaStroke& stroke) {
+    const DioramaShadow& shadow = state_.shadow;
+    if (!(shadow.blur > 0) || shadow.color.alphaF() <= 0) return;
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (!std::isfinite(length)) return;
+    const QColor opaque = QColor::fromRgbF(shadow.color.redF(), shadow.color.greenF(), shadow.color.blueF(), 1);
+    // A blurred cap (a disc for round caps, a bar for butt ones) whose middle column is stretched over the
+    // length: only the width, blur and colour key the sprite.
+    const double width = std::max(std::round(stroke.width * 4) / 4, 0.25);
+    const double margin = std::ceil(shadow.blur * 1.5) + 2;
+    const double side = width + 2 * margin;
+    const bool round = stroke.cap == DioramaLineCap::round;
+    std::string key = round ? "sr" : "sb";
+    appendNumber(key, shadow.blur);
+    appendNumber(key, width);
+    key += std::to_string(opaque.rgb());
+    auto& cache = GlowCache::shared().cache;
+    auto sprite = cache.value(key);
+    if (!sprite) {
+        QImage image = renderGlow(QSizeF(side, side), shadow.blur, opaque, [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(opaque);
+            const QRectF cap(margin, margin, width, width);
+            if (round)
+                p.drawEllipse(cap);
+            else
+                p.drawRect(QRectF(side / 2 - 0.25, margin, 0.5, width));
+        });
+        if (image.isNull()) return;
+        sprite = std::make_shared<const QImage>(std::move(image));
+        cache.setValue(*sprite, key);
+    }
+    const QImage& image = **sprite;
+    const double px = glowPixelsPerPoint;
+    const int half = image.width() / 2;
+    painter_.save();
+    painter_.setOpacity(state_.alpha * shadow.color.alphaF());
+    painter_.translate(a);
+    painter_.rotate(std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / pi);
+    const double h = image.height() / px, w0 = half / px;
+    painter_.drawImage(QRectF(-w0, -h / 2, w0, h), image, QRectF(0, 0, half, image.height()));
+    if (length > 0) painter_.drawImage(QRectF(0, -h / 2, length, h), image, QRectF(half, 0, 1, image.height()));
+    painter_.drawImage(QRectF(length, -h / 2, (image.width() - half - 1) / px, h), image,
+                       QRectF(half + 1, 0, image.width() - half - 1, image.height()));
+    painter_.restore();
+}
+
+void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven) {
+    if (count < 3 || color.alpha() == 0) return;
+    glowUnder(points, count, oddEven);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(color);
+    painter_.drawPolygon(points, count, oddEven ? Qt::OddEvenFill : Qt::WindingFill);
+}
+
+void QPainterDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
+    fillPoints(points.data(), int(points.size()), color, rule == DioramaFillRule::evenOdd);
+}
+
+void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner,
+                                     const QColor& color) {
+    if (outer.size() < 3) return;
+    // Outer polygon, a slit to the inner one, the inner one, back along the slit: even-odd leaves the hole.
+    Points ring;
+    for (const QPointF& p : outer) ring.append(p);
+    ring.append(outer[0]);
+    if (inner.size() >= 3) {
+        for (const QPointF& p : inner) ring.append(p);
+        ring.append(inner[0]);
+        ring.append(outer[0]);
+    }
+    fillPoints(ring.data(), int(ring.size()), color, true);
+}
+
+void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
+    const QPointF quad[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    fillPoints(quad, 4, color, false);
+}
+
+void QPainterDioramaCanvas::fillEllipse(const QRectF& rect, const QColor& color) {
+    if (!(rect.width() > 0 && rect.height() > 0)) return;
+    QVarLengthArray<QPointF, 128> points;
+    ellipsePoints(rect, ellipseSegments(rect.width() / 2, rect.height() / 2), points);
+    fillPoints(points.data(), int(points.size()), color, false);
+}
+
+void QPainterDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
+                                          const QColor& color) {
+    QVarLengthArray<QPointF, 128> points;
+    flattenQuad(from, control, to, points);
+    fillPoints(points.data(), int(points.size()), color, false);
+}
+
+void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,
+                                          bool smooth, Points& out) {
+    const double h = stroke.width / 2;
+    if (!(h > 0) || count < 1) return;
+    PieceChain chain(out);
+    const bool roundJoin = stroke.join == DioramaLineJoin::round && !smooth;
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
+    for (int i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
+        addJoin(chain, p[(i + count - 1) % count], p[i], p[(i + 1) % count], h, roundJoin);
+    if (!closed && stroke.cap == DioramaLineCap::round) {
+        // Caps face away from the line at both ends; a line of no length gets a dot.
+        int first = 1;
+        while (first < count && p[first] == p[0]) ++first;
+        if (first == count) {
+            addDisc(chain, p[0], h);
+        } else {
+            int last = count - 2;
+            while (last > 0 && p[last] == p[count - 1]) --last;
+            const QPointF d0 = p[0] - p[first], d1 = p[count - 1] - p[last];
+            addHalfDisc(chain, p[0], d0 / std::hypot(d0.x(), d0.y()), h);
+            addHalfDisc(chain, p[count - 1], d1 / std::hypot(d1.x(), d1.y()), h);
+        }
+    }
+    chain.finish();
+}
+
+void QPainterDioramaCanvas::drawStroke(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,
+                                       bool smooth) {
+    if (count < 1 || stroke.color.alpha() == 0 || !(stroke.width > 0)) return;
+    Points outline;
+    if (stroke.isDashed()) {
+        Points dashes;
+        QVarLengthArray<int, 64> ends;
+        splitDashes(p, count, closed, stroke, dashes, ends);
+        int begin = 0;
+        DioramaStroke plain = stroke;
+        plain.dashOn = 0;
+        for (int end : ends) {
+            // A dash that ends where it began (a switch-off point) has one point and draws a cap dot at most.
+            if (end - begin >= 2) strokeOutline(dashes.data() + begin, end - begin, false, plain, smooth, outline);
+            begin = end;
+        }
+    } else {
+        if (state_.shadow.blur > 0 && count == 2 && !closed) glowUnderSegment(p[0], p[1], stroke);
+        strokeOutline(p, count, closed, stroke, smooth, outline);
+    }
+    if (outline.size() < 3) return;
+    if (!(count == 2 && !closed && !stroke.isDashed())) glowUnder(outline.data(), int(outline.size()), false);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(stroke.color);
+    painter_.drawPolygon(outline.data(), int(outline.size()), Qt::WindingFill);
+}
+
+void QPainterDioramaCanvas::strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) {
+    drawStroke(points.data(), int(points.size()), closed, stroke, false);
+}
+
+void QPainterDioramaCanvas::strokeSegments(std::span<const QLineF> segments, const DioramaStroke& stroke) {
+    for (const QLineF& s : segments) {
+        const QPointF ends[2] = {s.p1(), s.p2()};
+        drawStroke(ends, 2, false, stroke, false);
+    }
+}
+
+void QPainterDioramaCanvas::strokeRect(const QRectF& rect, const DioramaStroke& stroke) {
+    const QPointF quad[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    drawStroke(quad, 4, true, stroke, false);
+}
+
+void QPainterDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) {
+    if (!(rect.width() > 0 && rect.height() > 0) || !(stroke.width > 0) || stroke.color.alpha() == 0) return;
+    const double h = stroke.width / 2;
+    QVarLengthArray<QPointF, 128> outer;
+    const int n = ellipseSegments(rect.width() / 2 + h, rect.height() / 2 + h);
+    if (stroke.isDashed()) {
+        ellipsePoints(rect, n, outer);
+        drawStroke(outer.data(), int(outer.size()), true, stroke, true);
+        return;
+    }
+    ellipsePoints(rect.adjusted(-h, -h, h, h), n, outer);
+    QVarLengthArray<QPointF, 128> inner;
+    const QRectF in = rect.adjusted(h, h, -h, -h);
+    if (in.width() > 0 && in.height() > 0) ellipsePoints(in, n, inner);
+    fillRing(std::span<const QPointF>(outer.data(), outer.size()), std::span<const QPointF>(inner.data(), inner.size()),
+             stroke.color);
+}
+
+void QPainterDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
+                                            const DioramaStroke& stroke) {
+    QVarLengthArray<QPointF, 128> points;
+    flattenQuad(from, control, to, points);
+    drawStroke(points.data(), int(points.size()), false, stroke, true);
+}
+
+void QPainterDioramaCanvas::drawImage(const QRectF& target, const QImage& image) {
+    if (image.isNull()) return;
+    painter_.drawImage(target, image);
+}
+
+}  // namespace tessavo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QVarLengthArray>
+
+#include <vector>
+
+#include "Views/Diorama/DioramaCanvas.h"
+
+class QPainter;
+
+namespace tessavo {
+
+// The diorama canvas over a QPainter (antialiased). Built for the software rasteriser's costs: every shape,
+// strokes included, becomes one polygon fill (a stroke is the union of its segments' outlines, filled non-zero,
+// so translucent joins are not painted twice; closed outlines and curves never go through the path stroker),
+// and a shadow is a blurred sprite from a small shared cache, drawn under the shape.
+class QPainterDioramaCanvas final : public DioramaCanvas {
+public:
+    explicit QPainterDioramaCanvas(QPainter& painter);
+    ~QPainterDioramaCanvas() override;
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void rotate(double radians) override;
+    void setAlpha(double alpha) override;
+    void setShadow(const DioramaShadow& shadow) override;
+    void fillPolygon(std::span<const QPointF> points, const QColor& color,
+                     DioramaFillRule rule = DioramaFillRule::nonZero) override;
+    void fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner, const QColor& color) override;
+    void fillRect(const QRectF& rect, const QColor& color) override;
+    void fillEllipse(const QRectF& rect, const QColor& color) override;
+    void fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to, const QColor& color) override;
+    void strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) override;
+    void strokeSegments(std::span<const QLineF> segments, const DioramaStroke& stroke) override;
+    void strokeRect(const QRectF& rect, const DioramaStroke& stroke) override;
+    void strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) override;
+    void strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
+                         const DioramaStroke& stroke) override;
+    void drawImage(const QRectF& target, const QImage& image) override;
+
+    // Corners of the polygon that stands for an ellipse of these radii.
+    static int ellipseSegments(double rx, double ry);
+
+    using Points = QVarLengthArray<QPointF, 256>;
+
+private:
+    struct State {
+        double alpha = 1;
+        DioramaShadow shadow;
+    };
+
+    void fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven);
+    void glowUnder(const QPointF* points, int count, bool oddEven);
+    void glowUnderSegment(const QPointF& a, const QPointF& b, const DioramaStroke& stroke);
+    // Outlines of the stroke of a polyline (smooth: joins of a flattened curve) into `out`.
+    void strokeOutline(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth,
+                       Points& out);
+    void drawStroke(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth);
+
+    QPainter& painter_;
+    State state_;
+    std::vector<State> stack_;
+};
+
+}  // namespace tessavo

@@ -1,0 +1,169 @@
+#include "Views/Diorama/RecordingDioramaCanvas.h"
+
+#include <cmath>
+
+namespace tessavo {
+
+bool sameColor(const QColor& a, const QColor& b, double tolerance) {
+    return std::abs(a.redF() - b.redF()) <= tolerance && std::abs(a.greenF() - b.greenF()) <= tolerance &&
+           std::abs(a.blueF() - b.blueF()) <= tolerance && std::abs(a.alphaF() - b.alphaF()) <= tolerance;
+}
+
+RecordingDioramaCanvas::Op& RecordingDioramaCanvas::record(Kind kind) {
+    Op& op = ops_.emplace_back();
+    op.kind = kind;
+    op.transform = state_.transform;
+    op.alpha = state_.alpha;
+    op.shadow = state_.shadow;
+    op.depth = int(stack_.size());
+    return op;
+}
+
+void RecordingDioramaCanvas::save() {
+    record(Kind::save);
+    stack_.push_back(state_);
+}
+
+void RecordingDioramaCanvas::restore() {
+    if (!stack_.empty()) {
+        state_ = stack_.back();
+        stack_.pop_back();
+    }
+    record(Kind::restore);
+}
+
+void RecordingDioramaCanvas::translate(double dx, double dy) {
+    record(Kind::translate).values = {dx, dy};
+    state_.transform = QTransform::fromTranslate(dx, dy) * state_.transform;
+}
+
+void RecordingDioramaCanvas::scale(double sx, double sy) {
+    record(Kind::scale).values = {sx, sy};
+    state_.transform = QTransform::fromScale(sx, sy) * state_.transform;
+}
+
+void RecordingDioramaCanvas::rotate(double radians) {
+    record(Kind::rotate).values = {radians};
+    QTransform r;
+    r.rotateRadians(radians);
+    state_.transform = r * state_.transform;
+}
+
+void RecordingDioramaCanvas::setAlpha(double alpha) {
+    record(Kind::setAlpha).values = {alpha};
+    state_.alpha = alpha;
+}
+
+void RecordingDioramaCanvas::setShadow(const DioramaShadow& shadow) {
+    record(Kind::setShadow).values = {shadow.blur};
+    state_.shadow = shadow;
+}
+
+void RecordingDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
+    Op& op = record(Kind::fillPolygon);
+    op.points.assign(points.begin(), points.end());
+    op.color = color;
+    op.rule = rule;
+    op.closed = true;
+}
+
+void RecordingDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner,
+                                      const QColor& color) {
+    Op& op = record(Kind::fillRing);
+    op.points.assign(outer.begin(), outer.end());
+    op.inner.assign(inner.begin(), inner.end());
+    op.color = color;
+    op.rule = DioramaFillRule::evenOdd;
+    op.closed = true;
+}
+
+void RecordingDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
+    Op& op = record(Kind::fillRect);
+    op.rect = rect;
+    op.color = color;
+}
+
+void RecordingDioramaCanvas::fillEllipse(const QRectF& rect, const QColor& color) {
+    Op& op = record(Kind::fillEllipse);
+    op.rect = rect;
+    op.color = color;
+}
+
+void RecordingDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
+                                           const QColor& color) {
+    Op& op = record(Kind::fillQuadCurve);
+    op.points = {from, control, to};
+    op.color = color;
+    op.closed = true;
+}
+
+void RecordingDioramaCanvas::strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) {
+    Op& op = record(Kind::strokePolyline);
+    op.points.assign(points.begin(), points.end());
+    op.closed = closed;
+    op.stroke = stroke;
+    op.color = stroke.color;
+}
+
+void RecordingDioramaCanvas::strokeSegments(std::span<const QLineF> segments, const DioramaStroke& stroke) {
+    Op& op = record(Kind::strokeSegments);
+    for (const QLineF& s : segments) {
+        op.points.push_back(s.p1());
+        op.points.push_back(s.p2());
+    }
+    op.stroke = stroke;
+    op.color = stroke.color;
+}
+
+void RecordingDioramaCanvas::strokeRect(const QRectF& rect, const DioramaStroke& stroke) {
+    Op& op = record(Kind::strokeRect);
+    op.rect = rect;
+    op.stroke = stroke;
+    op.color = stroke.color;
+    op.closed = true;
+}
+
+void RecordingDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) {
+    Op& op = record(Kind::strokeEllipse);
+    op.rect = rect;
+    op.stroke = stroke;
+    op.color = stroke.color;
+    op.closed = true;
+}
+
+void RecordingDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
+                                             const DioramaStroke& stroke) {
+    Op& op = record(Kind::strokeQuadCurve);
+    op.points = {from, control, to};
+    op.stroke = stroke;
+    op.color = stroke.color;
+}
+
+void RecordingDioramaCanvas::drawImage(const QRectF& target, const QImage& image) {
+    Op& op = record(Kind::drawImage);
+    op.rect = target;
+    op.image = &image;
+    op.imageKey = image.cacheKey();
+}
+
+std::vector<RecordingDioramaCanvas::Op> RecordingDioramaCanvas::drawings() const {
+    std::vector<Op> out;
+    for (const Op& op : ops_)
+        if (op.isDrawing()) out.push_back(op);
+    return out;
+}
+
+std::vector<RecordingDioramaCanvas::Op> RecordingDioramaCanvas::drawingsIn(const QColor& color) const {
+    std::vector<Op> out;
+    for (const Op& op : ops_)
+        if (op.isDrawing() && op.kind != Kind::drawImage && sameColor(op.color, color)) out.push_back(op);
+    return out;
+}
+
+void RecordingDioramaCanvas::clear() {
+    ops_.clear();
+    stack_.clear();
+    state_ = {};
+}
+
+}  // namespace tessavo

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "DioramaDrawingTestSupport.h"
+
+using namespace tessavo;
+using namespace tessavo::diorama_test;
+
+TEST(QPainterDioramaCanvas, TranslucentStrokesCoverJoinsOnceAndDashesLeaveGaps) {
+    const auto ring = hexRing(QPointF(100, 100), 60);
+    DioramaStroke stroke;
+    stroke.color = QColor(255, 0, 0, 128);
+    stroke.width = 10;
+    stroke.rounded();
+    const QImage solid = drawn(QSize(200, 200), [&](DioramaCanvas& c) { c.strokePolyline(ring, true, stroke); });
+    // A corner (where two segments and a round join overlap) is no more opaque than the middle of an edge.
+    const QPointF edgeMiddle = (ring[0] + ring[1]) / 2;
+    EXPECT_NEAR(pixelAt(solid, ring[1]).alpha(), 128, 2);
+    EXPECT_NEAR(pixelAt(solid, edgeMiddle).alpha(), 128, 2);
+    EXPECT_EQ(pixelAt(solid, QPointF(100, 100)).alpha(), 0);
+    // Outside each join the round cap reaches out by half the width.
+    EXPECT_GT(pixelAt(solid, ring[1] + QPointF(0, 4)).alpha(), 100);
+
+    DioramaStroke dashed = stroke;
+    dashed.cap = DioramaLineCap::butt;
+    dashed.dashed(8, 8, 0);
+    const QImage dashes = drawn(QSize(200, 200), [&](DioramaCanvas& c) { c.strokeLine({20, 100}, {180, 100}, dashed); });
+    int on = 0, off = 0;
+    for (int x = 20; x < 180; ++x) (pixelAt(dashes, QPointF(x + 0.5, 100)).alpha() > 60 ? on : off)++;
+    EXPECT_GT(on, 40);
+    EXPECT_GT(off, 40);
+    // A phase of half a period swaps dashes and gaps.
+    dashed.dashPhase = 8;
+    const QImage shifted = drawn(QSize(200, 200), [&](DioramaCanvas& c) { c.strokeLine({20, 100}, {180, 100}, dashed); });
+    EXPECT_GT(pixelAt(dashes, QPointF(24, 100)).alpha(), 60);
+    EXPECT_LT(pixelAt(shifted, QPointF(24, 100)).alpha(), 60);
+}
+
+TEST(QPainterDioramaCanvas, EllipseStrokesAreRingsAndShadowsGlowOutside) {
+    DioramaStroke ring;
+    ring.color = QColor(0, 0, 255);
+    ring.width = 6;
+    const QImage image = drawn(QSize(200, 200), [&](DioramaCanvas& c) {
+        c.strokeEllipse(QRectF(20, 20, 80, 80), ring);
+        DioramaCanvasSaver saver(c);
+        c.setShadow({10, QColor(255, 255, 0)});
+        c.fillCircle(QPointF(150, 150), 10, QColor(255, 0, 0));
+    });
+    keepForViewing(image, QStringLiteral("canvas-ring-and-glow"));
+    EXPECT_EQ(pixelAt(image, QPointF(60, 60)).alpha(), 0) << "the ring is hollow";
+    EXPECT_GT(pixelAt(image, QPointF(60, 20.5)).blue(), 200);
+    EXPECT_EQ(pixelAt(image, QPointF(150, 150)).red(), 255);
+
+    const QColor glow = pixelAt(image, QPointF(150, 150 + 13));
+    EXPECT_GT(glow.alpha(), 10) << "the glow reaches past the disc";
+    EXPECT_GT(glow.green(), 200);
+}

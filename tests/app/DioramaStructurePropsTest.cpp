@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include "DioramaDrawingTestSupport.h"
+
+using namespace tessavo;
+using namespace tessavo::diorama_test;
+namespace D = TactileDiorama3DRenderer;
+
+namespace {
+
+enum class Figure { citadel, tradingPost, fountain, siphon, emitter, battery };
+
+struct Top {
+    std::vector<QPointF> outer, inner;
+    QPointF center;
+};
+
+Top topAt(const QPointF& center, double radius) {
+    return {hexRing(center, radius), hexRing(center, radius * 0.82), center};
+}
+
+void drawFigure(DioramaCanvas& canvas, Figure figure, const Top& top, double radiusPx, std::int64_t tier,
+                bool owned, double scale = 1, double phase = 0.7) {
+    switch (figure) {
+    case Figure::citadel:
+        D::drawHomeBaseCitadel(canvas, top.outer, top.inner, top.center, radiusPx, tier, owned, !owned, phase, scale);
+        break;
+    case Figure::tradingPost:
+        D::drawTradingPost(canvas, top.outer, top.inner, radiusPx, tier, owned, phase, phase, scale);
+        break;
+    case Figure::fountain:
+        D::drawSpringFountain(canvas, top.outer, top.inner, radiusPx, tier, owned, phase, scale);
+        break;
+    case Figure::siphon: D::drawSiphonOutpost(canvas, top.outer, top.inner, radiusPx, tier, owned, phase, scale); break;
+    case Figure::emitter: D::drawBeamEmitter(canvas, top.outer, top.inner, radiusPx, tier, owned, phase, scale); break;
+    case Figure::battery:
+        D::drawArtilleryBattery(canvas, top.outer, top.inner, radiusPx, tier, owned, phase, scale);
+        break;
+    }
+}
+
+QPointF anchorOf(Figure figure, const Top& top) {
+    const auto& o = top.outer;
+    const auto& i = top.inner;
+    switch (figure) {
+    case Figure::citadel: return top.center;
+    case Figure::tradingPost: return (o[1] - i[1]) * 0.6 + (i[1] + i[2]) / 2;
+    case Figure::fountain: return o[1] * 0.55 + i[1] * 0.45;
+    case Figure::siphon: return o[0] * 0.6 + i[0] * 0.4;
+    case Figure::emitter: return o[5] * 0.58 + i[5] * 0.42;
+    case Figure::battery: return o[4] * 0.58 + i[4] * 0.42;
+    }
+    return {};
+}
+
+const Figure allFigures[] = {Figure::citadel, Figure::tradingPost, Figure::fountain,
+                             Figure::siphon,  Figure::emitter,     Figure::battery};
+
+bool sameRGB(const QColor& a, double r, double g, double b) {
+    return std::abs(a.redF() - r) < 1e-3 && std::abs(a.greenF() - g) < 1e-3 && std::abs(a.blueF() - b) < 1e-3;
+}
+
+int countRGB(const RecordingDioramaCanvas& canvas, Kind kind, double r, double g, double b) {
+    int n = 0;
+    for (const Op& op : canvas.ops())
+        if (op.kind == kind && sameRGB(op.color, r, g, b)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(DioramaStructureProps, PopInScalesAboutTheAnchorAndSkipsTheTransformNearOne) {
+    const Top top = topAt(QPointF(300, 200), 40);
+    for (Figure figure : allFigures) {
+        const QPointF anchor = anchorOf(figure, top);
+        RecordingDioramaCanvas settled;
+        drawFigure(settled, figure, top, 40, 2, true, 1.0015);
+        EXPECT_TRUE(opsOfKind(settled, Kind::scale).empty()) << int(figure);
+        EXPECT_TRUE(opsOfKind(settled, Kind::translate).empty()) << int(figure);
+
+        RecordingDioramaCanvas popping;
+        drawFigure(popping, figure, top, 40, 2, true, 0.15);
+        const auto& ops = popping.ops();
+        ASSERT_GE(ops.size(), 5u);
+        EXPECT_EQ(ops[0].kind, Kind::save);
+        EXPECT_EQ(ops[1].kind, Kind::translate);
+        EXPECT_EQ(ops[2].kind, Kind::scale);
+        EXPECT_EQ(ops[2].values, (std::vector<double>{0.15, 0.15}));
+        EXPECT_EQ(ops[3].kind, Kind::translate);
+        EXPECT_EQ(popping.depth(), 0) << "every save is restored";
+        // The anchor stays where it is; everything else moves towards it.
+        const auto drawings = popping.drawings();
+        ASSERT_FALSE(drawings.empty());
+        const QTransform& t = drawings.front().transform;
+        EXPECT_NEAR(t.map(anchor).x(), anchor.x(), 1e-9);
+        EXPECT_NEAR(t.map(anchor).y(), anchor.y(), 1e-9);
+        const QPointF away = anchor + QPointF(20, -10);
+        EXPECT_NEAR(t.map(away).x(), anchor.x() + 3, 1e-9);
+        EXPECT_NEAR(t.map(away).y(), anchor.y() - 1.5, 1e-9);
+        // Apart from the transform, the same figure.
+        EXPECT_EQ(drawings.size(), settled.drawings().size()) << int(figure);
+    }
+}
+
+TEST(DioramaStructureProps, TiersAddDetailsAsListed) {
+    struct Case {
+        const char* what;
+        Figure figure;
+        std::function<int(const RecordingDioramaCanvas&)> count;
+        int tier1, tier2, tier3;
+    };
+    const Case cases[] = {
+        {"fountain ripples", Figure::fountain,
+         [](const auto& c) { return countRGB(c, Kind::strokeEllipse, 0.68, 0.97, 1); }, 2, 3, 3},
+        {"fountain upper basin", Figure::fountain,
+         [](const auto& c) { return countIn(c, Kind::fillEllipse, dioramaRGB(0.82, 0.9, 0.96, 0.96)); }, 0, 1, 1},
+        {"roof stripes", Figure::tradingPost,
+         [](const auto& c) {
+             return countIn(c, Kind::fillPolygon, dioramaRGB(0.1, 0.84, 0.98)) +
+                    countIn(c, Kind::fillPolygon, dioramaRGB(0.98, 0.92, 0.84));
+         },
+         4, 4, 6},
+        {"pennant", Figure::tradingPost,
+         [](const auto& c) { return countIn(c, Kind::fillPolygon, dioramaRGB(0.98, 0.82, 0.22)); }, 0, 0, 1},
+        {"siphon rings", Figure::siphon, [](const auto& c) { return int(opsOfKind(c, Kind::strokeEllipse).size()); },
+         1, 2, 3},
+        {"emitter struts", Figure::emitter,
+         [](const auto& c) { return countIn(c, Kind::strokePolyline, dioramaRGB(0.35, 0.88, 1, 0.78)); }, 0, 2, 2},
+        {"emitter halo", Figure::emitter,
+         [](const auto& c) { return countIn(c, Kind::strokeEllipse, dioramaRGB(0.72, 0.98, 1, 0.85)); }, 0, 0, 1},
+        {"barrels", Figure::battery,
+         [](const auto& c) { return countIn(c, Kind::strokePolyline, dioramaRGB(0.42, 0.47, 0.55, 0.95)); }, 1, 2, 3},
+        {"ember", Figure::battery,
+         [](const auto& c) { return countIn(c, Kind::fillEllipse, dioramaRGB(1, 0.56, 0.16, 0.85)); }, 0, 0, 1},
+    };
+    const Top top = topAt(QPointF(200, 200), 50);
+    for (const Case& c : cases) {
+        const int expected[3] = {c.tier1, c.tier2, c.tier3};
+        for (int tier = 1; tier <= 3; ++tier) {
+            RecordingDioramaCanvas canvas;
+            drawFigure(canvas, c.figure, top, 50, tier, true);
+            EXPECT_EQ(c.count(canvas), expected[tier - 1]) << c.what << " at tier " << tier;
+        }
+    }
+    // A tier-3 fountain has a larger basin and column than tier 2.
+    RecordingDioramaCanvas two, three;
+    drawFigure(two, Figure::fountain, top, 50, 2, true);
+    drawFigure(three, Figure::fountain, top, 50, 3, true);
+    const QColor column = dioramaRGB(0.88, 0.94, 0.98);
+    EXPECT_GT(three.drawingsIn(column)[0].rect.height(), two.drawingsIn(column)[0].rect.height());
+    const QColor basin = dioramaRGB(0.78, 0.86, 0.92, 0.95);
+    EXPECT_GT(three.drawingsIn(basin)[0].rect.width(), two.drawingsIn(basin)[0].rect.width());
+}
+
+TEST(DioramaStructureProps, SizesTakeTheirClampsAtRadiusEighteenAndTwoHundred) {
+    struct Sizes {
+        double postHeight, counterWidth, basinWidth, columnHeight, spireWidth, spireHeight, pylonWidth, pylonHeight,
+            batteryBase, barrelLength;
+    };
+    const std::pair<double, Sizes> cases[] = {
+        {18, {6, 0.8 * 8, 1.08 * 9, 7, 5, 10, 1.24 * 6.5, 12, 1.1 * 9, 9}},
+        {200, {14, 0.8 * 18, 1.08 * 22, 20, 14, 26, 1.24 * 16, 28, 1.1 * 20, 22}},
+    };
+    for (const auto& [radius, expected] : cases) {
+        const Top top = topAt(QPointF(400, 400), radius);
+        for (int tier = 1; tier <= 3; ++tier) {
+            SCOPED_TRACE(::testing::Message() << "radius " << radius << " tier " << tier);
+            RecordingDioramaCanvas post, fountain, siphon, emitter, battery;
+            drawFigure(post, Figure::tradingPost, top, radius, tier, true);
+            drawFigure(fountain, Figure::fountain, top, radius, tier, true);
+            drawFigure(siphon, Figure::siphon, top, radius, tier, true);
+            drawFigure(emitter, Figure::emitter, top, radius, tier, true);
+            drawFigure(battery, Figure::battery, top, radius, tier, true);
+            EXPECT_NEAR(post.drawingsIn(dioramaRGB(0.46, 0.32, 0.2))[0].rect.height(), expected.postHeight, 1e-9);
+            EXPECT_NEAR(post.drawingsIn(dioramaRGB(0.62, 0.45, 0.28))[0].rect.width(), expected.counterWidth, 1e-9);
+            EXPECT_NEAR(fountain.drawingsIn(dioramaRGB(0.78, 0.86, 0.92, 0.95))[0].rect.width(), expected.basinWidth,
+                        1e-9);
+            EXPECT_NEAR(fountain.drawingsIn(dioramaRGB(0.88, 0.94, 0.98))[0].rect.height(), expected.columnHeight, 1e-9);
+            const auto spire = siphon.drawingsIn(dioramaRGB(0.16, 0.15, 0.22))[0].points;
+            EXPECT_NEAR(spire[2].x() - spire[0].x(), expected.spireWidth, 1e-9);
+            EXPECT_NEAR(spire[0].y() - spire[1].y(), expected.spireHeight, 1e-9);
+            const auto pylon = emitter.drawingsIn(dioramaRGB(0.11, 0.14, 0.22))[0].points;
+            EXPECT_NEAR(pylon[3].x() - pylon[0].x(), expected.pylonWidth, 1e-9);
+            EXPECT_NEAR((pylon[0].y() - 1.5 - pylon[1].y()) / 0.68, expected.pylonHeight, 1e-9);
+            EXPECT_NEAR(battery.drawingsIn(dioramaRGB(0.2, 0.23, 0.29))[0].rect.width(), expected.batteryBase, 1e-9);
+            const auto barrel = battery.drawingsIn(dioramaRGB(0.42, 0.47, 0.55, 0.95))[0].points;
+            EXPECT_NEAR(std::hypot(barrel[1].x() - barrel[0].x(), barrel[1].y() - barrel[0].y()),
+                        expected.barrelLength * std::hypot(0.52, 0.88), 1e-9);
+        }
+    }
+}
+
+TEST(DioramaStructureProps, OwnershipChangesOnlyTheAccentColours) {
+    const Top top = topAt(QPointF(200, 200), 50);
+    for (Figure figure : allFigures) {
+        RecordingDioramaCanvas mine, theirs;
+        drawFigure(mine, figure, top, 50, 3, true);
+        drawFigure(theirs, figure, top, 50, 3, false);
+        const auto a = mine.drawings(), b = theirs.drawings();
+        ASSERT_EQ(a.size(), b.size()) << int(figure);
+        int recoloured = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].kind, b[i].kind);
+            EXPECT_EQ(a[i].points, b[i].points) << int(figure) << " op " << i;
+            EXPECT_EQ(a[i].rect, b[i].rect) << int(figure) << " op " << i;
+            if (!sameColor(a[i].color, b[i].color)) ++recoloured;
+        }
+        EXPECT_GT(recoloured, 0) << int(figure);
+        if (figure != Figure::citadel) EXPECT_LT(recoloured, int(a.size())) << int(figure);
+    }
+    // The citadel follows the rival flag alone.
+    RecordingDioramaCanvas own, rival;
+    D::drawHomeBaseCitadel(own, top.outer, top.inner, top.center, 50, 1, false, false, 0, 1);
+    D::drawHomeBaseCitadel(rival, top.outer, top.inner, top.center, 50, 1, true, true, 0, 1);
+    ASSERT_EQ(own.drawings().size(), 1u);
+    EXPECT_TRUE(sameRGB(own.drawings()[0].color, 1, 0.88, 0.36));
+    EXPECT_TRUE(sameRGB(rival.drawings()[0].color, 1, 0.45, 0.28));
+    EXPECT_EQ(own.drawings()[0].kind, Kind::fillRing);
+    EXPECT_EQ(own.drawings()[0].points, top.outer);
+    EXPECT_EQ(own.drawings()[0].inner, top.inner);
+}
+
+TEST(DioramaStructureProps, TheBoardsGatesAndAPolygonTooShortDrawNothing) {
+    const Top top = topAt(QPointF(200, 200), 50);
+    std::vector<QPointF> five = top.outer;
+    five.pop_back();
+    for (Figure figure : allFigures) {
+        RecordingDioramaCanvas shortOuter, shortInner;
+        drawFigure(shortOuter, figure, Top{five, top.inner, top.center}, 50, 2, true);
+        drawFigure(shortInner, figure, Top{top.outer, five, top.center}, 50, 2, true);
+        EXPECT_TRUE(shortOuter.ops().empty()) << int(figure);
+        EXPECT_TRUE(shortInner.ops().empty()) << int(figure);
+    }
+
+    HexTile tile(HexCoordinate{0, 0}, TileOwnership::owned("me"), TerrainBiome::grassland, ResourceBundle{}, 5, 0, 0,
+                 RegionalImprovement::market, 2, false);
+    const D::StructurePropPhases phases{0.3, 0.4, 0.5};
+    RecordingDioramaCanvas small, market, bare;
+    D::drawStructureProp(small, tile, top.outer, top.inner, top.center, 17.9, true, false, phases, 1);
+    EXPECT_TRUE(small.ops().empty());
+    D::drawStructureProp(market, tile, top.outer, top.inner, top.center, 18, true, false, phases, 1);
+    EXPECT_EQ(countIn(market, Kind::fillPolygon, dioramaRGB(0.1, 0.84, 0.98)), 2);
+    tile.improvement.reset();
+    D::drawStructureProp(bare, tile, top.outer, top.inner, top.center, 50, true, false, phases, 1);
+    EXPECT_TRUE(bare.ops().empty());
+
+    // A home base shows the citadel whatever it carries.
+    tile.improvement = RegionalImprovement::artillery;
+    tile.isHomeBase = true;
+    RecordingDioramaCanvas home;
+    D::drawStructureProp(home, tile, top.outer, top.inner, top.center, 50, true, false, phases, 1);
+    ASSERT_EQ(home.drawings().size(), 1u);
+    EXPECT_EQ(home.drawings()[0].kind, Kind::fillRing);
+}
+
+TEST(DioramaStructureProps, FiguresShowOnTheImage) {
+    QImage image(720 * 3, 160 * 3, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(3);
+    image.fill(QColor(34, 52, 44));
+    {
+        QPainter painter(&image);
+        QPainterDioramaCanvas canvas(painter);
+        int column = 0;
+        for (Figure figure : allFigures) {
+            const Top top = topAt(QPointF(60 + 120 * column, 90), 48);
+            canvas.fillPolygon(top.outer, dioramaRGB(0.2, 0.3, 0.28, 1));
+            canvas.fillPolygon(top.inner, dioramaRGB(0.32, 0.46, 0.36, 1));
+            drawFigure(canvas, figure, top, 48, 3, column % 2 == 0);
+            ++column;
+        }
+    }
+    keepForViewing(image, QStringLiteral("structure-props"));
+    // A few probes: the citadel's band is lit gold over the rim, the fountain's orb is cyan, the battery's base dark.
+    const Top citadel = topAt(QPointF(60, 90), 48);
+    const QColor band = pixelAt(image, (citadel.outer[0] + citadel.inner[0]) / 2 + QPointF(-1, 0));
+    EXPECT_GT(band.red(), 51 + 40);  // the bare rim's red is 51
+    const Top fountain = topAt(QPointF(300, 90), 48);
+    const QPointF anchor = anchorOf(Figure::fountain, fountain);
+    const double o = std::clamp(48 * 0.29, 9.0, 22.0), w = std::max(0.22 * o, 2.4);
+    const double d = std::clamp(48 * 0.26, 7.0, 20.0), k = std::max(1.17 * w, 2.2);
+    const QColor orb = pixelAt(image, QPointF(anchor.x(), anchor.y() - d - 0.1 * k + 1.4 * std::sin(1.4)));
+    EXPECT_GT(orb.green(), 200);
+    EXPECT_GT(orb.blue(), 200);
+    EXPECT_LT(orb.red(), 150);
+}
