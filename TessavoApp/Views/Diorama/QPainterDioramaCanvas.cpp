@@ -20,6 +20,7 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double glowPixelsPerPoint = 2;
 
 using Points = QPainterDioramaCanvas::Points;
+using Ends = QPainterDioramaCanvas::Ends;
 
 double signedArea(const QPointF* p, int n) {
     double sum = 0;
@@ -31,12 +32,11 @@ double signedArea(const QPointF* p, int n) {
     return sum / 2;
 }
 
-// Closed pieces joined into one polygon: each piece is walked in the same turning sense and closed, then a
-// bridge leads to the next one; the bridges are walked back at the end, so they cancel and the non-zero fill
-// of the whole is the union of the pieces.
+// Closed pieces of one shape, one after another; `ends` holds where each stops. Filled together non-zero they
+// are the union of the pieces, since every piece is walked in the same turning sense.
 class PieceChain {
 public:
-    explicit PieceChain(Points& out) : out_(out) {}
+    PieceChain(Points& out, Ends& ends) : out_(out), ends_(ends) {}
     void add(const QPointF* p, int n) {
         if (n < 3) return;
         out_.append(p[0]);
@@ -45,18 +45,26 @@ public:
         } else {
             for (int i = n - 1; i >= 1; --i) out_.append(p[i]);
         }
-        out_.append(p[0]);
-        starts_.append(p[0]);
+        ends_.append(int(out_.size()));
     }
-    void finish() {
-        for (int i = int(starts_.size()) - 2; i >= 0; --i) out_.append(starts_[i]);
-        starts_.clear();
-    }
+    void finish() {}
 
 private:
     Points& out_;
-    QVarLengthArray<QPointF, 64> starts_;
+    Ends& ends_;
 };
+
+// The pieces as one polygon for QPainter: after each closed piece a bridge leads to the next one, and the
+// bridges are walked back at the end, so they cancel.
+void bridged(const QPointF* points, const int* ends, int contours, Points& out) {
+    int begin = 0;
+    for (int c = 0; c < contours; ++c) {
+        for (int i = begin; i < ends[c]; ++i) out.append(points[i]);
+        out.append(points[begin]);
+        begin = ends[c];
+    }
+    for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
+}
 
 int arcSteps(double radius) { return std::clamp(int(std::ceil(radius * 1.5)), 3, 12); }
 
@@ -195,7 +203,7 @@ void appendNumber(std::string& key, double v) {
 
 }  // namespace
 
-QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(painter) {
+QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(painter), raster_(painter) {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -277,6 +285,7 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
         cache.setValue(*sprite, key);
     }
     painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);  // the sprite's own edges are soft
     painter_.setOpacity(state_.alpha * shadow.color.alphaF());
     painter_.drawImage(QRectF(QPointF(ox - margin, oy - margin), size), **sprite);
     painter_.restore();
@@ -318,6 +327,7 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
     const double px = glowPixelsPerPoint;
     const int half = image.width() / 2;
     painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setOpacity(state_.alpha * shadow.color.alphaF());
     painter_.translate(a);
     painter_.rotate(std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / pi);
@@ -332,9 +342,25 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
 void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven) {
     if (count < 3 || color.alpha() == 0) return;
     glowUnder(points, count, oddEven);
+    paintContours(points, &count, 1, color, oddEven);
+}
+
+void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends, int contours, const QColor& color,
+                                          bool oddEven) {
+    if (contours < 1) return;
+    if (raster_.isActive()) {
+        raster_.fill(points, ends, contours, color, painter_.opacity(), oddEven, painter_.deviceTransform());
+        return;
+    }
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(color);
-    painter_.drawPolygon(points, count, oddEven ? Qt::OddEvenFill : Qt::WindingFill);
+    if (contours == 1) {
+        painter_.drawPolygon(points, ends[0], oddEven ? Qt::OddEvenFill : Qt::WindingFill);
+        return;
+    }
+    Points joined;
+    bridged(points, ends, contours, joined);
+    painter_.drawPolygon(joined.data(), int(joined.size()), oddEven ? Qt::OddEvenFill : Qt::WindingFill);
 }
 
 void QPainterDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
@@ -343,17 +369,22 @@ void QPainterDioramaCanvas::fillPolygon(std::span<const QPointF> points, const Q
 
 void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner,
                                      const QColor& color) {
-    if (outer.size() < 3) return;
-    // Outer polygon, a slit to the inner one, the inner one, back along the slit: even-odd leaves the hole.
+    if (outer.size() < 3 || color.alpha() == 0) return;
     Points ring;
     for (const QPointF& p : outer) ring.append(p);
-    ring.append(outer[0]);
+    int ends[2] = {int(ring.size()), 0};
+    int contours = 1;
     if (inner.size() >= 3) {
         for (const QPointF& p : inner) ring.append(p);
-        ring.append(inner[0]);
-        ring.append(outer[0]);
+        ends[1] = int(ring.size());
+        contours = 2;
     }
-    fillPoints(ring.data(), int(ring.size()), color, true);
+    if (state_.shadow.blur > 0) {
+        Points joined;
+        bridged(ring.data(), ends, contours, joined);
+        glowUnder(joined.data(), int(joined.size()), true);
+    }
+    paintContours(ring.data(), ends, contours, color, true);
 }
 
 void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
@@ -376,10 +407,10 @@ void QPainterDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& co
 }
 
 void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,
-                                          bool smooth, Points& out) {
+                                          bool smooth, Points& out, Ends& ends) {
     const double h = stroke.width / 2;
     if (!(h > 0) || count < 1) return;
-    PieceChain chain(out);
+    PieceChain chain(out, ends);
     const bool roundJoin = stroke.join == DioramaLineJoin::round && !smooth;
     const int segments = closed ? count : count - 1;
     for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
@@ -406,27 +437,31 @@ void QPainterDioramaCanvas::drawStroke(const QPointF* p, int count, bool closed,
                                        bool smooth) {
     if (count < 1 || stroke.color.alpha() == 0 || !(stroke.width > 0)) return;
     Points outline;
+    Ends ends;
     if (stroke.isDashed()) {
         Points dashes;
-        QVarLengthArray<int, 64> ends;
-        splitDashes(p, count, closed, stroke, dashes, ends);
+        QVarLengthArray<int, 64> dashEnds;
+        splitDashes(p, count, closed, stroke, dashes, dashEnds);
         int begin = 0;
         DioramaStroke plain = stroke;
         plain.dashOn = 0;
-        for (int end : ends) {
-            // A dash that ends where it began (a switch-off point) has one point and draws a cap dot at most.
-            if (end - begin >= 2) strokeOutline(dashes.data() + begin, end - begin, false, plain, smooth, outline);
+        for (int end : dashEnds) {
+            // A dash that ends where it began (a switch-off point) has one point and draws nothing.
+            if (end - begin >= 2)
+                strokeOutline(dashes.data() + begin, end - begin, false, plain, smooth, outline, ends);
             begin = end;
         }
     } else {
         if (state_.shadow.blur > 0 && count == 2 && !closed) glowUnderSegment(p[0], p[1], stroke);
-        strokeOutline(p, count, closed, stroke, smooth, outline);
+        strokeOutline(p, count, closed, stroke, smooth, outline, ends);
     }
-    if (outline.size() < 3) return;
-    if (!(count == 2 && !closed && !stroke.isDashed())) glowUnder(outline.data(), int(outline.size()), false);
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(stroke.color);
-    painter_.drawPolygon(outline.data(), int(outline.size()), Qt::WindingFill);
+    if (ends.isEmpty()) return;
+    if (state_.shadow.blur > 0 && !(count == 2 && !closed && !stroke.isDashed())) {
+        Points joined;
+        bridged(outline.data(), ends.data(), int(ends.size()), joined);
+        glowUnder(joined.data(), int(joined.size()), false);
+    }
+    paintContours(outline.data(), ends.data(), int(ends.size()), stroke.color, false);
 }
 
 void QPainterDioramaCanvas::strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) {
@@ -472,7 +507,10 @@ void QPainterDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& 
 
 void QPainterDioramaCanvas::drawImage(const QRectF& target, const QImage& image) {
     if (image.isNull()) return;
+    // Sprites carry their own soft edges; without edge antialiasing Qt blends them as plain spans.
+    painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.drawImage(target, image);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
 }
 
 }  // namespace tessavo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Views/Diorama/DioramaCanvas.h"
+#include "Views/Diorama/DioramaRaster.h"
 
 class QPainter;
 
@@ -13,7 +14,8 @@ namespace tessavo {
 // The diorama canvas over a QPainter (antialiased). Built for the software rasteriser's costs: every shape,
 // strokes included, becomes one polygon fill (a stroke is the union of its segments' outlines, filled non-zero,
 // so translucent joins are not painted twice; closed outlines and curves never go through the path stroker),
-// and a shadow is a blurred sprite from a small shared cache, drawn under the shape.
+// and a shadow is a blurred sprite from a small shared cache, drawn under the shape. Fills go straight into the
+// frame's pixels where the target is a plain premultiplied image (DioramaRaster).
 class QPainterDioramaCanvas final : public DioramaCanvas {
 public:
     explicit QPainterDioramaCanvas(QPainter& painter);
@@ -44,6 +46,7 @@ public:
     static int ellipseSegments(double rx, double ry);
 
     using Points = QVarLengthArray<QPointF, 256>;
+    using Ends = QVarLengthArray<int, 64>;
 
 private:
     struct State {
@@ -52,14 +55,17 @@ private:
     };
 
     void fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven);
+    // Contours filled together, through the direct raster when the target allows it.
+    void paintContours(const QPointF* points, const int* ends, int contours, const QColor& color, bool oddEven);
     void glowUnder(const QPointF* points, int count, bool oddEven);
     void glowUnderSegment(const QPointF& a, const QPointF& b, const DioramaStroke& stroke);
     // Outlines of the stroke of a polyline (smooth: joins of a flattened curve) into `out`.
     void strokeOutline(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth,
-                       Points& out);
+                       Points& out, Ends& ends);
     void drawStroke(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth);
 
     QPainter& painter_;
+    DioramaRaster raster_;
     State state_;
     std::vector<State> stack_;
 };
