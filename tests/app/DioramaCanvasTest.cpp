@@ -54,3 +54,46 @@ TEST(QPainterDioramaCanvas, EllipseStrokesAreRingsAndShadowsGlowOutside) {
     EXPECT_GT(glow.alpha(), 10) << "the glow reaches past the disc";
     EXPECT_GT(glow.green(), 200);
 }
+
+TEST(QPainterDioramaCanvas, TheDirectRasterMatchesQPainter) {
+    // The same shapes through the direct raster (premultiplied target) and through QPainter (plain ARGB32, which
+    // the raster leaves alone): translucent overlaps, even-odd rings, rotation and scale, shapes half outside.
+    const auto scene = [](DioramaCanvas& c) {
+        c.fillPolygon(hexRing(QPointF(60, 60), 50), QColor(40, 160, 90, 200));
+        c.fillRing(hexRing(QPointF(60, 60), 40), hexRing(QPointF(60, 60), 25), QColor(250, 210, 60, 180));
+        c.fillEllipse(QRectF(-20, 90, 70, 40), QColor(30, 90, 250, 150));
+        DioramaStroke s;
+        s.color = QColor(255, 60, 80, 170);
+        s.width = 5;
+        s.rounded();
+        c.strokeQuadCurve(QPointF(20, 150), QPointF(100, 40), QPointF(180, 150), s);
+        DioramaCanvasSaver saver(c);
+        c.translate(150, 60);
+        c.rotate(0.6);
+        c.scale(1.5, 0.8);
+        c.fillRect(QRectF(-20, -10, 40, 20), QColor(200, 80, 255, 220));
+    };
+    QImage direct(200, 170, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(QColor(20, 30, 40));
+    QImage painted(200, 170, QImage::Format_ARGB32);
+    painted.fill(QColor(20, 30, 40));
+    for (QImage* image : {&direct, &painted}) {
+        QPainter painter(image);
+        QPainterDioramaCanvas canvas(painter);
+        scene(canvas);
+    }
+    const QImage reference = painted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int worst = 0;
+    long total = 0;
+    for (int y = 0; y < direct.height(); ++y)
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = direct.pixel(x, y), b = reference.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            worst = std::max(worst, d);
+            total += d;
+        }
+    // Antialiased edges may differ by a few levels; nothing else may.
+    EXPECT_LT(double(total) / (direct.width() * direct.height()), 1.0);
+    EXPECT_LT(worst, 48);
+}
