@@ -97,3 +97,35 @@ TEST(QPainterDioramaCanvas, TheDirectRasterMatchesQPainter) {
     EXPECT_LT(double(total) / (direct.width() * direct.height()), 1.0);
     EXPECT_LT(worst, 48);
 }
+
+TEST(QPainterDioramaCanvas, KeptPartsOfFiguresLookAsDrawnOnTheSpot) {
+    // The still parts of the props come from kept pictures on the direct raster (placed to a quarter pixel) and
+    // are drawn on the spot through QPainter: the two must agree.
+    namespace D = TactileDiorama3DRenderer;
+    const auto scene = [](DioramaCanvas& c) {
+        for (int i = 0; i < 3; ++i) {
+            const QPointF center(40 + 70 * i + 0.3 * i, 60 + 0.37 * i);
+            const auto outer = hexRing(center, 34), inner = hexRing(center, 28);
+            D::drawTradingPost(c, outer, inner, 34, i + 1, i % 2 == 0, 0.4, 0.9, 1);
+            D::drawSpringFountain(c, outer, inner, 34, i + 1, true, 1.3, 1);
+            D::drawArtilleryBattery(c, outer, inner, 34, i + 1, i % 2 == 1, 0.2, 1);
+        }
+    };
+    QImage kept(220 * 2, 110 * 2, QImage::Format_ARGB32_Premultiplied), onTheSpot(kept.size(), QImage::Format_ARGB32);
+    for (QImage* image : {&kept, &onTheSpot}) {
+        image->setDevicePixelRatio(2);
+        image->fill(QColor(30, 40, 50));
+        QPainter painter(image);
+        QPainterDioramaCanvas canvas(painter);
+        scene(canvas);
+        scene(canvas);  // the second time from the kept pictures
+    }
+    const QImage reference = onTheSpot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    long total = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = kept.pixel(x, y), b = reference.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LT(double(total) / (kept.width() * kept.height()), 1.5);
+}

@@ -206,7 +206,9 @@ TEST(DioramaStructureProps, OwnershipChangesOnlyTheAccentColours) {
             if (!sameColor(a[i].color, b[i].color)) ++recoloured;
         }
         EXPECT_GT(recoloured, 0) << int(figure);
-        if (figure != Figure::citadel) EXPECT_LT(recoloured, int(a.size())) << int(figure);
+        if (figure != Figure::citadel) {
+            EXPECT_LT(recoloured, int(a.size())) << int(figure);
+        }
     }
     // The citadel follows the rival flag alone.
     RecordingDioramaCanvas own, rival;

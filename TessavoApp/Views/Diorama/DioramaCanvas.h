@@ -6,8 +6,10 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace tessavo {
 
@@ -81,6 +83,16 @@ public:
 
     // The image stretched over `target` (upright, smoothly scaled).
     virtual void drawImage(const QRectF& target, const QImage& image) = 0;
+
+    // A part of a figure that depends on nothing but `key`: `draw(canvas, origin)` paints it with `origin`
+    // standing for `anchor`, within `bounds` around the anchor. A canvas may keep the picture and repeat it
+    // wherever the same key comes again; by default the part is simply drawn.
+    virtual void drawCachedGroup(const std::string& key, const QPointF& anchor, const QRectF& bounds,
+                                 const std::function<void(DioramaCanvas&, const QPointF&)>& draw) {
+        (void)key;
+        (void)bounds;
+        draw(*this, anchor);
+    }
 
     // Helpers over the above.
     void fillCircle(const QPointF& center, double radius, const QColor& color) {

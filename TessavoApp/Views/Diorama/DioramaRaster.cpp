@@ -171,4 +171,23 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
     }
 }
 
+void DioramaRaster::blit(const QImage& sprite, int x, int y, double opacity) {
+    if (!bits_ || sprite.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const unsigned fade = unsigned(std::clamp(opacity, 0.0, 1.0) * 255 + 0.5);
+    if (fade == 0) return;
+    const int x0 = std::max(0, x), x1 = std::min(width_, x + sprite.width());
+    const int y0 = std::max(0, y), y1 = std::min(height_, y + sprite.height());
+    for (int row = y0; row < y1; ++row) {
+        const auto* in = reinterpret_cast<const QRgb*>(sprite.constScanLine(row - y)) - x;
+        auto* out = reinterpret_cast<QRgb*>(bits_ + row * stride_);
+        for (int column = x0; column < x1; ++column) {
+            QRgb s = in[column];
+            if (fade < 255) s = byteMul(s, fade);
+            const unsigned a = qAlpha(s);
+            if (a == 0) continue;
+            out[column] = a == 255 ? s : s + byteMul(out[column], 255 - a);
+        }
+    }
+}
+
 }  // namespace tessavo

@@ -13,6 +13,16 @@ bool hasSixCorners(Polygon polygon) { return polygon.size() >= 6; }
 std::int64_t clampedTier(std::int64_t tier) { return std::clamp<std::int64_t>(tier, 1, 3); }
 QPointF mix(const QPointF& a, double wa, const QPointF& b, double wb) { return a * wa + b * wb; }
 
+// A key for the still parts of a figure: its name and the sizes that shape it.
+std::string groupKey(const char* name, std::initializer_list<double> sizes) {
+    std::string key = name;
+    for (double v : sizes) {
+        key += ',';
+        key += std::to_string(std::lround(v * 64));
+    }
+    return key;
+}
+
 }  // namespace
 
 void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
@@ -36,28 +46,32 @@ void drawTradingPost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, 
     const double x = anchor.x(), y = anchor.y();
     const double h = clampTo(0.14 * radiusPx, 8, 18), l = clampTo(0.11 * radiusPx, 6, 14);
 
-    const double u = std::max(0.1 * h, 1.0);
-    const QColor post = dioramaRGB(0.46, 0.32, 0.2);
-    canvas.fillRect(QRectF(x - 0.45 * h, y - l, u, l), post);
-    canvas.fillRect(QRectF(x + 0.45 * h - u, y - l, u, l), post);
-    canvas.fillRect(QRectF(x - 0.4 * h, y - 0.45 * l, 0.8 * h, 0.45 * l), dioramaRGB(0.62, 0.45, 0.28));
+    const double d = std::max(0.2 * h, 2.0);
+    const int stripes = tier == 3 ? 6 : 4;
+    // The stall does not move: drawn once per size and owner, the lantern and pennant on top every frame.
+    canvas.drawCachedGroup(
+        groupKey("post", {h, l, double(stripes), isPlayerOwned ? 1.0 : 0.0}), anchor,
+        QRectF(-0.8 * h - 2, -1.6 * l - 2, 1.6 * h + d + 4, 1.6 * l + 4), [&](DioramaCanvas& c, const QPointF& at) {
+            const double x = at.x(), y = at.y();
+            const double u = std::max(0.1 * h, 1.0);
+            const QColor post = dioramaRGB(0.46, 0.32, 0.2);
+            c.fillRect(QRectF(x - 0.45 * h, y - l, u, l), post);
+            c.fillRect(QRectF(x + 0.45 * h - u, y - l, u, l), post);
+            c.fillRect(QRectF(x - 0.4 * h, y - 0.45 * l, 0.8 * h, 0.45 * l), dioramaRGB(0.62, 0.45, 0.28));
+            const QColor owner = isPlayerOwned ? dioramaRGB(0.1, 0.84, 0.98) : dioramaRGB(0.95, 0.2, 0.3);
+            const QColor cream = dioramaRGB(0.98, 0.92, 0.84);
+            const QPointF apex(x, y - l - 0.55 * l);
+            const double step = 1.1 * h / stripes;
+            for (int i = 0; i < stripes; ++i) {
+                const double x0 = x - 0.55 * h + i * step;
+                const QPointF stripe[3] = {QPointF(x0, y - l), QPointF(x0 + step, y - l), apex};
+                c.fillPolygon(stripe, i % 2 == 0 ? owner : cream);
+            }
+            c.fillRect(QRectF(x - 0.65 * h, y - d, d, d), dioramaRGB(0.7, 0.52, 0.34));
+            c.fillEllipse(QRectF(x + 0.5 * h, y - 1.2 * d, 0.9 * d, 1.2 * d), dioramaRGB(0.42, 0.28, 0.18));
+        });
     canvas.fillCircle(QPointF(x, y - 0.72 * l), std::max(0.12 * h, 1.5),
                       dioramaRGB(1, 0.86, 0.32, 0.65 + 0.35 * (0.5 + 0.5 * std::sin(beamPulsePhase))));
-
-    const int stripes = tier == 3 ? 6 : 4;
-    const QColor owner = isPlayerOwned ? dioramaRGB(0.1, 0.84, 0.98) : dioramaRGB(0.95, 0.2, 0.3);
-    const QColor cream = dioramaRGB(0.98, 0.92, 0.84);
-    const QPointF apex(x, y - l - 0.55 * l);
-    const double step = 1.1 * h / stripes;
-    for (int i = 0; i < stripes; ++i) {
-        const double x0 = x - 0.55 * h + i * step;
-        const QPointF stripe[3] = {QPointF(x0, y - l), QPointF(x0 + step, y - l), apex};
-        canvas.fillPolygon(stripe, i % 2 == 0 ? owner : cream);
-    }
-
-    const double d = std::max(0.2 * h, 2.0);
-    canvas.fillRect(QRectF(x - 0.65 * h, y - d, d, d), dioramaRGB(0.7, 0.52, 0.34));
-    canvas.fillEllipse(QRectF(x + 0.5 * h, y - 1.2 * d, 0.9 * d, 1.2 * d), dioramaRGB(0.42, 0.28, 0.18));
 
     if (tier == 3) {
         const double poleX = x + 0.7 * h, top = y - l - 1.3 * (0.55 * l);
@@ -81,10 +95,15 @@ void drawSpringFountain(DioramaCanvas& canvas, Polygon topOuter, Polygon topInne
     const double columnHeight = clampTo(radiusPx * (0.14 + 0.04 * t), 7, 20);
     const double w = std::max(0.22 * o, 2.4);
 
-    const QRectF basin(x - 0.54 * o, y - 0.5 * v, 1.08 * o, 1.08 * v);
-    canvas.fillEllipse(basin, dioramaRGB(0.78, 0.86, 0.92, 0.95));
-    canvas.strokeEllipse(basin, strokeOf(dioramaRGB(0.45, 0.56, 0.66, 0.9), 1));
-    canvas.fillEllipse(QRectF(x - 0.42 * o, y - 0.4 * v, 0.84 * o, 0.8 * v), dioramaRGB(0.14, 0.8, 0.96, 0.92));
+    canvas.drawCachedGroup(groupKey("basin", {o, v}), anchor,
+                           QRectF(-0.54 * o - 2, -0.5 * v - 2, 1.08 * o + 4, 1.08 * v + 4),
+                           [&](DioramaCanvas& c, const QPointF& at) {
+                               const QRectF basin(at.x() - 0.54 * o, at.y() - 0.5 * v, 1.08 * o, 1.08 * v);
+                               c.fillEllipse(basin, dioramaRGB(0.78, 0.86, 0.92, 0.95));
+                               c.strokeEllipse(basin, strokeOf(dioramaRGB(0.45, 0.56, 0.66, 0.9), 1));
+                               c.fillEllipse(QRectF(at.x() - 0.42 * o, at.y() - 0.4 * v, 0.84 * o, 0.8 * v),
+                                             dioramaRGB(0.14, 0.8, 0.96, 0.92));
+                           });
 
     const int rings = int(std::min<std::int64_t>(tier + 1, 3));
     const double ringWidth = std::max(0.018 * radiusPx, 0.9);
@@ -95,12 +114,19 @@ void drawSpringFountain(DioramaCanvas& canvas, Polygon topOuter, Polygon topInne
                              strokeOf(dioramaRGB(0.68, 0.97, 1, std::max(0.0, 0.78 * (1 - d))), ringWidth));
     }
 
-    canvas.fillRect(QRectF(x - w / 2, y - columnHeight, w, columnHeight), dioramaRGB(0.88, 0.94, 0.98));
-    if (tier >= 2) {
-        const double e = 0.54 * o;
-        canvas.fillEllipse(QRectF(x - 0.5 * e, y - 0.62 * columnHeight - 0.22 * e, e, 0.44 * e),
-                           dioramaRGB(0.82, 0.9, 0.96, 0.96));
-    }
+    const double halfWidth = std::max(w / 2, 0.27 * o);
+    canvas.drawCachedGroup(groupKey("column", {w, columnHeight, o, tier >= 2 ? 1.0 : 0.0}), anchor,
+                           QRectF(-halfWidth - 2, -columnHeight - 2, 2 * halfWidth + 4, columnHeight + 4),
+                           [&](DioramaCanvas& c, const QPointF& at) {
+                               c.fillRect(QRectF(at.x() - w / 2, at.y() - columnHeight, w, columnHeight),
+                                          dioramaRGB(0.88, 0.94, 0.98));
+                               if (tier >= 2) {
+                                   const double e = 0.54 * o;
+                                   c.fillEllipse(QRectF(at.x() - 0.5 * e, at.y() - 0.62 * columnHeight - 0.22 * e, e,
+                                                        0.44 * e),
+                                                 dioramaRGB(0.82, 0.9, 0.96, 0.96));
+                               }
+                           });
     const double k = std::max((0.75 + 0.14 * t) * w, 2.2);
     canvas.fillEllipse(QRectF(x - k, y - columnHeight - 1.1 * k + 1.4 * std::sin(2 * waterRipplePhase), 2 * k, 2 * k),
                        isPlayerOwned ? dioramaRGB(0.35, 0.98, 1) : dioramaRGB(0.98, 0.65, 0.42, 0.95));
@@ -188,33 +214,39 @@ void drawArtilleryBattery(DioramaCanvas& canvas, Polygon topOuter, Polygon topIn
     const double barrel = clampTo(radiusPx * (0.17 + 0.035 * t), 9, 22);
     const double m = std::max(0.24 * l, 2.6);
 
-    const QRectF base(x - 0.55 * l, y - 0.45 * b, 1.1 * l, b);
-    canvas.fillEllipse(base, dioramaRGB(0.2, 0.23, 0.29));
-    canvas.strokeEllipse(base, strokeOf(dioramaRGB(0.52, 0.58, 0.66, 0.88), 1.1));
-
-    double offsets[3] = {0, 0, 0};
-    int count = 1;
-    if (tier == 2) {
-        offsets[0] = -0.72 * m;
-        offsets[1] = 0.72 * m;
-        count = 2;
-    } else if (tier == 3) {
-        offsets[0] = -0.95 * m;
-        offsets[2] = 0.95 * m;
-        count = 3;
-    }
-    DioramaStroke outer = strokeOf(dioramaRGB(0.14, 0.16, 0.21), m + 1.2);
-    outer.cap = DioramaLineCap::round;
-    DioramaStroke inner = strokeOf(dioramaRGB(0.42, 0.47, 0.55, 0.95), std::max(0.65 * m, 1.4));
-    inner.cap = DioramaLineCap::round;
-    const QColor muzzle = isPlayerOwned ? dioramaRGB(1, 0.68, 0.2, 0.95) : dioramaRGB(1, 0.32, 0.34, 0.95);
-    for (int i = 0; i < count; ++i) {
-        const QPointF from(x + offsets[i], y - 0.22 * b);
-        const QPointF to(from.x() + 0.52 * barrel, from.y() - 0.88 * barrel);
-        canvas.strokeLine(from, to, outer);
-        canvas.strokeLine(from, to, inner);
-        canvas.fillCircle(to, std::max(0.52 * m, 1.8), muzzle);
-    }
+    const double reach = 0.95 * m + m + 2;
+    canvas.drawCachedGroup(
+        groupKey("battery", {l, barrel, m, double(tier), isPlayerOwned ? 1.0 : 0.0}), anchor,
+        QRectF(-0.55 * l - reach, -0.22 * b - 0.88 * barrel - m - 2, 1.1 * l + 0.52 * barrel + 2 * reach,
+               0.22 * b + 0.88 * barrel + m + 0.55 * b + 4),
+        [&](DioramaCanvas& c, const QPointF& at) {
+            const QRectF base(at.x() - 0.55 * l, at.y() - 0.45 * b, 1.1 * l, b);
+            c.fillEllipse(base, dioramaRGB(0.2, 0.23, 0.29));
+            c.strokeEllipse(base, strokeOf(dioramaRGB(0.52, 0.58, 0.66, 0.88), 1.1));
+            double offsets[3] = {0, 0, 0};
+            int count = 1;
+            if (tier == 2) {
+                offsets[0] = -0.72 * m;
+                offsets[1] = 0.72 * m;
+                count = 2;
+            } else if (tier == 3) {
+                offsets[0] = -0.95 * m;
+                offsets[2] = 0.95 * m;
+                count = 3;
+            }
+            DioramaStroke outer = strokeOf(dioramaRGB(0.14, 0.16, 0.21), m + 1.2);
+            outer.cap = DioramaLineCap::round;
+            DioramaStroke inner = strokeOf(dioramaRGB(0.42, 0.47, 0.55, 0.95), std::max(0.65 * m, 1.4));
+            inner.cap = DioramaLineCap::round;
+            const QColor muzzle = isPlayerOwned ? dioramaRGB(1, 0.68, 0.2, 0.95) : dioramaRGB(1, 0.32, 0.34, 0.95);
+            for (int i = 0; i < count; ++i) {
+                const QPointF from(at.x() + offsets[i], at.y() - 0.22 * b);
+                const QPointF to(from.x() + 0.52 * barrel, from.y() - 0.88 * barrel);
+                c.strokeLine(from, to, outer);
+                c.strokeLine(from, to, inner);
+                c.fillCircle(to, std::max(0.52 * m, 1.8), muzzle);
+            }
+        });
     if (tier == 3) {
         const double p = 0.5 + 0.5 * std::sin(beamPulsePhase);
         canvas.fillCircle(QPointF(x, y - 0.18 * b), (0.9 + 0.2 * p) * std::max(0.18 * l, 2.4),

@@ -201,6 +201,14 @@ void appendNumber(std::string& key, double v) {
     key += ',';
 }
 
+struct GroupCache {
+    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512};
+    static GroupCache& shared() {
+        static GroupCache instance;
+        return instance;
+    }
+};
+
 }  // namespace
 
 QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(painter), raster_(painter) {
@@ -511,6 +519,55 @@ void QPainterDioramaCanvas::drawImage(const QRectF& target, const QImage& image)
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.drawImage(target, image);
     painter_.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPointF& anchor, const QRectF& bounds,
+                                            const std::function<void(DioramaCanvas&, const QPointF&)>& draw) {
+    // Kept only where it can be laid down pixel for pixel: the direct raster, no shadow, and a device transform
+    // that only moves and scales by a round density (not while a structure pops in).
+    const QTransform device = painter_.deviceTransform();
+    const double density = device.m11();
+    const bool plain = raster_.isActive() && !(state_.shadow.blur > 0) && device.type() <= QTransform::TxScale &&
+                       device.m22() == density && density > 0 && density <= 8 &&
+                       std::abs(density * 4 - std::round(density * 4)) < 1e-9 && bounds.isValid();
+    const QPointF at = device.map(anchor);
+    if (!plain || !std::isfinite(at.x()) || !std::isfinite(at.y())) {
+        draw(*this, anchor);
+        return;
+    }
+    // The anchor's device position to a quarter pixel: the same part at the same quarter shares a picture.
+    const double ix = std::floor(at.x()), iy = std::floor(at.y());
+    const double qx = std::round((at.x() - ix) * 4) / 4, qy = std::round((at.y() - iy) * 4) / 4;
+    const int left = int(std::floor(qx + bounds.left() * density)) - 1;
+    const int top = int(std::floor(qy + bounds.top() * density)) - 1;
+    const int right = int(std::ceil(qx + bounds.right() * density)) + 1;
+    const int bottom = int(std::ceil(qy + bounds.bottom() * density)) + 1;
+    std::string full = key;
+    full += '|';
+    full += std::to_string(int(density * 4));
+    full += ',';
+    full += std::to_string(int(qx * 4));
+    full += ',';
+    full += std::to_string(int(qy * 4));
+    auto& cache = GroupCache::shared().cache;
+    auto sprite = cache.value(full);
+    if (!sprite) {
+        QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            draw(*this, anchor);
+            return;
+        }
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.scale(density, density);
+            QPainterDioramaCanvas canvas(p);
+            draw(canvas, QPointF((qx - left) / density, (qy - top) / density));
+        }
+        sprite = std::make_shared<const QImage>(std::move(image));
+        cache.setValue(*sprite, full);
+    }
+    raster_.blit(**sprite, int(ix) + left, int(iy) + top, painter_.opacity());
 }
 
 }  // namespace tessavo

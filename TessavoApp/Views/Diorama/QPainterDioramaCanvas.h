@@ -41,6 +41,8 @@ public:
     void strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                          const DioramaStroke& stroke) override;
     void drawImage(const QRectF& target, const QImage& image) override;
+    void drawCachedGroup(const std::string& key, const QPointF& anchor, const QRectF& bounds,
+                         const std::function<void(DioramaCanvas&, const QPointF&)>& draw) override;
 
     // Corners of the polygon that stands for an ellipse of these radii.
     static int ellipseSegments(double rx, double ry);
