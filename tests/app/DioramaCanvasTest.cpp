@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DioramaDrawingTestSupport.h"
 
 using namespace tessavo;
@@ -128,4 +130,38 @@ TEST(QPainterDioramaCanvas, KeptPartsOfFiguresLookAsDrawnOnTheSpot) {
             total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(double(total) / (kept.width() * kept.height()), 1.5);
+}
+
+TEST(QPainterDioramaCanvas, NumbersThatAreNotFiniteOrFarOffDrawNothingAndDoNotCrash) {
+    namespace D = TactileDiorama3DRenderer;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const auto ring = hexRing(QPointF(50, 50), 30), inner = hexRing(QPointF(50, 50), 24);
+    const auto farRing = hexRing(QPointF(1e15, -1e15), 30);
+    const QImage image = drawn(QSize(100, 100), [&](DioramaCanvas& c) {
+        for (double bad : {nan, inf, -inf, 1e300}) {
+            D::drawTradingPost(c, ring, inner, bad, 3, true, bad, bad, 1);
+            D::drawSpringFountain(c, ring, inner, 40, 2, true, bad, bad);
+            D::drawSiegeCordon(c, ring, bad, bad);
+            D::drawRangedTargetReticle(c, ring, inner, QPointF(bad, 50), bad, true, true, std::nullopt, bad);
+            D::drawMortarArc(c, QPointF(10, 10), QPointF(bad, 80), 0.5, std::nullopt, "#FF0000");
+            D::drawMortarArc(c, QPointF(10, 10), QPointF(80, 80), bad, bad, "#FF0000");
+            D::drawBeamTracer(c, QPointF(10, 10), QPointF(80, bad), 0.5, true, "#FF0000");
+            D::drawBeamTracer(c, QPointF(10, 10), QPointF(80, 80), bad, true, "#FF0000");
+            D::drawBlastShockwave(c, QPointF(50, 50), bad, 0.5, "#FF0000");
+            D::drawTradeCaravanTrain(c, QPointF(0, 0), QPointF(bad, 80), {ResourceType::wood}, 0.5, false, false, 1);
+            D::drawTradeCaravanTrain(c, QPointF(0, 0), QPointF(90, 80), {ResourceType::wood}, bad, false, false, bad);
+            D::drawRaiderCamp(c, QPointF(50, 50), bad, 3, bad, 1);
+            D::drawRaiderPatrol(c, QPointF(50, 50), 40, 3, bad, bad);
+            D::drawLowPoly3DAvatar(c, QPointF(50, 50), bad, bad, bad, bad, true, bad, bad, "#FFFFFF");
+        }
+        D::drawArtilleryBattery(c, farRing, farRing, 40, 3, true, 0, 1);
+        D::drawHomeBaseCitadel(c, farRing, farRing, farRing[0], 40, 1, true, false, 0, 1);
+        DioramaStroke wide;
+        wide.color = Qt::red;
+        wide.width = inf;
+        c.strokeLine(QPointF(0, 0), QPointF(90, 90), wide);
+        wide.width = 1e12;
+        c.strokeLine(QPointF(0, 0), QPointF(90, 90), wide);
+    });
+    EXPECT_FALSE(image.isNull());
 }

@@ -61,7 +61,8 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
         x -= y0 * dxdy;
         y0 = 0;
     }
-    const int rowEnd = std::min(boxHeight_, int(std::ceil(y1)));
+    const int rowEnd = int(std::min(double(boxHeight_), std::ceil(y1)));
+    if (y0 >= boxHeight_) return;
     const int stride = boxWidth_ + 2;
     for (int y = int(y0); y < rowEnd; ++y) {
         float* row = cells_.data() + std::size_t(y) * std::size_t(stride);
@@ -123,10 +124,11 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     }
-    left_ = std::max(0, int(std::floor(minX)));
-    top_ = std::max(0, int(std::floor(minY)));
-    const int right = std::min(width_, int(std::ceil(maxX)) + 1);
-    const int bottom = std::min(height_, int(std::ceil(maxY)) + 1);
+    // Clamped as reals first: a shape far off the image must not overflow the conversion to pixels.
+    left_ = int(std::clamp(std::floor(minX), 0.0, double(width_)));
+    top_ = int(std::clamp(std::floor(minY), 0.0, double(height_)));
+    const int right = int(std::clamp(std::ceil(maxX) + 1, 0.0, double(width_)));
+    const int bottom = int(std::clamp(std::ceil(maxY) + 1, 0.0, double(height_)));
     if (right <= left_ || bottom <= top_) return;
     boxWidth_ = right - left_;
     boxHeight_ = bottom - top_;

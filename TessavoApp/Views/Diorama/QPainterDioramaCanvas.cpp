@@ -66,7 +66,9 @@ void bridged(const QPointF* points, const int* ends, int contours, Points& out) 
     for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
 }
 
-int arcSteps(double radius) { return std::clamp(int(std::ceil(radius * 1.5)), 3, 12); }
+int arcSteps(double radius) {
+    return std::isfinite(radius) ? int(std::clamp(std::ceil(radius * 1.5), 3.0, 12.0)) : 3;
+}
 
 void addDisc(PieceChain& chain, const QPointF& c, double r) {
     const int n = std::max(8, 2 * arcSteps(r));
@@ -263,7 +265,10 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
         minY = std::min(minY, points[i].y());
         maxY = std::max(maxY, points[i].y());
     }
-    if (!std::isfinite(minX + maxX + minY + maxY)) return;
+    // Glows belong to small shapes; anything larger (or not finite) goes without one.
+    if (!std::isfinite(minX + maxX + minY + maxY) || maxX - minX > 2048 || maxY - minY > 2048 ||
+        !(shadow.blur < 256))
+        return;
     const QColor opaque = QColor::fromRgbF(shadow.color.redF(), shadow.color.greenF(), shadow.color.blueF(), 1);
     const double margin = std::ceil(shadow.blur * 1.5) + 2;
     // The shape relative to its box, to a quarter point: the same shape anywhere shares one sprite.
@@ -303,7 +308,7 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
     const DioramaShadow& shadow = state_.shadow;
     if (!(shadow.blur > 0) || shadow.color.alphaF() <= 0) return;
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-    if (!std::isfinite(length)) return;
+    if (!std::isfinite(length) || !(stroke.width < 1024) || !(shadow.blur < 256)) return;
     const QColor opaque = QColor::fromRgbF(shadow.color.redF(), shadow.color.greenF(), shadow.color.blueF(), 1);
     // A blurred cap (a disc for round caps, a bar for butt ones) whose middle column is stretched over the
     // length: only the width, blur and colour key the sprite.
@@ -529,9 +534,10 @@ void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPoint
     const double density = device.m11();
     const bool plain = raster_.isActive() && !(state_.shadow.blur > 0) && device.type() <= QTransform::TxScale &&
                        device.m22() == density && density > 0 && density <= 8 &&
-                       std::abs(density * 4 - std::round(density * 4)) < 1e-9 && bounds.isValid();
+                       std::abs(density * 4 - std::round(density * 4)) < 1e-9 && bounds.isValid() &&
+                       bounds.width() < 1024 && bounds.height() < 1024;
     const QPointF at = device.map(anchor);
-    if (!plain || !std::isfinite(at.x()) || !std::isfinite(at.y())) {
+    if (!plain || !(std::abs(at.x()) < 1e7) || !(std::abs(at.y()) < 1e7)) {
         draw(*this, anchor);
         return;
     }
