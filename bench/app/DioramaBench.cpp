@@ -188,6 +188,35 @@ void BM_EffectsCaravansSiphonsAvatar(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectsCaravansSiphonsAvatar)->Unit(benchmark::kMillisecond);
 
+// Each part of the pass on its own: where the time goes.
+void BM_DioramaPart(benchmark::State& state) {
+    Scene scene;
+    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(40, 56, 48));
+    const QRectF bounds(0, 0, 1920, 1080);
+    double t = 0;
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        QPainterDioramaCanvas canvas(painter);
+        const double phase = std::fmod(2.6 * t, 2 * M_PI);
+        switch (state.range(0)) {
+        case 0: D::drawAnimatedTradeSupplyBeads(canvas, bounds, scene.routes, tops(), std::fmod(1.1 * t, 2 * M_PI)); break;
+        case 1: D::drawSiphonDrainBeams(canvas, bounds, scene.siphons, scene.tiles, "me", nullptr, tops(), phase); break;
+        case 2: D::drawHexShockwaves(canvas, scene.shockwaves, polygons()); break;
+        case 3: D::drawBeamRays(canvas, scene.beams, tops(), polygons()); break;
+        case 4: D::drawBlastShockwaves(canvas, scene.blasts, polygons()); break;
+        case 5: D::drawParabolicProjectiles(canvas, scene.projectiles, tops()); break;
+        case 6: D::drawWorldSpaceFloaters(canvas, scene.floaters, tops()); break;
+        default:
+            D::drawLowPoly3DAvatar(canvas, QPointF(960, 540), 40, 10, 45, hexRadius, true, std::fmod(7 * t, 2 * M_PI),
+                                   std::fmod(1.1 * t, 2 * M_PI), "#7B61FF");
+        }
+        t += 1 / 60.0;
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_DioramaPart)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

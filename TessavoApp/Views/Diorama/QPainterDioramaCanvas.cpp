@@ -219,12 +219,11 @@ QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(paint
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
     painter_.setPen(Qt::NoPen);
     state_.alpha = painter_.opacity();
+    initialWorld_ = painter_.worldTransform();
+    initialDevice_ = painter_.deviceTransform();
 }
 
-QPainterDioramaCanvas::~QPainterDioramaCanvas() {
-    while (!stack_.empty()) restore();
-    painter_.restore();
-}
+QPainterDioramaCanvas::~QPainterDioramaCanvas() { painter_.restore(); }
 
 int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
     const double r = std::max(std::abs(rx), std::abs(ry));
@@ -232,26 +231,36 @@ int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
     return std::clamp(int(std::ceil(2 * pi * r / 2.5)), 12, 72);
 }
 
-void QPainterDioramaCanvas::save() {
-    painter_.save();
-    stack_.push_back(state_);
+// The canvas keeps its own transform and opacity (a QPainter save and restore costs more than a small shape)
+// and hands them to the painter only before the painter draws.
+void QPainterDioramaCanvas::syncPainter() {
+    painter_.setWorldTransform(state_.transform * initialWorld_);
+    painter_.setOpacity(state_.alpha);
 }
+
+QTransform QPainterDioramaCanvas::deviceTransform() const { return state_.transform * initialDevice_; }
+
+void QPainterDioramaCanvas::save() { stack_.push_back(state_); }
 
 void QPainterDioramaCanvas::restore() {
     if (stack_.empty()) return;
-    painter_.restore();
     state_ = stack_.back();
     stack_.pop_back();
 }
 
-void QPainterDioramaCanvas::translate(double dx, double dy) { painter_.translate(dx, dy); }
-void QPainterDioramaCanvas::scale(double sx, double sy) { painter_.scale(sx, sy); }
-void QPainterDioramaCanvas::rotate(double radians) { painter_.rotate(radians * 180 / pi); }
-
-void QPainterDioramaCanvas::setAlpha(double alpha) {
-    state_.alpha = std::clamp(alpha, 0.0, 1.0);
-    painter_.setOpacity(state_.alpha);
+void QPainterDioramaCanvas::translate(double dx, double dy) {
+    state_.transform = QTransform::fromTranslate(dx, dy) * state_.transform;
 }
+void QPainterDioramaCanvas::scale(double sx, double sy) {
+    state_.transform = QTransform::fromScale(sx, sy) * state_.transform;
+}
+void QPainterDioramaCanvas::rotate(double radians) {
+    QTransform r;
+    r.rotateRadians(radians);
+    state_.transform = r * state_.transform;
+}
+
+void QPainterDioramaCanvas::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
 
 void QPainterDioramaCanvas::setShadow(const DioramaShadow& shadow) { state_.shadow = shadow; }
 
@@ -297,6 +306,7 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
         sprite = std::make_shared<const QImage>(std::move(image));
         cache.setValue(*sprite, key);
     }
+    syncPainter();
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);  // the sprite's own edges are soft
     painter_.setOpacity(state_.alpha * shadow.color.alphaF());
@@ -339,6 +349,7 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
     const QImage& image = **sprite;
     const double px = glowPixelsPerPoint;
     const int half = image.width() / 2;
+    syncPainter();
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setOpacity(state_.alpha * shadow.color.alphaF());
@@ -362,9 +373,10 @@ void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends
                                           bool oddEven) {
     if (contours < 1) return;
     if (raster_.isActive()) {
-        raster_.fill(points, ends, contours, color, painter_.opacity(), oddEven, painter_.deviceTransform());
+        raster_.fill(points, ends, contours, color, state_.alpha, oddEven, deviceTransform());
         return;
     }
+    syncPainter();
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(color);
     if (contours == 1) {
@@ -521,6 +533,7 @@ void QPainterDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& 
 void QPainterDioramaCanvas::drawImage(const QRectF& target, const QImage& image) {
     if (image.isNull()) return;
     // Sprites carry their own soft edges; without edge antialiasing Qt blends them as plain spans.
+    syncPainter();
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.drawImage(target, image);
     painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -530,7 +543,7 @@ void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPoint
                                             const std::function<void(DioramaCanvas&, const QPointF&)>& draw) {
     // Kept only where it can be laid down pixel for pixel: the direct raster, no shadow, and a device transform
     // that only moves and scales by a round density (not while a structure pops in).
-    const QTransform device = painter_.deviceTransform();
+    const QTransform device = deviceTransform();
     const double density = device.m11();
     const bool plain = raster_.isActive() && !(state_.shadow.blur > 0) && device.type() <= QTransform::TxScale &&
                        device.m22() == density && density > 0 && density <= 8 &&
@@ -573,7 +586,7 @@ void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPoint
         sprite = std::make_shared<const QImage>(std::move(image));
         cache.setValue(*sprite, full);
     }
-    raster_.blit(**sprite, int(ix) + left, int(iy) + top, painter_.opacity());
+    raster_.blit(**sprite, int(ix) + left, int(iy) + top, state_.alpha);
 }
 
 }  // namespace tessavo

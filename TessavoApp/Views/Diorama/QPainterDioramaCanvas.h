@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTransform>
 #include <QVarLengthArray>
 
 #include <vector>
@@ -54,7 +55,11 @@ private:
     struct State {
         double alpha = 1;
         DioramaShadow shadow;
+        QTransform transform;  // on top of the painter's transform at construction
     };
+
+    void syncPainter();
+    QTransform deviceTransform() const;
 
     void fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven);
     // Contours filled together, through the direct raster when the target allows it.
@@ -68,6 +73,7 @@ private:
 
     QPainter& painter_;
     DioramaRaster raster_;
+    QTransform initialWorld_, initialDevice_;
     State state_;
     std::vector<State> stack_;
 };
