@@ -394,7 +394,7 @@ bool sameDrawing(const RecordingDioramaCanvas& a, const RecordingDioramaCanvas& 
     return true;
 }
 
-const Op& groundRing(const RecordingDioramaCanvas& canvas) { return opsOfKind(canvas, Kind::strokeEllipse).at(0); }
+Op groundRing(const RecordingDioramaCanvas& canvas) { return opsOfKind(canvas, Kind::strokeEllipse).at(0); }
 
 }  // namespace
 

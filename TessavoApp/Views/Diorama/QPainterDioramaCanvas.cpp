@@ -22,6 +22,13 @@ constexpr double glowPixelsPerPoint = 2;
 using Points = QPainterDioramaCanvas::Points;
 using Ends = QPainterDioramaCanvas::Ends;
 
+// Shapes with a point that is not a number are not drawn at all.
+bool allFinite(const QPointF* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(p[i].x()) || !std::isfinite(p[i].y())) return false;
+    return true;
+}
+
 double signedArea(const QPointF* p, int n) {
     double sum = 0;
     for (int i = 0; i < n; ++i) {
@@ -32,11 +39,11 @@ double signedArea(const QPointF* p, int n) {
     return sum / 2;
 }
 
-// Closed pieces of one shape, one after another; `ends` holds where each stops. Filled together non-zero they
-// are the union of the pieces, since every piece is walked in the same turning sense.
-class PieceChain {
+// Closed outlines of one shape, one after another; `ends` holds where each stops. Filled together non-zero they
+// are the union of the outlines, since every outline is walked in the same turning sense.
+class ShapeChain {
 public:
-    PieceChain(Points& out, Ends& ends) : out_(out), ends_(ends) {}
+    ShapeChain(Points& out, Ends& ends) : out_(out), ends_(ends) {}
     void add(const QPointF* p, int n) {
         if (n < 3) return;
         out_.append(p[0]);
@@ -47,14 +54,13 @@ public:
         }
         ends_.append(int(out_.size()));
     }
-    void finish() {}
 
 private:
     Points& out_;
     Ends& ends_;
 };
 
-// The pieces as one polygon for QPainter: after each closed piece a bridge leads to the next one, and the
+// The outlines as one polygon for QPainter: after each closed outline a bridge leads to the next one, and the
 // bridges are walked back at the end, so they cancel.
 void bridged(const QPointF* points, const int* ends, int contours, Points& out) {
     int begin = 0;
@@ -70,7 +76,7 @@ int arcSteps(double radius) {
     return std::isfinite(radius) ? int(std::clamp(std::ceil(radius * 1.5), 3.0, 12.0)) : 3;
 }
 
-void addDisc(PieceChain& chain, const QPointF& c, double r) {
+void addDisc(ShapeChain& chain, const QPointF& c, double r) {
     const int n = std::max(8, 2 * arcSteps(r));
     QVarLengthArray<QPointF, 32> disc;
     for (int i = 0; i < n; ++i) {
@@ -81,7 +87,7 @@ void addDisc(PieceChain& chain, const QPointF& c, double r) {
 }
 
 // Half a disc on the far side of the line through `c` across direction u (bulging along u).
-void addHalfDisc(PieceChain& chain, const QPointF& c, const QPointF& u, double r) {
+void addHalfDisc(ShapeChain& chain, const QPointF& c, const QPointF& u, double r) {
     const QPointF n(-u.y(), u.x());
     const int steps = arcSteps(r);
     QVarLengthArray<QPointF, 32> cap;
@@ -92,7 +98,7 @@ void addHalfDisc(PieceChain& chain, const QPointF& c, const QPointF& u, double r
     chain.add(cap.data(), int(cap.size()));
 }
 
-void addJoin(PieceChain& chain, const QPointF& prev, const QPointF& at, const QPointF& next, double h,
+void addJoin(ShapeChain& chain, const QPointF& prev, const QPointF& at, const QPointF& next, double h,
              bool round) {
     const QPointF d1 = at - prev, d2 = next - at;
     const double l1 = std::hypot(d1.x(), d1.y()), l2 = std::hypot(d2.x(), d2.y());
@@ -121,7 +127,7 @@ void addJoin(PieceChain& chain, const QPointF& prev, const QPointF& at, const QP
     }
 }
 
-void addSegment(PieceChain& chain, const QPointF& a, const QPointF& b, double h) {
+void addSegment(ShapeChain& chain, const QPointF& a, const QPointF& b, double h) {
     const QPointF d = b - a;
     const double l = std::hypot(d.x(), d.y());
     if (l < 1e-9) return;
@@ -364,7 +370,7 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
 }
 
 void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven) {
-    if (count < 3 || color.alpha() == 0) return;
+    if (count < 3 || color.alpha() == 0 || !allFinite(points, count)) return;
     glowUnder(points, count, oddEven);
     paintContours(points, &count, 1, color, oddEven);
 }
@@ -394,7 +400,9 @@ void QPainterDioramaCanvas::fillPolygon(std::span<const QPointF> points, const Q
 
 void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner,
                                      const QColor& color) {
-    if (outer.size() < 3 || color.alpha() == 0) return;
+    if (outer.size() < 3 || color.alpha() == 0 || !allFinite(outer.data(), int(outer.size())) ||
+        !allFinite(inner.data(), int(inner.size())))
+        return;
     Points ring;
     for (const QPointF& p : outer) ring.append(p);
     int ends[2] = {int(ring.size()), 0};
@@ -435,7 +443,7 @@ void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool clos
                                           bool smooth, Points& out, Ends& ends) {
     const double h = stroke.width / 2;
     if (!(h > 0) || count < 1) return;
-    PieceChain chain(out, ends);
+    ShapeChain chain(out, ends);
     const bool roundJoin = stroke.join == DioramaLineJoin::round && !smooth;
     const int segments = closed ? count : count - 1;
     for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
@@ -455,12 +463,13 @@ void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool clos
             addHalfDisc(chain, p[count - 1], d1 / std::hypot(d1.x(), d1.y()), h);
         }
     }
-    chain.finish();
 }
 
 void QPainterDioramaCanvas::drawStroke(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,
                                        bool smooth) {
-    if (count < 1 || stroke.color.alpha() == 0 || !(stroke.width > 0)) return;
+    if (count < 1 || stroke.color.alpha() == 0 || !(stroke.width > 0) || !std::isfinite(stroke.width) ||
+        !allFinite(p, count))
+        return;
     Points outline;
     Ends ends;
     if (stroke.isDashed()) {
