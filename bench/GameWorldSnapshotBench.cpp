@@ -2,6 +2,7 @@
 
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/GameWorldSnapshotText.h"
+#include "Foundation/Json.h"
 #include "Foundation/Keyed.h"
 
 #include <benchmark/benchmark.h>
@@ -39,12 +40,43 @@ void BM_ExportSnapshotAndEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportSnapshotAndEncode)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// The yardstick for decoding: parsing the same bytes into a JSON tree and nothing else.
-void BM_BareJsonParse(benchmark::State& state) {
+// Takes every token and keeps none.
+struct DiscardingSax {
+    using number_integer_t = ParsedJson::number_integer_t;
+    using number_unsigned_t = ParsedJson::number_unsigned_t;
+    using number_float_t = ParsedJson::number_float_t;
+    using string_t = ParsedJson::string_t;
+    using binary_t = ParsedJson::binary_t;
+    std::size_t tokens = 0;
+    bool null() { return ++tokens != 0; }
+    bool boolean(bool) { return ++tokens != 0; }
+    bool number_integer(number_integer_t) { return ++tokens != 0; }
+    bool number_unsigned(number_unsigned_t) { return ++tokens != 0; }
+    bool number_float(number_float_t, const string_t&) { return ++tokens != 0; }
+    bool string(string_t&) { return ++tokens != 0; }
+    bool binary(binary_t&) { return ++tokens != 0; }
+    bool start_object(std::size_t) { return ++tokens != 0; }
+    bool key(string_t&) { return ++tokens != 0; }
+    bool end_object() { return ++tokens != 0; }
+    bool start_array(std::size_t) { return ++tokens != 0; }
+    bool end_array() { return ++tokens != 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// The yardstick for decoding: reading the same bytes token by token and building nothing.
+void BM_TokenizeOnly(benchmark::State& state) {
     const std::string text = savedWorldText(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(keyed::parseJson(text));
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        DiscardingSax sax;
+        if (!ParsedJson::sax_parse(text, &sax)) state.SkipWithError("the saved text does not parse");
+        tokens = sax.tokens;
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_BareJsonParse)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Through one JSON tree of the whole world, for comparison with the text reader below.
 void BM_DecodeSnapshotTree(benchmark::State& state) {

@@ -460,6 +460,10 @@ public:
     // is copied straight into the engine, a temporary one moved.
     void restore(const GameWorldSnapshot& from);
     void restore(GameWorldSnapshot&& from);
+    // Takes another engine's whole state: the world, the latest outcomes, the activity counters and the
+    // settings; the services (clock, randomness, computer factions) stay this engine's. Runs that must start
+    // from one prepared world each take a copy.
+    void copyStateFrom(const GameWorldEngine& other);
 
     // ---- Reconciliation with the server's shard state (GameWorldEngineReconciliation.cpp) ---------------
     // Merges a pull of the server's shard state: the server's tiles, players, relations, trades and raiders

@@ -19,6 +19,19 @@ void GameWorldEngine::restore(const GameWorldSnapshot& from) {
 
 void GameWorldEngine::restore(GameWorldSnapshot&& from) { restoreWorld(std::move(static_cast<WorldState&>(from))); }
 
+void GameWorldEngine::copyStateFrom(const GameWorldEngine& other) {
+    if (&other == this) return;
+    WorldState world = other.world_;
+    world.streamingYieldManager = other.world_.streamingYieldManager->copy();
+    world_ = std::move(world);
+    tiles_.reindex();
+    transient_ = other.transient_;
+    visionRadius_ = other.visionRadius_;
+    isAuthoritativeMultiplayerClient_ = other.isAuthoritativeMultiplayerClient_;
+    gridAnchor_ = other.gridAnchor_;
+    idleTurnsByPlayer_ = other.idleTurnsByPlayer_;
+}
+
 void GameWorldEngine::restoreWorld(WorldState&& world) {
     isRestoringSnapshot_ = true;
 
