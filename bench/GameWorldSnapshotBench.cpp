@@ -4,6 +4,7 @@
 #include "Engine/GameWorldSnapshotText.h"
 #include "Foundation/Json.h"
 #include "Foundation/Keyed.h"
+#include "Foundation/PlainJsonScanner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +64,24 @@ struct DiscardingSax {
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
 
-// The yardstick for decoding: reading the same bytes token by token and building nothing.
+// The yardstick for decoding: reading the same bytes token by token with the scanner the decoder runs on,
+// building nothing.
 void BM_TokenizeOnly(benchmark::State& state) {
+    const std::string text = savedWorldText(state.range(0));
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        DiscardingSax sax;
+        if (!PlainJsonScanner(text).scan(sax)) state.SkipWithError("the saved text does not scan");
+        tokens = sax.tokens;
+        benchmark::DoNotOptimize(tokens);
+    }
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_TokenizeOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same through the JSON library's own tokenizer (what a text the fast scanner gives up on costs).
+void BM_TokenizeOnlyLibrary(benchmark::State& state) {
     const std::string text = savedWorldText(state.range(0));
     std::size_t tokens = 0;
     for (auto _ : state) {
@@ -76,7 +93,7 @@ void BM_TokenizeOnly(benchmark::State& state) {
     state.counters["tokens"] = static_cast<double>(tokens);
     state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_TokenizeOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeOnlyLibrary)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Through one JSON tree of the whole world, for comparison with the text reader below.
 void BM_DecodeSnapshotTree(benchmark::State& state) {
