@@ -3,11 +3,49 @@
 #include "Engine/GameWorldEngine.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace tessavo {
 
+RollbackWorld::RollbackWorld(GameWorldSnapshot snapshot)
+    : snapshot_(std::make_shared<GameWorldSnapshot>(std::move(snapshot))) {}
+
+RollbackWorld::RollbackWorld(GameWorldEngine::RollbackPoint point) : point_(std::move(point)) {}
+
+RollbackWorld::RollbackWorld(const RollbackWorld& other) : snapshot_(other.snapshot_) {
+    if (!snapshot_) snapshot_ = std::make_shared<GameWorldSnapshot>(other.snapshot());
+}
+
+RollbackWorld& RollbackWorld::operator=(const RollbackWorld& other) {
+    if (this != &other) *this = RollbackWorld(other);
+    return *this;
+}
+
+const GameWorldSnapshot& RollbackWorld::snapshot() const {
+    if (!snapshot_ && !point_) throw std::logic_error("this rollback world was used up");
+    if (!snapshot_) snapshot_ = std::make_shared<GameWorldSnapshot>(GameWorldEngine::snapshotAt(*point_));
+    return *snapshot_;
+}
+
+void RollbackWorld::restoreInto(GameWorldEngine& engine) && {
+    if (point_ && engine.holdsRollbackPoint(*point_)) {
+        engine.rollBack(*point_);
+    } else if (snapshot_.use_count() == 1) {
+        // Nobody else reads it: moved into the engine rather than copied.
+        engine.restore(std::move(*snapshot_));
+    } else {
+        engine.restore(snapshot());
+    }
+    point_.reset();
+    snapshot_.reset();
+}
+
 EngineRollbackSnapshot::EngineRollbackSnapshot(GameCommandEnvelope envelope, GameWorldSnapshot worldSnapshot,
+                                               Date capturedAt)
+    : envelope(std::move(envelope)), worldSnapshot(std::move(worldSnapshot)), capturedAt(capturedAt) {}
+
+EngineRollbackSnapshot::EngineRollbackSnapshot(GameCommandEnvelope envelope, RollbackWorld worldSnapshot,
                                                Date capturedAt)
     : envelope(std::move(envelope)), worldSnapshot(std::move(worldSnapshot)), capturedAt(capturedAt) {}
 
@@ -17,7 +55,7 @@ EngineRollbackSnapshot::EngineRollbackSnapshot(GameCommandEnvelope envelope, con
       worldSnapshot(engine.exportSnapshot(engine.gridAnchor().latitude, engine.gridAnchor().longitude)),
       capturedAt(capturedAt) {}
 
-void EngineRollbackSnapshot::restore(GameWorldEngine& into) const { into.restore(worldSnapshot); }
+void EngineRollbackSnapshot::restore(GameWorldEngine& into) const { into.restore(worldSnapshot.snapshot()); }
 
 GameActionDispatcher::GameActionDispatcher(std::int64_t maxCapacity, std::int64_t maxPresentationHistory,
                                            std::shared_ptr<Clock> clock, std::shared_ptr<RandomSource> random)
@@ -40,17 +78,20 @@ GameCommandEnvelope GameActionDispatcher::makeEnvelope(const GameAction& action,
 
 GameCommandEnvelope GameActionDispatcher::dispatch(const GameAction& action, GameWorldEngine& engine,
                                                    const std::string& playerID, const HexShardID& shardID) {
+    GameWorldEngine::ChangeScope changes(engine);
     const std::int64_t sequence = nextSequence_;
     GameCommandEnvelope envelope = makeEnvelope(action, sequence, playerID, shardID);
-    EngineRollbackSnapshot snapshot(envelope, engine, clock_->now());
+    const Date capturedAt = clock_->now();
+    GameWorldEngine::RollbackPoint point = engine.captureRollbackPoint();
 
     std::vector<GamePresentationEvent> events;
     try {
-        events = applyAndDeriveEvents(action, engine);
+        events = applyAndDeriveEvents(action, engine, point);
     } catch (...) {
-        engine.restore(std::move(snapshot.worldSnapshot));
+        engine.rollBack(point);
         throw;
     }
+    EngineRollbackSnapshot snapshot(envelope, RollbackWorld(std::move(point)), capturedAt);
 
     nextSequence_ = sequence + 1;
     storeRollbackSnapshot(std::move(snapshot), sequence);
@@ -64,7 +105,8 @@ GameCommandEnvelope GameActionDispatcher::enqueuePostAppliedEnvelope(
     const std::int64_t sequence = nextSequence_++;
     GameCommandEnvelope envelope = makeEnvelope(action, sequence, playerID, shardID);
     if (preSnapshot)
-        storeRollbackSnapshot(EngineRollbackSnapshot(envelope, preSnapshot->worldSnapshot, preSnapshot->capturedAt),
+        storeRollbackSnapshot(EngineRollbackSnapshot(envelope, RollbackWorld(preSnapshot->worldSnapshot.snapshot()),
+                                                     preSnapshot->capturedAt),
                               sequence);
     return envelope;
 }
@@ -85,27 +127,30 @@ RollbackReconciliationResult GameActionDispatcher::rollbackAndReconcile(std::int
     const auto rejected = buffer_.find(rejectedSequence);
     if (rejected == buffer_.end()) return result;
 
-    GameWorldSnapshot before = std::move(rejected->second.worldSnapshot);
+    GameWorldEngine::ChangeScope changes(engine);
+    RollbackWorld before = std::move(rejected->second.worldSnapshot);
     std::vector<GameCommandEnvelope> later;
     for (auto it = std::next(rejected); it != buffer_.end(); ++it) later.push_back(std::move(it->second.envelope));
     buffer_.erase(rejected, buffer_.end());
 
-    engine.restore(std::move(before));
+    std::move(before).restoreInto(engine);
     result.rolledBackFound = true;
 
     for (auto& envelope : later) {
         const std::int64_t sequence = envelope.sequence;
-        EngineRollbackSnapshot fresh(std::move(envelope), engine, clock_->now());
+        const Date capturedAt = clock_->now();
+        GameWorldEngine::RollbackPoint point = engine.captureRollbackPoint();
         std::vector<GamePresentationEvent> events;
         try {
-            events = applyAndDeriveEvents(fresh.envelope.action, engine);
+            events = applyAndDeriveEvents(envelope.action, engine, point);
         } catch (...) {
             // The backend will not accept it either: undo the attempt and drop it.
-            engine.restore(std::move(fresh.worldSnapshot));
+            engine.rollBack(point);
             result.droppedSequences.push_back(sequence);
             continue;
         }
-        storeRollbackSnapshot(std::move(fresh), sequence);
+        storeRollbackSnapshot(EngineRollbackSnapshot(std::move(envelope), RollbackWorld(std::move(point)), capturedAt),
+                              sequence);
         result.replayedSequences.push_back(sequence);
         if (emitReplayEvents)
             for (const auto& event : events) recordPresentationEvent(event);

@@ -3,6 +3,7 @@
 #include "Dispatch/GameCommandEnvelope.h"
 #include "Dispatch/GamePresentationEvent.h"
 #include "Engine/GameAction.h"
+#include "Engine/GameWorldEngine.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
@@ -23,29 +24,60 @@
 
 namespace tessavo {
 
-class GameWorldEngine;
+// The world just before one command: either a whole snapshot, or a rollback point in the engine's tile
+// journal (a copy of the small rest of the world), read out as a snapshot only when asked. A copy is always
+// a whole snapshot of its own, so it outlives the journal.
+class RollbackWorld {
+public:
+    RollbackWorld(GameWorldSnapshot snapshot);
+    explicit RollbackWorld(GameWorldEngine::RollbackPoint point);
+    RollbackWorld(const RollbackWorld& other);
+    RollbackWorld& operator=(const RollbackWorld& other);
+    RollbackWorld(RollbackWorld&&) noexcept = default;
+    RollbackWorld& operator=(RollbackWorld&&) noexcept = default;
 
-// The whole engine state just before one command, kept until the backend answers for that command.
+    // The world as a snapshot with the anchor of then; read from the journal once, then kept. Throws
+    // std::logic_error when the engine no longer holds the point.
+    const GameWorldSnapshot& snapshot() const;
+    operator const GameWorldSnapshot&() const { return snapshot(); }
+    // The journal's point, when it is one.
+    const GameWorldEngine::RollbackPoint* point() const { return point_ ? &*point_ : nullptr; }
+    // Puts the engine back to this world and is used up: through the journal when the engine holds the point
+    // (which then stops holding), else by restoring the snapshot.
+    void restoreInto(GameWorldEngine& engine) &&;
+
+    bool operator==(const RollbackWorld& other) const { return snapshot() == other.snapshot(); }
+    bool operator==(const GameWorldSnapshot& other) const { return snapshot() == other; }
+
+private:
+    std::optional<GameWorldEngine::RollbackPoint> point_;
+    mutable std::shared_ptr<GameWorldSnapshot> snapshot_;
+};
+
+// The world just before one command, kept until the backend answers for that command.
 struct EngineRollbackSnapshot {
     GameCommandEnvelope envelope;
-    GameWorldSnapshot worldSnapshot;
+    RollbackWorld worldSnapshot;
     Date capturedAt;
 
     EngineRollbackSnapshot(GameCommandEnvelope envelope, GameWorldSnapshot worldSnapshot, Date capturedAt);
+    EngineRollbackSnapshot(GameCommandEnvelope envelope, RollbackWorld worldSnapshot, Date capturedAt);
     // Exports the engine with its own grid anchor.
     EngineRollbackSnapshot(GameCommandEnvelope envelope, const GameWorldEngine& engine, Date capturedAt);
 
     void restore(GameWorldEngine& into) const;
 
-    const GameWorldSnapshot::TileMap& tiles() const { return worldSnapshot.tiles; }
-    const std::map<std::string, PlayerState>& players() const { return worldSnapshot.players; }
-    const std::map<std::string, ResourceBundle>& playerResources() const { return worldSnapshot.playerResources; }
-    std::int64_t currentTurn() const { return worldSnapshot.currentTurn; }
+    const GameWorldSnapshot::TileMap& tiles() const { return worldSnapshot.snapshot().tiles; }
+    const std::map<std::string, PlayerState>& players() const { return worldSnapshot.snapshot().players; }
+    const std::map<std::string, ResourceBundle>& playerResources() const {
+        return worldSnapshot.snapshot().playerResources;
+    }
+    std::int64_t currentTurn() const { return worldSnapshot.snapshot().currentTurn; }
     const std::map<std::string, DiplomaticRelation>& diplomaticRelations() const {
-        return worldSnapshot.diplomaticRelations;
+        return worldSnapshot.snapshot().diplomaticRelations;
     }
     // Every route, whatever its status.
-    const std::vector<TradeRoute>& activeTradeRoutes() const { return worldSnapshot.tradeRoutes; }
+    const std::vector<TradeRoute>& activeTradeRoutes() const { return worldSnapshot.snapshot().tradeRoutes; }
 };
 
 struct RollbackReconciliationResult {
@@ -58,8 +90,9 @@ struct RollbackReconciliationResult {
 };
 
 // The command layer between the application and the world engine: numbers each command, applies it
-// optimistically with a whole-engine rollback point, and rolls back and replays when the backend rejects one.
-// Holds no reference to the engine. Main thread only.
+// optimistically with a rollback point in the engine's journal, and rolls back and replays when the backend
+// rejects one. Holds no reference to the engine; a buffered point reads through the engine's journal, so
+// the engine outlives the buffer. Main thread only.
 class GameActionDispatcher {
 public:
     static constexpr std::int64_t defaultMaxBufferCapacity = 32;
@@ -113,6 +146,9 @@ private:
 
     // ---- Applying a command (GameActionDispatcherApply.cpp) ----
     static std::vector<GamePresentationEvent> applyAndDeriveEvents(const GameAction& action, GameWorldEngine& engine);
+    // `before` is the rollback point taken just before the command.
+    static std::vector<GamePresentationEvent> applyAndDeriveEvents(const GameAction& action, GameWorldEngine& engine,
+                                                                   const GameWorldEngine::RollbackPoint& before);
     static std::vector<GamePresentationEvent> newlyCompletedQuestEvents(const std::vector<RegionalQuest>& before,
                                                                         const std::vector<RegionalQuest>& after);
 

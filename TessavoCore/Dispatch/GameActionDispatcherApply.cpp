@@ -4,6 +4,7 @@
 #include "Foundation/Variant.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tessavo {
@@ -66,8 +67,24 @@ struct StepWatch {
     }
 };
 
-Events turnEvents(GameWorldEngine& engine, const GameWorldSnapshot::TileMap& tilesBefore,
-                  const std::map<std::string, PlayerState>& playersBefore,
+// A Siphon standing before the turn, with its owner, in the order the tiles were walked then.
+struct SiphonBefore {
+    HexCoordinate coordinate;
+    std::string ownerID;
+};
+
+std::vector<SiphonBefore> siphonsOf(const GameWorldEngine& engine) {
+    std::vector<SiphonBefore> out;
+    for (const auto& [coordinate, tile] : engine.tiles())
+        if (tile.improvement == RegionalImprovement::siphon)
+            if (const auto owner = tile.ownership.ownerID()) out.push_back({coordinate, *owner});
+    return out;
+}
+
+// The turn's events from what it wrote: `written` holds each tile written with the tile it held before
+// (nullptr: none), `siphons` the Siphons before the turn in the order its tiles were walked.
+Events turnEvents(GameWorldEngine& engine, const std::vector<std::pair<HexCoordinate, const HexTile*>>& written,
+                  const std::vector<SiphonBefore>& siphons, const std::map<std::string, PlayerState>& playersBefore,
                   const std::map<std::string, ResourceBundle>& resourcesBefore) {
     Events out;
     const auto& tilesAfter = engine.tiles();
@@ -76,10 +93,11 @@ Events turnEvents(GameWorldEngine& engine, const GameWorldSnapshot::TileMap& til
         return it == tilesAfter.end() ? nullptr : &it->second;
     };
 
-    // Siege attrition.
+    // Siege attrition: only a written tile can have lost HX.
     std::vector<HexCoordinate> sieged;
-    for (const auto& [coord, before] : tilesBefore) {
-        if (before.ownership.isWild()) continue;
+    for (const auto& [coord, was] : written) {
+        if (!was || was->ownership.isWild()) continue;
+        const HexTile& before = *was;
         const HexTile* now = after(coord);
         if (before.isUnderSiege) {
             if ((!now && before.hx >= 1) || (now && now->hx < before.hx)) sieged.push_back(coord);
@@ -91,25 +109,28 @@ Events turnEvents(GameWorldEngine& engine, const GameWorldSnapshot::TileMap& til
               [](const HexCoordinate& a, const HexCoordinate& b) { return a.q != b.q ? a.q < b.q : a.r < b.r; });
     if (!sieged.empty()) out.push_back(Ev::SiegeAttritionTicked{sieged, 1});
 
-    // Siphon drain; a sieged tile counts as attrition only.
-    const std::unordered_set<HexCoordinate> siegedSet(sieged.begin(), sieged.end());
-    for (const auto& [siphon, tile] : tilesBefore) {
-        const auto siphonOwner = tile.ownership.ownerID();
-        if (!siphonOwner || tile.improvement != RegionalImprovement::siphon) continue;
-        // The turn's drain takes only the six neighbours, whatever the tier: a loss two hexes off was
-        // someone else's doing and must not be drawn from this Siphon.
-        for (const auto& c : siphon.hexesWithin(1)) {
-            if (siegedSet.contains(c)) continue;
-            const auto before = tilesBefore.find(c);
-            if (before == tilesBefore.end()) continue;
-            const auto victim = before->second.ownership.ownerID();
-            if (!victim || *victim == *siphonOwner) continue;
-            const auto relation = engine.diplomaticRelation(*siphonOwner, *victim);
-            if (relation == DiplomaticRelation::pact || relation == DiplomaticRelation::coalitionAlly) continue;
-            const HexTile* now = after(c);
-            if (!now) continue;
-            if (now->hx < before->second.hx)
-                out.push_back(Ev::SiphonDrained{siphon, c, before->second.hx - now->hx});
+    // Siphon drain; a sieged tile counts as attrition only. Only a written tile can have been drained.
+    if (!siphons.empty()) {
+        std::unordered_map<HexCoordinate, const HexTile*> writtenBefore;
+        for (const auto& [coord, was] : written)
+            if (was) writtenBefore.emplace(coord, was);
+        const std::unordered_set<HexCoordinate> siegedSet(sieged.begin(), sieged.end());
+        for (const auto& siphon : siphons) {
+            // The turn's drain takes only the six neighbours, whatever the tier: a loss two hexes off was
+            // someone else's doing and must not be drawn from this Siphon.
+            for (const auto& c : siphon.coordinate.hexesWithin(1)) {
+                if (siegedSet.contains(c)) continue;
+                const auto before = writtenBefore.find(c);
+                if (before == writtenBefore.end()) continue;
+                const auto victim = before->second->ownership.ownerID();
+                if (!victim || *victim == siphon.ownerID) continue;
+                const auto relation = engine.diplomaticRelation(siphon.ownerID, *victim);
+                if (relation == DiplomaticRelation::pact || relation == DiplomaticRelation::coalitionAlly) continue;
+                const HexTile* now = after(c);
+                if (!now) continue;
+                if (now->hx < before->second->hx)
+                    out.push_back(Ev::SiphonDrained{siphon.coordinate, c, before->second->hx - now->hx});
+            }
         }
     }
 
@@ -153,6 +174,12 @@ Events GameActionDispatcher::newlyCompletedQuestEvents(const std::vector<Regiona
 }
 
 Events GameActionDispatcher::applyAndDeriveEvents(const GameAction& action, GameWorldEngine& engine) {
+    const GameWorldEngine::RollbackPoint before = engine.captureRollbackPoint();
+    return applyAndDeriveEvents(action, engine, before);
+}
+
+Events GameActionDispatcher::applyAndDeriveEvents(const GameAction& action, GameWorldEngine& engine,
+                                                  const GameWorldEngine::RollbackPoint& before) {
     using A = GameAction;
     auto hx = [&](const HexCoordinate& c) { return engine.tile(c).hx; };
     // The quest list before the command; copied only for the cases that report quests.
@@ -378,11 +405,19 @@ Events GameActionDispatcher::applyAndDeriveEvents(const GameAction& action, Game
                 static_assert(std::is_same_v<std::decay_t<decltype(turn)>, A::ProcessTurn> ||
                               std::is_same_v<std::decay_t<decltype(turn)>, A::ProcessHourlyTurn>);
                 return withQuests([&] {
-                    const GameWorldSnapshot::TileMap tilesBefore = engine.tiles();
-                    const auto playersBefore = engine.players();
-                    const auto resourcesBefore = engine.playerResources();
+                    // The tiles before the turn are read back from the journal; players and resources
+                    // from the rollback point.
+                    const std::vector<SiphonBefore> siphons = siphonsOf(engine);
                     engine.dispatch(action);
-                    return turnEvents(engine, tilesBefore, playersBefore, resourcesBefore);
+                    const auto written = engine.tilesWrittenSince(before);
+                    if (written) return turnEvents(engine, *written, siphons, before.rest.players,
+                                                   before.rest.playerResources);
+                    // The tiles were replaced as a whole: compare with all of them as they were.
+                    const GameWorldSnapshot::TileMap all = GameWorldEngine::snapshotAt(before).tiles;
+                    std::vector<std::pair<HexCoordinate, const HexTile*>> everyTile;
+                    everyTile.reserve(all.size());
+                    for (const auto& [coordinate, tile] : all) everyTile.emplace_back(coordinate, &tile);
+                    return turnEvents(engine, everyTile, siphons, before.rest.players, before.rest.playerResources);
                 });
             },
         },

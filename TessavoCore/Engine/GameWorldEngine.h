@@ -8,6 +8,7 @@
 #include "Engine/ComputerFactions.h"
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/TileStore.h"
+#include "Engine/WorldChange.h"
 #include "Engine/WorldState.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
@@ -465,6 +466,49 @@ public:
     // from one prepared world each take a copy.
     void copyStateFrom(const GameWorldEngine& other);
 
+    // ---- Change feed and rollback points (GameWorldEngineChanges.cpp) -----------------------------------
+    using WorldChangeObserver = std::function<void(const WorldChange&)>;
+    // Told once after each command, turn, catch-up, restore, reset or merge that changed anything; work
+    // inside a ChangeScope is told once, when the outermost scope ends. The observer must not throw, and
+    // must not call back into the engine's writes.
+    void setWorldChangeObserver(WorldChangeObserver observer) { worldChangeObserver_ = std::move(observer); }
+
+    // Folds everything the engine does while it lives into one report (scopes nest).
+    class ChangeScope {
+    public:
+        explicit ChangeScope(GameWorldEngine& engine) : engine_(engine) { engine_.openChangeScope(); }
+        ~ChangeScope() { engine_.closeChangeScope(); }
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        GameWorldEngine& engine_;
+    };
+
+    // A point the persistent world can be put back to: a mark in the tile journal and a copy of the rest of
+    // the world (small beside the tiles). While any point is held, every tile write keeps what it replaced.
+    struct RollbackPoint {
+        TileStore::MarkHandle tiles;
+        // The persistent world without its tiles; its streaming-yield manager is its own copy.
+        WorldState rest;
+        LocationCoordinate2D anchor;
+    };
+    RollbackPoint captureRollbackPoint();
+    // Whether this engine can still roll back to the point (it was taken here and not rolled back past).
+    bool holdsRollbackPoint(const RollbackPoint& point) const { return tiles_.holds(point.tiles); }
+    // The world as restoring a snapshot exported at the point gives it; the point and every later one stop
+    // holding. Throws std::logic_error for a point this engine does not hold.
+    void rollBack(const RollbackPoint& point);
+    // What exporting the snapshot at the point (with the anchor of then) gave. Throws std::logic_error
+    // when the engine is gone or no longer holds the point.
+    static GameWorldSnapshot snapshotAt(const RollbackPoint& point);
+    // Each coordinate written since the point with the tile it held then (nullptr: none), in the order first
+    // written; nullopt when the tiles were replaced as a whole since.
+    std::optional<std::vector<std::pair<HexCoordinate, const HexTile*>>>
+    tilesWrittenSince(const RollbackPoint& point) const {
+        return tiles_.writtenSince(point.tiles);
+    }
+
     // ---- Reconciliation with the server's shard state (GameWorldEngineReconciliation.cpp) ---------------
     // Merges a pull of the server's shard state: the server's tiles, players, relations, trades and raiders
     // replace the local ones, the protected coordinates stay untouched, and the shared turn clock moves
@@ -613,6 +657,21 @@ private:
     // ---- World snapshot (GameWorldEngineSnapshot.cpp) ----
     // Takes the world as the engine's own, then re-derives what depends on it.
     void restoreWorld(WorldState&& world);
+    // What a restore re-derives: the mastery from the onboarding when absent, and tile capacities.
+    void rederiveAfterRestore();
+
+    // ---- Change feed (GameWorldEngineChanges.cpp) ----
+    void openChangeScope();
+    void closeChangeScope();
+    // A copy of the persistent world without its tiles (its manager shared with the engine's).
+    WorldState copyWorldWithoutTiles();
+    struct ChangeBase {
+        WorldState rest;
+        std::vector<RaiderCamp> raiderCamps;
+        std::vector<RaiderPatrol> raiderPatrols;
+        std::vector<RaiderIncursionEvent> recentRaiderEvents;
+        std::shared_ptr<StreamingYieldManager> streamingYields;
+    };
 
     // ---- Turn pipeline helpers (GameWorldEngineTurn.cpp, GameWorldEngineSprings.cpp) ----
     void applyTreatyKarma();
@@ -639,6 +698,10 @@ private:
     LocationCoordinate2D gridAnchor_{37.7749, -122.4194};
     std::map<std::string, std::int64_t> idleTurnsByPlayer_;
     bool isRestoringSnapshot_ = false;
+
+    WorldChangeObserver worldChangeObserver_;
+    int changeScopeDepth_ = 0;
+    std::optional<ChangeBase> changeBase_;
 };
 
 template <>

@@ -27,11 +27,11 @@ std::int64_t GameWorldEngine::maxTileHXCapacity(const HexCoordinate& coordinate,
 void GameWorldEngine::sanitizeTileCapacities() {
     // No capacity is below the lowest tile limit, so only the tiles above it are weighed; a capacity never
     // depends on HX or on a reserve, so the tiles found over it are clamped once the walk is done.
+    // The clamps credit reserves with a saturating sum, so the order they are applied in does not matter.
     std::vector<std::pair<HexCoordinate, std::int64_t>> overCapacity;
-    for (const auto& [coordinate, tile] : tiles_.all())
-        if (tile.hx > PlayerState::minTileHXLimit)
-            if (const std::int64_t capacity = maxTileHXCapacity(coordinate); tile.hx > capacity)
-                overCapacity.emplace_back(coordinate, capacity);
+    for (const auto& coordinate : tiles_.aboveLowestCapacity())
+        if (const std::int64_t capacity = maxTileHXCapacity(coordinate); tiles_.find(coordinate)->hx > capacity)
+            overCapacity.emplace_back(coordinate, capacity);
 
     for (const auto& [coordinate, capacity] : overCapacity) {
         HexTile tile = *tiles_.find(coordinate);

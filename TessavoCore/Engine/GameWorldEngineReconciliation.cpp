@@ -96,6 +96,7 @@ private:
 } // namespace
 
 void GameWorldEngine::reconcileAuthoritativeShardState(const AuthoritativeShardState& pull) {
+    ChangeScope scope(*this);
     const std::string local = localPlayerID;
     // A pull protects a handful of coordinates and asks about every tile: a short list is searched directly.
     const bool searchProtectedList = pull.protectedCoordinates.size() <= 16;

@@ -36,6 +36,7 @@ void GameWorldEngine::startNewWorld() {
     fresh.filteredOutOfShardEventsCount = world_.filteredOutOfShardEventsCount;
     fresh.streamingYieldManager = std::move(world_.streamingYieldManager);
     fresh.streamingYieldManager->reset();
+    tiles_.willReplaceAll();
     world_ = std::move(fresh);
     tiles_.reindex();
 }
@@ -88,6 +89,7 @@ void GameWorldEngine::assignInitialHomeTile(const HexCoordinate& at, const std::
 // ---- Worlds --------------------------------------------------------------------------------------------
 
 void GameWorldEngine::setupDefaultSinglePlayerWorld() {
+    ChangeScope scope(*this);
     startNewWorld();
     world_.currentTurn = 1;
     world_.lastTurnTimestamp = now();
@@ -133,6 +135,7 @@ void GameWorldEngine::setupDefaultSinglePlayerWorld() {
 }
 
 void GameWorldEngine::setupSoloPlayerWorld(const SoloWorldSetup& setup) {
+    ChangeScope scope(*this);
     const HexCoordinate& home = setup.at;
     startNewWorld();
     world_.currentTurn = setup.initialTurn < 2 ? 1 : setup.initialTurn;
@@ -164,8 +167,10 @@ void GameWorldEngine::setupSoloPlayerWorld(const SoloWorldSetup& setup) {
 void GameWorldEngine::clearWorldForOnboarding() {
     // Everything persistent and transient starts afresh (the onboarding state without the extra steps of an
     // assignment); the manager is emptied in place, and the engine's settings and idle counters stay.
+    ChangeScope scope(*this);
     auto manager = std::move(world_.streamingYieldManager);
     manager->reset();
+    tiles_.willReplaceAll();
     world_ = WorldState();
     world_.onboardingState = OnboardingState();
     world_.streamingYieldManager = std::move(manager);

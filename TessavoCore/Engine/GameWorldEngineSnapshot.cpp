@@ -12,17 +12,23 @@ GameWorldSnapshot GameWorldEngine::exportSnapshot(double anchorLatitude, double 
 }
 
 void GameWorldEngine::restore(const GameWorldSnapshot& from) {
+    ChangeScope scope(*this);
     // A fresh copy rather than an assignment that reuses the old nodes: its tiles lie in the order the map is
     // walked in, which every later pass over them (and the next snapshot) profits from.
     restoreWorld(WorldState(from));
 }
 
-void GameWorldEngine::restore(GameWorldSnapshot&& from) { restoreWorld(std::move(static_cast<WorldState&>(from))); }
+void GameWorldEngine::restore(GameWorldSnapshot&& from) {
+    ChangeScope scope(*this);
+    restoreWorld(std::move(static_cast<WorldState&>(from)));
+}
 
 void GameWorldEngine::copyStateFrom(const GameWorldEngine& other) {
     if (&other == this) return;
+    ChangeScope scope(*this);
     WorldState world = other.world_;
     world.streamingYieldManager = other.world_.streamingYieldManager->copy();
+    tiles_.willReplaceAll();
     world_ = std::move(world);
     tiles_.reindex();
     transient_ = other.transient_;
@@ -40,15 +46,19 @@ void GameWorldEngine::restoreWorld(WorldState&& world) {
     std::optional<OnboardingState> onboardingBefore = std::move(world_.onboardingState);
     auto manager =
         world.streamingYieldManager ? world.streamingYieldManager->copy() : std::make_shared<StreamingYieldManager>();
+    tiles_.willReplaceAll();
     world_ = std::move(world);
     if (!world_.onboardingState) world_.onboardingState = std::move(onboardingBefore);
     world_.streamingYieldManager = std::move(manager);
     tiles_.reindex();
-
-    if (!world_.playstyleMastery) syncPlaystyleMasteryFromOnboarding(std::nullopt);
-    sanitizeTileCapacities();
+    rederiveAfterRestore();
 
     isRestoringSnapshot_ = false;
+}
+
+void GameWorldEngine::rederiveAfterRestore() {
+    if (!world_.playstyleMastery) syncPlaystyleMasteryFromOnboarding(std::nullopt);
+    sanitizeTileCapacities();
 }
 
 } // namespace tessavo

@@ -33,6 +33,7 @@ std::vector<std::string> splitPairKey(std::string_view key) {
 } // namespace
 
 void GameWorldEngine::processTurn() {
+    ChangeScope scope(*this);
     world_.currentTurn += 1;
     world_.lastTurnTimestamp = now();
 
@@ -67,6 +68,7 @@ std::int64_t GameWorldEngine::processElapsedTurns(Date now) {
     const double due = std::trunc(elapsed / turnDurationSeconds);
     const std::int64_t run = due >= static_cast<double>(maxCatchUpTurns) ? maxCatchUpTurns
                                                                           : static_cast<std::int64_t>(due);
+    ChangeScope scope(*this);
     const Date remembered = world_.lastTurnTimestamp;
     for (std::int64_t i = 0; i < run; ++i) processTurn();
     // Every due turn moves the clock, the forfeited ones too; the unfinished fraction carries over.

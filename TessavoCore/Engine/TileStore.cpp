@@ -1,10 +1,39 @@
 #include "Engine/TileStore.h"
 
 #include "Engine/EngineSupport.h"
+#include "Models/PlayerState.h"
+
+#include <stdexcept>
+#include <utility>
 
 namespace tessavo {
 
-TileStore::TileStore(Map& tiles) : tiles_(tiles) { reindex(); }
+namespace {
+
+// Undoes one journal entry on a bare map (no indexes to keep).
+void undoOn(TileStore::Map& tiles, const TileStore::Journal::Entry& entry) {
+    if (entry.wholeMap)
+        tiles = *entry.wholeMap;
+    else if (entry.previous)
+        tiles.insert_or_assign(entry.coordinate, *entry.previous);
+    else
+        tiles.erase(entry.coordinate);
+}
+
+} // namespace
+
+const TileStore::Journal::Segment* TileStore::Journal::find(std::uint64_t id) const {
+    for (const auto& segment : segments)
+        if (segment.id == id) return &segment;
+    return nullptr;
+}
+
+TileStore::TileStore(Map& tiles) : tiles_(tiles), journal_(std::make_shared<Journal>()) {
+    journal_->tiles = &tiles_;
+    reindex();
+}
+
+TileStore::~TileStore() = default;
 
 const HexTile* TileStore::find(const HexCoordinate& coordinate) const {
     const auto it = tiles_.find(coordinate);
@@ -15,10 +44,12 @@ const HexTile& TileStore::store(HexTile tile) {
     const auto it = tiles_.find(tile.coordinate);
     if (it == tiles_.end()) {
         const auto coordinate = tile.coordinate;
+        noteWrite(coordinate, nullptr);
         index(coordinate, tile);
         trackFlags(coordinate, tile);
         return tiles_.emplace(coordinate, std::move(tile)).first->second;
     }
+    noteWrite(it->first, &it->second);
     const std::string* before = ownerOf(it->second);
     const std::string* after = ownerOf(tile);
     const bool sameOwner = (before == nullptr && after == nullptr) || (before && after && *before == *after);
@@ -34,21 +65,26 @@ const HexTile& TileStore::store(HexTile tile) {
 bool TileStore::erase(const HexCoordinate& coordinate) {
     const auto it = tiles_.find(coordinate);
     if (it == tiles_.end()) return false;
+    noteWrite(it->first, &it->second);
     unindex(it->first, it->second);
     shielded_.erase(it->first);
     besieged_.erase(it->first);
+    aboveLowestCapacity_.erase(it->first);
     tiles_.erase(it);
     return true;
 }
 
 void TileStore::clear() {
+    noteWholeMap();
     tiles_.clear();
     byOwner_.clear();
     shielded_.clear();
     besieged_.clear();
+    aboveLowestCapacity_.clear();
 }
 
 void TileStore::assign(Map&& tiles) {
+    noteWholeMap();
     tiles_ = std::move(tiles);
     reindex();
 }
@@ -59,14 +95,18 @@ void TileStore::assign(const Map& tiles) {
     assign(Map(tiles));
 }
 
+void TileStore::willReplaceAll() { noteWholeMap(); }
+
 void TileStore::reindex() {
     byOwner_.clear();
     shielded_.clear();
     besieged_.clear();
+    aboveLowestCapacity_.clear();
     for (const auto& [coordinate, tile] : tiles_) {
         index(coordinate, tile);
         if (tile.starterShieldTurns > 0) shielded_.insert(coordinate);
         if (tile.isUnderSiege) besieged_.insert(coordinate);
+        if (tile.hx > PlayerState::minTileHXLimit) aboveLowestCapacity_.insert(coordinate);
     }
 }
 
@@ -88,6 +128,10 @@ void TileStore::trackFlags(const HexCoordinate& key, const HexTile& tile) {
         besieged_.insert(key);
     else
         besieged_.erase(key);
+    if (tile.hx > PlayerState::minTileHXLimit)
+        aboveLowestCapacity_.insert(key);
+    else
+        aboveLowestCapacity_.erase(key);
 }
 
 void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
@@ -97,6 +141,139 @@ void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
     if (it == byOwner_.end()) return;
     it->second.erase(key);
     if (it->second.empty()) byOwner_.erase(it);
+}
+
+// ---- Journal ----------------------------------------------------------------------------------------------
+
+void TileStore::forgetReleasedSegments() {
+    auto& segments = journal_->segments;
+    while (!segments.empty() && segments.front().mark.expired()) segments.pop_front();
+}
+
+void TileStore::noteWrite(const HexCoordinate& coordinate, const HexTile* previous) {
+    if (changesOpen_ && changed_.insert(coordinate).second) changes_.coordinates.push_back(coordinate);
+    forgetReleasedSegments();
+    auto& segments = journal_->segments;
+    if (segments.empty()) return;
+    auto& segment = segments.back();
+    if (!segment.written.insert(coordinate).second) return;
+    segment.entries.push_back({coordinate, previous ? std::optional<HexTile>(*previous) : std::nullopt, nullptr});
+}
+
+void TileStore::noteWholeMap() {
+    if (changesOpen_) changes_.wholeMap = true;
+    forgetReleasedSegments();
+    auto& segments = journal_->segments;
+    if (segments.empty()) return;
+    auto& segment = segments.back();
+    // Later writes must be journaled again: undoing them comes before putting this map back.
+    segment.written.clear();
+    segment.replacedWhole = true;
+    segment.entries.push_back({HexCoordinate{}, std::nullopt, std::make_shared<const Map>(tiles_)});
+}
+
+TileStore::MarkHandle TileStore::mark() {
+    forgetReleasedSegments();
+    const std::uint64_t id = journal_->nextSegment++;
+    auto handle = MarkHandle(new Mark(id, journal_));
+    Journal::Segment segment;
+    segment.id = id;
+    segment.mark = handle;
+    journal_->segments.push_back(std::move(segment));
+    return handle;
+}
+
+bool TileStore::holds(const MarkHandle& mark) const {
+    return mark && mark->journal_.lock() == journal_ && journal_->find(mark->segment_) != nullptr;
+}
+
+void TileStore::rollBack(const MarkHandle& mark) {
+    if (!holds(mark)) throw std::logic_error("the tile journal no longer holds this mark");
+    auto& segments = journal_->segments;
+    bool replacedWhole = false;
+    while (!segments.empty() && segments.back().id >= mark->segment_) {
+        const auto& entries = segments.back().entries;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            const auto& entry = *it;
+            if (changesOpen_) {
+                if (entry.wholeMap)
+                    changes_.wholeMap = true;
+                else if (changed_.insert(entry.coordinate).second)
+                    changes_.coordinates.push_back(entry.coordinate);
+            }
+            if (entry.wholeMap) {
+                tiles_ = *entry.wholeMap;
+                replacedWhole = true;
+                continue;
+            }
+            const auto current = tiles_.find(entry.coordinate);
+            if (replacedWhole) {
+                undoOn(tiles_, entry);
+            } else if (entry.previous) {
+                if (current != tiles_.end()) unindex(current->first, current->second);
+                index(entry.coordinate, *entry.previous);
+                trackFlags(entry.coordinate, *entry.previous);
+                tiles_.insert_or_assign(entry.coordinate, *entry.previous);
+            } else if (current != tiles_.end()) {
+                unindex(current->first, current->second);
+                shielded_.erase(current->first);
+                besieged_.erase(current->first);
+                aboveLowestCapacity_.erase(current->first);
+                tiles_.erase(current);
+            }
+        }
+        segments.pop_back();
+    }
+    if (replacedWhole) reindex();
+}
+
+TileStore::Map TileStore::tilesAt(const MarkHandle& mark) const {
+    if (!holds(mark)) throw std::logic_error("the tile journal no longer holds this mark");
+    return tilesAt(*journal_, mark);
+}
+
+std::shared_ptr<const TileStore::Journal> TileStore::journalOf(const MarkHandle& mark) {
+    return mark ? mark->journal_.lock() : nullptr;
+}
+
+TileStore::Map TileStore::tilesAt(const Journal& journal, const MarkHandle& mark) {
+    if (!mark || !journal.find(mark->segment_)) throw std::logic_error("the tile journal no longer holds this mark");
+    Map tiles = *journal.tiles;
+    for (auto segment = journal.segments.rbegin(); segment != journal.segments.rend(); ++segment) {
+        if (segment->id < mark->segment_) break;
+        for (auto it = segment->entries.rbegin(); it != segment->entries.rend(); ++it) undoOn(tiles, *it);
+    }
+    return tiles;
+}
+
+std::optional<std::vector<std::pair<HexCoordinate, const HexTile*>>>
+TileStore::writtenSince(const MarkHandle& mark) const {
+    if (!holds(mark)) throw std::logic_error("the tile journal no longer holds this mark");
+    std::vector<std::pair<HexCoordinate, const HexTile*>> out;
+    std::unordered_set<HexCoordinate> seen;
+    for (const auto& segment : journal_->segments) {
+        if (segment.id < mark->segment_) continue;
+        if (segment.replacedWhole) return std::nullopt;
+        for (const auto& entry : segment.entries)
+            if (seen.insert(entry.coordinate).second)
+                out.emplace_back(entry.coordinate, entry.previous ? &*entry.previous : nullptr);
+    }
+    return out;
+}
+
+// ---- Change record ----------------------------------------------------------------------------------------
+
+void TileStore::openChanges() {
+    changesOpen_ = true;
+    changes_ = Changes{};
+    changed_.clear();
+}
+
+TileStore::Changes TileStore::closeChanges() {
+    if (!changesOpen_) return {};
+    changesOpen_ = false;
+    changed_.clear();
+    return std::exchange(changes_, Changes{});
 }
 
 } // namespace tessavo

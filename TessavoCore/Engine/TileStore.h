@@ -4,24 +4,59 @@
 #include "Models/HexTile.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace tessavo {
 
 // The indexes over the engine's tiles (coordinates by owner, shielded and besieged tiles). The map belongs
 // to the world; every write to it goes through this type, so the indexes cannot drift from the tiles, except
-// that whoever replaces the map as a whole calls reindex(). Lists by owner come out ordered by q, then r.
+// that whoever replaces the map as a whole calls willReplaceAll() before and reindex() after. Lists by owner
+// come out ordered by q, then r.
+//
+// The store also keeps a journal of its writes: while anyone holds a mark, the first write of each coordinate
+// after that mark keeps the tile it replaced (or that there was none), so the tiles can be put back as they
+// were at the mark, or read as they were, without a copy of the whole map per mark. Independently, a change
+// record lists the coordinates written since it was opened.
 class TileStore {
 public:
     using Map = std::unordered_map<HexCoordinate, HexTile>;
     using OwnedSet = std::set<HexCoordinate>;
 
+    struct Journal;
+    // A point in the journal. Writes are journaled while at least one mark is held; dropping a mark lets
+    // the journal forget what only that mark needed.
+    class Mark {
+    public:
+        std::uint64_t segment() const { return segment_; }
+
+    private:
+        friend class TileStore;
+        Mark(std::uint64_t segment, std::weak_ptr<Journal> journal) : segment_(segment), journal_(std::move(journal)) {}
+        std::uint64_t segment_;
+        std::weak_ptr<Journal> journal_;
+    };
+    using MarkHandle = std::shared_ptr<const Mark>;
+
+    // The coordinates written while a change record was open, in the order first written.
+    struct Changes {
+        std::vector<HexCoordinate> coordinates;
+        // The map was replaced or cleared as a whole: any tile may differ.
+        bool wholeMap = false;
+    };
+
     // Indexes `tiles`, which must outlive the store.
     explicit TileStore(Map& tiles);
     TileStore(const TileStore&) = delete;
     TileStore& operator=(const TileStore&) = delete;
+    ~TileStore();
 
     const Map& all() const { return tiles_; }
     std::size_t size() const { return tiles_.size(); }
@@ -37,6 +72,8 @@ public:
     void clear();
     void assign(Map&& tiles);
     void assign(const Map& tiles);
+    // Whoever replaces the map as a whole calls this just before (for the journal), and reindex() after.
+    void willReplaceAll();
     // Rebuilds the indexes after the map was replaced as a whole.
     void reindex();
     // Room for `count` tiles in all, so that adding many at once rehashes at most once.
@@ -48,15 +85,74 @@ public:
     // The tiles with a starter shield left, and those under siege, ascending by q then r.
     const OwnedSet& shieldedCoordinates() const { return shielded_; }
     const OwnedSet& besiegedCoordinates() const { return besieged_; }
+    // The tiles holding more HX than the lowest tile capacity (the only ones a capacity can clamp).
+    const OwnedSet& aboveLowestCapacity() const { return aboveLowestCapacity_; }
+
+    // ---- Journal ----
+    // A new mark at the current tiles.
+    MarkHandle mark();
+    // Whether the mark belongs to this store and can still be rolled back to.
+    bool holds(const MarkHandle& mark) const;
+    // Puts every tile back as it was at the mark; the mark and every later one stop holding. Throws
+    // std::logic_error for a mark this store does not hold.
+    void rollBack(const MarkHandle& mark);
+    // The tiles as they were at the mark (a copy), and, for each coordinate written since, what it held.
+    Map tilesAt(const MarkHandle& mark) const;
+    // Each coordinate written since the mark with the tile it held at the mark (none: it had no tile), in
+    // the order first written; nullopt when the map was replaced as a whole since.
+    std::optional<std::vector<std::pair<HexCoordinate, const HexTile*>>> writtenSince(const MarkHandle& mark) const;
+    // The marks' tiles as read through a journal whose store may be gone; nullptr then.
+    static std::shared_ptr<const Journal> journalOf(const MarkHandle& mark);
+    static Map tilesAt(const Journal& journal, const MarkHandle& mark);
+
+    // ---- Change record ----
+    // Opens a change record (an open one starts afresh).
+    void openChanges();
+    // Closes the record and returns what it held; an empty value when none was open.
+    Changes closeChanges();
+    bool changesOpen() const { return changesOpen_; }
 
 private:
     void unindex(const HexCoordinate& key, const HexTile& tile);
     void index(const HexCoordinate& key, const HexTile& tile);
     void trackFlags(const HexCoordinate& key, const HexTile& tile);
+    // Before a write of `coordinate`: its current tile, or nullptr when it has none.
+    void noteWrite(const HexCoordinate& coordinate, const HexTile* previous);
+    void noteWholeMap();
+    void forgetReleasedSegments();
+
     Map& tiles_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
     OwnedSet shielded_;
     OwnedSet besieged_;
+    OwnedSet aboveLowestCapacity_;
+    std::shared_ptr<Journal> journal_;
+    bool changesOpen_ = false;
+    Changes changes_;
+    std::unordered_set<HexCoordinate> changed_;
+};
+
+// The journal proper: segments of first writes, oldest first. Part of the header so that a mark can read
+// through it after its store is gone (it then fails cleanly).
+struct TileStore::Journal {
+    struct Entry {
+        HexCoordinate coordinate;
+        std::optional<HexTile> previous;
+        // Set when the whole map was replaced: the map just before (the entry's coordinate means nothing).
+        std::shared_ptr<const Map> wholeMap;
+    };
+    struct Segment {
+        std::uint64_t id = 0;
+        std::weak_ptr<const Mark> mark;
+        std::vector<Entry> entries;
+        std::unordered_set<HexCoordinate> written;
+        bool replacedWhole = false;
+    };
+    const Map* tiles = nullptr;
+    std::deque<Segment> segments;
+    std::uint64_t nextSegment = 1;
+
+    const Segment* find(std::uint64_t id) const;
 };
 
 } // namespace tessavo

@@ -9,6 +9,7 @@
 namespace tessavo {
 
 std::optional<CombatResolution> GameWorldEngine::dispatch(const GameAction& action) {
+    ChangeScope scope(*this);
     std::optional<CombatResolution> result = dispatchCore(action);
     recordPlayerActivity(action.actorPlayerID());
     return result;
