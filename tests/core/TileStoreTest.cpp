@@ -1,7 +1,15 @@
 #include "Engine/EngineSupport.h"
 #include "Engine/TileStore.h"
 
+#include "Models/PlayerState.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -10,14 +18,17 @@ namespace TESSAVO_FILE_LOCAL {
 void expectIndexesMatchTheTiles(const TileStore& store) {
     TileStore::OwnedSet shielded;
     TileStore::OwnedSet besieged;
+    TileStore::OwnedSet aboveLowest;
     std::unordered_map<std::string, TileStore::OwnedSet> owners;
     for (const auto& [coordinate, tile] : store.all()) {
         if (tile.starterShieldTurns > 0) shielded.insert(coordinate);
         if (tile.isUnderSiege) besieged.insert(coordinate);
+        if (tile.hx > PlayerState::minTileHXLimit) aboveLowest.insert(coordinate);
         if (const std::string* owner = ownerOf(tile)) owners[*owner].insert(coordinate);
     }
     EXPECT_EQ(store.shieldedCoordinates(), shielded);
     EXPECT_EQ(store.besiegedCoordinates(), besieged);
+    EXPECT_EQ(store.aboveLowestCapacity(), aboveLowest);
     EXPECT_EQ(store.ownersIndex(), owners);
 }
 
@@ -29,6 +40,7 @@ TEST(TileStore, IndexesFollowEveryWrite) {
         if ((hex.q + hex.r) % 2 == 0) tile.ownership = TileOwnership::owned(hex.q < 0 ? "a" : "b");
         tile.starterShieldTurns = hex.q % 3 == 0 ? 2 : 0;
         tile.isUnderSiege = hex.r % 2 == 0 && !tile.ownership.isWild();
+        tile.hx = hex.q == 1 ? 12 : 3;
         store.store(tile);
     }
     expectIndexesMatchTheTiles(store);
@@ -42,6 +54,7 @@ TEST(TileStore, IndexesFollowEveryWrite) {
     tile.starterShieldTurns = -1;
     tile.isUnderSiege = true;
     tile.ownership = TileOwnership::owned("c");
+    tile.hx = 4;
     store.store(tile);
     store.erase({0, 2});
     expectIndexesMatchTheTiles(store);
@@ -64,6 +77,158 @@ TEST(TileStore, IndexesFollowEveryWrite) {
     store.reindex();
     expectIndexesMatchTheTiles(store);
     EXPECT_TRUE(store.ownersIndex().empty());
+}
+
+// Seven tiles around the origin: some owned, one shielded, one besieged, one above the lowest capacity.
+TileStore::Map sampleTiles() {
+    TileStore::Map tiles;
+    for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(1)) {
+        HexTile tile = HexTile::generateWildTile(hex);
+        if (hex.q >= 0) tile.ownership = TileOwnership::owned(hex.r > 0 ? "a" : "b");
+        tile.starterShieldTurns = hex == HexCoordinate{1, 0} ? 3 : 0;
+        tile.isUnderSiege = hex == HexCoordinate{0, 1};
+        tile.hx = hex == HexCoordinate{0, 0} ? 12 : 2;
+        tiles.emplace(hex, tile);
+    }
+    return tiles;
+}
+
+HexTile ownedBy(const HexCoordinate& at, const std::string& owner, std::int64_t hx) {
+    HexTile tile = HexTile::generateWildTile(at);
+    tile.ownership = TileOwnership::owned(owner);
+    tile.hx = hx;
+    return tile;
+}
+
+// Every kind of write after a mark, the whole map replaced in the middle: rolling back gives the tiles and
+// indexes of the mark, and reading the mark gives those tiles without touching the store.
+TEST(TileStoreJournal, RollingBackUndoesEveryKindOfWrite) {
+    using Write = std::function<void(TileStore&)>;
+    const std::vector<std::pair<std::string, std::vector<Write>>> cases{
+        {"new tile", {[](TileStore& s) { s.store(ownedBy({5, 5}, "a", 1)); }}},
+        {"owner, shield, siege and HX changed",
+         {[](TileStore& s) {
+             HexTile tile = *s.find({1, 0});
+             tile.ownership = TileOwnership::owned("c");
+             tile.starterShieldTurns = 0;
+             tile.isUnderSiege = true;
+             tile.hx = 14;
+             s.store(tile);
+         }}},
+        {"erased", {[](TileStore& s) { s.erase({0, 0}); }, [](TileStore& s) { s.erase({0, 1}); }}},
+        {"written twice", {[](TileStore& s) { s.store(ownedBy({0, 0}, "c", 1)); },
+                           [](TileStore& s) { s.store(ownedBy({0, 0}, "d", 2)); }}},
+        {"cleared, then written", {[](TileStore& s) { s.store(ownedBy({0, 0}, "c", 1)); },
+                                   [](TileStore& s) { s.clear(); },
+                                   [](TileStore& s) { s.store(ownedBy({0, 0}, "d", 2)); }}},
+        {"assigned, then erased", {[](TileStore& s) { s.erase({1, 0}); },
+                                   [](TileStore& s) { s.assign(TileStore::Map{{{9, 9}, ownedBy({9, 9}, "e", 11)}}); },
+                                   [](TileStore& s) { s.erase({9, 9}); }}},
+    };
+    for (const auto& [name, writes] : cases) {
+        SCOPED_TRACE(name);
+        TileStore::Map tiles = sampleTiles();
+        TileStore store{tiles};
+        const TileStore::Map before = tiles;
+        const auto ownersBefore = store.ownersIndex();
+
+        const auto mark = store.mark();
+        for (const auto& write : writes) write(store);
+        ASSERT_NE(tiles, before);
+        EXPECT_EQ(store.tilesAt(mark), before);
+
+        store.rollBack(mark);
+        EXPECT_EQ(tiles, before);
+        EXPECT_EQ(store.ownersIndex(), ownersBefore);
+        expectIndexesMatchTheTiles(store);
+        EXPECT_FALSE(store.holds(mark));
+    }
+}
+
+TEST(TileStoreJournal, LaterMarksRollBackOnTheirOwnAndEarlierOnesTakeThemAlong) {
+    TileStore::Map tiles = sampleTiles();
+    TileStore store{tiles};
+    const TileStore::Map atFirst = tiles;
+    const auto first = store.mark();
+    store.store(ownedBy({0, 0}, "c", 1));
+    store.store(ownedBy({4, 4}, "c", 1));
+    const TileStore::Map atSecond = tiles;
+    const auto second = store.mark();
+    store.store(ownedBy({0, 0}, "d", 2));
+    store.erase({4, 4});
+    store.erase({1, 0});
+
+    EXPECT_EQ(store.tilesAt(second), atSecond);
+    EXPECT_EQ(store.tilesAt(first), atFirst);
+    store.rollBack(second);
+    EXPECT_EQ(tiles, atSecond);
+    EXPECT_TRUE(store.holds(first));
+    EXPECT_THROW(store.rollBack(second), std::logic_error);
+
+    // A mark taken after a rollback is journaled on top of what is left.
+    const auto third = store.mark();
+    store.store(ownedBy({0, 0}, "e", 3));
+    store.rollBack(first);
+    EXPECT_EQ(tiles, atFirst);
+    expectIndexesMatchTheTiles(store);
+    EXPECT_FALSE(store.holds(third));
+}
+
+TEST(TileStoreJournal, MarksBelongToTheirStoreAndOutliveItCleanly) {
+    TileStore::Map tiles = sampleTiles();
+    TileStore store{tiles};
+    TileStore::MarkHandle foreign;
+    {
+        TileStore::Map otherTiles = sampleTiles();
+        TileStore other{otherTiles};
+        foreign = other.mark();
+        EXPECT_FALSE(store.holds(foreign));
+        EXPECT_THROW(store.rollBack(foreign), std::logic_error);
+    }
+    EXPECT_EQ(TileStore::journalOf(foreign), nullptr);
+    EXPECT_FALSE(store.holds(nullptr));
+}
+
+TEST(TileStoreJournal, WrittenSinceListsFirstWritesWithWhatTheyReplaced) {
+    TileStore::Map tiles = sampleTiles();
+    TileStore store{tiles};
+    const HexTile centre = tiles.at({0, 0});
+    const auto mark = store.mark();
+    store.store(ownedBy({0, 0}, "c", 1));
+    store.store(ownedBy({7, 7}, "c", 1));
+    store.store(ownedBy({0, 0}, "d", 2));
+
+    const auto written = store.writtenSince(mark);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->size(), 2u);
+    EXPECT_EQ((*written)[0].first, (HexCoordinate{0, 0}));
+    ASSERT_NE((*written)[0].second, nullptr);
+    EXPECT_EQ(*(*written)[0].second, centre);
+    EXPECT_EQ((*written)[1].first, (HexCoordinate{7, 7}));
+    EXPECT_EQ((*written)[1].second, nullptr);
+
+    store.clear();
+    EXPECT_FALSE(store.writtenSince(mark));
+}
+
+TEST(TileStoreJournal, TheChangeRecordListsEachCoordinateOnceInTheOrderWritten) {
+    TileStore::Map tiles = sampleTiles();
+    TileStore store{tiles};
+    store.store(ownedBy({3, 3}, "c", 1)); // before the record: not listed
+    store.openChanges();
+    store.store(ownedBy({0, 0}, "c", 1));
+    store.erase({1, 0});
+    store.store(ownedBy({0, 0}, "d", 1));
+    store.erase({8, 8}); // nothing there: no write
+    const auto changes = store.closeChanges();
+    EXPECT_EQ(changes.coordinates, (std::vector<HexCoordinate>{{0, 0}, {1, 0}}));
+    EXPECT_FALSE(changes.wholeMap);
+    EXPECT_FALSE(store.changesOpen());
+
+    store.openChanges();
+    store.clear();
+    EXPECT_TRUE(store.closeChanges().wholeMap);
+    EXPECT_TRUE(store.closeChanges().coordinates.empty());
 }
 
 } // namespace
