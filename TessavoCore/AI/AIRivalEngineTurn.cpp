@@ -32,7 +32,9 @@ AIArchetype archetypeOf(const GameWorldEngine& engine, const std::string& factio
 // HX on the tiles plus the reserve; the sum saturates, since a world may hold any number of tiles.
 std::int64_t standingPower(const GameWorldEngine& engine, const std::string& playerID) {
     std::int64_t power = 0;
-    for (const HexTile& tile : engine.ownedTiles(playerID)) power = saturatingAdd(power, tile.hx);
+    const auto& owners = engine.ownedCoordinatesByOwner();
+    if (const auto owned = owners.find(playerID); owned != owners.end())
+        for (const auto& coordinate : owned->second) power = saturatingAdd(power, engine.tiles().find(coordinate)->second.hx);
     if (const auto player = engine.players().find(playerID); player != engine.players().end())
         power = saturatingAdd(power, player->second.hxBalance);
     return power;
@@ -120,13 +122,16 @@ bool AIRivalEngine::evaluateUnderdogCoalition(const std::string& factionID, Game
 }
 
 void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype archetype, GameWorldEngine& engine) {
-    const std::vector<HexTile> tiles = engine.ownedTiles(factionID);
+    // The coordinates alone: reading neighbours may store wild tiles, which leaves the owned ones as they are.
+    const auto& owners = engine.ownedCoordinatesByOwner();
+    const auto ownedEntry = owners.find(factionID);
     const auto self = engine.players().find(factionID);
-    if (tiles.empty() || self == engine.players().end()) return;
+    if (ownedEntry == owners.end() || ownedEntry->second.empty() || self == engine.players().end()) return;
+    const std::vector<HexCoordinate> tiles(ownedEntry->second.begin(), ownedEntry->second.end());
 
     std::set<std::string> contacts;
-    for (const HexTile& tile : tiles) {
-        for (const auto& neighbour : tile.coordinate.neighbors())
+    for (const HexCoordinate& coordinate : tiles) {
+        for (const auto& neighbour : coordinate.neighbors())
             if (const std::string* owner = ownerOf(engine.tileRef(neighbour))) contacts.insert(*owner);
     }
     for (const auto& [id, player] : engine.players()) contacts.insert(id);
@@ -172,7 +177,7 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
             }
             if (relation != DiplomaticRelation::hostile && relation != DiplomaticRelation::coalitionAlly) {
                 if (relation == DiplomaticRelation::neutral) attempt([&] { engine.proposePact(contact, factionID); });
-                openMerchantTradeRoute(factionID, contact, tiles.front().coordinate, engine);
+                openMerchantTradeRoute(factionID, contact, tiles.front(), engine);
             }
             const DiplomaticRelation now = engine.diplomaticRelation(factionID, contact);
             if (tier == DiplomacyKarmaTier::exemplary &&

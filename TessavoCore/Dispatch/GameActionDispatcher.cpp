@@ -89,6 +89,7 @@ GameCommandEnvelope GameActionDispatcher::dispatch(const GameAction& action, Gam
         events = applyAndDeriveEvents(action, engine, point);
     } catch (...) {
         engine.rollBack(point);
+        changes.discard();
         throw;
     }
     EngineRollbackSnapshot snapshot(envelope, RollbackWorld(std::move(point)), capturedAt);

@@ -478,6 +478,9 @@ public:
     public:
         explicit ChangeScope(GameWorldEngine& engine) : engine_(engine) { engine_.openChangeScope(); }
         ~ChangeScope() { engine_.closeChangeScope(); }
+        // The world is back as it was when the outermost scope opened (a refused command rolled back):
+        // the tiles written so far are not reported. Does nothing in a nested scope.
+        void discard() { engine_.discardChanges(); }
         ChangeScope(const ChangeScope&) = delete;
         ChangeScope& operator=(const ChangeScope&) = delete;
 
@@ -628,7 +631,7 @@ private:
                                const std::optional<std::string>& affectedPlayerID, std::int64_t hxDelta, Date at);
     // Raiders: the camp for a new horde in the shard, 2 to 4 hexes off the nearest owned tile.
     std::optional<HexCoordinate> selectBalancedRaiderSpawnCoordinate(const HexShardID& shard,
-                                                                     const std::vector<HexTile>& shardOwnedTiles,
+                                                                     const std::vector<HexCoordinate>& shardOwnedCoords,
                                                                      const std::vector<HexCoordinate>& allOwnedCoords);
 
     // ---- Hive pulse, bombs and mines (Commands/HivePulse.cpp) ----
@@ -663,6 +666,7 @@ private:
     // ---- Change feed (GameWorldEngineChanges.cpp) ----
     void openChangeScope();
     void closeChangeScope();
+    void discardChanges();
     // A copy of the persistent world without its tiles (its manager shared with the engine's).
     WorldState copyWorldWithoutTiles();
     struct ChangeBase {

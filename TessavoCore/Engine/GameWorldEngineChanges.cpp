@@ -67,6 +67,11 @@ void GameWorldEngine::closeChangeScope() {
     if (!change.isEmpty()) worldChangeObserver_(change);
 }
 
+void GameWorldEngine::discardChanges() {
+    if (changeScopeDepth_ != 1 || !changeBase_) return;
+    tiles_.openChanges();
+}
+
 // ---- Rollback points --------------------------------------------------------------------------------------
 
 GameWorldEngine::RollbackPoint GameWorldEngine::captureRollbackPoint() {

@@ -42,7 +42,11 @@ double GameWorldEngine::passiveYieldMultiplier(const std::string& playerID) cons
 
 double GameWorldEngine::perMinuteHXRate(const std::string& playerID) {
     double rate = 0;
-    for (const HexTile& tile : ownedTiles(playerID)) {
+    const auto* owned = tiles_.ownedCoordinates(playerID);
+    // In q, r order, as the sum always ran; the Market's neighbour reads may store wild tiles, which leave
+    // both the owner index and the stored tiles where they are.
+    for (const auto& coordinate : owned ? *owned : TileStore::OwnedSet{}) {
+        const HexTile& tile = *tiles_.find(coordinate);
         if (tile.isUnderSiege) continue;
         rate += baseTileRate;
         if (tile.isHomeBase) rate += homeBaseRate;

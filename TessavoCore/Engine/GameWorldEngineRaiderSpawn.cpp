@@ -33,13 +33,22 @@ std::int64_t countedHX(const HexTile& tile) { return std::max<std::int64_t>(tile
 std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date now) {
     if (world_.currentTurn < RaiderTuning::minTurnForAutoSpawn) return {};
 
-    std::map<ShardKey, std::map<std::string, std::vector<HexTile>>> playerTilesByShard;
+    // A player's holding in one shard, weighed as the turn began (a camp founded in an earlier shard takes a
+    // wild hex and changes no player's tiles).
+    struct Holding {
+        std::vector<HexCoordinate> coordinates;
+        std::int64_t totalHX = 0;
+    };
+    std::map<ShardKey, std::map<std::string, Holding>> playerTilesByShard;
     std::vector<HexCoordinate> allOwnedCoords;
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
         const bool raider = isRaiderFaction(owner);
         for (const auto& coordinate : coordinates) {
             allOwnedCoords.push_back(coordinate);
-            if (!raider) playerTilesByShard[shardKey(coordinate)][owner].push_back(*tiles_.find(coordinate));
+            if (raider) continue;
+            Holding& holding = playerTilesByShard[shardKey(coordinate)][owner];
+            holding.coordinates.push_back(coordinate);
+            holding.totalHX += countedHX(*tiles_.find(coordinate));
         }
     }
     if (playerTilesByShard.empty()) return {};
@@ -49,15 +58,14 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
         const HexShardID shard(key.first, key.second);
 
         // Each player is judged alone; the tiles of all who qualify feed the camp choice together.
-        std::vector<HexTile> shardOwnedTiles;
-        for (const auto& [owner, tiles] : byOwner) {
-            std::int64_t totalHX = 0;
-            for (const HexTile& tile : tiles) totalHX += countedHX(tile);
-            if (static_cast<std::int64_t>(tiles.size()) >= RaiderTuning::minPlayerTilesForAutoSpawn ||
-                totalHX >= RaiderTuning::minPlayerTotalTileHXForAutoSpawn)
-                shardOwnedTiles.insert(shardOwnedTiles.end(), tiles.begin(), tiles.end());
+        std::vector<HexCoordinate> shardOwnedCoords;
+        for (const auto& [owner, holding] : byOwner) {
+            if (static_cast<std::int64_t>(holding.coordinates.size()) >= RaiderTuning::minPlayerTilesForAutoSpawn ||
+                holding.totalHX >= RaiderTuning::minPlayerTotalTileHXForAutoSpawn)
+                shardOwnedCoords.insert(shardOwnedCoords.end(), holding.coordinates.begin(),
+                                        holding.coordinates.end());
         }
-        if (shardOwnedTiles.empty()) continue;
+        if (shardOwnedCoords.empty()) continue;
 
         const auto living = activeRaiderFactions();
         if (std::any_of(living.begin(), living.end(),
@@ -74,7 +82,7 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
             now.timeIntervalSince(cleared->timestamp) < campClearSpawnPauseSeconds)
             continue;
 
-        const auto camp = selectBalancedRaiderSpawnCoordinate(shard, shardOwnedTiles, allOwnedCoords);
+        const auto camp = selectBalancedRaiderSpawnCoordinate(shard, shardOwnedCoords, allOwnedCoords);
         if (!camp) continue;
         if (auto faction = spawnRaiderFaction(*camp, std::nullopt, std::nullopt, now))
             spawned.push_back(std::move(*faction));
@@ -119,7 +127,7 @@ RaiderTuning::StartingPower GameWorldEngine::proportionalRaiderStartingPower(con
 }
 
 std::optional<HexCoordinate> GameWorldEngine::selectBalancedRaiderSpawnCoordinate(
-    const HexShardID& shard, const std::vector<HexTile>& shardOwnedTiles,
+    const HexShardID& shard, const std::vector<HexCoordinate>& shardOwnedCoords,
     const std::vector<HexCoordinate>& allOwnedCoords) {
     if (allOwnedCoords.empty()) return std::nullopt;
     const std::unordered_set<HexCoordinate> owned(allOwnedCoords.begin(), allOwnedCoords.end());
@@ -127,8 +135,8 @@ std::optional<HexCoordinate> GameWorldEngine::selectBalancedRaiderSpawnCoordinat
 
     std::unordered_set<HexCoordinate> seen;
     std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best; // (-score, q, r)
-    for (const HexTile& ownedTile : shardOwnedTiles) {
-        for (const auto& candidate : ownedTile.coordinate.hexesWithin(RaiderTuning::maxSpawnDistanceFromBorder)) {
+    for (const HexCoordinate& ownedCoordinate : shardOwnedCoords) {
+        for (const auto& candidate : ownedCoordinate.hexesWithin(RaiderTuning::maxSpawnDistanceFromBorder)) {
             if (candidate.shardID() != shard || !seen.insert(candidate).second) continue;
             if (const HexTile* stored = tiles_.find(candidate); stored && (ownerOf(*stored) || stored->landmark))
                 continue;
@@ -217,17 +225,18 @@ std::optional<AIFaction> GameWorldEngine::spawnRaiderFactionNearby(std::optional
     const HexShardID shard = origin.shardID();
 
     std::vector<HexCoordinate> allOwnedCoords;
-    std::vector<HexTile> shardOwnedTiles;
+    std::vector<HexCoordinate> shardOwnedCoords;
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
         for (const auto& coordinate : coordinates) {
             allOwnedCoords.push_back(coordinate);
-            if (coordinate.shardID() == shard) shardOwnedTiles.push_back(*tiles_.find(coordinate));
+            if (coordinate.shardID() == shard) shardOwnedCoords.push_back(coordinate);
         }
     }
-    if (shardOwnedTiles.empty()) shardOwnedTiles.push_back(tileRef(origin));
+    // The origin's tile is read (and stored when new), as the fallback always did.
+    if (shardOwnedCoords.empty()) shardOwnedCoords.push_back(tileRef(origin).coordinate);
     if (allOwnedCoords.empty()) allOwnedCoords.push_back(origin);
 
-    std::optional<HexCoordinate> camp = selectBalancedRaiderSpawnCoordinate(shard, shardOwnedTiles, allOwnedCoords);
+    std::optional<HexCoordinate> camp = selectBalancedRaiderSpawnCoordinate(shard, shardOwnedCoords, allOwnedCoords);
     if (!camp) {
         for (const auto& candidate : origin.hexesWithin(3)) {
             if (candidate.distance(origin) < 2) continue;

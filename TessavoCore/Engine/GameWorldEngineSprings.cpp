@@ -28,9 +28,10 @@ std::int64_t siphonStrength(std::int64_t tier) { return tier >= 2 ? std::min(tie
 // order, each seeing what the ones before it changed.
 std::vector<HexCoordinate> structureCoordinates(const TileStore& store, RegionalImprovement improvement) {
     std::vector<HexCoordinate> found;
-    for (const auto& [coordinate, tile] : store.all())
+    for (const auto& coordinate : store.structureCoordinates()) {
+        const HexTile& tile = *store.find(coordinate);
         if (!isWildTile(tile) && carries(tile, improvement) && !tile.isUnderSiege) found.push_back(coordinate);
-    std::sort(found.begin(), found.end());
+    }
     return found;
 }
 

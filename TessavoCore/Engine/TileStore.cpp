@@ -70,6 +70,7 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     shielded_.erase(it->first);
     besieged_.erase(it->first);
     aboveLowestCapacity_.erase(it->first);
+    structures_.erase(it->first);
     tiles_.erase(it);
     return true;
 }
@@ -81,6 +82,7 @@ void TileStore::clear() {
     shielded_.clear();
     besieged_.clear();
     aboveLowestCapacity_.clear();
+    structures_.clear();
 }
 
 void TileStore::assign(Map&& tiles) {
@@ -102,11 +104,13 @@ void TileStore::reindex() {
     shielded_.clear();
     besieged_.clear();
     aboveLowestCapacity_.clear();
+    structures_.clear();
     for (const auto& [coordinate, tile] : tiles_) {
         index(coordinate, tile);
         if (tile.starterShieldTurns > 0) shielded_.insert(coordinate);
         if (tile.isUnderSiege) besieged_.insert(coordinate);
         if (tile.hx > PlayerState::minTileHXLimit) aboveLowestCapacity_.insert(coordinate);
+        if (tile.improvement) structures_.insert(coordinate);
     }
 }
 
@@ -132,6 +136,10 @@ void TileStore::trackFlags(const HexCoordinate& key, const HexTile& tile) {
         aboveLowestCapacity_.insert(key);
     else
         aboveLowestCapacity_.erase(key);
+    if (tile.improvement)
+        structures_.insert(key);
+    else
+        structures_.erase(key);
 }
 
 void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
@@ -219,6 +227,7 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 shielded_.erase(current->first);
                 besieged_.erase(current->first);
                 aboveLowestCapacity_.erase(current->first);
+                structures_.erase(current->first);
                 tiles_.erase(current);
             }
         }

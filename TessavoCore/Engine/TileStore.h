@@ -87,6 +87,8 @@ public:
     const OwnedSet& besiegedCoordinates() const { return besieged_; }
     // The tiles holding more HX than the lowest tile capacity (the only ones a capacity can clamp).
     const OwnedSet& aboveLowestCapacity() const { return aboveLowestCapacity_; }
+    // The tiles with a structure, whoever owns them.
+    const OwnedSet& structureCoordinates() const { return structures_; }
 
     // ---- Journal ----
     // A new mark at the current tiles.
@@ -126,6 +128,7 @@ private:
     OwnedSet shielded_;
     OwnedSet besieged_;
     OwnedSet aboveLowestCapacity_;
+    OwnedSet structures_;
     std::shared_ptr<Journal> journal_;
     bool changesOpen_ = false;
     Changes changes_;

@@ -177,6 +177,10 @@ TEST(GameWorldEngineChangeFeed, TheDispatcherReportsEachCommandAndEachRejectionO
     GameActionDispatcher dispatcher(32, 128, w.clock, w.random);
     const auto run = [&](GameAction action) { return dispatcher.dispatch(action, w.engine, "a", shard); };
 
+    // A refusal leaves the world as it was (the wild tile its read generated taken back): nothing to tell.
+    EXPECT_THROW(run(A::ReinforceTile{"a", east, 1}), GameEngineError);
+    EXPECT_TRUE(w.reports.empty());
+
     run(A::ClaimWildTile{"a", home, east});
     ASSERT_EQ(w.reports.size(), 1u);
     EXPECT_EQ(w.reports.back().changedCoordinates.front(), east);
