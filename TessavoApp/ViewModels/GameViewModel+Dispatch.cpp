@@ -35,7 +35,6 @@ std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
         return std::nullopt;
     }
 
-    onWorldChanged(WorldChange::everything());
     setErrorBanner(std::nullopt);
     if (successBanner && !successBanner->empty()) setStatusBanner(*successBanner);
     bumpStateVersion();
@@ -49,7 +48,8 @@ std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
 }
 
 void GameViewModel::onWorldChanged(const WorldChange& change) {
-    // Until the engine reports what each command touched, every change counts as a change of everything.
+    // The engine reports each command, turn and reset (its observer is installed at start); start-up reports
+    // everything itself.
     if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
     if (change.progress) {
         emit bookmarksChanged();

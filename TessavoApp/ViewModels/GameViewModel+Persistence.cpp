@@ -202,7 +202,6 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
 
     // 9. The world.
     engine_->clearWorldForOnboarding();
-    onWorldChanged(WorldChange::everything());
 
     // 10. Onboarding screens.
     auto& onboarding = OnboardingUIState::shared();

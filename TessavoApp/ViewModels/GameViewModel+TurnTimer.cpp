@@ -35,7 +35,6 @@ void GameViewModel::runTurnTick() {
     const std::int64_t turns = engine_->processElapsedTurns(now());
     if (turns == 0) return;
 
-    onWorldChanged(WorldChange::everything());
     const PlayerState player = localPlayer();
     const std::int64_t gain = player.hxBalance - reserveBefore;
     if (gain < 1) {

@@ -80,6 +80,7 @@ GameViewModel::~GameViewModel() {
         locationManager_->onLocationEnteredHexSample = nullptr;
     }
     actionDispatcher_.onPresentationEvent = nullptr;
+    if (engine_) engine_->setWorldChangeObserver(nullptr);
     presentationObservers_.clear();
     if (environment_.lifecycle) environment_.lifecycle->disconnect(this);
 }
@@ -151,6 +152,8 @@ void GameViewModel::start() {
         if (self) self->handleInitialLocationFix(fix);
     };
     restoreSavedWorldOrStartPlacement();
+    // From here on the engine tells what each command, turn and reset changed.
+    engine_->setWorldChangeObserver([this](const WorldChange& change) { onWorldChanged(change); });
 
     // 10. Inbox.
     setInboxItems(loadInboxItems());
