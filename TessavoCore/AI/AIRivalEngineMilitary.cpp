@@ -29,6 +29,14 @@ std::int64_t distanceToNearest(const HexCoordinate& from, const std::vector<HexC
     return nearest;
 }
 
+// The faction's coordinates by q, then r, as the turn's step found them.
+std::vector<HexCoordinate> ownedCoordinatesOf(const GameWorldEngine& engine, const std::string& factionID) {
+    const auto& owners = engine.ownedCoordinatesByOwner();
+    const auto owned = owners.find(factionID);
+    if (owned == owners.end()) return {};
+    return {owned->second.begin(), owned->second.end()};
+}
+
 bool isBorderTile(GameWorldEngine& engine, const HexTile& tile, const std::string& factionID) {
     for (const auto& neighbour : tile.coordinate.neighbors()) {
         if (!isOwnedBy(engine.tile(neighbour), factionID)) return true;
@@ -118,13 +126,16 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     if (found == engine.players().end()) return;
     const std::string displayName = found->second.displayName;
 
-    for (const HexTile& source : engine.ownedTiles(factionID)) {
+    // Tiles are read in place: reads only add wild tiles, a refused attack changes nothing, and the first
+    // success ends the step.
+    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
+        const HexTile& source = engine.tiles().at(at);
         if (source.hx < minimumSourceHX) continue;
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
 
-        for (const auto& neighbour : source.coordinate.neighbors()) {
-            const HexTile target = engine.tile(neighbour);
+        for (const auto& neighbour : at.neighbors()) {
+            const HexTile& target = engine.tileRef(neighbour);
             const std::string* ownerPtr = ownerOf(target);
             if (!ownerPtr || *ownerPtr == factionID) continue;
             const std::string owner = *ownerPtr;
@@ -139,7 +150,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
 
             CombatResolution resolution;
             if (!attempt([&] {
-                    resolution = engine.launchTacticalAttack(factionID, source.coordinate, neighbour, committed);
+                    resolution = engine.launchTacticalAttack(factionID, at, neighbour, committed);
                 }))
                 continue;
             engine.emitShardEvent(neighbour.shardID(), neighbour,
@@ -149,17 +160,17 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
         }
     }
 
-    for (const HexTile& source : engine.ownedTiles(factionID)) {
-        if (source.hx < minimumSourceHX) continue;
+    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
+        if (engine.tiles().at(at).hx < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
-        for (const auto& neighbour : source.coordinate.neighbors()) {
+        for (const auto& neighbour : at.neighbors()) {
             if (isWildTile(engine.tileRef(neighbour))) {
                 candidate = neighbour;
                 break;
             }
         }
         if (!candidate) continue;
-        if (!attempt([&] { engine.claimWildTile(factionID, source.coordinate, *candidate); })) continue;
+        if (!attempt([&] { engine.claimWildTile(factionID, at, *candidate); })) continue;
         engine.emitShardEvent(candidate->shardID(), *candidate,
                               "🚩 " + displayName + " expanded border to " + candidate->description() + ".");
         return;
@@ -183,13 +194,17 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const std::string displayName = found->second.displayName;
     std::set<HexCoordinate> acted;
 
-    std::vector<HexTile> sources;
-    for (const HexTile& tile : engine.ownedTiles(factionID))
-        if (tile.hx >= minimumSourceHX) sources.push_back(tile);
-    std::stable_sort(sources.begin(), sources.end(), [](const HexTile& a, const HexTile& b) { return a.hx > b.hx; });
+    struct Source {
+        HexCoordinate coordinate;
+        std::int64_t hx = 0;
+    };
+    std::vector<Source> sources;
+    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID))
+        if (const std::int64_t hx = engine.tiles().at(at).hx; hx >= minimumSourceHX) sources.push_back({at, hx});
+    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
 
     std::int64_t attacks = 0;
-    for (const HexTile& listed : sources) {
+    for (const Source& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
         const HexTile source = engine.tile(listed.coordinate);
         if (!isOwnedBy(source, factionID) || source.hx < minimumSourceHX) continue;
@@ -201,7 +216,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         std::optional<HexTile> chosen;
         const auto neighbours = source.coordinate.neighbors();
         for (std::size_t i = 0; i < neighbours.size(); ++i) {
-            const HexTile target = engine.tile(neighbours[i]);
+            const HexTile& target = engine.tileRef(neighbours[i]);
             const std::string* owner = ownerOf(target);
             if (!owner || target.starterShieldTurns > 0 || !isRaiderPrey(engine, factionID, *owner)) continue;
             const std::int64_t defense = engine.effectiveDefense(target);
@@ -230,11 +245,12 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
 
     const std::vector<HexCoordinate> prey = raiderTargetCoordinates(factionID, engine);
     if (prey.empty()) return;
-    for (const HexTile& tile : engine.ownedTiles(factionID)) {
-        if (tile.hx < minimumSourceHX || acted.count(tile.coordinate)) continue;
+    // Read in place: a refused claim changes nothing, and the first success ends the step.
+    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
+        if (engine.tiles().at(at).hx < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
-        for (const auto& neighbour : tile.coordinate.neighbors()) {
-            const HexTile candidate = engine.tile(neighbour);
+        for (const auto& neighbour : at.neighbors()) {
+            const HexTile& candidate = engine.tileRef(neighbour);
             if (!isWildTile(candidate) || candidate.landmark) continue;
             const std::tuple<std::int64_t, std::int64_t, std::int64_t> rank{distanceToNearest(neighbour, prey),
                                                                              neighbour.q, neighbour.r};
@@ -242,7 +258,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         }
         if (!best) continue;
         const HexCoordinate target{std::get<1>(*best), std::get<2>(*best)};
-        if (attempt([&] { engine.claimWildTile(factionID, tile.coordinate, target); })) return;
+        if (attempt([&] { engine.claimWildTile(factionID, at, target); })) return;
     }
 }
 

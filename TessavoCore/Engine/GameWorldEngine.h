@@ -703,6 +703,17 @@ private:
     std::map<std::string, std::int64_t> idleTurnsByPlayer_;
     bool isRestoringSnapshot_ = false;
 
+    // The latest encircled pockets and what they were worked out from: the tiles' ownership and the
+    // relations (alliances open a pocket). Working them out again from the same would read the same tiles
+    // (all stored by then) and give the same pockets.
+    struct PocketCache {
+        std::uint64_t ownershipVersion = 0;
+        std::map<std::string, DiplomaticRelation> relations;
+        std::map<std::string, DiplomaticRelation> pairwiseRelations;
+        std::set<HexCoordinate> pockets;
+    };
+    std::optional<PocketCache> pocketCache_;
+
     WorldChangeObserver worldChangeObserver_;
     int changeScopeDepth_ = 0;
     std::optional<ChangeBase> changeBase_;

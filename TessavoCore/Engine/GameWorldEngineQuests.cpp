@@ -55,7 +55,12 @@ std::vector<RegionalQuest> GameWorldEngine::defaultRegionalQuests() {
 void GameWorldEngine::evaluateQuests(const std::string& playerID) {
     const PlayerState* player = findPlayer(playerID);
     if (!player) return;
-    const std::vector<HexTile> owned = ownedTiles(playerID);
+    // The stored tiles themselves: nothing below writes a tile.
+    std::vector<const HexTile*> owned;
+    if (const auto* coordinates = tiles_.ownedCoordinates(playerID)) {
+        owned.reserve(coordinates->size());
+        for (const auto& coordinate : *coordinates) owned.push_back(tiles_.find(coordinate));
+    }
 
     const auto progressOf = [&](const std::string& id) -> std::optional<std::int64_t> {
         if (id == "quest-exp-1") {
@@ -64,18 +69,19 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
             return std::max(discovered, walked);
         }
         if (id == "quest-exp-2")
-            return std::any_of(owned.begin(), owned.end(), [](const HexTile& t) { return t.landmark.has_value(); });
+            return std::any_of(owned.begin(), owned.end(), [](const HexTile* t) { return t->landmark.has_value(); });
         if (id == "quest-bld-1")
-            return std::any_of(owned.begin(), owned.end(), [](const HexTile& t) { return t.structureTier >= 2; });
+            return std::any_of(owned.begin(), owned.end(), [](const HexTile* t) { return t->structureTier >= 2; });
         if (id == "quest-bld-2")
             return std::count_if(owned.begin(), owned.end(),
-                                 [](const HexTile& t) { return t.improvement.has_value(); });
+                                 [](const HexTile* t) { return t->improvement.has_value(); });
         if (id == "quest-str-1") {
             for (const auto& coordinate : tiles_.besiegedCoordinates())
                 if (!isOwnedBy(*tiles_.find(coordinate), playerID)) return 1;
             return 0;
         }
-        if (id == "quest-str-2") return std::any_of(owned.begin(), owned.end(), carriesWeapon);
+        if (id == "quest-str-2")
+            return std::any_of(owned.begin(), owned.end(), [](const HexTile* t) { return carriesWeapon(*t); });
         return std::nullopt;
     };
 

@@ -17,8 +17,12 @@ constexpr std::int64_t tendedHomeDistance = 2;
 } // namespace
 
 std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
-    // Copy the owner index first: reading border hexes may store new wild tiles.
-    const auto owners = tiles_.ownersIndex();
+    if (pocketCache_ && pocketCache_->ownershipVersion == tiles_.ownershipVersion() &&
+        pocketCache_->relations == world_.diplomaticRelations &&
+        pocketCache_->pairwiseRelations == world_.pairwiseDiplomaticRelations)
+        return pocketCache_->pockets;
+    // Reading border hexes may store new wild tiles; those belong to no one, so the owner index stays as it is.
+    const auto& owners = tiles_.ownersIndex();
     std::set<HexCoordinate> encircled;
 
     for (const auto& [owner, territory] : owners) {
@@ -56,6 +60,8 @@ std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
             if (closed) encircled.insert(pocket.begin(), pocket.end());
         }
     }
+    pocketCache_ = PocketCache{tiles_.ownershipVersion(), world_.diplomaticRelations,
+                               world_.pairwiseDiplomaticRelations, encircled};
     return encircled;
 }
 

@@ -65,6 +65,7 @@ const HexTile& TileStore::store(HexTile tile) {
 bool TileStore::erase(const HexCoordinate& coordinate) {
     const auto it = tiles_.find(coordinate);
     if (it == tiles_.end()) return false;
+    ++ownershipVersion_;
     noteWrite(it->first, &it->second);
     unindex(it->first, it->second);
     shielded_.erase(it->first);
@@ -83,6 +84,7 @@ void TileStore::clear() {
     besieged_.clear();
     aboveLowestCapacity_.clear();
     structures_.clear();
+    ++ownershipVersion_;
 }
 
 void TileStore::assign(Map&& tiles) {
@@ -105,6 +107,7 @@ void TileStore::reindex() {
     besieged_.clear();
     aboveLowestCapacity_.clear();
     structures_.clear();
+    ++ownershipVersion_;
     for (const auto& [coordinate, tile] : tiles_) {
         index(coordinate, tile);
         if (tile.starterShieldTurns > 0) shielded_.insert(coordinate);
@@ -120,7 +123,10 @@ const TileStore::OwnedSet* TileStore::ownedCoordinates(const std::string& player
 }
 
 void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
-    if (const std::string* owner = ownerOf(tile)) byOwner_[*owner].insert(key);
+    if (const std::string* owner = ownerOf(tile)) {
+        byOwner_[*owner].insert(key);
+        ++ownershipVersion_;
+    }
 }
 
 void TileStore::trackFlags(const HexCoordinate& key, const HexTile& tile) {
@@ -145,6 +151,7 @@ void TileStore::trackFlags(const HexCoordinate& key, const HexTile& tile) {
 void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
     const std::string* owner = ownerOf(tile);
     if (!owner) return;
+    ++ownershipVersion_;
     const auto it = byOwner_.find(*owner);
     if (it == byOwner_.end()) return;
     it->second.erase(key);
@@ -223,6 +230,7 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 trackFlags(entry.coordinate, *entry.previous);
                 tiles_.insert_or_assign(entry.coordinate, *entry.previous);
             } else if (current != tiles_.end()) {
+                ++ownershipVersion_;
                 unindex(current->first, current->second);
                 shielded_.erase(current->first);
                 besieged_.erase(current->first);

@@ -87,6 +87,9 @@ public:
     const OwnedSet& besiegedCoordinates() const { return besieged_; }
     // The tiles holding more HX than the lowest tile capacity (the only ones a capacity can clamp).
     const OwnedSet& aboveLowestCapacity() const { return aboveLowestCapacity_; }
+    // Moves on whenever a tile changes owner, an owned tile comes or goes, any tile is erased, or the map is
+    // replaced: what depends on ownership alone can be kept while it stands still.
+    std::uint64_t ownershipVersion() const { return ownershipVersion_; }
     // The tiles with a structure, whoever owns them.
     const OwnedSet& structureCoordinates() const { return structures_; }
 
@@ -129,6 +132,7 @@ private:
     OwnedSet besieged_;
     OwnedSet aboveLowestCapacity_;
     OwnedSet structures_;
+    std::uint64_t ownershipVersion_ = 0;
     std::shared_ptr<Journal> journal_;
     bool changesOpen_ = false;
     Changes changes_;
