@@ -80,7 +80,6 @@ void GameViewModel::performEngineAction(const GameAction& action, const std::str
         refused();
         return;
     }
-    onWorldChanged(WorldChange::everything());
     setErrorBanner(std::nullopt);
     if (!successBanner.empty()) setStatusBanner(successBanner);
     bumpStateVersion();

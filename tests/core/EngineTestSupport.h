@@ -32,6 +32,7 @@ struct GameWorldEngineTestAccess {
         engine.idleTurnsByPlayer_[playerID] = turns;
     }
     static void setCurrentTurn(GameWorldEngine& engine, std::int64_t turn) { engine.world_.currentTurn = turn; }
+    static void erase(GameWorldEngine& engine, const HexCoordinate& at) { engine.tiles_.erase(at); }
     static void subscribe(GameWorldEngine& engine, const HexShardID& shard) { engine.subscribeShard(shard); }
     static void setRaiders(GameWorldEngine& engine, std::vector<RaiderCamp> camps, std::vector<RaiderPatrol> patrols) {
         engine.transient_.raiderCamps = std::move(camps);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -41,6 +44,31 @@ TEST(GameWorldEngineSiege, SurroundedTileIsBesiegedOnceAndOnlyItsPocket) {
     EXPECT_EQ(w.engine.shardEventLog(), log);
     // b's ring borders wild land everywhere: not besieged.
     EXPECT_FALSE(w.engine.tile({1, 0}).isUnderSiege);
+}
+
+// The pockets of one call are kept for the next; whatever they were worked out from moves them again.
+TEST(GameWorldEngineSiege, PocketsFollowEveryChangeBetweenTwoReadings) {
+    struct Case {
+        std::string name;
+        std::function<void(RingWorld&)> change;
+        bool stillBesieged;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](RingWorld&) {}, true},
+        {"a ring tile goes wild", [](RingWorld& w) { w.editTile({1, 0}, [](HexTile& t) { t.ownership = TileOwnership::wild(); }); }, false},
+        {"a ring tile is erased", [](RingWorld& w) { GameWorldEngineTestAccess::erase(w.engine, {1, 0}); }, false},
+        {"the ring's owner becomes an ally", [](RingWorld& w) { w.engine.setDiplomaticRelation(DiplomaticRelation::pact, "a", "b"); }, false},
+        {"the centre changes hands", [](RingWorld& w) { w.own(w.centre, "b"); }, false},
+        {"the world is restored as it was",
+         [](RingWorld& w) { w.engine.restore(w.engine.exportSnapshot(0, 0)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RingWorld w;
+        ASSERT_EQ(w.engine.detectEncircledPockets(), (std::set<HexCoordinate>{w.centre}));
+        c.change(w);
+        EXPECT_EQ(w.engine.detectEncircledPockets().count(w.centre) == 1, c.stillBesieged);
+    }
 }
 
 TEST(GameWorldEngineSiege, WildOrAlliedNeighbourBreaksTheRing) {
