@@ -76,7 +76,7 @@ inline const PreparedWorld& demonstrationWorldAtTurn(std::int64_t turns) {
 }
 
 // The local player owning `owned` tiles in one block around the origin (the bench world's rivals besides),
-// as an authoritative client or running every step locally.
+// as an authoritative client or running every step locally, one turn into the game.
 inline PreparedWorld makeTerritoryWorld(std::int64_t owned, bool authoritative) {
     PreparedWorld world;
     world.clock = std::make_shared<ManualClock>(Date(0));
@@ -109,6 +109,9 @@ inline PreparedWorld makeTerritoryWorld(std::int64_t owned, bool authoritative) 
             ++claimed;
         }
     }
+    // A game under way: one turn played, so the turn measured is one like every later one.
+    world.clock->advance(GameWorldEngine::turnDurationSeconds);
+    engine.processElapsedTurns(world.clock->now());
     return world;
 }
 

@@ -41,12 +41,13 @@ std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
                 }
             }
 
-            const std::unordered_set<HexCoordinate> members(pocket.begin(), pocket.end());
+            // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
+            // border is the neighbours outside the territory.
             std::vector<HexCoordinate> border;
             std::unordered_set<HexCoordinate> borderSeen;
             for (const auto& c : pocket)
                 for (const auto& neighbour : c.neighbors())
-                    if (!members.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
+                    if (!territory.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
             if (border.empty()) continue;
 
             bool closed = true;

@@ -36,6 +36,12 @@ void GameWorldEngine::copyStateFrom(const GameWorldEngine& other) {
     isAuthoritativeMultiplayerClient_ = other.isAuthoritativeMultiplayerClient_;
     gridAnchor_ = other.gridAnchor_;
     idleTurnsByPlayer_ = other.idleTurnsByPlayer_;
+    // The same tiles and relations: the other engine's pockets hold here, under this store's version.
+    pocketCache_ = other.pocketCache_;
+    if (pocketCache_ && other.pocketCache_->ownershipVersion == other.tiles_.ownershipVersion())
+        pocketCache_->ownershipVersion = tiles_.ownershipVersion();
+    else
+        pocketCache_.reset();
 }
 
 void GameWorldEngine::restoreWorld(WorldState&& world) {
