@@ -10,6 +10,7 @@
 #include "Engine/GameWorldEngine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -23,9 +24,15 @@ constexpr std::int64_t weakTileHX = 1;
 
 using ai::attempt;
 
+// HexCoordinate::distance written out, so that the scan over every prey tile stays in this loop.
 std::int64_t distanceToNearest(const HexCoordinate& from, const std::vector<HexCoordinate>& targets) {
     std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
-    for (const auto& target : targets) nearest = std::min(nearest, from.distance(target));
+    for (const auto& target : targets) {
+        const std::int64_t dq = std::llabs(from.q - target.q);
+        const std::int64_t dr = std::llabs(from.r - target.r);
+        const std::int64_t ds = std::llabs(from.s() - target.s());
+        nearest = std::min(nearest, std::max({dq, dr, ds}));
+    }
     return nearest;
 }
 
