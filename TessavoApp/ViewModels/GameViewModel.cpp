@@ -277,8 +277,9 @@ std::int64_t GameViewModel::turnIncome() const { return engine_->turnHXIncome(Ga
 std::string GameViewModel::ownRemotePlayerID() const { return "player-" + multiplayerSync_->baseDeviceUUID(); }
 
 HexShardID GameViewModel::activeCanonicalShardID() const {
-    const LocationCoordinate2D band{HexCoordinate::gridBandLatitude(anchorCoordinate_.latitude), 0};
-    return HexCoordinate::from(anchorCoordinate_, band).shardID();
+    // The player lives where the base is, or will be.
+    const HexCoordinate hex = isPlacingHomeBase_ ? candidateHomeBaseHex_ : localPlayer().homeBaseCoordinate;
+    return hex.canonicalGlobalCoordinate(anchorCoordinate_).shardID();
 }
 
 ShardSyncStatus GameViewModel::shardSyncStatus() const {

@@ -479,7 +479,7 @@ public:
     std::int64_t hourlyIncome() const { return turnIncome(); }
     // "player-" followed by the device identity: this device's own commands come back under it.
     std::string ownRemotePlayerID() const;
-    // The shard of the anchor on the canonical global grid.
+    // The shard, on the canonical global grid, of the candidate home-base hex while placing, else of the home base.
     HexShardID activeCanonicalShardID() const;
     // The saved display names, when they still pass validation (normalised).
     static std::optional<std::string> loadSavedDisplayName(const SettingsStore& settings);

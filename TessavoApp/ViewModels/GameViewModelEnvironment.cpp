@@ -13,6 +13,7 @@
 #include "ViewModels/DioramaAnimator.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/ServerMultiplayerSync.h"
 
 namespace tessavo {
 
@@ -35,7 +36,9 @@ GameViewModelEnvironment desktopEnvironment() {
     environment.makeAnimator = [scheduler = environment.scheduler] {
         return std::make_unique<EngineDioramaAnimator>(scheduler);
     };
-    environment.makeMultiplayerSync = [](GameViewModel&) { return std::make_unique<OfflineMultiplayerSync>(); };
+    environment.makeMultiplayerSync = [](GameViewModel& viewModel) {
+        return std::make_unique<ServerMultiplayerSync>(viewModel);
+    };
     environment.notificationService = &LocalNotificationService::shared();
     environment.gameCenter = &GameCenterService::shared();
     return environment;

@@ -40,7 +40,7 @@ struct GameViewModelEnvironment {
 
     // The installed environment, else the desktop's: the user's settings, the system clock and timers, the
     // location service of the command line, the shared sound, haptics, notification and sign-in services,
-    // the application's lifecycle and no backend traffic yet.
+    // the application's lifecycle and the backend connection.
     static GameViewModelEnvironment standard();
     // Replaces what standard() gives (screen tests); an empty function restores the desktop's.
     static void installStandard(std::function<GameViewModelEnvironment()> make);

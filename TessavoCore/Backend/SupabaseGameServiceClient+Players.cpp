@@ -12,6 +12,13 @@ QCoro::Task<std::vector<SupabasePlayerRow>> SupabaseGameServiceClient::fetchPlay
     co_return requiredRows(co_await rows_->select(tables::players, std::move(query), timeouts_.standard));
 }
 
+QCoro::Task<std::optional<SupabasePlayerRow>> SupabaseGameServiceClient::fetchPlayer(std::string id) {
+    RowQuery query{.filters = {RowFilter::equals("id", std::move(id))}, .columns = "*"};
+    auto rows = requiredRows(co_await rows_->select(tables::players, std::move(query), timeouts_.standard));
+    if (rows.empty()) co_return std::nullopt;
+    co_return std::move(rows.front());
+}
+
 QCoro::Task<bool> SupabaseGameServiceClient::isDisplayNameAvailable(std::string name,
                                                                    std::optional<std::string> excludingPlayerID) {
     const auto validation = PlayerDisplayNameValidator::validate(name);

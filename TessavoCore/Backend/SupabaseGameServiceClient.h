@@ -118,6 +118,8 @@ public:
 
     // Players.
     QCoro::Task<std::vector<SupabasePlayerRow>> fetchPlayers();
+    // The one row of the player, none when the table holds no such row.
+    QCoro::Task<std::optional<SupabasePlayerRow>> fetchPlayer(std::string id);
     QCoro::Task<bool> isDisplayNameAvailable(std::string name, std::optional<std::string> excludingPlayerID);
     QCoro::Task<void> upsertPlayer(std::string id, std::string username, std::optional<std::string> gameCenterId,
                                    std::string factionName, std::string colorHex, std::int64_t reserveHX,

@@ -1,0 +1,337 @@
+// The start-up connection: verify the backend, register or restore the player, subscribe to the player's shard
+// and run the first pull. Also the player-list read with its own direct request and the shard subscription.
+
+#include "ViewModels/ServerMultiplayerSync.h"
+
+#include "Backend/SupabaseBackendConfig.h"
+#include "Backend/SupabaseGameServiceClient.h"
+#include "Backend/SupabaseRest.h"
+#include "Backend/SupabaseRestTransport.h"
+#include "Backend/SupabaseServiceError.h"
+#include "Models/PlayerDisplayNameValidator.h"
+#include "Platform/MainThread.h"
+#include "Platform/SettingsStore.h"
+#include "Services/GameCenterService.h"
+#include "ViewModels/GameViewModel.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <exception>
+#include <regex>
+
+namespace tessavo {
+
+namespace {
+
+constexpr const char* serverResetMessage = "🌐 Server reset · Choose your display name";
+constexpr const char* placeHomeBaseMessage = "📍 Place your Home Base to begin";
+
+// Ends a task started from the interface: nothing it throws may reach the event loop.
+QCoro::Task<> runQuietly(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qWarning() << "multiplayer task failed:" << e.what();
+    } catch (...) {
+        qWarning() << "multiplayer task failed";
+    }
+}
+
+ServerMultiplayerSync* syncOf(GameViewModel& viewModel) {
+    return dynamic_cast<ServerMultiplayerSync*>(&viewModel.multiplayerSync());
+}
+
+// A run of digits between two dots followed by more digits loses the first run: ".5.25" reads ".25".
+std::string collapseDoubleFractions(const std::string& body) {
+    static const std::regex pattern(R"(\.\d+\.(\d+))");
+    return std::regex_replace(body, pattern, ".$1");
+}
+
+} // namespace
+
+void ServerMultiplayerSync::launch(QCoro::Task<> task) { runQuietly(std::move(task)); }
+
+void ServerMultiplayerSync::startMultiplayerServices() {
+    QPointer<GameViewModel> guard(&viewModel_);
+    viewModel_.gameCenter().authenticateLocalPlayer(
+        [guard](bool authenticated, const std::optional<std::string>& playerID, const std::optional<std::string>&) {
+            postToMainThread([guard, authenticated, playerID] {
+                if (!guard || !authenticated || !playerID) return;
+                ServerMultiplayerSync* sync = syncOf(*guard);
+                if (!sync || guard->isBackendResetInProgress() || !guard->isServerConnected() ||
+                    !guard->hasRegisteredPlayerOnServer())
+                    return;
+                sync->launch(sync->upsertFullPlayerRow(guard->serviceClient(), sync->remoteDisplayName(), *playerID));
+            });
+        });
+    retryServerConnection();
+}
+
+void ServerMultiplayerSync::retryServerConnection() {
+    QPointer<GameViewModel> guard(&viewModel_);
+    postToMainThread([guard] {
+        if (!guard) return;
+        if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->launch(sync->connectAndVerifyServer());
+    });
+}
+
+void ServerMultiplayerSync::failConnection(const std::string& description) {
+    viewModel_.setIsMultiplayerActive(false);
+    viewModel_.setHasRecentShardSyncError(true);
+    viewModel_.setMultiplayerStatus("🔴 Offline: " + description);
+    viewModel_.setServerBootState(ServerBootState::failed(description));
+}
+
+bool ServerMultiplayerSync::isUntouchedDevice() const {
+    return viewModel_.isPlacingHomeBase() && viewModel_.engine().ownedTiles(GameWorldEngine::localPlayerID).empty() &&
+           viewModel_.localPlayer().hxBalance == freshPlayerReserveHX && !viewModel_.chosenPlayerDisplayName();
+}
+
+QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
+    QPointer<GameViewModel> guard(&viewModel_);
+    GameViewModel& vm = viewModel_;
+
+    // Without a backend of its own the device plays on the stored one, else the build's.
+    if (vm.serviceClient()->config().isMockTransport) {
+        const auto settings = vm.environment().settings;
+        const SupabaseBackendConfig config =
+            SupabaseBackendConfig::loadAppConfig([settings](const std::string& name) -> std::optional<std::string> {
+                const QVariant stored = settings->value(QString::fromStdString(name));
+                if (!stored.isValid()) return std::nullopt;
+                return stored.toString().toStdString();
+            });
+        if (!(config == vm.serviceClient()->config()))
+            vm.setServiceClient(std::make_shared<SupabaseGameServiceClient>(config));
+    }
+
+    vm.setServerBootState(ServerBootState::connecting("Connecting to Tessavo server..."));
+    vm.setMultiplayerStatus("Connecting...");
+    vm.setIsMultiplayerActive(false);
+    vm.setHasRecentShardSyncError(false);
+
+    std::optional<std::string> failure;
+    auto client = vm.serviceClient();
+    try {
+        co_await client->verifyConnection(connectionTimeoutSeconds);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!guard) co_return;
+    if (failure) {
+        failConnection(*failure);
+        co_return;
+    }
+    vm.engine().setIsAuthoritativeMultiplayerClient(!client->config().isMockTransport);
+    vm.setServerBootState(ServerBootState::connecting("Syncing shard & players..."));
+
+    const std::string remoteID = persistentRemotePlayerID();
+    const Players players = co_await fetchPlayersResiliently();
+    if (!guard) co_return;
+    bool wasRead = players.wasRead;
+    std::optional<SupabasePlayerRow> ownRow;
+    if (wasRead) {
+        const auto found = std::find_if(players.rows.begin(), players.rows.end(),
+                                        [&](const SupabasePlayerRow& row) { return row.id == remoteID; });
+        if (found != players.rows.end()) ownRow = *found;
+    }
+    if (wasRead && !ownRow) {
+        const OwnRowRead confirmation = co_await fetchOwnRow(vm.serviceClient(), remoteID);
+        if (!guard) co_return;
+        wasRead = confirmation.wasRead;
+        ownRow = confirmation.row;
+    }
+
+    if (wasRead && !ownRow) {
+        if (!isUntouchedDevice()) vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
+        try {
+            co_await registerFreshPlayer(vm.serviceClient(), guard);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!guard) co_return;
+        if (failure) {
+            failConnection(*failure);
+            co_return;
+        }
+    } else if (!wasRead) {
+        vm.setHasRegisteredPlayerOnServer(true);
+        vm.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
+                                              !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
+    } else if (!ownRow->homeQ || !ownRow->homeR) {
+        if (!vm.isPlacingHomeBase()) vm.resetLocalDeviceToFreshInstall(placeHomeBaseMessage, true);
+        vm.setHasRegisteredPlayerOnServer(true);
+        vm.setHasCompletedInitialServerUpload(false);
+    } else {
+        // The row's other columns come in with the first pull.
+        vm.setIsPlacingHomeBase(false);
+        vm.setHasRegisteredPlayerOnServer(true);
+        vm.setHasCompletedInitialServerUpload(true);
+    }
+
+    if (!vm.chosenPlayerDisplayName()) {
+        vm.setCanDismissDisplayNamePrompt(false);
+        vm.setIsShowingDisplayNamePrompt(true);
+    }
+    // Taken after the decision: a reset or the end of placement moves the shard.
+    const HexShardID shard = vm.activeCanonicalShardID();
+    if (const auto connected = vm.connectedShardID(); connected && *connected != shard)
+        vm.serviceClient()->unsubscribe(*connected);
+    vm.setConnectedShardID(shard);
+    subscribeClient(shard);
+
+    try {
+        co_await pullPlayersAndShardTiles(shard, false, false);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!guard) co_return;
+    if (failure) {
+        failConnection(*failure);
+        co_return;
+    }
+    vm.setHasRecentShardSyncError(false);
+    vm.setServerBootState(ServerBootState::connected());
+}
+
+QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client,
+                                                         QPointer<GameViewModel> guard) {
+    GameViewModel& vm = viewModel_;
+    const PlayerState current = vm.localPlayer();
+    PlayerState fresh;
+    fresh.id = GameWorldEngine::localPlayerID;
+    fresh.displayName = remoteDisplayName();
+    fresh.factionColorHex = current.factionColorHex;
+    fresh.isAI = false;
+    fresh.hxBalance = freshPlayerReserveHX;
+    fresh.homeBaseCoordinate = current.homeBaseCoordinate;
+    fresh.isPrivacySafeHomeBase = current.isPrivacySafeHomeBase;
+    fresh.maxTileHXLimit = PlayerState::minTileHXLimit;
+    fresh.hasPlacedBase = false;
+    fresh.diplomacyKarma = 0;
+    vm.engine().registerPlayer(fresh);
+
+    const std::string remoteID = persistentRemotePlayerID();
+    std::string name = remoteDisplayName();
+    const int attemptsAllowed = vm.chosenPlayerDisplayName() ? 1 : registrationAttemptsWithoutChosenName;
+    for (int attempt = 1;; ++attempt) {
+        bool clashed = false;
+        try {
+            co_await client->upsertPlayer(remoteID, name, authenticatedGameCenterID(), name, fresh.factionColorHex,
+                                          freshPlayerReserveHX, ResourceBundle::zero(), std::nullopt,
+                                          fresh.isPrivacySafeHomeBase, true, std::nullopt);
+        } catch (const SupabaseServiceError&) {
+            // A chosen name is never replaced behind the player's back.
+            if (vm.chosenPlayerDisplayName() || attempt == attemptsAllowed) throw;
+            clashed = true;
+        }
+        if (!guard) co_return;
+        if (!clashed) break;
+        name = PlayerDisplayNameValidator::generateProvisionalName(std::nullopt, random());
+        vm.setProvisionalPlayerDisplayName(name);
+        vm.environment().settings->setValue(QString::fromLatin1(GameViewModel::provisionalDisplayNameDefaultsKey),
+                                            QString::fromStdString(name));
+    }
+
+    const auto& players = vm.engine().players();
+    if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
+        const std::string& shown = found->second.displayName;
+        if (shown.empty() || shown == "You" || !vm.chosenPlayerDisplayName()) {
+            PlayerState renamed = found->second;
+            renamed.displayName = name;
+            vm.engine().registerPlayer(renamed);
+        }
+    }
+    vm.setHasRegisteredPlayerOnServer(true);
+    vm.setHasCompletedInitialServerUpload(false);
+}
+
+QCoro::Task<ServerMultiplayerSync::OwnRowRead>
+ServerMultiplayerSync::fetchOwnRow(std::shared_ptr<SupabaseGameServiceClient> client, std::string id) {
+    try {
+        auto row = co_await client->fetchPlayer(std::move(id));
+        co_return OwnRowRead{true, std::move(row)};
+    } catch (const std::exception&) {
+        co_return OwnRowRead{};
+    }
+}
+
+QCoro::Task<ServerMultiplayerSync::Players> ServerMultiplayerSync::fetchPlayersResiliently() {
+    const auto client = viewModel_.serviceClient();
+    try {
+        auto rows = co_await client->fetchPlayers();
+        co_return Players{std::move(rows), true};
+    } catch (const std::exception&) {
+    }
+    const SupabaseBackendConfig config = client->config();
+    if (config.isMockTransport) co_return Players{};
+
+    // The client's read refused the answer; read the table directly and take what decodes.
+    try {
+        SupabaseRestTransport rest(config.endpointURL, config.anonKey);
+        SupabaseRestTransport::Request request{"GET", rest.restURL("players", {{"select", "*"}}), std::nullopt,
+                                               directPlayersReadTimeoutSeconds, false};
+        const HTTPAnswer answer = co_await rest.send(std::move(request));
+        const auto body = rest::utf8Text(answer.body);
+        if (!body) co_return Players{};
+        auto rows = rest::decodeRows<SupabasePlayerRow>(QByteArray::fromStdString(collapseDoubleFractions(*body)));
+        co_return Players{std::move(rows), true};
+    } catch (const std::exception&) {
+        co_return Players{};
+    }
+}
+
+void ServerMultiplayerSync::subscribeClient(const HexShardID& shard) {
+    QPointer<GameViewModel> guard(&viewModel_);
+    viewModel_.serviceClient()->subscribe(shard, [guard](const RegionShardEvent& event) {
+        // Called on the client's threads: only the copy crosses to the main thread.
+        postToMainThread([guard, event] {
+            if (!guard) return;
+            if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->handleRemoteShardEvent(event);
+        });
+    });
+}
+
+void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent&) {}
+
+void ServerMultiplayerSync::subscribeToRemoteShard(const HexShardID& shard) {
+    if (viewModel_.isBackendResetInProgress()) return;
+    const std::int64_t generation = viewModel_.syncBookkeeping().backendResetGeneration;
+    viewModel_.setConnectedShardID(shard);
+    subscribeClient(shard);
+    QPointer<GameViewModel> guard(&viewModel_);
+    postToMainThread([guard, shard, generation] {
+        if (!guard) return;
+        if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->launch(sync->pullAfterSubscribing(shard, generation));
+    });
+}
+
+QCoro::Task<> ServerMultiplayerSync::pullAfterSubscribing(HexShardID shard, std::int64_t generation) {
+    QPointer<GameViewModel> guard(&viewModel_);
+    const auto isCurrent = [&] {
+        return guard && guard->syncBookkeeping().backendResetGeneration == generation &&
+               !guard->isBackendResetInProgress();
+    };
+    if (!isCurrent()) co_return;
+    std::optional<std::string> failure;
+    try {
+        co_await pullPlayersAndShardTiles(shard, false, false);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure && isCurrent()) {
+        viewModel_.setIsMultiplayerActive(false);
+        viewModel_.setMultiplayerStatus("🔴 Offline: " + *failure);
+    }
+}
+
+void ServerMultiplayerSync::refreshRemoteShardForCurrentAnchor() {
+    if (viewModel_.isBackendResetInProgress()) return;
+    const HexShardID shard = viewModel_.activeCanonicalShardID();
+    const auto connected = viewModel_.connectedShardID();
+    if (connected == shard) return;
+    if (connected) viewModel_.serviceClient()->unsubscribe(*connected);
+    subscribeToRemoteShard(shard);
+}
+
+} // namespace tessavo

@@ -1,0 +1,208 @@
+// The device's backend identity and the player's display names.
+
+#include "ViewModels/ServerMultiplayerSync.h"
+
+#include "Backend/SupabaseGameServiceClient.h"
+#include "Backend/SupabaseServiceError.h"
+#include "Foundation/Random.h"
+#include "Foundation/Text.h"
+#include "Foundation/UUID.h"
+#include "Models/PlayerDisplayNameValidator.h"
+#include "Platform/SettingsStore.h"
+#include "Services/GameCenterService.h"
+#include "ViewModels/GameViewModel.h"
+
+#include <exception>
+
+namespace tessavo {
+
+namespace {
+
+QString key(const char* name) { return QString::fromLatin1(name); }
+
+std::string storedText(const SettingsStore& settings, const char* name) {
+    const QVariant stored = settings.value(key(name));
+    return stored.isValid() ? stored.toString().toStdString() : std::string();
+}
+
+} // namespace
+
+ServerMultiplayerSync::ServerMultiplayerSync(GameViewModel& viewModel, std::shared_ptr<RandomSource> random)
+    : viewModel_(viewModel), random_(std::move(random)) {}
+
+ServerMultiplayerSync::~ServerMultiplayerSync() = default;
+
+RandomSource& ServerMultiplayerSync::random() const {
+    return random_ ? *random_ : static_cast<RandomSource&>(SystemRandomSource::shared());
+}
+
+std::string ServerMultiplayerSync::baseDeviceUUID() {
+    SettingsStore& settings = *viewModel_.environment().settings;
+    if (std::string stored = storedText(settings, GameViewModel::baseDeviceUUIDDefaultsKey); !stored.empty())
+        return stored;
+
+    // An identity of an older build carries its prefix.
+    std::string legacy = storedText(settings, legacyDevicePlayerIDDefaultsKey);
+    if (legacy.starts_with("dev-"))
+        legacy.erase(0, 4);
+    else if (legacy.starts_with("p1-") || legacy.starts_with("p2-"))
+        legacy.erase(0, 3);
+    std::string identity = !legacy.empty() ? legacy : text::lowercased(UUID::generate(random()).uuidString().substr(0, 8));
+    settings.setValue(key(GameViewModel::baseDeviceUUIDDefaultsKey), QString::fromStdString(identity));
+    return identity;
+}
+
+std::string ServerMultiplayerSync::persistentRemotePlayerID() { return "player-" + baseDeviceUUID(); }
+
+std::optional<std::string> ServerMultiplayerSync::authenticatedGameCenterID() const {
+    const GameCenterService& gameCenter = viewModel_.gameCenter();
+    if (!gameCenter.isAuthenticated() || gameCenter.localPlayerID().empty()) return std::nullopt;
+    return gameCenter.localPlayerID();
+}
+
+std::string ServerMultiplayerSync::ensureProvisionalDisplayName() {
+    if (const auto& current = viewModel_.provisionalPlayerDisplayName())
+        if (auto normalized = PlayerDisplayNameValidator::validate(*current).normalizedValue()) return *normalized;
+    if (auto stored = GameViewModel::loadSavedProvisionalDisplayName(*viewModel_.environment().settings)) {
+        viewModel_.setProvisionalPlayerDisplayName(*stored);
+        return *stored;
+    }
+    std::string made = PlayerDisplayNameValidator::generateProvisionalName(baseDeviceUUID(), random());
+    viewModel_.setProvisionalPlayerDisplayName(made);
+    viewModel_.environment().settings->setValue(key(GameViewModel::provisionalDisplayNameDefaultsKey),
+                                                QString::fromStdString(made));
+    return made;
+}
+
+std::string ServerMultiplayerSync::remoteDisplayName() {
+    if (const auto& chosen = viewModel_.chosenPlayerDisplayName(); chosen && !chosen->empty()) return *chosen;
+    return ensureProvisionalDisplayName();
+}
+
+std::string ServerMultiplayerSync::suggestedPlayerDisplayName() const {
+    if (const auto& chosen = viewModel_.chosenPlayerDisplayName(); chosen && !chosen->empty()) return *chosen;
+    const GameCenterService& gameCenter = viewModel_.gameCenter();
+    // "Player" is the game service's placeholder alias, not a name.
+    if (gameCenter.isAuthenticated() && !text::caseInsensitiveEquals(gameCenter.playerAlias(), "Player"))
+        if (auto normalized = PlayerDisplayNameValidator::validate(gameCenter.playerAlias()).normalizedValue())
+            return *normalized;
+    return {};
+}
+
+void ServerMultiplayerSync::openDisplayNameEditor() {
+    viewModel_.setCanDismissDisplayNamePrompt(viewModel_.chosenPlayerDisplayName().has_value());
+    viewModel_.setIsShowingDisplayNamePrompt(true);
+}
+
+CanonicalFrame ServerMultiplayerSync::canonicalFrame() {
+    return {viewModel_.anchorCoordinate(), persistentRemotePlayerID()};
+}
+
+GameAction ServerMultiplayerSync::canonicalizeAction(const GameAction& action) {
+    return tessavo::canonicalizeAction(action, canonicalFrame());
+}
+
+QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::checkDisplayNameAvailability(std::string name) {
+    const auto validation = PlayerDisplayNameValidator::validate(name);
+    if (!validation.isValid()) co_return DisplayNameAvailabilityStatus::invalid(*validation.errorMessage());
+    const std::string normalized = *validation.normalizedValue();
+    const auto client = viewModel_.serviceClient();
+    try {
+        const bool isFree = co_await client->isDisplayNameAvailable(normalized, persistentRemotePlayerID());
+        co_return isFree ? DisplayNameAvailabilityStatus::available(normalized)
+                         : DisplayNameAvailabilityStatus::taken(normalized);
+    } catch (const std::exception& e) {
+        co_return DisplayNameAvailabilityStatus::networkError(e.what());
+    }
+}
+
+QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerDisplayName(std::string name) {
+    const auto validation = PlayerDisplayNameValidator::validate(name);
+    if (!validation.isValid()) co_return DisplayNameAvailabilityStatus::invalid(*validation.errorMessage());
+    const std::string normalized = *validation.normalizedValue();
+    QPointer<GameViewModel> guard(&viewModel_);
+    const auto client = viewModel_.serviceClient();
+    try {
+        const bool isFree = co_await client->isDisplayNameAvailable(normalized, persistentRemotePlayerID());
+        if (!guard) co_return DisplayNameAvailabilityStatus{};
+        if (!isFree) co_return DisplayNameAvailabilityStatus::taken(normalized);
+        co_await upsertFullPlayerRow(client, normalized, authenticatedGameCenterID());
+    } catch (const SupabaseServiceError& e) {
+        co_return DisplayNameAvailabilityStatus::taken(e.name());
+    } catch (const std::exception& e) {
+        co_return DisplayNameAvailabilityStatus::networkError(e.what());
+    }
+    if (!guard) co_return DisplayNameAvailabilityStatus{};
+
+    GameViewModel& vm = viewModel_;
+    if (!vm.isPlacingHomeBase() && !vm.hasCompletedInitialServerUpload()) {
+        const auto owned = vm.engine().ownedTiles(GameWorldEngine::localPlayerID);
+        for (const HexTile& tile : owned) {
+            // Each tile is sent once; one that fails is left for the next full upload.
+            try {
+                co_await client->upsertTileRow(canonicalRow(tile, canonicalFrame(), vm.now()));
+            } catch (const std::exception&) {
+            }
+            if (!guard) co_return DisplayNameAvailabilityStatus{};
+        }
+        if (!owned.empty()) vm.setHasCompletedInitialServerUpload(true);
+    }
+
+    SettingsStore& settings = *vm.environment().settings;
+    settings.setValue(key(GameViewModel::playerDisplayNameDefaultsKey), QString::fromStdString(normalized));
+    settings.remove(key(GameViewModel::provisionalDisplayNameDefaultsKey));
+    vm.setProvisionalPlayerDisplayName(std::nullopt);
+    vm.setChosenPlayerDisplayName(normalized);
+    vm.setHasRegisteredPlayerOnServer(true);
+
+    const auto& players = vm.engine().players();
+    if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
+        PlayerState renamed = found->second;
+        renamed.displayName = normalized;
+        vm.engine().registerPlayer(renamed);
+        vm.saveWorldSnapshot();
+    }
+
+    vm.setCanDismissDisplayNamePrompt(false);
+    vm.setIsShowingDisplayNamePrompt(false);
+    vm.setStatusBanner("🪪 Commander name set: " + normalized);
+    vm.scheduleBannerDismissal();
+    vm.bumpStateVersion();
+    vm.setPresenceRevision(vm.presenceRevision() + 1);
+
+    if (vm.isServerConnected()) {
+        // The name is stored whatever the pull gives.
+        try {
+            co_await pullPlayersAndShardTiles(vm.activeCanonicalShardID(), false, false);
+        } catch (const std::exception&) {
+        }
+    }
+    co_return DisplayNameAvailabilityStatus::available(normalized);
+}
+
+QCoro::Task<> ServerMultiplayerSync::upsertFullPlayerRow(std::shared_ptr<SupabaseGameServiceClient> client,
+                                                         std::string name, std::optional<std::string> gameCenterID) {
+    const PlayerState player = viewModel_.localPlayer();
+    const bool placing = viewModel_.isPlacingHomeBase();
+    PlayerRowValues values;
+    values.id = persistentRemotePlayerID();
+    values.username = name;
+    values.gameCenterId = std::move(gameCenterID);
+    values.factionName = name;
+    values.colorHex = player.factionColorHex;
+    values.reserveHX = player.hxBalance;
+    values.resources = viewModel_.engine().resources(GameWorldEngine::localPlayerID);
+    if (!placing) values.homeCoordinate = canonicalCoordinate(player.homeBaseCoordinate, viewModel_.anchorCoordinate());
+    values.isPrivacySafe = player.isPrivacySafeHomeBase;
+    values.clearHomeCoordinate = placing;
+    co_await upsertPlayerRow(*client, std::move(values));
+}
+
+QCoro::Task<> upsertPlayerRow(SupabaseGameServiceClient& client, PlayerRowValues values) {
+    co_await client.upsertPlayer(std::move(values.id), std::move(values.username), std::move(values.gameCenterId),
+                                 std::move(values.factionName), std::move(values.colorHex), values.reserveHX,
+                                 std::move(values.resources), values.homeCoordinate, values.isPrivacySafe,
+                                 values.clearHomeCoordinate, values.diplomacyKarma);
+}
+
+} // namespace tessavo

@@ -1,0 +1,623 @@
+// The multiplayer half end to end: view models over the loopback backend double, one per device.
+
+#include "app/GameViewModelTestSupport.h"
+#include "support/BackendTestSupport.h"
+#include "support/LoopbackBackend.h"
+
+#include "Foundation/Random.h"
+#include "Services/GameCenterService.h"
+#include "ViewModels/ServerMultiplayerSync.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace tessavo::testing {
+namespace {
+
+const LocationCoordinate2D kHomeAnchor{51.5, -0.12};
+// About 300 m north of the first device.
+const LocationCoordinate2D kNeighbourAnchor{51.5027, -0.12};
+constexpr const char* kServerReset = "🌐 Server reset · Choose your display name";
+
+std::string playerID(const std::string& device) { return "player-" + device; }
+
+// One device: its fakes, its client on the double and its view model with the real multiplayer half.
+struct Device {
+    explicit Device(LoopbackBackend& backend, std::string deviceID) : backend(backend), deviceID(std::move(deviceID)) {
+        harness.settings->setValue(QString::fromLatin1(GameViewModel::baseDeviceUUIDDefaultsKey),
+                                   QString::fromStdString(this->deviceID));
+    }
+
+    // A device that played: the solo world saved around `anchor`, and (when `onServer`) its row and tiles on
+    // the double, as the game would have uploaded them.
+    void seedPlayedWorld(const LocationCoordinate2D& anchor, bool onServer = true, bool rowHasHome = true) {
+        GameWorldEngineServices services;
+        services.clock = harness.clock;
+        GameWorldEngine world(false, 2, std::move(services));
+        world.setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Tester " + deviceID,
+                                    .initialLastTurnTimestamp = harness.clock->now()});
+        const auto text = encodeSnapshotText(world.exportSnapshot(anchor.latitude, anchor.longitude));
+        harness.settings->setData(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey),
+                                  QByteArray::fromStdString(text));
+        if (!onServer) return;
+        const CanonicalFrame frame{HexCoordinate::snapToGlobalGrid(anchor), playerID(deviceID)};
+        const HexCoordinate home = canonicalCoordinate({0, 0}, frame.anchor);
+        SupabasePlayerRow row(frame.remotePlayerID, "Tester " + deviceID, std::nullopt, "Tester " + deviceID,
+                              "#33AA55", false, 9);
+        if (rowHasHome) {
+            row.homeQ = home.q;
+            row.homeR = home.r;
+        }
+        backend.seedRows("players", {Json(row)});
+        // A player without a home has no tiles on the server either.
+        if (!rowHasHome) return;
+        std::vector<Json> tiles;
+        for (const HexTile& tile : world.ownedTiles(GameWorldEngine::localPlayerID))
+            tiles.push_back(Json(canonicalRow(tile, frame, harness.clock->now())));
+        backend.seedRows("hex_tiles", tiles);
+    }
+
+    SupabaseBackendConfig liveConfig() const {
+        return SupabaseBackendConfig(backend.endpoint(), backend.anonKey(), false, false);
+    }
+
+    // Starts the view model and waits until the start-up connection has ended.
+    GameViewModel& start(std::optional<SupabaseBackendConfig> config = std::nullopt) {
+        client = std::make_shared<SupabaseGameServiceClient>(
+            config.value_or(liveConfig()),
+            SupabaseGameServiceClient::Dependencies{harness.clock, std::make_shared<SeededRandomSource>(3), {},
+                                                    {1000, 1000}});
+        GameViewModelEnvironment environment = harness.environment();
+        environment.makeMultiplayerSync = [this](GameViewModel& viewModel) {
+            auto made = std::make_unique<ServerMultiplayerSync>(viewModel, std::make_shared<SeededRandomSource>(11));
+            sync = made.get();
+            return made;
+        };
+        viewModel = std::make_unique<GameViewModel>(harness.engine, client, environment);
+        waitUntilBooted();
+        return *viewModel;
+    }
+
+    void waitUntilBooted() {
+        QElapsedTimer timer;
+        timer.start();
+        while ((viewModel->serverBootState().isConnecting() || viewModel->syncBookkeeping().isShardPullActive) &&
+               timer.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(viewModel->serverBootState().isConnecting()) << "the connection did not end";
+    }
+
+    void pull(bool silent = false) {
+        awaitTask(sync->pullPlayersAndShardTiles(viewModel->activeCanonicalShardID(), silent, false));
+    }
+
+    long requestsTo(const std::string& method, const std::string& route) const {
+        const auto all = backend.requestsTo(route);
+        return std::count_if(all.begin(), all.end(), [&](const RecordedRequest& r) { return r.method == method; });
+    }
+
+    LoopbackBackend& backend;
+    std::string deviceID;
+    ViewModelHarness harness;
+    std::shared_ptr<SupabaseGameServiceClient> client;
+    ServerMultiplayerSync* sync = nullptr;
+    std::unique_ptr<GameViewModel> viewModel;
+};
+
+TEST(ServerMultiplayerSyncIdentity, TheDeviceIdentityIsStoredMigratedOrDrawnOnce) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        std::optional<std::string> legacy;
+        std::optional<std::string> expected;  // none: freshly drawn
+    };
+    const std::vector<Case> cases{
+        {"stored", "feedbeef", "dev-11111111", "feedbeef"},
+        {"an empty stored text is absent", "", "dev-1234abcd", "1234abcd"},
+        {"dev- prefix", std::nullopt, "dev-1234abcd", "1234abcd"},
+        {"p2- prefix", std::nullopt, "p2-99aa", "99aa"},
+        {"no prefix", std::nullopt, "custom-id", "custom-id"},
+        {"only the prefix", std::nullopt, "dev-", std::nullopt},
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ViewModelHarness harness;
+        GameViewModel& viewModel = harness.start();
+        const QString key = QString::fromLatin1(GameViewModel::baseDeviceUUIDDefaultsKey);
+        const QString legacyKey = QString::fromLatin1(ServerMultiplayerSync::legacyDevicePlayerIDDefaultsKey);
+        harness.settings->remove(key);
+        if (test.stored) harness.settings->setValue(key, QString::fromStdString(*test.stored));
+        if (test.legacy) harness.settings->setValue(legacyKey, QString::fromStdString(*test.legacy));
+
+        ServerMultiplayerSync sync(viewModel, std::make_shared<SeededRandomSource>(5));
+        const std::string identity = sync.baseDeviceUUID();
+        if (test.expected) {
+            EXPECT_EQ(identity, *test.expected);
+        } else {
+            EXPECT_EQ(identity.size(), 8u);
+            EXPECT_EQ(identity.find_first_not_of("0123456789abcdef"), std::string::npos) << identity;
+        }
+        EXPECT_EQ(sync.baseDeviceUUID(), identity);
+        EXPECT_EQ(sync.persistentRemotePlayerID(), "player-" + identity);
+        if (test.legacy) EXPECT_EQ(harness.settings->value(legacyKey).toString().toStdString(), *test.legacy);
+    }
+}
+
+TEST(ServerMultiplayerSyncIdentity, NamesFallBackToTheProvisionalNameOfTheDevice) {
+    ViewModelHarness harness;
+    harness.settings->setValue(QString::fromLatin1(GameViewModel::baseDeviceUUIDDefaultsKey), "0a1b2c3d");
+    GameViewModel& viewModel = harness.start();
+    ServerMultiplayerSync sync(viewModel);
+    viewModel.setProvisionalPlayerDisplayName(std::nullopt);
+    viewModel.setChosenPlayerDisplayName(std::string());
+
+    EXPECT_EQ(sync.remoteDisplayName(), "Explorer 0A1B2C");
+    EXPECT_EQ(harness.settings->value(QString::fromLatin1(GameViewModel::provisionalDisplayNameDefaultsKey)).toString(),
+              "Explorer 0A1B2C");
+    EXPECT_EQ(sync.suggestedPlayerDisplayName(), "");
+
+    sync.openDisplayNameEditor();
+    EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
+    viewModel.setChosenPlayerDisplayName(std::nullopt);
+    sync.openDisplayNameEditor();
+    EXPECT_FALSE(viewModel.canDismissDisplayNamePrompt());
+}
+
+TEST(ServerMultiplayerSyncIdentity, ConfirmingANameChecksItStoresItAndUploadsTheTilesOnce) {
+    LoopbackBackend backend;
+    backend.seedRows("players", {Json(SupabasePlayerRow("player-other", "Taken Name"))});
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    // The tiles were not uploaded yet.
+    viewModel.setHasCompletedInitialServerUpload(false);
+    auto& sync = *device.sync;
+
+    backend.clearRequests();
+    const std::string reserved = "'You' is reserved. Pick a unique commander name.";
+    for (const char* name : {"You", "you", "  You  "}) {
+        EXPECT_EQ(awaitTask(sync.checkDisplayNameAvailability(name)), DisplayNameAvailabilityStatus::invalid(reserved));
+        EXPECT_EQ(awaitTask(sync.confirmPlayerDisplayName(name)), DisplayNameAvailabilityStatus::invalid(reserved));
+    }
+    EXPECT_TRUE(backend.requests().empty());
+
+    EXPECT_EQ(awaitTask(sync.checkDisplayNameAvailability("taken   name")),
+              DisplayNameAvailabilityStatus::taken("taken name"));
+    // The player's own current name is not held by another player.
+    EXPECT_EQ(awaitTask(sync.checkDisplayNameAvailability("Tester 0a1b2c3d")),
+              DisplayNameAvailabilityStatus::available("Tester 0a1b2c3d"));
+    EXPECT_EQ(awaitTask(sync.confirmPlayerDisplayName("Taken Name")), DisplayNameAvailabilityStatus::taken("Taken Name"));
+    EXPECT_EQ(viewModel.chosenPlayerDisplayName(), std::nullopt);
+
+    backend.clearRequests();
+    const auto tiles = viewModel.localOwnedTiles().size();
+    EXPECT_EQ(awaitTask(sync.confirmPlayerDisplayName("  Ada   Lovelace ")),
+              DisplayNameAvailabilityStatus::available("Ada Lovelace"));
+    EXPECT_EQ(viewModel.chosenPlayerDisplayName(), "Ada Lovelace");
+    EXPECT_EQ(viewModel.provisionalPlayerDisplayName(), std::nullopt);
+    EXPECT_EQ(viewModel.localPlayer().displayName, "Ada Lovelace");
+    EXPECT_EQ(viewModel.statusBanner(), "🪪 Commander name set: Ada Lovelace");
+    EXPECT_FALSE(viewModel.isShowingDisplayNamePrompt());
+    EXPECT_TRUE(viewModel.hasCompletedInitialServerUpload());
+    EXPECT_EQ(device.requestsTo("POST", "hex_tiles"), static_cast<long>(tiles));
+    EXPECT_EQ(device.requestsTo("GET", "hex_tiles"), 1);  // the pull after the confirmation
+    const auto rows = backend.rows("players");
+    const Json row = *std::find_if(rows.begin(), rows.end(), [](const Json& r) { return r.at("id") == "player-0a1b2c3d"; });
+    EXPECT_EQ(row.at("username"), "Ada Lovelace");
+    EXPECT_EQ(row.at("faction_name"), "Ada Lovelace");
+    EXPECT_FALSE(row.at("home_q").is_null());
+    EXPECT_EQ(device.harness.settings->value(QString::fromLatin1(GameViewModel::playerDisplayNameDefaultsKey)),
+              QVariant("Ada Lovelace"));
+
+    // Now the prompt may be closed.
+    sync.openDisplayNameEditor();
+    EXPECT_TRUE(viewModel.canDismissDisplayNamePrompt());
+}
+
+TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOwnRow) {
+    struct Case {
+        const char* name;
+        bool played;            // a saved world with a placed base and tiles
+        bool rowOnServer;
+        bool rowHasHome;
+        bool playersUnreadable;
+        bool listCutShort;      // the list read misses the row; the read by id finds it
+        std::optional<std::string> banner;
+        bool placing;
+        bool uploaded;
+        long registrations;     // POST players
+    };
+    const std::vector<Case> cases{
+        {"a device that never played registers without a reset", false, false, false, false, false, std::nullopt,
+         true, false, 1},
+        {"a device that played and is unknown is reset first", true, false, false, false, false, kServerReset, true,
+         false, 1},
+        {"a row without a home resets a placed base", true, true, false, false, false,
+         "📍 Place your Home Base to begin", true, false, 0},
+        {"a row with a home ends placement", true, true, true, false, false, std::nullopt, false, true, 0},
+        {"unreadable players: taken as registered", true, true, true, true, false, std::nullopt, false, true, 0},
+        {"a list cut short does not reset the device", true, true, true, false, true, std::nullopt, false, true, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        LoopbackBackend backend;
+        Device device(backend, "0a1b2c3d");
+        if (test.played) device.seedPlayedWorld(kHomeAnchor, test.rowOnServer, test.rowHasHome);
+        if (test.playersUnreadable)
+            backend.injectFault("GET", "players", LoopbackFault::status(500, R"({"message":"down"})", -1));
+        if (test.listCutShort) backend.injectFault("GET", "players", LoopbackFault::status(200, "[]", 1));
+
+        GameViewModel& viewModel = device.start();
+        EXPECT_TRUE(viewModel.serverBootState().isConnected()) << viewModel.serverBootState().message();
+        EXPECT_EQ(viewModel.statusBanner(), test.banner);
+        EXPECT_EQ(viewModel.isPlacingHomeBase(), test.placing);
+        EXPECT_TRUE(viewModel.hasRegisteredPlayerOnServer());
+        EXPECT_EQ(viewModel.hasCompletedInitialServerUpload(), test.uploaded);
+        EXPECT_EQ(device.requestsTo("POST", "players"), test.registrations);
+        EXPECT_EQ(viewModel.connectedShardID(), viewModel.activeCanonicalShardID());
+        // No chosen name: the prompt asks for one and cannot be closed.
+        EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
+        EXPECT_FALSE(viewModel.canDismissDisplayNamePrompt());
+        if (test.registrations > 0) {
+            const Json row = backend.rows("players").back();
+            EXPECT_EQ(row.at("id"), "player-0a1b2c3d");
+            EXPECT_EQ(row.at("reserve_hx"), 3);
+            EXPECT_TRUE(!row.contains("home_q") || row.at("home_q").is_null());
+            EXPECT_EQ(viewModel.localPlayer().hxBalance, 3);
+        }
+    }
+}
+
+TEST(ServerMultiplayerSyncConnection, NameClashesDrawNewProvisionalNamesUpToFourAttempts) {
+    {
+        LoopbackBackend backend;
+        backend.injectFault("POST", "players", LoopbackFault::status(409, R"({"code":"23505"})", 3));
+        Device device(backend, "0a1b2c3d");
+        GameViewModel& viewModel = device.start();
+        EXPECT_TRUE(viewModel.serverBootState().isConnected());
+        EXPECT_EQ(device.requestsTo("POST", "players"), 4);
+        const auto provisional = viewModel.provisionalPlayerDisplayName();
+        ASSERT_TRUE(provisional);
+        EXPECT_NE(*provisional, "Explorer 0A1B2C");
+        EXPECT_EQ(backend.rows("players").back().at("username"), *provisional);
+        EXPECT_EQ(device.harness.settings
+                      ->value(QString::fromLatin1(GameViewModel::provisionalDisplayNameDefaultsKey))
+                      .toString()
+                      .toStdString(),
+                  *provisional);
+        EXPECT_EQ(viewModel.localPlayer().displayName, *provisional);
+    }
+    {
+        LoopbackBackend backend;
+        backend.injectFault("POST", "players", LoopbackFault::status(409, R"({"code":"23505"})", 4));
+        Device device(backend, "0a1b2c3d");
+        GameViewModel& viewModel = device.start();
+        EXPECT_EQ(device.requestsTo("POST", "players"), 4);
+        const std::string expected = "\"" + viewModel.provisionalPlayerDisplayName().value_or("") +
+                                     "\" is already taken by another player. Choose another name.";
+        EXPECT_EQ(viewModel.serverBootState(), ServerBootState::failed(expected));
+        EXPECT_EQ(viewModel.multiplayerStatus(), "🔴 Offline: " + expected);
+        EXPECT_TRUE(viewModel.hasRecentShardSyncError());
+        EXPECT_FALSE(viewModel.hasRegisteredPlayerOnServer());
+    }
+}
+
+TEST(ServerMultiplayerSyncConnection, AnUnreachableBackendLeavesTheGateClosedAndARetryOpensIt) {
+    LoopbackBackend backend;
+    backend.injectFault("GET", "hex_tiles", LoopbackFault::status(503, R"({"message":"maintenance"})", 1));
+    Device device(backend, "0a1b2c3d");
+    GameViewModel& viewModel = device.start();
+    EXPECT_TRUE(viewModel.serverBootState().isFailed());
+    EXPECT_TRUE(viewModel.multiplayerStatus().starts_with("🔴 Offline: "));
+    EXPECT_FALSE(viewModel.isMultiplayerActive());
+    EXPECT_EQ(device.requestsTo("POST", "players"), 0);
+
+    device.sync->retryServerConnection();
+    QCoreApplication::processEvents();
+    device.waitUntilBooted();
+    EXPECT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_TRUE(viewModel.isMultiplayerActive());
+    EXPECT_TRUE(viewModel.multiplayerStatus().starts_with("🟢 "));
+}
+
+TEST(ServerMultiplayerSyncConnection, AMockConfigurationGivesWayToTheStoredBackend) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.harness.settings->setValue(QString::fromLatin1(SupabaseBackendConfig::urlSettingsKey),
+                                      backend.endpoint().toString());
+    device.harness.settings->setValue(QString::fromLatin1(SupabaseBackendConfig::anonKeySettingsKey),
+                                      QString::fromStdString(backend.anonKey()));
+    GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
+    EXPECT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_FALSE(viewModel.serviceClient()->config().isMockTransport);
+    EXPECT_TRUE(viewModel.engine().isAuthoritativeMultiplayerClient());
+    EXPECT_EQ(device.requestsTo("POST", "players"), 1);
+}
+
+TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNothingElse) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+
+    // The client's read fails; the direct read gets the table.
+    backend.injectFault("GET", "players", LoopbackFault::status(500, {}, 1));
+    auto read = awaitTask(device.sync->fetchPlayersResiliently());
+    EXPECT_TRUE(read.wasRead);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].id, "player-0a1b2c3d");
+
+    // Both fail: an error object is no list of rows.
+    backend.injectFault("GET", "players", LoopbackFault::status(500, R"({"message":"boom"})", 2));
+    read = awaitTask(device.sync->fetchPlayersResiliently());
+    EXPECT_FALSE(read.wasRead);
+    EXPECT_TRUE(read.rows.empty());
+}
+
+TEST(ServerMultiplayerSyncPull, TicksAtMostEveryFiftySecondsAndReadsInOrder) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_EQ(device.requestsTo("POST", "rpc/tick_shard_raiders"), 1);
+
+    backend.clearRequests();
+    device.harness.clock->advance(49);
+    device.pull();
+    EXPECT_EQ(device.requestsTo("POST", "rpc/tick_shard_raiders"), 0);
+    std::vector<std::string> routes;
+    for (const auto& request : backend.requests()) routes.push_back(request.route);
+    EXPECT_EQ(routes, (std::vector<std::string>{"players", "hex_tiles", "diplomatic_relations", "trade_routes",
+                                                "allied_troop_loans", "tile_trade_offers", "world_shards",
+                                                "shard_events"}));
+
+    backend.clearRequests();
+    device.harness.clock->advance(1);
+    device.pull();
+    EXPECT_EQ(device.requestsTo("POST", "rpc/tick_shard_raiders"), 1);
+    EXPECT_EQ(backend.requests().front().route, "rpc/tick_shard_raiders");
+    EXPECT_EQ(backend.requests()[1].route, "rpc/tick_shard_structures");
+
+    // An inactive application asks for no tick.
+    backend.clearRequests();
+    device.harness.clock->advance(60);
+    device.harness.lifecycle->reportActive(false);
+    device.pull();
+    EXPECT_EQ(device.requestsTo("POST", "rpc/tick_shard_raiders"), 0);
+}
+
+TEST(ServerMultiplayerSyncPull, PullsNeverOverlapAndAResetDropsAStalePull) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    const auto version = viewModel.stateVersion();
+
+    backend.clearRequests();
+    backend.injectFault("GET", "players", LoopbackFault::delay(150));
+    auto first = device.sync->pullPlayersAndShardTiles(viewModel.activeCanonicalShardID(), false, false);
+    EXPECT_TRUE(viewModel.isShardPullInProgress());
+    awaitTask(device.sync->pullPlayersAndShardTiles(viewModel.activeCanonicalShardID(), false, false));
+    EXPECT_TRUE(viewModel.syncBookkeeping().isShardPullActive);  // the second returned at once
+    // A reset while the first waits: its rows never reach the engine.
+    viewModel.resetLocalDeviceToFreshInstall("reset", true);
+    awaitTask(std::move(first));
+    EXPECT_FALSE(viewModel.syncBookkeeping().isShardPullActive);
+    EXPECT_FALSE(viewModel.isShardPullInProgress());
+    EXPECT_EQ(device.requestsTo("GET", "players"), 1);
+    EXPECT_TRUE(viewModel.localOwnedTiles().empty());
+    EXPECT_TRUE(viewModel.isPlacingHomeBase());
+    EXPECT_GE(viewModel.stateVersion(), version);
+}
+
+TEST(ServerMultiplayerSyncPull, ASilentPullThatChangesNothingLeavesTheBoardAndTheFeedAlone) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    device.pull(true);  // settles what the first pull brought in
+
+    const auto version = viewModel.stateVersion();
+    const auto presence = viewModel.presenceRevision();
+    const auto synced = viewModel.lastShardSyncedAt();
+    device.harness.clock->advance(5);
+    device.pull(true);
+    EXPECT_EQ(viewModel.stateVersion(), version);
+    EXPECT_EQ(viewModel.presenceRevision(), presence);
+    EXPECT_EQ(viewModel.lastShardSyncedAt(), synced);
+
+    device.pull(false);
+    EXPECT_EQ(viewModel.stateVersion(), version + 1);
+    EXPECT_EQ(viewModel.lastShardSyncedAt(), viewModel.now());
+
+    // A tile changed on the server is news even to a silent pull.
+    Json row = backend.rows("hex_tiles").front();
+    row["hx"] = row.at("hx").get<std::int64_t>() + 1;
+    backend.seedRows("hex_tiles", {row});
+    device.pull(true);
+    EXPECT_EQ(viewModel.stateVersion(), version + 2);
+}
+
+TEST(ServerMultiplayerSyncPull, TheManualSyncReportsItsOutcomeOrReconnects) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    const auto waitForBanner = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (!viewModel.statusBanner() && !viewModel.errorBanner() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    viewModel.setStatusBanner(std::nullopt);
+    device.sync->syncShardNow();
+    waitForBanner();
+    EXPECT_EQ(viewModel.statusBanner(), "Synced " + viewModel.activeCanonicalShardID().description() + " · Turn " +
+                                            std::to_string(viewModel.engine().currentTurn()));
+
+    viewModel.setStatusBanner(std::nullopt);
+    backend.injectFault("GET", "hex_tiles", LoopbackFault::status(500, R"({"message":"tiles down"})", 1));
+    device.sync->syncShardNow();
+    waitForBanner();
+    ASSERT_TRUE(viewModel.errorBanner());
+    EXPECT_TRUE(viewModel.errorBanner()->starts_with("Shard sync failed: ")) << *viewModel.errorBanner();
+    EXPECT_TRUE(viewModel.hasRecentShardSyncError());
+    EXPECT_TRUE(viewModel.serverBootState().isConnected());  // a later failure keeps the gate open
+
+    // With the gate closed the manual sync connects again.
+    viewModel.setServerBootState(ServerBootState::failed("earlier"));
+    backend.clearRequests();
+    device.sync->syncShardNow();
+    QCoreApplication::processEvents();
+    device.waitUntilBooted();
+    EXPECT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_EQ(device.requestsTo("GET", "hex_tiles"), 2);  // the probe and the pull
+}
+
+TEST(ServerMultiplayerSyncPull, TheSubscriptionFollowsTheShardAndAResetDropsItsPull) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    const HexShardID first = viewModel.activeCanonicalShardID();
+    EXPECT_EQ(device.client->subscribedChannels(), (std::set<std::string>{first.description()}));
+
+    backend.clearRequests();
+    device.sync->refreshRemoteShardForCurrentAnchor();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(backend.requests().empty());
+
+    // The candidate base far away: another shard.
+    viewModel.setCandidateHomeBaseHex({400, -900});
+    const HexShardID second = viewModel.activeCanonicalShardID();
+    ASSERT_NE(second, first);
+    device.sync->refreshRemoteShardForCurrentAnchor();
+    EXPECT_EQ(device.client->subscribedChannels(), (std::set<std::string>{second.description()}));
+    EXPECT_EQ(viewModel.connectedShardID(), second);
+    device.waitUntilBooted();
+    QElapsedTimer timer;
+    timer.start();
+    while (device.requestsTo("GET", "shard_events") == 0 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(device.requestsTo("GET", "hex_tiles"), 1);
+
+    // A subscription made just before a reset pulls nothing afterwards.
+    backend.clearRequests();
+    viewModel.setCandidateHomeBaseHex({-400, 900});
+    device.sync->refreshRemoteShardForCurrentAnchor();
+    viewModel.resetLocalDeviceToFreshInstall("reset", true);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(device.requestsTo("GET", "hex_tiles"), 0);
+}
+
+TEST(ServerMultiplayerSyncPull, TheServerResetCheckNeedsAConfirmedLossAndNothingPending) {
+    struct Case {
+        const char* name;
+        bool deleteRow;
+        bool deleteTiles;
+        bool listCutShort;
+        bool pending;
+        bool expectReset;
+    };
+    const std::vector<Case> cases{
+        {"row and tiles gone", true, true, false, false, true},
+        {"a command still waits for its answer", true, true, false, true, false},
+        {"tiles still on the server", true, false, false, false, false},
+        {"the list missed a row the read by id finds", false, true, true, false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        LoopbackBackend backend;
+        Device device(backend, "0a1b2c3d");
+        device.seedPlayedWorld(kHomeAnchor);
+        GameViewModel& viewModel = device.start();
+        ASSERT_TRUE(viewModel.serverBootState().isConnected());
+        ASSERT_EQ(viewModel.statusBanner(), std::nullopt);
+
+        if (test.deleteRow) awaitTask(device.client->deletePlayer("player-0a1b2c3d"));
+        if (test.deleteTiles) awaitTask(device.client->deleteTiles(std::string("player-0a1b2c3d")));
+        if (test.listCutShort) backend.injectFault("GET", "players", LoopbackFault::status(200, "[]", 1));
+        if (test.pending) viewModel.syncBookkeeping().inFlightOptimisticCoordinates[1] = {HexCoordinate{0, 0}};
+        backend.clearRequests();
+        device.pull(true);
+        device.waitUntilBooted();
+
+        EXPECT_EQ(viewModel.statusBanner() == std::optional<std::string>(kServerReset), test.expectReset);
+        EXPECT_EQ(viewModel.isPlacingHomeBase(), test.expectReset);
+        // The reset reconnects, which registers the player again.
+        EXPECT_EQ(device.requestsTo("POST", "players"), test.expectReset ? 1 : 0);
+        EXPECT_TRUE(viewModel.serverBootState().isConnected());
+    }
+}
+
+TEST(ServerMultiplayerSyncPull, ProtectsPendingAndFreshlyAcknowledgedCoordinates) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+
+    ASSERT_TRUE(viewModel.dispatchOptimisticAction(GameAction::ReinforceTile{GameWorldEngine::localPlayerID, {0, 0}, 1},
+                                                   std::nullopt));
+    const Date now = viewModel.now();
+    auto& book = viewModel.syncBookkeeping();
+    book.inFlightOptimisticCoordinates[7] = {HexCoordinate{5, 5}};
+    book.recentlyAcknowledgedCoordinates = {{HexCoordinate{6, 6}, now.addingTimeInterval(-10)},
+                                            {HexCoordinate{7, 7}, now.addingTimeInterval(-40)},
+                                            {HexCoordinate{8, 8}, now.addingTimeInterval(-1)}};
+
+    const auto protectedSet = device.sync->protectedOptimisticCoordinates(now.addingTimeInterval(-5));
+    EXPECT_EQ(protectedSet, (std::unordered_set<HexCoordinate>{{0, 0}, {5, 5}, {8, 8}}));
+    // The stale acknowledgement is forgotten; the one from before the read started is kept but not protected.
+    EXPECT_EQ(book.recentlyAcknowledgedCoordinates.size(), 2u);
+    EXPECT_EQ(device.sync->protectedOptimisticCoordinates(std::nullopt),
+              (std::unordered_set<HexCoordinate>{{0, 0}, {5, 5}}));
+}
+
+TEST(ServerMultiplayerSyncPull, TwoDevicesSeeEachOtherUnderTheirOwnIdentities) {
+    LoopbackBackend backend;
+    Device first(backend, "aaaaaaaa");
+    Device second(backend, "bbbbbbbb");
+    first.seedPlayedWorld(kHomeAnchor);
+    second.seedPlayedWorld(kNeighbourAnchor);
+    GameViewModel& a = first.start();
+    GameViewModel& b = second.start();
+    ASSERT_TRUE(a.serverBootState().isConnected());
+    ASSERT_TRUE(b.serverBootState().isConnected());
+
+    // The first device claims a hex and writes it as the game writes every tile.
+    const HexCoordinate claimed{4, -1};
+    ASSERT_TRUE(a.engine().tile(claimed).ownership.isWild());
+    HexTile tile = a.engine().tile(claimed);
+    tile.ownership = TileOwnership::owned(GameWorldEngine::localPlayerID);
+    tile.hx = 2;
+    const SupabaseHexTileRow row = canonicalRow(tile, first.sync->canonicalFrame(), a.now());
+    awaitTask(first.client->upsertTileRow(row));
+
+    second.pull();
+    const HexCoordinate seenAt = HexCoordinate::fromCanonicalGlobal({row.q, row.r}, b.anchorCoordinate());
+    const HexTile* seen = b.engine().tiles().count(seenAt) ? &b.engine().tiles().at(seenAt) : nullptr;
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->ownership.ownerID(), "player-aaaaaaaa");
+    EXPECT_EQ(seen->hx, 2);
+    EXPECT_TRUE(b.engine().players().count("player-aaaaaaaa"));
+    EXPECT_FALSE(b.engine().players().count("player-bbbbbbbb"));
+    EXPECT_FALSE(b.localOwnedTiles().empty());
+
+    first.pull();
+    EXPECT_TRUE(a.engine().players().count("player-bbbbbbbb"));
+    EXPECT_FALSE(a.engine().players().count("player-aaaaaaaa"));
+    EXPECT_EQ(a.localPlayer().displayName, "Tester aaaaaaaa");
+}
+
+} // namespace
+} // namespace tessavo::testing
