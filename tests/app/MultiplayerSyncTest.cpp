@@ -5,6 +5,7 @@
 #include "support/LoopbackBackend.h"
 
 #include "Foundation/Random.h"
+#include "Platform/GameServiceAuthProvider.h"
 #include "Services/GameCenterService.h"
 #include "ViewModels/ServerMultiplayerSync.h"
 
@@ -215,6 +216,30 @@ TEST(ServerMultiplayerSyncIdentity, ConfirmingANameChecksItStoresItAndUploadsThe
     // Now the prompt may be closed.
     sync.openDisplayNameEditor();
     EXPECT_TRUE(viewModel.canDismissDisplayNamePrompt());
+}
+
+TEST(ServerMultiplayerSyncIdentity, ASignInAfterTheConnectionWritesTheGameServiceIDOnce) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    auto provider = std::make_shared<ScriptedGameServiceAuthProvider>();
+    device.harness.gameCenter = std::make_unique<GameCenterService>(provider);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_EQ(device.sync->suggestedPlayerDisplayName(), "");
+
+    backend.clearRequests();
+    provider->report({false, std::nullopt, {true, "G:123", "", "  Ada   Alias "}});
+    QElapsedTimer timer;
+    timer.start();
+    while (device.requestsTo("POST", "players") == 0 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(device.requestsTo("POST", "players"), 1);
+    const Json written = backend.requestsTo("players").back().json();
+    EXPECT_EQ(written.at("game_center_id"), "G:123");
+    EXPECT_EQ(written.at("id"), "player-0a1b2c3d");
+    EXPECT_EQ(device.sync->authenticatedGameCenterID(), "G:123");
+    EXPECT_EQ(device.sync->suggestedPlayerDisplayName(), "Ada Alias");
 }
 
 TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOwnRow) {
