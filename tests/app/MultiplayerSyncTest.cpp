@@ -376,6 +376,16 @@ TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNoth
     ASSERT_EQ(read.rows.size(), 1u);
     EXPECT_EQ(read.rows[0].id, "player-0a1b2c3d");
 
+    // A time the client refuses ("56.5.25": two fraction runs) reads on the direct road as ".25".
+    Json odd = Json(SupabasePlayerRow("player-odd", "Odd One"));
+    odd["updated_at"] = "2024-05-01T12:34:56.5.25+00:00";
+    backend.seedRows("players", {odd});
+    read = awaitTask(device.sync->fetchPlayersResiliently());
+    EXPECT_TRUE(read.wasRead);
+    ASSERT_EQ(read.rows.size(), 2u);
+    ASSERT_TRUE(read.rows[1].updatedAt);
+    EXPECT_NEAR(read.rows[1].updatedAt->timeIntervalSince1970(), 1714566896.25, 1e-3);
+
     // Both fail: an error object is no list of rows.
     backend.injectFault("GET", "players", LoopbackFault::status(500, R"({"message":"boom"})", 2));
     read = awaitTask(device.sync->fetchPlayersResiliently());
