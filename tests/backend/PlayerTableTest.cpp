@@ -215,4 +215,19 @@ TEST_F(PlayerTableTest, TheMockTableReplacesWholeRowsAndSendsNothing) {
     EXPECT_TRUE(backend.requests().empty());
 }
 
+TEST_F(PlayerTableTest, OnePlayerIsReadByItsIdOnBothTransports) {
+    backend.seedRows("players", {Json{{"id", "player-a"}, {"username", "Ada"}},
+                                 Json{{"id", "player-b"}, {"username", "Bea"}}});
+    const auto found = awaitTask(live.fetchPlayer("player-b"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->username, "Bea");
+    ASSERT_EQ(backend.requests().size(), 1u);
+    EXPECT_EQ(backend.requests()[0].queryValue("id"), "eq.player-b");
+    EXPECT_FALSE(awaitTask(live.fetchPlayer("player-zz")));
+    // A failed read is a failure, not an absent row.
+    backend.injectFault("GET", "players", LoopbackFault::status(500, R"({"message":"down"})"));
+    EXPECT_TRUE(failureOf<BackendError>(live.fetchPlayer("player-a")));
+    EXPECT_FALSE(awaitTask(mock.fetchPlayer("player-a")));
+}
+
 } // namespace
