@@ -103,6 +103,7 @@ struct FakeHost final : MapCoordinatorHost {
     std::optional<CombatResolution> combat;
     HexInteractionStateMachine machine;
     RecordingAnimation animation;
+    GameWorldEngine world{false};
 
     void observePublishedChanges(std::function<void()> f) override { onChange = std::move(f); }
     LocationCoordinate2D anchorCoordinate() const override { return anchor; }
@@ -134,6 +135,19 @@ struct FakeHost final : MapCoordinatorHost {
     }
     const TileStore::Map& boardTiles() const override { return tiles; }
     std::optional<CombatResolution> lastCombatResolution() const override { return combat; }
+    std::vector<HexTile> visibleTiles() const override { return {}; }
+    bool showsResourceIconsOnMap() const override { return true; }
+    HexCoordinate candidateHomeBaseHex() const override { return home; }
+    std::optional<HexCoordinate> selectedAttackSource() const override { return std::nullopt; }
+    std::optional<HexCoordinate> activeDragTargetHex() const override { return std::nullopt; }
+    std::string localFactionColorHex() const override { return "#3B82F6"; }
+    std::string localAvatarColorHex() const override { return "#F59E0B"; }
+    std::optional<StrideSession> localActiveStride() const override { return std::nullopt; }
+    std::int64_t localReserveHX() const override { return 0; }
+    std::optional<RangedTargetingSession> activeRangedTargeting() const override { return std::nullopt; }
+    std::optional<HexCoordinate> activeAttackSourceForSelectedTarget() const override { return std::nullopt; }
+    std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate&) const override { return std::nullopt; }
+    GameWorldEngine& engine() override { return world; }
     HexInteractionStateMachine& interactionStateMachine() override { return machine; }
     MapAnimationSeam& animationEngine() override { return animation; }
     StrideLocationManager* locationManager() override { return nullptr; }

@@ -146,6 +146,9 @@ std::optional<QImage> BadgeSpriteCache::tintedSymbol(const std::string& name, do
 }
 
 SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
+    // Neither a power part nor a footprint: nothing to draw (the board asks for every tile, every frame).
+    if (!((key.isOwned || key.powerOnly) && key.hx >= 2) && (key.powerOnly || !key.hasFootstepFoothold))
+        return nullptr;
     QColor tint;
     if (key.isRivalOwned) {
         if (key.diplomaticRelation == DiplomaticRelation::hostile)

@@ -39,6 +39,7 @@ public:
     bool hasProjectileTargeting(const HexCoordinate& coordinate) const override {
         return engine_.hasActiveProjectile(coordinate);
     }
+    const DioramaAnimationEngine* dioramaEngine() const override { return &engine_; }
 
 private:
     DioramaAnimationEngine& engine_;

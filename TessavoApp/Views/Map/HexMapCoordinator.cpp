@@ -10,6 +10,7 @@
 #include "Platform/SystemSleepMonitor.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/StrideLocationManager.h"
+#include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/MapAnimationSeam.h"
 #include "Views/Map/MapBoardPainter.h"
 #include "Views/Map/MapCoordinatorHost.h"
@@ -40,6 +41,8 @@ HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<S
 }
 
 HexMapCoordinator::~HexMapCoordinator() {
+    // The surface must not paint a board that goes with this coordinator.
+    if (surface_ && ownBoard_) surface_->setBoardPainter(nullptr);
     host_.observePublishedChanges({});
     if (host_.animationEngine().hasFrameTickCallback()) host_.animationEngine().setOnFrameTick({});
     if (auto* location = host_.locationManager()) {
@@ -65,6 +68,7 @@ void HexMapCoordinator::installLifecycleObservers() {
 }
 
 void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
+    surface_ = surface;
     if (surface) {
         connect(surface, &MapSurface::visibleRegionChanged, this, &HexMapCoordinator::mapViewDidChangeVisibleRegion);
         connect(surface, &MapSurface::regionWillChange, this, &HexMapCoordinator::mapViewRegionWillChange);
@@ -82,6 +86,11 @@ void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
         if (board) surface->setBoardPainter(board);
     }
     attach(static_cast<MapViewControl*>(surface), board);
+}
+
+void HexMapCoordinator::attachWithBoard(MapSurface* surface) {
+    if (!ownBoard_) ownBoard_ = std::make_unique<HexBoardCanvas>(host_);
+    attach(surface, ownBoard_.get());
 }
 
 void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) {

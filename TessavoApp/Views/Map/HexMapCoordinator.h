@@ -13,6 +13,7 @@
 
 namespace tessavo {
 
+class HexBoardCanvas;
 class MapBoardPainter;
 class MapCoordinatorHost;
 class MapSurface;
@@ -43,6 +44,10 @@ public:
     // listens to the surface's region and visibility notices.
     void attach(MapSurface* surface, MapBoardPainter* board = nullptr);
     void attach(MapViewControl* mapView, MapBoardPainter* board = nullptr);
+    // Binds the map with the game's board drawn over it: a board canvas over the view model, owned here.
+    void attachWithBoard(MapSurface* surface);
+    // The board made by attachWithBoard, none before.
+    HexBoardCanvas* boardCanvas() const { return ownBoard_.get(); }
 
     // Applies the view model's state (also called after every gesture).
     void syncFromViewModel();
@@ -88,6 +93,8 @@ private:
     std::shared_ptr<SystemSleepMonitor> sleepMonitor_;
     MapViewControl* mapView_ = nullptr;
     MapBoardPainter* board_ = nullptr;
+    std::unique_ptr<HexBoardCanvas> ownBoard_;
+    QPointer<MapSurface> surface_;
 
     bool isPerformingProgrammaticCameraAnimation_ = false;
     std::int64_t lastAppliedRecenterTrigger_ = -1;

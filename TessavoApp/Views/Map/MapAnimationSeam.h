@@ -9,6 +9,8 @@
 
 namespace tessavo {
 
+class DioramaAnimationEngine;
+
 // What the map asks of the diorama animation engine: its loops, its suspension with the window, the board
 // diffing and the few effects the map starts itself. The animation engine implements it; tests record calls.
 class MapAnimationSeam {
@@ -43,6 +45,10 @@ public:
     virtual bool wasRecentlyAnimated(const HexCoordinate& coordinate) const = 0;
     // Some active projectile flies at the hex.
     virtual bool hasProjectileTargeting(const HexCoordinate& coordinate) const = 0;
+
+    // The engine whose springs, phases and effects the board draws; none where nothing animates (the board
+    // then draws every hex at rest).
+    virtual const DioramaAnimationEngine* dioramaEngine() const { return nullptr; }
 };
 
 }  // namespace tessavo

@@ -3,15 +3,22 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "Engine/TileStore.h"
 #include "Foundation/LocationCoordinate.h"
 #include "Models/CombatResolution.h"
 #include "Models/HexCoordinate.h"
+#include "Models/StrideSession.h"
+#include "Models/TacticalWeapons.h"
+#include "ViewModels/RangedTargetingSession.h"
 #include "Views/Map/MapViewControl.h"
 
 namespace tessavo {
 
+class GameWorldEngine;
 class HexInteractionStateMachine;
 class MapAnimationSeam;
 class StrideLocationManager;
@@ -63,6 +70,33 @@ public:
     virtual HexTile tileAt(const HexCoordinate& coordinate) = 0;
     virtual const TileStore::Map& boardTiles() const = 0;
     virtual std::optional<CombatResolution> lastCombatResolution() const = 0;
+
+    // What the board draws: the prepared entries read these when their signature changes, the frame a few
+    // of them every frame.
+    // The tiles the map shows, in a stable order (the prepared entries keep it).
+    virtual std::vector<HexTile> visibleTiles() const = 0;
+    virtual bool showsResourceIconsOnMap() const = 0;
+    virtual HexCoordinate candidateHomeBaseHex() const = 0;
+    virtual std::optional<HexCoordinate> selectedAttackSource() const = 0;
+    virtual std::optional<HexCoordinate> activeDragTargetHex() const = 0;
+    virtual std::string localFactionColorHex() const = 0;
+    virtual std::string localAvatarColorHex() const = 0;
+    // Of `localPlayer`: the walk under way and the reserve.
+    virtual std::optional<StrideSession> localActiveStride() const = 0;
+    virtual std::int64_t localReserveHX() const = 0;
+    virtual std::optional<RangedTargetingSession> activeRangedTargeting() const = 0;
+    // The local player's tile next to the selection that would source an attack on it.
+    virtual std::optional<HexCoordinate> activeAttackSourceForSelectedTarget() const = 0;
+    // The ranged attack the tile at `source` offers: none unless it is the local player's with at least 2 HX,
+    // holds a beam or artillery and has a target.
+    struct DirectRangedSpec {
+        RangedAttackKind kind = RangedAttackKind::directionalBeam;
+        std::set<HexCoordinate> validTargets;
+    };
+    virtual std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate& source) const = 0;
+    // The world engine the view model drives; the board reads capacities, relations, players, bookmarks, odds
+    // and trade routes from it, on the main thread.
+    virtual GameWorldEngine& engine() = 0;
 
     // Collaborators, constant for the view model's lifetime.
     virtual HexInteractionStateMachine& interactionStateMachine() = 0;

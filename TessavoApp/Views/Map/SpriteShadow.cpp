@@ -34,6 +34,34 @@ void boxPass(std::vector<int>& alpha, int width, int height, int radius, bool ho
 
 }  // namespace
 
+namespace {
+
+// Blurs the alpha of `scratch` by `blurPixels` and turns it into the shadow colour.
+void blurIntoShadow(QImage& scratch, double blurPixels, const QColor& color) {
+    const int width = scratch.width(), height = scratch.height();
+    std::vector<int> alpha(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < width; ++x) alpha[std::size_t(y) * width + x] = qAlpha(row[x]);
+    }
+    // Three box passes of a third of the blur each come close to a Gaussian of that spread.
+    const int radius = std::max(0, int(std::lround(blurPixels / 3)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(alpha, width, height, radius, true);
+        boxPass(alpha, width, height, radius, false);
+    }
+    const QRgb tint = color.rgba();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int a = alpha[std::size_t(y) * width + x] * qAlpha(tint) / 255;
+            row[x] = qRgba(qRed(tint) * a / 255, qGreen(tint) * a / 255, qBlue(tint) * a / 255, a);
+        }
+    }
+}
+
+}  // namespace
+
 void drawSoftShadow(QPainter& painter, const QPointF& offset, double blur, const QColor& color,
                     const std::function<void(QPainter&)>& drawShape) {
     QPaintDevice* device = painter.device();
@@ -50,28 +78,37 @@ void drawSoftShadow(QPainter& painter, const QPointF& offset, double blur, const
         shape.translate(offset);
         drawShape(shape);
     }
-    std::vector<int> alpha(std::size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < width; ++x) alpha[std::size_t(y) * width + x] = qAlpha(row[x]);
-    }
-    // Three box passes of a third of the blur each come close to a Gaussian of that spread.
-    const int radius = std::max(0, int(std::lround(blur * ratio / 3)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxPass(alpha, width, height, radius, true);
-        boxPass(alpha, width, height, radius, false);
-    }
-    const QRgb tint = color.rgba();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(scratch.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int a = alpha[std::size_t(y) * width + x] * qAlpha(tint) / 255;
-            row[x] = qRgba(qRed(tint) * a / 255, qGreen(tint) * a / 255, qBlue(tint) * a / 255, a);
-        }
-    }
+    blurIntoShadow(scratch, blur * ratio, color);
     painter.save();
     painter.resetTransform();
     painter.drawImage(QPointF(0, 0), scratch);
+    painter.restore();
+}
+
+void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
+                          const QColor& color, const std::function<void(QPainter&)>& drawShape) {
+    QPaintDevice* device = painter.device();
+    if (!device) return;
+    const double ratio = device->devicePixelRatioF();
+    const QRectF logical = painter.transform().mapRect(area);
+    const QRect pixels = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
+    if (pixels.isEmpty()) return;
+    QImage scratch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter shape(&scratch);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.translate(-QPointF(pixels.topLeft()));
+        shape.scale(ratio, ratio);
+        shape.setTransform(painter.transform(), true);
+        shape.translate(offset);
+        drawShape(shape);
+    }
+    blurIntoShadow(scratch, blur * ratio, color);
+    scratch.setDevicePixelRatio(ratio);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(QPointF(pixels.topLeft()) / ratio, scratch);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 
 #include <functional>
 
@@ -14,5 +15,10 @@ namespace tessavo {
 // offset. Only for sprites that are cached; far too slow per frame.
 void drawSoftShadow(QPainter& painter, const QPointF& offset, double blur, const QColor& color,
                     const std::function<void(QPainter&)>& drawShape);
+
+// The same within `area` (the painter's coordinates) alone, for a small shape drawn once per frame: the
+// scratch image covers only that area, so its cost follows the shape's size, not the canvas's.
+void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
+                          const QColor& color, const std::function<void(QPainter&)>& drawShape);
 
 }  // namespace tessavo

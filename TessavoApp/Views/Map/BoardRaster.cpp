@@ -1,0 +1,543 @@
+#include "Views/Map/BoardRaster.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tessavo {
+
+namespace {
+
+// x × a / 255 on each byte of a premultiplied pixel.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+inline std::uint32_t scaled(std::uint32_t premultiplied, float coverage) {
+    return coverage >= 0.998f ? premultiplied : byteMul(premultiplied, std::uint32_t(coverage * 255 + 0.5f));
+}
+
+inline void over(std::uint32_t& pixel, std::uint32_t source) { pixel = source + byteMul(pixel, 255 - (source >> 24)); }
+
+// Lays one premultiplied colour over `count` pixels, four at a time where the processor allows.
+void blendRun(std::uint32_t* pixels, int count, std::uint32_t source) {
+    if (count <= 0 || source == 0) return;
+    const std::uint32_t inverse = 255 - (source >> 24);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(int(source));
+    const __m128i factor = _mm_set1_epi16(short(inverse));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rounding = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor);
+        __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor);
+        low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), rounding), 8);
+        high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), rounding), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_add_epi8(_mm_packus_epi16(low, high), colour));
+    }
+#endif
+    for (; i < count; ++i) pixels[i] = source + byteMul(pixels[i], inverse);
+}
+
+inline float coverageOf(float sum) { return std::min(std::abs(sum), 1.0f); }
+
+// The first cell from `from` on (at most `last + 1`) that is not zero in any of the layers.
+template <int Layers>
+inline int nextTouched(const float* const* cells, int from, int last) {
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    while (from + 3 <= last) {
+        int mask = 0;
+        for (int layer = 0; layer < Layers; ++layer)
+            mask |= _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(cells[layer] + from), zero));
+        if (mask) return from + __builtin_ctz(unsigned(mask));
+        from += 4;
+    }
+#endif
+    for (; from <= last; ++from)
+        for (int layer = 0; layer < Layers; ++layer)
+            if (cells[layer][from] != 0) return from;
+    return from;
+}
+
+double signedArea(const QPointF* p, int n) {
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& a = p[i];
+        const QPointF& b = p[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return area / 2;
+}
+
+// The polygon with every edge moved `distance` along its outward normal, corners mitred; false when a corner
+// cannot be placed or the result turns inside out.
+bool offsetConvex(const QPointF* p, int n, double distance, QPointF* out) {
+    const double area = signedArea(p, n);
+    if (std::abs(area) < 1e-9) return false;
+    // Outward normal of an edge: to the right of its direction in a positively turning polygon.
+    const double side = area > 0 ? 1 : -1;
+    auto normal = [&](int i) {
+        const QPointF d = p[(i + 1) % n] - p[i];
+        const double length = std::hypot(d.x(), d.y());
+        if (length < 1e-9) return QPointF();
+        return QPointF(d.y(), -d.x()) * (side / length);
+    };
+    for (int i = 0; i < n; ++i) {
+        const QPointF n0 = normal((i + n - 1) % n), n1 = normal(i);
+        const QPointF bisector = n0 + n1;
+        const double dot = QPointF::dotProduct(bisector, n1);
+        // Nearly a straight angle or a zero-length edge: move the corner along the one normal there is.
+        if (n0.isNull() || n1.isNull() || dot < 1e-6) {
+            out[i] = p[i] + (n1.isNull() ? n0 : n1) * distance;
+            continue;
+        }
+        // The mitre: along the bisector, as far as keeps both edges `distance` away.
+        out[i] = p[i] + bisector * (distance / dot);
+    }
+    const double outArea = signedArea(out, n);
+    return outArea * area > 0 && std::abs(outArea) > 1e-6;
+}
+
+}  // namespace
+
+BoardRaster::BoardRaster(QPainter& painter) : painter_(painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale) return;
+    scaleX_ = transform.m11();
+    scaleY_ = transform.m22();
+    dx_ = transform.dx();
+    dy_ = transform.dy();
+    // Through the constant accessor: the painter already holds the image unshared, and the other accessor
+    // would detach it should anything else hold a copy.
+    bits_ = const_cast<uchar*>(image->constBits());
+    stride_ = image->bytesPerLine();
+    width_ = image->width();
+    height_ = image->height();
+}
+
+bool BoardRaster::mapPoints(const QPointF* points, int count, Point* out) const {
+    if (count > maxPoints) return false;
+    for (int i = 0; i < count; ++i) {
+        out[i] = {points[i].x() * scaleX_ + dx_, points[i].y() * scaleY_ + dy_};
+        if (!std::isfinite(out[i].x) || !std::isfinite(out[i].y)) return false;
+    }
+    return true;
+}
+
+bool BoardRaster::beginBox(const Point* points, int count) {
+    double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+    }
+    left_ = int(std::floor(std::clamp(minX, 0.0, double(width_))));
+    top_ = int(std::floor(std::clamp(minY, 0.0, double(height_))));
+    const int right = int(std::ceil(std::clamp(maxX, 0.0, double(width_))));
+    const int bottom = int(std::ceil(std::clamp(maxY, 0.0, double(height_))));
+    boxWidth_ = right - left_;
+    boxHeight_ = bottom - top_;
+    if (boxWidth_ <= 0 || boxHeight_ <= 0) return false;
+    rowWidth_ = boxWidth_ + 2;
+    const std::size_t cells = std::size_t(rowWidth_) * std::size_t(boxHeight_);
+    for (auto& layer : cells_)
+        if (layer.size() < cells) layer.resize(cells, 0.0f);
+    if (rowMin_.size() < std::size_t(boxHeight_)) {
+        rowMin_.resize(std::size_t(boxHeight_), INT_MAX);
+        rowMax_.resize(std::size_t(boxHeight_), -1);
+    }
+    return true;
+}
+
+void BoardRaster::addContour(const Point* points, int count, bool reversed, int layer) {
+    for (int i = 0; i < count; ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % count];
+        reversed ? addEdge(b, a, layer) : addEdge(a, b, layer);
+    }
+}
+
+// Into the box's own coordinates, split where the edge leaves the box sideways: what lies left of the box
+// counts as a vertical edge on its left side (the rows still fill from there), what lies right of it is
+// dropped.
+void BoardRaster::addEdge(Point a, Point b, int layer) {
+    a.x -= left_, a.y -= top_, b.x -= left_, b.y -= top_;
+    const double x1 = boxWidth_;
+    if (a.x >= 0 && a.x <= x1 && b.x >= 0 && b.x <= x1) return accumulate(a.x, a.y, b.x, b.y, layer);
+    std::array<double, 4> ts{0, 1, 1, 1};
+    int n = 1;
+    for (const double x : {0.0, x1})
+        if ((a.x - x) * (b.x - x) < 0) ts[std::size_t(n++)] = (x - a.x) / (b.x - a.x);
+    ts[std::size_t(n++)] = 1;
+    if (n == 4 && ts[1] > ts[2]) std::swap(ts[1], ts[2]);
+    for (int i = 0; i + 1 < n; ++i) {
+        const double t0 = ts[std::size_t(i)], t1 = ts[std::size_t(i + 1)];
+        double px = a.x + (b.x - a.x) * t0, py = a.y + (b.y - a.y) * t0;
+        double qx = a.x + (b.x - a.x) * t1, qy = a.y + (b.y - a.y) * t1;
+        const double mid = (px + qx) / 2;
+        if (mid >= x1) continue;
+        if (mid <= 0) {
+            px = qx = 0;
+        } else {
+            px = std::clamp(px, 0.0, x1);
+            qx = std::clamp(qx, 0.0, x1);
+        }
+        accumulate(px, py, qx, qy, layer);
+    }
+}
+
+// Adds the signed area an edge contributes to each cell of the rows it crosses; summed along a row, the cells
+// give each pixel's covered fraction. In a row slice of height dy, the share of pixel c lying right of an
+// edge that runs from x0 to x1 is g(c + 1) − g(c), with g(X) = ∫ clamp((t − x0) / (x1 − x0), 0, 1) dt up to X.
+void BoardRaster::accumulate(double xa, double ya, double xb, double yb, int layer) {
+    if (ya == yb) return;
+    float dir = 1;
+    if (ya > yb) {
+        std::swap(xa, xb);
+        std::swap(ya, yb);
+        dir = -1;
+    }
+    const double height = boxHeight_, width = boxWidth_;
+    if (yb <= 0 || ya >= height) return;
+    const double dxdy = (xb - xa) / (yb - ya);
+    double y = ya, x = xa;
+    if (y < 0) {
+        x -= y * dxdy;
+        y = 0;
+    }
+    const double yEnd = std::min(yb, height);
+    int row = int(y);
+    float* cells = cells_[layer].data() + std::size_t(row) * std::size_t(rowWidth_);
+    while (y < yEnd) {
+        const double yNext = std::min(double(row + 1), yEnd);
+        const double xNext = x + dxdy * (yNext - y);
+        const float d = float(yNext - y) * dir;
+        double x0 = std::clamp(std::min(x, xNext), 0.0, width);
+        double x1 = std::clamp(std::max(x, xNext), 0.0, width);
+        const int c0 = int(x0);
+        int last;
+        if (x1 - x0 < 1e-9 || int(x1) == c0) {
+            // Within one column: the part of the pixel right of the edge, then the rest of the row.
+            const float m = float((x0 + x1) * 0.5 - c0);
+            cells[c0] += d * (1 - m);
+            cells[c0 + 1] += d * m;
+            last = c0 + 1;
+        } else {
+            const double inverse = 1 / (x1 - x0);
+            const int c1 = int(x1);
+            double previous = (c0 + 1 - x0) * (c0 + 1 - x0) * 0.5 * inverse;
+            cells[c0] += d * float(previous);
+            for (int c = c0 + 1; c < c1; ++c) {
+                const double covered = (2 * (c - x0) + 1) * 0.5 * inverse;
+                cells[c] += d * float(covered - previous);
+                previous = covered;
+            }
+            const double covered = (x1 - x0) * 0.5 + (c1 + 1 - x1) - (c1 - x0) * (c1 - x0) * 0.5 * inverse;
+            cells[c1] += d * float(covered - previous);
+            cells[c1 + 1] += d * float(1 - covered);
+            last = c1 + 1;
+        }
+        rowMin_[std::size_t(row)] = std::min(rowMin_[std::size_t(row)], c0);
+        rowMax_[std::size_t(row)] = std::max(rowMax_[std::size_t(row)], last);
+        y = yNext;
+        x = xNext;
+        ++row;
+        cells += rowWidth_;
+    }
+}
+
+void BoardRaster::blend(std::uint32_t premultiplied) {
+    for (int r = 0; r < boxHeight_; ++r) {
+        const int last = rowMax_[std::size_t(r)];
+        if (last < 0) continue;
+        float* cells = cells_[0].data() + std::size_t(r) * std::size_t(rowWidth_);
+        std::uint32_t* pixels = line(top_ + r) + left_;
+        float sum = 0;
+        int c = rowMin_[std::size_t(r)];
+        while (c <= last) {
+            if (cells[c] != 0) {
+                sum += cells[c];
+                cells[c] = 0;
+                const float coverage = coverageOf(sum);
+                if (c < boxWidth_ && coverage >= 1.0f / 512) over(pixels[c], scaled(premultiplied, coverage));
+                ++c;
+                continue;
+            }
+            // A stretch of empty cells keeps the coverage it starts with.
+            const float* layers[1] = {cells};
+            const int end = nextTouched<1>(layers, c + 1, last);
+            const float coverage = coverageOf(sum);
+            if (coverage >= 1.0f / 512) blendRun(pixels + c, std::min(end, boxWidth_) - c, scaled(premultiplied, coverage));
+            c = end;
+        }
+        // Right of the last touched cell the coverage holds (a shape cut by the image's right edge).
+        const float coverage = coverageOf(sum);
+        if (coverage >= 1.0f / 512)
+            blendRun(pixels + last + 1, boxWidth_ - last - 1, scaled(premultiplied, coverage));
+        rowMin_[std::size_t(r)] = INT_MAX;
+        rowMax_[std::size_t(r)] = -1;
+    }
+}
+
+void BoardRaster::blendTwo(std::uint32_t inner, std::uint32_t ring) {
+    for (int r = 0; r < boxHeight_; ++r) {
+        const int last = rowMax_[std::size_t(r)];
+        if (last < 0) continue;
+        float* outerCells = cells_[0].data() + std::size_t(r) * std::size_t(rowWidth_);
+        float* innerCells = cells_[1].data() + std::size_t(r) * std::size_t(rowWidth_);
+        std::uint32_t* pixels = line(top_ + r) + left_;
+        float outerSum = 0, innerSum = 0;
+        auto lay = [&](std::uint32_t* at, int count) {
+            const float inside = coverageOf(innerSum);
+            const float around = std::max(coverageOf(outerSum) - inside, 0.0f);
+            if (inside >= 1.0f / 512) blendRun(at, count, scaled(inner, inside));
+            if (around >= 1.0f / 512) blendRun(at, count, scaled(ring, around));
+        };
+        int c = rowMin_[std::size_t(r)];
+        while (c <= last) {
+            if (outerCells[c] != 0 || innerCells[c] != 0) {
+                outerSum += outerCells[c];
+                innerSum += innerCells[c];
+                outerCells[c] = innerCells[c] = 0;
+                if (c < boxWidth_) lay(pixels + c, 1);
+                ++c;
+                continue;
+            }
+            const float* layers[2] = {outerCells, innerCells};
+            const int end = nextTouched<2>(layers, c + 1, last);
+            lay(pixels + c, std::min(end, boxWidth_) - c);
+            c = end;
+        }
+        lay(pixels + last + 1, boxWidth_ - last - 1);
+        rowMin_[std::size_t(r)] = INT_MAX;
+        rowMax_[std::size_t(r)] = -1;
+    }
+}
+
+// A line at most about a pixel and a half wide, walked column by column (row by row when steep): in each
+// column it is a run of its thickness across that column, and each pixel takes the part of the run it holds.
+// Its ends reach 0.39 of the width beyond the end points, as much ink as a round cap.
+void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied) {
+    double ex = q.x - p.x, ey = q.y - p.y;
+    const double length = std::sqrt(ex * ex + ey * ey);
+    if (!(length > 1e-9)) return;
+    const double reach = 0.39 * width / length;
+    p = {p.x - ex * reach, p.y - ey * reach};
+    q = {q.x + ex * reach, q.y + ey * reach};
+    const bool steep = std::abs(q.y - p.y) > std::abs(q.x - p.x);
+    double u0 = steep ? p.y : p.x, u1 = steep ? q.y : q.x;
+    double v0 = steep ? p.x : p.y, v1 = steep ? q.x : q.y;
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const double du = u1 - u0;
+    const double slope = (v1 - v0) / du;
+    const double half = width * (length * (1 + 2 * reach)) / du / 2;
+    const int limitU = steep ? height_ : width_, limitV = steep ? width_ : height_;
+    if (!(u1 > 0) || !(u0 < limitU)) return;
+    const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
+    const int last = std::min(int(std::ceil(std::min(u1, limitU + 1.0))) - 1, limitU - 1);
+    for (int c = first; c <= last; ++c) {
+        const double along = std::min(double(c + 1), u1) - std::max(double(c), u0);
+        if (along <= 0) continue;
+        const double centre = v0 + slope * (std::clamp(c + 0.5, u0, u1) - u0);
+        const double lo = centre - half, hi = centre + half;
+        if (!(hi > 0) || !(lo < limitV)) continue;
+        const int rowFirst = std::max(int(std::floor(lo)), 0), rowLast = std::min(int(hi), limitV - 1);
+        for (int r = rowFirst; r <= rowLast; ++r) {
+            const double across = std::min(double(r + 1), hi) - std::max(double(r), lo);
+            if (across <= 0) continue;
+            const float coverage = float(std::min(across * along, 1.0));
+            if (coverage < 1.0f / 512) continue;
+            over(steep ? line(c)[r] : line(r)[c], scaled(premultiplied, coverage));
+        }
+    }
+}
+
+void BoardRaster::fillPolygon(const QPointF* points, int count, const QColor& color) {
+    if (count < 3 || color.alpha() == 0) return;
+    Point device[maxPoints];
+    if (!bits_ || !mapPoints(points, count, device)) {
+        painter_.save();
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(color);
+        painter_.drawPolygon(points, count, Qt::WindingFill);
+        painter_.restore();
+        return;
+    }
+    if (!beginBox(device, count)) return;
+    addContour(device, count, false, 0);
+    blend(qPremultiply(color.rgba()));
+}
+
+void BoardRaster::fillWall(const QPointF& base0, const QPointF& base1, double height, const QColor& color) {
+    if (!(height > 0) || color.alpha() == 0) return;
+    double x0 = base0.x() * scaleX_ + dx_, y0 = base0.y() * scaleY_ + dy_;
+    double x1 = base1.x() * scaleX_ + dx_, y1 = base1.y() * scaleY_ + dy_;
+    const double rise = height * scaleY_;
+    if (!bits_ || scaleY_ <= 0 || !std::isfinite(x0 + y0 + x1 + y1 + rise)) {
+        const QPointF quad[4] = {base0, base1, base1 - QPointF(0, height), base0 - QPointF(0, height)};
+        return fillPolygon(quad, 4, color);
+    }
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    if (!(x1 - x0 > 1e-9) || x1 <= 0 || x0 >= width_) return;
+    const double slope = (y1 - y0) / (x1 - x0);
+    const std::uint32_t premultiplied = qPremultiply(color.rgba());
+    const int first = std::max(int(std::floor(x0)), 0), last = std::min(int(std::ceil(x1)) - 1, width_ - 1);
+    for (int c = first; c <= last; ++c) {
+        const double along = std::min(double(c + 1), x1) - std::max(double(c), x0);
+        if (along <= 0) continue;
+        // Within a column the wall is the run between its top and bottom edges at the column's centre.
+        const double bottom = y0 + slope * (std::clamp(c + 0.5, x0, x1) - x0), top = bottom - rise;
+        if (!(bottom > 0) || !(top < height_)) continue;
+        const int rowFirst = std::max(int(std::floor(top)), 0), rowLast = std::min(int(bottom), height_ - 1);
+        const std::uint32_t body = scaled(premultiplied, float(along));
+        const std::uint32_t bodyInverse = 255 - (body >> 24);
+        for (int r = rowFirst; r <= rowLast; ++r) {
+            std::uint32_t& pixel = line(r)[c];
+            const double across = std::min(double(r + 1), bottom) - std::max(double(r), top);
+            if (across >= 1) {
+                pixel = body + byteMul(pixel, bodyInverse);
+            } else if (across > 0) {
+                const float coverage = float(across * along);
+                if (coverage >= 1.0f / 512) over(pixel, scaled(premultiplied, coverage));
+            }
+        }
+    }
+}
+
+void BoardRaster::fillRing(const QPointF* outer, int outerCount, const QPointF* inner, int innerCount,
+                           const QColor& color) {
+    if (outerCount < 3 || color.alpha() == 0) return;
+    if (innerCount < 3) return fillPolygon(outer, outerCount, color);
+    Point o[maxPoints], i[maxPoints];
+    if (!bits_ || !mapPoints(outer, outerCount, o) || !mapPoints(inner, innerCount, i)) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addPolygon(QPolygonF(QList<QPointF>(outer, outer + outerCount)));
+        path.addPolygon(QPolygonF(QList<QPointF>(inner, inner + innerCount)));
+        painter_.fillPath(path, color);
+        return;
+    }
+    if (!beginBox(o, outerCount)) return;
+    // The inner contour runs against the outer one, so the covered areas cancel inside it.
+    const bool sameTurn = (signedArea(outer, outerCount) > 0) == (signedArea(inner, innerCount) > 0);
+    addContour(o, outerCount, false, 0);
+    addContour(i, innerCount, sameTurn, 0);
+    blend(qPremultiply(color.rgba()));
+}
+
+void BoardRaster::fillCap(const QPointF* outer, int outerCount, const QPointF* inner, int innerCount,
+                          const QColor& innerColor, const QColor& ringColor) {
+    Point o[maxPoints], i[maxPoints];
+    if (!bits_ || outerCount < 3 || innerCount < 3 || !mapPoints(outer, outerCount, o) ||
+        !mapPoints(inner, innerCount, i)) {
+        fillPolygon(inner, innerCount, innerColor);
+        fillRing(outer, outerCount, inner, innerCount, ringColor);
+        return;
+    }
+    if (!beginBox(o, outerCount)) return;
+    addContour(o, outerCount, false, 0);
+    addContour(i, innerCount, false, 1);
+    blendTwo(qPremultiply(innerColor.rgba()), qPremultiply(ringColor.rgba()));
+}
+
+void BoardRaster::strokeConvex(const QPointF* points, int count, double width, const QColor& color) {
+    if (count < 2 || !(width > 0) || color.alpha() == 0) return;
+    const double scale = std::sqrt(std::abs(scaleX_ * scaleY_));
+    if (bits_ && width * scale <= 1.6 && count <= maxPoints) {
+        // A thin outline costs least as its edges.
+        QLineF edges[maxPoints];
+        for (int k = 0; k < count; ++k) edges[k] = QLineF(points[k], points[(k + 1) % count]);
+        return strokeLines(edges, count, width, color);
+    }
+    QPointF outer[maxPoints], inner[maxPoints];
+    if (!bits_ || count < 3 || count > maxPoints) {
+        painter_.save();
+        painter_.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawPolygon(points, count);
+        painter_.restore();
+        return;
+    }
+    if (!offsetConvex(points, count, width / 2, outer)) return;
+    if (offsetConvex(points, count, -width / 2, inner))
+        fillRing(outer, count, inner, count, color);
+    else
+        fillPolygon(outer, count, color);
+}
+
+void BoardRaster::strokeLines(const QLineF* lines, int count, double width, const QColor& color) {
+    if (count <= 0 || !(width > 0) || color.alpha() == 0) return;
+    if (!bits_) {
+        painter_.save();
+        painter_.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter_.drawLines(lines, count);
+        painter_.restore();
+        return;
+    }
+    const double scale = std::sqrt(std::abs(scaleX_ * scaleY_));
+    if (width * scale <= 1.6) {
+        const std::uint32_t premultiplied = qPremultiply(color.rgba());
+        for (int i = 0; i < count; ++i) {
+            const Point p{lines[i].x1() * scaleX_ + dx_, lines[i].y1() * scaleY_ + dy_};
+            const Point q{lines[i].x2() * scaleX_ + dx_, lines[i].y2() * scaleY_ + dy_};
+            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))
+                strokeThinLine(p, q, width * scale, premultiplied);
+        }
+        return;
+    }
+    const double half = width / 2;
+    std::array<QPointF, 10> shape;
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = lines[i].p1(), q = lines[i].p2();
+        const QPointF d = q - p;
+        const double length = std::hypot(d.x(), d.y());
+        const QPointF u = length > 1e-9 ? d / length : QPointF(1, 0);
+        const QPointF n(-u.y(), u.x());
+        // Half discs of four segments at either end.
+        int m = 0;
+        for (int k = 0; k <= 4; ++k) {
+            const double angle = M_PI / 2 - M_PI * k / 4;
+            shape[std::size_t(m++)] = q + (u * std::cos(angle) + n * std::sin(angle)) * half;
+        }
+        for (int k = 0; k <= 4; ++k) {
+            const double angle = -M_PI / 2 - M_PI * k / 4;
+            shape[std::size_t(m++)] = p + (u * std::cos(angle) + n * std::sin(angle)) * half;
+        }
+        fillPolygon(shape.data(), m, color);
+    }
+}
+
+}  // namespace tessavo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QLineF>
+#include <QPointF>
+
+#include <cstdint>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace tessavo {
+
+// Antialiased solid fills and strokes of the board's simple shapes, written straight into the frame's pixels.
+//
+// A board frame draws thousands of small translucent polygons and short lines. Through QPainter each costs
+// microseconds of set-up, and Qt 6.4 hands every fill of more than about a hundred spans to its thread pool
+// and waits for it, which costs more than the pixels. Here a shape costs little more than its pixels: the
+// exact area covered in each pixel is accumulated along the shape's edges, and the colour is blended
+// source-over into an ARGB32 premultiplied image.
+//
+// The fast path needs the painter to draw into such an image without a clip, at full opacity, source-over and
+// with at most a scale and a translation (the device pixel ratio); otherwise every call goes to the painter.
+// Calls interleave freely with the painter's own drawing (the raster engine draws at once).
+class BoardRaster {
+public:
+    explicit BoardRaster(QPainter& painter);
+
+    bool isDirect() const { return bits_ != nullptr; }
+    QPainter& painter() const { return painter_; }
+
+    // A simple polygon (convex or not), filled non-zero.
+    void fillPolygon(const QPointF* points, int count, const QColor& color);
+    // The ring between a polygon and a polygon inside it (both simple, the inner one within the outer).
+    void fillRing(const QPointF* outer, int outerCount, const QPointF* inner, int innerCount, const QColor& color);
+    // `innerColor` over the inner polygon, then `ringColor` over the ring between it and the outer one: the two
+    // fills of a tile's top in one pass.
+    void fillCap(const QPointF* outer, int outerCount, const QPointF* inner, int innerCount, const QColor& innerColor,
+                 const QColor& ringColor);
+    // The parallelogram over the segment from `base0` to `base1`, `height` points high straight up the screen
+    // (a wall of an extruded hex): walked column by column, each column a run of the wall's height.
+    void fillWall(const QPointF& base0, const QPointF& base1, double height, const QColor& color);
+    // The outline of a convex polygon, `width` wide, centred on its edges.
+    void strokeConvex(const QPointF* points, int count, double width, const QColor& color);
+    // Separate line segments with rounded ends, each laid on its own.
+    void strokeLines(const QLineF* lines, int count, double width, const QColor& color);
+
+    // Most corners of one polygon on the fast path.
+    static constexpr int maxPoints = 32;
+
+private:
+    struct Point {
+        double x = 0, y = 0;
+    };
+
+    bool mapPoints(const QPointF* points, int count, Point* out) const;
+    bool beginBox(const Point* points, int count);
+    void addContour(const Point* points, int count, bool reversed, int layer);
+    void addEdge(Point a, Point b, int layer);
+    void accumulate(double xa, double ya, double xb, double yb, int layer);
+    void blend(std::uint32_t premultiplied);
+    void blendTwo(std::uint32_t inner, std::uint32_t ring);
+    void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied);
+    std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
+
+    QPainter& painter_;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int width_ = 0, height_ = 0;
+    double scaleX_ = 1, scaleY_ = 1, dx_ = 0, dy_ = 0;
+    // The box being drawn, in device pixels, and its rows of cells (two layers for a cap; all zero between
+    // shapes) with the columns each row's edges touched.
+    int left_ = 0, top_ = 0, boxWidth_ = 0, boxHeight_ = 0, rowWidth_ = 0;
+    std::vector<float> cells_[2];
+    std::vector<int> rowMin_, rowMax_;
+};
+
+}  // namespace tessavo

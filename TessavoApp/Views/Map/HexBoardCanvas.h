@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Views/Map/MapBoardPainter.h"
+#include "Views/Map/PreparedHexRenderEntry.h"
+
+namespace tessavo {
+
+class HexBoardDecorations;
+class MapCoordinatorHost;
+
+// The board as the map surface draws it: the prepared entries of the visible tiles, rebuilt only when the
+// view model's render signature changes (or when asked to), and one board frame per paint.
+class HexBoardCanvas final : public MapBoardPainter {
+public:
+    // `decorations` (may be null) draws the props, markers, overlays and effects of other parts of the map.
+    explicit HexBoardCanvas(MapCoordinatorHost& viewModel, HexBoardDecorations* decorations = nullptr);
+
+    // Rebuilds the prepared entries when the signature differs from the stored one, or always when forced.
+    void prepare(bool force) override;
+    MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) override;
+
+    void setDecorations(HexBoardDecorations* decorations) { decorations_ = decorations; }
+    const std::vector<PreparedHexRenderEntry>& preparedEntries() const { return preparedEntries_; }
+    const std::optional<PreparedCacheSignature>& lastCacheSignature() const { return lastCacheSignature_; }
+    // How often the entries were rebuilt.
+    std::int64_t rebuildCount() const { return rebuildCount_; }
+
+private:
+    MapCoordinatorHost& viewModel_;
+    HexBoardDecorations* decorations_ = nullptr;
+    std::vector<PreparedHexRenderEntry> preparedEntries_;
+    std::optional<PreparedCacheSignature> lastCacheSignature_;
+    std::int64_t rebuildCount_ = 0;
+};
+
+}  // namespace tessavo

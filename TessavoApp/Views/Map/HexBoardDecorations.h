@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Models/HexCoordinate.h"
+#include "Models/HexTile.h"
+#include "Models/LandmarkInfo.h"
+#include "Models/ResourceType.h"
+#include "Models/TacticalWeapons.h"
+
+class QPainter;
+
+namespace tessavo {
+
+class DioramaAnimationEngine;
+class MapCoordinatorHost;
+class MapProjector;
+struct RangedTargetingSession;
+struct ResourceBundle;
+
+// Up to six corners of a hex on screen (points, y down), without a heap allocation per frame.
+struct HexRing {
+    std::array<QPointF, 6> points{};
+    int count = 0;
+
+    int size() const { return count; }
+    bool empty() const { return count == 0; }
+    const QPointF& operator[](int i) const { return points[std::size_t(i)]; }
+    QPointF& operator[](int i) { return points[std::size_t(i)]; }
+    const QPointF* begin() const { return points.data(); }
+    const QPointF* end() const { return points.data() + count; }
+    void push_back(const QPointF& p) { points[std::size_t(count++)] = p; }
+    // Every corner moved up the screen by `dy` points.
+    HexRing raised(double dy) const {
+        HexRing out = *this;
+        for (int i = 0; i < count; ++i) out.points[std::size_t(i)].ry() -= dy;
+        return out;
+    }
+};
+
+// The top of a hex as the effects draw on it.
+struct HexTopPolygon {
+    HexRing topOuter;
+    QPointF center;
+    double radiusPx = 0;
+};
+
+// What the board's later passes receive of the frame: the canvas, the tiles in painter's order, the tile map,
+// the view model, the animation engine and the two resolvers of tops.
+class HexBoardFrameContext {
+public:
+    virtual ~HexBoardFrameContext() = default;
+    virtual QRectF bounds() const = 0;
+    virtual const MapProjector& projector() const = 0;
+    virtual MapCoordinatorHost& viewModel() const = 0;
+    virtual const DioramaAnimationEngine& animationEngine() const = 0;
+    // The top centre of a hex: of its projected prism, else its converted ground centre. Always a point (not
+    // a number when the ground lies behind the eye).
+    virtual QPointF resolveTopCenter(const HexCoordinate& coordinate) const = 0;
+    // The top polygon of a hex: of its projected prism, else its converted ground outline at scale 0.97.
+    virtual HexTopPolygon resolveHexPolygon(const HexCoordinate& coordinate) const = 0;
+};
+
+// A structure prop's place: both six-corner top polygons and what sizes and tints it.
+struct StructurePropPlacement {
+    HexRing topOuter;
+    HexRing topInner;
+    QPointF center;  // the top centre
+    double radiusPx = 0;
+    std::int64_t tier = 1;
+    bool isPlayerOwned = false;
+    bool isRivalOwned = false;
+    double structureScale = 1;
+};
+
+// The avatar as the frame places it.
+struct AvatarPlacement {
+    QPointF at;
+    std::optional<double> headingDegrees;
+    double cameraHeadingDegrees = 0;
+    double cameraPitchDegrees = 0;
+    double radiusPx = 34;
+    bool isStrideActive = false;
+    double walkBobPhase = 0;
+    double ambientPhase = 0;
+    std::string avatarColorHex;
+};
+
+// The drawings the board leaves to other parts of the map, called in the board's fixed order: the diorama's
+// structure props, tile markers and effects, and the command and targeting overlays. Every default draws
+// nothing; each routine must leave the painter's state as it found it.
+class HexBoardDecorations {
+public:
+    virtual ~HexBoardDecorations() = default;
+
+    // ---- On a tile's top, inside the tile pass -------------------------------------------------------------
+    virtual void drawHomeBaseCitadel(QPainter&, const StructurePropPlacement&, double /*ambientPhase*/) {}
+    virtual void drawTradingPost(QPainter&, const StructurePropPlacement&, double /*ambientPhase*/,
+                                 double /*beamPulsePhase*/) {}
+    virtual void drawSpringFountain(QPainter&, const StructurePropPlacement&, double /*waterRipplePhase*/) {}
+    virtual void drawSiphonOutpost(QPainter&, const StructurePropPlacement&, double /*beamPulsePhase*/) {}
+    virtual void drawBeamEmitter(QPainter&, const StructurePropPlacement&, double /*beamPulsePhase*/) {}
+    virtual void drawArtilleryBattery(QPainter&, const StructurePropPlacement&, double /*beamPulsePhase*/) {}
+    virtual void drawPublicLandmark(QPainter&, const LandmarkInfo&, const QPointF& /*center*/, double /*radiusPx*/) {}
+    virtual void drawSiegeCordon(QPainter&, const HexRing& /*topOuter*/, double /*radiusPx*/,
+                                 double /*beamPulsePhase*/) {}
+    virtual void drawRangedTargetReticle(QPainter&, const HexRing& /*topOuter*/, const HexRing& /*topInner*/,
+                                         const QPointF& /*center*/, double /*radiusPx*/, bool /*isSource*/,
+                                         bool /*isTarget*/, std::optional<RangedAttackKind>,
+                                         double /*ambientPhase*/) {}
+
+    // ---- Passes after the tiles ---------------------------------------------------------------------------
+    virtual void drawNeighborAndQuickPourOverlays(QPainter&, const HexBoardFrameContext&) {}
+    virtual void drawParabolicTacticalArrows(QPainter&, const HexBoardFrameContext&) {}
+    virtual void drawRangedTargetingOverlay(QPainter&, const HexBoardFrameContext&, const RangedTargetingSession&) {}
+    // Nothing when the two points are 18 points apart or less.
+    virtual void drawTradeCaravanTrain(QPainter&, const QPointF& /*start*/, const QPointF& /*end*/,
+                                       const std::vector<ResourceType>& /*cargo*/, double /*progress*/,
+                                       bool /*isReversed*/, bool /*isPaused*/, double /*scale*/) {}
+    // The owned siphon tiles in painter's order.
+    virtual void drawSiphonDrainBeams(QPainter&, const HexBoardFrameContext&, const std::vector<HexTile>&) {}
+    virtual void drawStrideBreadcrumbTrail(QPainter&, const HexBoardFrameContext&) {}
+    virtual void drawHexShockwaves(QPainter&, const HexBoardFrameContext&) {}
+    virtual void drawBeamRays(QPainter&, const HexBoardFrameContext&) {}
+    virtual void drawBlastShockwave(QPainter&, const QPointF& /*at*/, double /*maxRadius*/, double /*progress*/,
+                                    const std::string& /*colorHex*/) {}
+    virtual void drawParabolicProjectiles(QPainter&, const HexBoardFrameContext&) {}
+    virtual void drawLowPoly3DAvatar(QPainter&, const AvatarPlacement&) {}
+    virtual void drawWorldSpaceFloaters(QPainter&, const HexBoardFrameContext&) {}
+};
+
+// The resources a bundle carries, in the order wood, stone, water.
+std::vector<ResourceType> cargoSequence(const ResourceBundle& bundle);
+
+}  // namespace tessavo

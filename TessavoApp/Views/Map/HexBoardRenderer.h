@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "Models/HexCoordinate.h"
+#include "Views/Map/HexBoardDecorations.h"
+#include "Views/Map/MapBoardPainter.h"
+#include "Views/Map/PreparedHexRenderEntry.h"
+
+class QPainter;
+
+namespace tessavo {
+
+class BoardRaster;
+class DioramaAnimationEngine;
+class MapCoordinatorHost;
+class MapProjector;
+
+// The board, drawn immediate-mode every frame from the prepared entries: projection and culling, extruded
+// prisms sorted back to front, the fixed order of passes, and the hit shapes of the frame.
+namespace HexBoardRenderer {
+
+// One entry on screen this frame (points, y down).
+struct ProjectedTile {
+    const PreparedHexRenderEntry* entry = nullptr;
+    QPointF centerScreen;
+    HexRing groundBase;
+    HexRing outerBase;
+    HexRing innerBase;
+    double radiusPx = 0;
+    std::int64_t hxUnits = 1;
+    double totalExtrusionPx = 0;
+    double hoverLiftPx = 0;
+};
+
+using DrawBoardResult = MapBoardFrame;
+using TileMap = std::unordered_map<HexCoordinate, const ProjectedTile*>;
+
+// Culling margins around the canvas.
+inline constexpr double cullMarginSides = 140;
+inline constexpr double cullMarginBelow = 196;
+
+// Height of a prism per point of radius and unit of height factor, from the camera pitch in degrees.
+double extrusionFactor(double pitchDegrees);
+
+// Projects one entry: none when it is culled (centre outside the margins or not a number, or a corner that
+// does not project).
+std::optional<ProjectedTile> projectEntry(const PreparedHexRenderEntry& entry, const QRectF& bounds,
+                                          const MapProjector& projector, double k,
+                                          const DioramaAnimationEngine& animation);
+
+// The painter's comparator as written: rows further up first; centres within 0.5 points of each other
+// lower prism first. It is not a strict weak ordering (three centres 0.4 points apart each can form a cycle).
+bool paintsBefore(const ProjectedTile& a, const ProjectedTile& b);
+// Indices of `tiles` in painter's order. Whenever `paintsBefore` orders the tiles consistently this is
+// exactly the stable sort by it; where it contradicts itself (chains of centres closer than 0.5 points),
+// rows further up still come first and only the height order among centres within 0.5 points gives way.
+std::vector<std::size_t> paintersOrder(const std::vector<ProjectedTile>& tiles);
+
+// The convex outline of a hex as drawn: its base ring (lifted with the hover) and its top ring.
+std::vector<HexPoint2D> hitHull(const ProjectedTile& tile);
+
+// One frame of the board. Reads the view model, the engine and the animation engine and changes none of
+// them; `decorations` (may be null) draws the props, markers, overlays and effects of other parts.
+DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                          const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
+                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations);
+
+// ---- Tile drawing -----------------------------------------------------------------------------------------
+
+// Offsets of the neighbour across each edge k (ground corner k to k + 1).
+inline constexpr std::array<std::pair<int, int>, 6> edgeNeighborOffsets{
+    {{1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}}};
+
+QColor innerTerrainFillColor(const PreparedHexRenderEntry& entry);
+QColor outerBevelFillColor(const PreparedHexRenderEntry& entry);
+QColor topCapOutlineColor(const PreparedHexRenderEntry& entry);
+QColor outerStrokeColor(const PreparedHexRenderEntry& entry);
+QColor wallGrooveStrokeColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
+                             const std::optional<DiplomaticRelation>& relation,
+                             const std::optional<std::string>& factionColorHex, bool isSelected, bool isBackWall);
+// The fill of a wall with the given unit outward normal.
+QColor wallFaceColor(const PreparedHexRenderEntry& entry, double nx, double ny);
+
+// The grid lines of the unowned ground by distance to the territory (near: under 2, middle: 2, far: more),
+// each edge shared by two unowned hexes once; edges along owned hexes are left to the perimeters.
+struct WildGroundGrid {
+    std::vector<QLineF> near, middle, far;
+    double largestRadius = 0;
+};
+WildGroundGrid wildGroundGrid(const std::vector<const ProjectedTile*>& projected, const TileMap& projectedByCoord);
+// Ground under the flat unowned tiles and its grid.
+void drawSeamlessWildGroundLayer(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected,
+                                 const TileMap& projectedByCoord, bool showsResourceIcons);
+// The ground-level border of every faction's territory.
+void drawUnifiedGroundEmpirePerimeters(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected);
+
+// Per-frame state the tile pass reads besides the tile.
+struct TileDrawContext {
+    bool showsResourceIcons = false;
+    std::optional<HexCoordinate> activeDragSourceHex;
+    std::optional<HexCoordinate> activeDragTargetHex;
+    const DioramaAnimationEngine* animation = nullptr;
+    HexBoardDecorations* decorations = nullptr;
+};
+void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context);
+
+void drawMidZoomPowerNumber(QPainter& painter, const ProjectedTile& item, const QPointF& at);
+void drawCachedBadge(QPainter& painter, const ProjectedTile& item, const QPointF& at);
+
+}  // namespace HexBoardRenderer
+
+}  // namespace tessavo

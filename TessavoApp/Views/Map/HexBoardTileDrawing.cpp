@@ -1,0 +1,558 @@
+// The per-tile half of the board: colour rules, the ground layer, the territory perimeters and the extruded
+// tile with its walls, cap, props slot, outlines, highlights, bookmark flag and badge.
+//
+// Cost rules of the software rasteriser: outlines are drawn as line segments (never a closed polygon with a
+// wide pen), areas are filled as polygons with the non-zero rule, badges are blitted from cached sprites, and
+// no painter path is built per frame.
+#include "Views/Map/HexBoardRenderer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "Models/FactionColorPreset.h"
+#include "Views/Map/BoardRaster.h"
+#include "Services/Animation/DioramaAnimationEngine.h"
+#include "Views/Map/SpriteShadow.h"
+#include "Views/Map/TactileDiplomacyRenderer.h"
+
+namespace tessavo::HexBoardRenderer {
+
+namespace {
+
+QColor rgba(double r, double g, double b, double a) {
+    return QColor::fromRgbF(float(std::min(r, 1.0)), float(std::min(g, 1.0)), float(std::min(b, 1.0)), float(a));
+}
+
+FactionColorPreset::RGB factionRGB(const std::optional<std::string>& hex) {
+    return FactionColorPreset::rgbComponents(hex ? std::string_view(*hex) : FactionColorPreset::fallbackHex);
+}
+
+QColor factionColor(const PreparedHexRenderEntry& e, double alpha, double factor = 1) {
+    const auto& c = e.factionRGB;
+    return rgba(c.r * factor, c.g * factor, c.b * factor, alpha);
+}
+
+DiplomaticRelation relationOf(const PreparedHexRenderEntry& e) {
+    return e.diplomaticRelation.value_or(DiplomaticRelation::neutral);
+}
+
+bool isHostileRival(const PreparedHexRenderEntry& e) {
+    return e.isRivalOwned && relationOf(e) == DiplomaticRelation::hostile;
+}
+
+double lineUnit(double radiusPx) { return std::clamp(0.034 * radiusPx, 0.85, 2.6); }
+
+void fillArea(BoardRaster& canvas, const HexRing& ring, const QColor& color) {
+    if (ring.size() >= 3 && color.alpha() > 0) canvas.fillPolygon(ring.begin(), ring.size(), color);
+}
+
+// A closed outline (of a convex ring).
+void strokeRing(BoardRaster& canvas, const HexRing& ring, const QColor& color, double width) {
+    if (ring.size() >= 2) canvas.strokeConvex(ring.begin(), ring.size(), width, color);
+}
+
+void drawSprite(QPainter& p, const BadgeSprite& sprite, const QPointF& at, double scale, double alpha) {
+    const QSizeF size = sprite.pointSize * scale;
+    if (size.isEmpty()) return;
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.setOpacity(alpha);
+    p.drawImage(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), sprite.imageFor(scale * ratio));
+    p.setOpacity(1);
+}
+
+struct WallEdge {
+    int edgeIdx = 0;
+    QPointF b0, b1;
+    double midY = 0;
+    double nx = 0, ny = 0;
+};
+
+void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
+    QPainter& p = canvas.painter();
+    const double k = std::min(item.hoverLiftPx / 6, 1.0);
+    HexRing shadow;
+    for (const auto& corner : item.outerBase)
+        shadow.push_back(item.centerScreen + (corner - item.centerScreen) * 1.02 + QPointF(1.0, 2.5));
+    if (shadow.size() < 3) return;
+    const QPolygonF polygon(QList<QPointF>(shadow.begin(), shadow.end()));
+    const QRectF area = polygon.boundingRect().adjusted(-12 * k - 4, -12 * k - 4, 12 * k + 4, 12 * k + 8);
+    const QColor body = rgba(0, 0, 0, 0.26 * k);
+    drawSoftShadowWithin(p, area, QPointF(0, 3 * k), 6.5 * k, rgba(0, 0, 0, 0.42 * k), [&](QPainter& s) {
+        s.setPen(Qt::NoPen);
+        s.setBrush(body);
+        s.drawPolygon(polygon, Qt::WindingFill);
+    });
+    fillArea(canvas, shadow, body);
+}
+
+void drawProp(QPainter& p, const ProjectedTile& item, const HexRing& topOuter, const HexRing& topInner,
+              const QPointF& topCenter, const TileDrawContext& context) {
+    HexBoardDecorations* decorations = context.decorations;
+    if (!decorations) return;
+    const PreparedHexRenderEntry& e = *item.entry;
+    const DioramaAnimationEngine& animation = *context.animation;
+    StructurePropPlacement place;
+    place.topOuter = topOuter;
+    place.topInner = topInner;
+    place.center = topCenter;
+    place.radiusPx = item.radiusPx;
+    place.tier = std::clamp<std::int64_t>(e.tile.structureTier, 1, 3);
+    place.isPlayerOwned = e.isPlayerOwned;
+    place.isRivalOwned = e.isRivalOwned;
+    place.structureScale = animation.structureScale(e.tile.coordinate);
+    p.save();
+    if (e.tile.isHomeBase) {
+        decorations->drawHomeBaseCitadel(p, place, animation.ambientPhase());
+    } else if (e.tile.improvement) {
+        switch (*e.tile.improvement) {
+        case RegionalImprovement::market:
+            decorations->drawTradingPost(p, place, animation.ambientPhase(), animation.beamPulsePhase());
+            break;
+        case RegionalImprovement::spring: decorations->drawSpringFountain(p, place, animation.waterRipplePhase()); break;
+        case RegionalImprovement::siphon: decorations->drawSiphonOutpost(p, place, animation.beamPulsePhase()); break;
+        case RegionalImprovement::beam: decorations->drawBeamEmitter(p, place, animation.beamPulsePhase()); break;
+        case RegionalImprovement::artillery:
+            decorations->drawArtilleryBattery(p, place, animation.beamPulsePhase());
+            break;
+        }
+    }
+    if (e.tile.landmark) decorations->drawPublicLandmark(p, *e.tile.landmark, topCenter, item.radiusPx);
+    if (e.tile.isUnderSiege) decorations->drawSiegeCordon(p, topOuter, item.radiusPx, animation.beamPulsePhase());
+    p.restore();
+}
+
+}  // namespace
+
+// ---- Colour rules ---------------------------------------------------------------------------------------------
+
+QColor innerTerrainFillColor(const PreparedHexRenderEntry& e) {
+    const bool sel = e.isSelected;
+    if (e.isRivalOwned) {
+        if (isHostileRival(e)) return rgba(0.92, 0.18, 0.28, sel ? 0.14 : 0.11);
+        if (e.factionColorHex) return factionColor(e, sel ? 0.14 : 0.11);
+        return TactileDiplomacyRenderer::innerTerrainFillColor(relationOf(e), sel);
+    }
+    if (e.tile.isHomeBase) return rgba(0.95, 0.76, 0.22, sel ? 0.14 : 0.12);
+    if (e.isPlayerOwned) {
+        if (e.isStrideClaimed) return rgba(0.15, 0.86, 0.52, sel ? 0.14 : 0.12);
+        return factionColor(e, sel ? 0.14 : 0.10);
+    }
+    if (e.isStrideWalked) return rgba(0.15, 0.86, 0.52, sel ? 0.14 : 0.10);
+    if (sel) return rgba(0.12, 0.16, 0.22, 0.12);
+    return rgba(0, 0, 0, 0);
+}
+
+QColor outerBevelFillColor(const PreparedHexRenderEntry& e) {
+    const bool sel = e.isSelected;
+    if (e.isRivalOwned) {
+        if (isHostileRival(e)) return rgba(0.92, 0.18, 0.28, sel ? 0.5 : 0.38);
+        if (e.factionColorHex) return factionColor(e, sel ? 0.5 : 0.38);
+        return TactileDiplomacyRenderer::outerBevelFillColor(relationOf(e), sel);
+    }
+    if (e.tile.isHomeBase) return rgba(0.96, 0.78, 0.2, sel ? 0.54 : 0.42);
+    if (!e.isPlayerOwned) return rgba(0.85, 0.9, 0.96, sel ? 0.35 : 0.08);
+    if (e.isStrideClaimed) return rgba(0.16, 0.88, 0.54, sel ? 0.56 : 0.44);
+    return factionColor(e, sel ? 0.48 : 0.36);
+}
+
+QColor topCapOutlineColor(const PreparedHexRenderEntry& e) {
+    if (e.isRivalOwned) {
+        if (isHostileRival(e)) return rgba(0.98, 0.26, 0.34, 0.72);
+        if (e.factionColorHex) return factionColor(e, 0.68);
+        return TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
+    }
+    if (e.tile.isHomeBase) return rgba(1, 0.84, 0.28, 0.78);
+    if (e.isStrideClaimed || e.isStrideCurrentTile) return rgba(0.16, 0.9, 0.55, 0.85);
+    return factionColor(e, 0.66);
+}
+
+QColor outerStrokeColor(const PreparedHexRenderEntry& e) {
+    if (e.isCandidateHomeBase) return rgba(1, 0.84, 0.3, 0.98);
+    if (e.isSelected) return rgba(1, 1, 1, 0.98);
+    if (e.isRangedTarget) return rgba(0.98, 0.45, 0.09, 0.98);
+    if (e.isRangedSource) return rgba(0.22, 0.74, 0.97, 0.98);
+    if (e.isStrideCurrentTile) return rgba(0.46, 1, 0.76, 0.98);
+    if (e.isStrideClaimed) return rgba(0.16, 0.9, 0.55, 0.98);
+    if (e.isStrideWalked) return rgba(0.18, 0.86, 0.52, 0.92);
+    if (e.isRivalOwned) return topCapOutlineColor(e);
+    if (e.isActiveSource) {
+        const auto& c = e.factionRGB;
+        return rgba(c.r + 0.16, c.g + 0.12, c.b + 0.12, 0.88);
+    }
+    if (e.isPlayerOwned && e.tile.isHomeBase) return rgba(1, 0.84, 0.28, 0.72);
+    if (e.isPlayerOwned) return factionColor(e, 0.66);
+    if (e.isExpansionTarget) return rgba(0.14, 0.86, 0.98, 0.78);
+    if (e.distToOwned <= 1) return rgba(0.38, 0.48, 0.58, 0.28);
+    if (e.distToOwned == 2) return rgba(0.35, 0.45, 0.55, 0.24);
+    return rgba(0.32, 0.42, 0.52, 0.20);
+}
+
+namespace {
+
+QColor grooveColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
+                   const std::optional<DiplomaticRelation>& relation, bool hasColorHex,
+                   const FactionColorPreset::RGB& c, bool isSelected, bool isBackWall) {
+    const double a = isBackWall ? 0.16 : 0.28;
+    if (isSelected) return rgba(1, 1, 1, 0.36 * a);
+    const DiplomaticRelation standing = relation.value_or(DiplomaticRelation::neutral);
+    if (isRivalOwned && (standing == DiplomaticRelation::hostile || !hasColorHex))
+        return TactileDiplomacyRenderer::wallGrooveStrokeColor(standing, isBackWall);
+    if (isRivalOwned) return rgba(c.r * 0.52, c.g * 0.52, c.b * 0.52, a);
+    if (tile.isHomeBase) return rgba(0.62, 0.46, 0.10, a);
+    if (!isPlayerOwned) return rgba(0.24, 0.24, 0.24, 0.3 * a);
+    return rgba(c.r * 0.52, c.g * 0.52, c.b * 0.52, a);
+}
+
+}  // namespace
+
+QColor wallGrooveStrokeColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
+                             const std::optional<DiplomaticRelation>& relation,
+                             const std::optional<std::string>& factionColorHex, bool isSelected, bool isBackWall) {
+    return grooveColor(tile, isPlayerOwned, isRivalOwned, relation, factionColorHex.has_value(),
+                       factionRGB(factionColorHex), isSelected, isBackWall);
+}
+
+QColor wallFaceColor(const PreparedHexRenderEntry& e, double nx, double ny) {
+    double brightness = std::clamp(0.88 - 0.36 * (0.55 * nx + 0.65 * ny), 0.5, 1.25);
+    double alphaFactor = 1;
+    if (ny <= -0.02) {
+        brightness *= 0.72;
+        alphaFactor = 0.78;
+    }
+    double r, g, b, a;
+    if (e.isRivalOwned && (isHostileRival(e) || !e.factionColorHex)) {
+        const auto base = TactileDiplomacyRenderer::wallBaseColorComponents(relationOf(e));
+        r = base[0], g = base[1], b = base[2], a = 0.86;
+    } else if (e.isRivalOwned) {
+        const auto& c = e.factionRGB;
+        r = c.r * 0.74, g = c.g * 0.74, b = c.b * 0.74, a = 0.88;
+    } else if (e.tile.isHomeBase) {
+        r = 0.86, g = 0.68, b = 0.18, a = 0.86;
+    } else if (e.isPlayerOwned && e.isStrideClaimed) {
+        r = 0.12, g = 0.72, b = 0.44, a = 0.88;
+    } else if (e.isPlayerOwned) {
+        const auto& c = e.factionRGB;
+        const double f = e.isActiveSource ? 0.84 : 0.68;
+        r = c.r * f, g = c.g * f, b = c.b * f, a = e.isActiveSource ? 0.88 : 0.85;
+    } else if (e.isSelected) {
+        r = 0.32, g = 0.42, b = 0.54, a = 0.6;
+    } else {
+        r = 0.28, g = 0.34, b = 0.42, a = 0.4;
+    }
+    return rgba(r * brightness, g * brightness, b * brightness, a * alphaFactor);
+}
+
+// ---- Ground and perimeters -------------------------------------------------------------------------------
+
+WildGroundGrid wildGroundGrid(const std::vector<const ProjectedTile*>& projected, const TileMap& projectedByCoord) {
+    WildGroundGrid grid;
+    for (const ProjectedTile* tile : projected) {
+        const PreparedHexRenderEntry& e = *tile->entry;
+        if (e.isOwned || e.isCandidateHomeBase || tile->groundBase.size() != 6) continue;
+        grid.largestRadius = std::max(grid.largestRadius, tile->radiusPx);
+        const HexCoordinate& c = e.tile.coordinate;
+        for (int k = 0; k < 6; ++k) {
+            const HexCoordinate neighbor{c.q + edgeNeighborOffsets[std::size_t(k)].first,
+                                         c.r + edgeNeighborOffsets[std::size_t(k)].second};
+            std::int64_t d = e.distToOwned;
+            if (const auto found = projectedByCoord.find(neighbor); found != projectedByCoord.end()) {
+                const PreparedHexRenderEntry& other = *found->second->entry;
+                if (other.isOwned || other.isCandidateHomeBase) continue;  // the territory draws its own border
+                if (!(c < neighbor)) continue;                              // the neighbour draws the shared edge
+                d = std::min(d, other.distToOwned);
+            }
+            const QLineF edge(tile->groundBase[k], tile->groundBase[(k + 1) % 6]);
+            (d < 2 ? grid.near : d == 2 ? grid.middle : grid.far).push_back(edge);
+        }
+    }
+    return grid;
+}
+
+void drawSeamlessWildGroundLayer(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected,
+                                 const TileMap& projectedByCoord, bool /*showsResourceIcons*/) {
+    for (const ProjectedTile* tile : projected) {
+        const PreparedHexRenderEntry& e = *tile->entry;
+        if (e.isOwned || e.isCandidateHomeBase || tile->groundBase.size() != 6) continue;
+        if (tile->totalExtrusionPx <= 0.5 && tile->hoverLiftPx <= 0.05) {
+            const QColor fill = innerTerrainFillColor(e);
+            if (fill.alphaF() > 0.001) fillArea(canvas, tile->groundBase, fill);
+        }
+    }
+    const WildGroundGrid grid = wildGroundGrid(projected, projectedByCoord);
+    if (!(grid.largestRadius > 0)) return;
+    const double width = std::clamp(0.022 * grid.largestRadius, 0.6, 1.3);
+    const std::pair<const std::vector<QLineF>*, QColor> layers[] = {{&grid.far, rgba(0.32, 0.42, 0.54, 0.12)},
+                                                                    {&grid.middle, rgba(0.34, 0.46, 0.58, 0.20)},
+                                                                    {&grid.near, rgba(0.36, 0.48, 0.60, 0.28)}};
+    for (const auto& [lines, color] : layers)
+        if (!lines->empty()) canvas.strokeLines(lines->data(), int(lines->size()), width, color);
+}
+
+void drawUnifiedGroundEmpirePerimeters(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected) {
+    struct FactionPerimeterGroup {
+        QColor color;
+        std::vector<QLineF> path;
+        double maxRadius = 0;
+    };
+    std::unordered_map<std::string, FactionPerimeterGroup> groups;
+    std::vector<std::string> keys;
+    for (const ProjectedTile* tile : projected) {
+        const PreparedHexRenderEntry& e = *tile->entry;
+        if (!e.isOwned || e.isCandidateHomeBase || e.frontierEdgeMask == 0 || tile->groundBase.size() != 6) continue;
+        const auto owner = e.tile.ownership.ownerID();
+        if (!owner) continue;
+        auto found = groups.find(*owner);
+        if (found == groups.end()) {
+            QColor color;
+            if (e.isRivalOwned) {
+                if (isHostileRival(e))
+                    color = rgba(0.98, 0.26, 0.34, 0.72);
+                else if (e.factionColorHex)
+                    color = factionColor(e, 0.92);
+                else
+                    color = TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
+            } else {
+                color = factionColor(e, 0.92);
+            }
+            found = groups.emplace(*owner, FactionPerimeterGroup{color, {}, tile->radiusPx}).first;
+            keys.push_back(*owner);
+        } else {
+            found->second.maxRadius = std::max(found->second.maxRadius, tile->radiusPx);
+        }
+        for (int k = 0; k < 6; ++k)
+            if (e.frontierEdgeMask & (1u << k))
+                found->second.path.emplace_back(tile->groundBase[k], tile->groundBase[(k + 1) % 6]);
+    }
+    for (const auto& key : keys) {
+        const FactionPerimeterGroup& group = groups.at(key);
+        if (group.path.empty()) continue;
+        const double w = lineUnit(group.maxRadius);
+        QColor halo = group.color, core = group.color;
+        halo.setAlphaF(0.24f);
+        core.setAlphaF(0.94f);
+        canvas.strokeLines(group.path.data(), int(group.path.size()), 3.2 * w, halo);
+        canvas.strokeLines(group.path.data(), int(group.path.size()), 1.95 * w, core);
+    }
+}
+
+// ---- One extruded tile --------------------------------------------------------------------------------------
+
+void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context) {
+    QPainter& p = canvas.painter();
+    const PreparedHexRenderEntry& e = *item.entry;
+    const DioramaAnimationEngine& animation = *context.animation;
+    const double r = item.radiusPx;
+    const double u = lineUnit(r);
+
+    // 1. Hover shadow.
+    if (item.hoverLiftPx > 0.25) drawHoverShadow(canvas, item);
+
+    // 2. Hover lift.
+    const double lift = item.hoverLiftPx > 0.05 ? item.hoverLiftPx : 0;
+    const QPointF centre = item.centerScreen - QPointF(0, lift);
+    const HexRing outer = item.outerBase.raised(lift);
+    const HexRing inner = item.innerBase.raised(lift);
+    const double E = item.totalExtrusionPx;
+
+    // 3. Walls.
+    if (E > 0.5 && outer.size() >= 3) {
+        const int n = e.isOwned && item.hxUnits >= 2 ? int(item.hxUnits) : 1;
+        const double h = E / n;
+        std::array<WallEdge, 6> walls;
+        const int count = outer.size();
+        for (int i = 1; i <= count; ++i) {
+            WallEdge& w = walls[std::size_t(i - 1)];
+            w.edgeIdx = i - 1;
+            w.b0 = outer[i - 1];
+            w.b1 = outer[i % count];
+            const QPointF mid = (w.b0 + w.b1) / 2;
+            w.midY = mid.y();
+            const QPointF d = w.b1 - w.b0;
+            QPointF normal(d.y(), -d.x());
+            if (QPointF::dotProduct(normal, mid - centre) <= 0) normal = -normal;
+            const double length = std::max(std::hypot(normal.x(), normal.y()), 0.00001);
+            w.nx = normal.x() / length;
+            w.ny = normal.y() / length;
+        }
+        std::stable_sort(walls.begin(), walls.begin() + count,
+                         [](const WallEdge& a, const WallEdge& b) { return a.midY < b.midY; });
+        for (int i = 0; i < count; ++i) {
+            const WallEdge& w = walls[std::size_t(i)];
+            // A wall seen edge-on has no area and nothing to draw.
+            if (std::abs(w.b1.x() - w.b0.x()) < 1e-4) continue;
+            canvas.fillWall(w.b0, w.b1, E, wallFaceColor(e, w.nx, w.ny));
+        }
+        if (n >= 2) {
+            const double width = std::clamp(0.013 * r, 0.5, 0.95);
+            // Back and front walls differ in groove colour only; a batch of each keeps the walls' order.
+            std::vector<QLineF> lines;
+            lines.reserve(std::size_t(n - 1) * 3);
+            for (const bool back : {true, false}) {
+                lines.clear();
+                for (int i = 0; i < count; ++i) {
+                    const WallEdge& w = walls[std::size_t(i)];
+                    if ((w.ny <= -0.02) != back) continue;
+                    for (int k = 1; k < n; ++k)
+                        lines.emplace_back(w.b0 - QPointF(0, k * h), w.b1 - QPointF(0, k * h));
+                }
+                if (lines.empty()) continue;
+                canvas.strokeLines(lines.data(), int(lines.size()), width,
+                                   grooveColor(e.tile, e.isPlayerOwned, e.isRivalOwned, e.diplomaticRelation,
+                                               e.factionColorHex.has_value(), e.factionRGB, e.isSelected, back));
+            }
+        }
+    }
+
+    // 4. Top polygons.
+    const HexRing topOuter = outer.raised(E);
+    const HexRing topInner = inner.raised(E);
+    const QPointF topCenter = centre - QPointF(0, E);
+
+    // 5. Cap.
+    if (e.isCandidateHomeBase) {
+        fillArea(canvas, topOuter, rgba(1, 0.84, 0.3, 0.14));
+        strokeRing(canvas, topInner, rgba(1, 0.84, 0.3, 0.65), std::max(0.024 * r, 1.2));
+        HexRing middles;
+        for (const auto& corner : topInner) middles.push_back((centre + corner) / 2);
+        strokeRing(canvas, middles, rgba(1, 0.84, 0.3, 0.4), std::max(0.016 * r, 0.8));
+    } else if (e.isOwned) {
+        // The inner fill, then the bevel ring between the top polygons (the even-odd fill of both).
+        canvas.fillCap(topOuter.begin(), topOuter.size(), topInner.begin(), topInner.size(), innerTerrainFillColor(e),
+                       outerBevelFillColor(e));
+        if (topOuter.size() == 6 && topInner.size() == 6 && r >= 18)
+            drawProp(p, item, topOuter, topInner, topCenter, context);
+    } else if (item.hoverLiftPx > 0.05 || E > 0.5) {
+        fillArea(canvas, topOuter, innerTerrainFillColor(e));
+    }
+
+    // 6. Outlines.
+    if (e.isOwned && !e.isCandidateHomeBase && topOuter.size() == 6) {
+        strokeRing(canvas, topOuter, topCapOutlineColor(e), std::max(0.85 * u, 0.8));
+        if (e.isSelected && !e.isCommandSource) strokeRing(canvas, topOuter, rgba(1, 1, 1, 0.9), 1.25 * u);
+    } else if (e.isCandidateHomeBase || e.isSelected || e.isExpansionTarget || e.isRangedTarget ||
+               e.isStrideCurrentTile || e.isStrideClaimed || e.isStrideWalked) {
+        const double factor = e.isSelected            ? 1.45
+                              : e.isStrideCurrentTile ? 1.25
+                              : e.isStrideClaimed     ? 1.25
+                              : e.isStrideWalked      ? 1.1
+                                                      : 0.95;
+        strokeRing(canvas, topOuter, outerStrokeColor(e), u * factor);
+    }
+    if (e.isStrideCurrentTile) {
+        strokeRing(canvas, topInner, rgba(0.48, 1, 0.78, 0.96), std::max(0.95 * u, 1.6));
+    } else if (e.isStrideClaimed) {
+        strokeRing(canvas, topInner, rgba(0.16, 0.92, 0.56, 0.9), std::max(0.8 * u, 1.4));
+    } else if (e.isStrideWalked && topInner.size() >= 2) {
+        // A dash runs on around the corners, so this one outline is drawn as a polygon (dash lengths are in
+        // pen widths).
+        const double width = std::max(0.68 * u, 1.2);
+        QPen dashed(rgba(0.18, 0.88, 0.54, 0.78), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        dashed.setDashPattern({4.5 / width, 3.5 / width});
+        dashed.setDashOffset(0);
+        p.save();
+        p.setPen(dashed);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(topInner.begin(), topInner.size());
+        p.restore();
+    }
+
+    // 7. Ranged reticle.
+    if ((e.isRangedSource || e.isRangedTarget) && context.decorations)
+        context.decorations->drawRangedTargetReticle(p, topOuter, topInner, topCenter, r, e.isRangedSource,
+                                                     e.isRangedTarget, e.rangedTargetingKind, animation.ambientPhase());
+
+    // 8. Interaction highlight.
+    const double phi = animation.ambientPhase();
+    if (e.isCommandSource && !e.isSlingshotTarget) {
+        const bool armed = context.activeDragSourceHex == e.tile.coordinate && !context.activeDragTargetHex;
+        if (armed)
+            strokeRing(canvas, topOuter, rgba(0.78, 0.78, 0.78, 0.55), std::max(1.25 * u, 1.8));
+        else
+            strokeRing(canvas, topOuter, rgba(0.22, 0.92, 1, (0.8 + 0.2 * std::sin(4.2 * phi)) * 0.96), std::max(1.55 * u, 2.2));
+    } else if (e.isSlingshotTarget) {
+        const double c = 0.76 + 0.24 * std::sin(4.5 * phi);
+        const auto [cr, cg, cb] = e.isRivalOwned    ? std::array<double, 3>{1, 0.23, 0.31}
+                                  : e.isPlayerOwned ? std::array<double, 3>{0.16, 0.88, 0.56}
+                                                    : std::array<double, 3>{0, 0.88, 1};
+        fillArea(canvas, topOuter, rgba(cr, cg, cb, 0.12 * c));
+        strokeRing(canvas, topOuter, rgba(cr, cg, cb, 0.94 * c), std::max(1.45 * u, 2.0));
+    } else if (e.isQuickPourEligible) {
+        strokeRing(canvas, topOuter, rgba(0.15, 0.86, 1, (0.65 + 0.35 * std::sin(3.8 * phi)) * 0.82), std::max(1.3 * u, 1.8));
+    } else if (e.neighborIndicator) {
+        const double pulse = 0.72 + 0.28 * std::sin(3.6 * phi);
+        QColor color;
+        double factor = 0.64;
+        if (std::holds_alternative<neighbor_indicator::FriendlyTransfer>(*e.neighborIndicator)) {
+            color = rgba(0.16, 0.9, 0.56, 1);
+            factor = 0.7;
+        } else if (const auto* combat = std::get_if<neighbor_indicator::CombatOutcome>(&*e.neighborIndicator)) {
+            color = TacticalPillRasterizer::tintColor(combat->tint);
+            factor = 0.74;
+        } else {
+            color = rgba(0.14, 0.88, 1, 1);
+        }
+        QColor fill = color, stroke = color;
+        fill.setAlphaF(float(0.08 * pulse));
+        stroke.setAlphaF(float(std::clamp(factor * pulse, 0.0, 1.0)));
+        fillArea(canvas, topOuter, fill);
+        strokeRing(canvas, topOuter, stroke, std::max(1.1 * u, 1.4));
+    }
+
+    // 9. Bookmark flag.
+    if (e.bookmark && r >= 20 && topOuter.size() >= 2) {
+        const QPointF base = topOuter[0] + 0.22 * (topCenter - topOuter[0]);
+        const double s = std::clamp(0.14 * r, 4.2, 7.0), h = 1.45 * s;
+        const double x = base.x(), y = base.y();
+        const QPointF ribbon[5] = {{x - s / 2, y - h / 2}, {x + s / 2, y - h / 2}, {x + s / 2, y + h / 2},
+                                   {x, y + 0.16 * h}, {x - s / 2, y + h / 2}};
+        p.save();
+        p.setBrush(rgba(1, 0.8, 0.18, 0.96));
+        p.setPen(QPen(rgba(0.12, 0.14, 0.18, 0.9), 0.9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPolygon(ribbon, 5, Qt::WindingFill);
+        p.restore();
+    }
+
+    // 10. Power badge.
+    if (r < 10 || (e.isQuickPourEligible && e.quickPourBadge)) return;
+    if (r >= 36 && context.showsResourceIcons && (e.isOwned || e.isSelected || e.isAdjacentWild || r >= 42))
+        drawCachedBadge(p, item, topCenter);
+    else if (e.isOwned)
+        drawMidZoomPowerNumber(p, item, topCenter);
+
+}
+
+// ---- Badges -------------------------------------------------------------------------------------------------
+
+void drawCachedBadge(QPainter& p, const ProjectedTile& item, const QPointF& at) {
+    const PreparedHexRenderEntry& e = *item.entry;
+    const double r = item.radiusPx;
+    // The entries hold one sprite in both places; the choice is made only should they ever differ.
+    bool compact = true;
+    if (e.compactBadge != e.fullBadge) {
+        if (e.isPlayerOwned)
+            compact = (e.tile.hx <= 1 && !e.isSelected && !e.isActiveSource) || r < 20;
+        else if (e.isRivalOwned || e.isSelected)
+            compact = r < 20;
+        else
+            compact = (!e.isAdjacentWild && e.tile.naturalResources.summaryText() == "None") || r < 24;
+    }
+    const SharedBadgeSprite& sprite = compact ? e.compactBadge : e.fullBadge;
+    if (!sprite) return;
+    const double alpha = e.isSelected || e.isOwned || e.isActiveSource ? 0.98 : e.isAdjacentWild ? 0.86 : 0.42;
+    drawSprite(p, *sprite, at, std::clamp(r / 42, 0.56, 1.1), alpha);
+}
+
+void drawMidZoomPowerNumber(QPainter& p, const ProjectedTile& item, const QPointF& at) {
+    const PreparedHexRenderEntry& e = *item.entry;
+    if (!e.isOwned) return;
+    const SharedBadgeSprite sprite =
+        MidZoomBadgeCache::shared().sprite({e.tile.hx, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex});
+    if (!sprite) return;
+    drawSprite(p, *sprite, at, std::clamp(item.radiusPx / 28, 0.5, 1.3), 0.98);
+}
+
+}  // namespace tessavo::HexBoardRenderer

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "Views/Map/BoardRaster.h"
+
+using namespace tessavo;
+
+namespace {
+
+QImage blank(int width = 120, int height = 100) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage withRaster(const std::function<void(BoardRaster&)>& draw, int width = 120, int height = 100) {
+    QImage image = blank(width, height);
+    QPainter painter(&image);
+    BoardRaster raster(painter);
+    EXPECT_TRUE(raster.isDirect());
+    draw(raster);
+    return image;
+}
+
+QImage withPainter(const std::function<void(QPainter&)>& draw, int width = 120, int height = 100) {
+    QImage image = blank(width, height);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+}
+
+double alphaSum(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y)) / 255.0;
+    return sum;
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+std::vector<QPointF> hexagon(const QPointF& centre, double radius, double squash = 1, double turn = 0) {
+    std::vector<QPointF> corners;
+    for (int k = 0; k < 6; ++k) {
+        const double angle = (60 * k - 30 + turn) * M_PI / 180;
+        corners.push_back(centre + QPointF(radius * std::cos(angle), radius * std::sin(angle) * squash));
+    }
+    return corners;
+}
+
+}  // namespace
+
+TEST(BoardRaster, EachPixelOfAFillTakesTheAreaItCovers) {
+    // A rectangle with fractional sides: every pixel's alpha is its covered share.
+    const QPointF corners[4] = {{10.25, 20.5}, {30.75, 20.5}, {30.75, 40.25}, {10.25, 40.25}};
+    const QImage image = withRaster([&](BoardRaster& r) { r.fillPolygon(corners, 4, Qt::black); });
+    auto covered = [](double a0, double a1, int p) { return std::max(0.0, std::min(a1, p + 1.0) - std::max(a0, double(p))); };
+    for (int y = 18; y < 43; ++y)
+        for (int x = 8; x < 33; ++x)
+            ASSERT_NEAR(qAlpha(image.pixel(x, y)), 255 * covered(10.25, 30.75, x) * covered(20.5, 40.25, y), 1.0)
+                << x << "," << y;
+    // Slanted edges too: the ink adds up to the area, and matches Qt's own rasteriser.
+    const auto hex = hexagon({60.3, 50.7}, 33.4, 0.6, 7);
+    const QImage ours = withRaster([&](BoardRaster& r) { r.fillPolygon(hex.data(), 6, QColor(200, 40, 90, 180)); });
+    const QImage qt = withPainter([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 40, 90, 180));
+        p.drawPolygon(hex.data(), 6, Qt::WindingFill);
+    });
+    double area = 0;
+    for (int i = 0; i < 6; ++i) area += hex[i].x() * hex[(i + 1) % 6].y() - hex[(i + 1) % 6].x() * hex[i].y();
+    EXPECT_NEAR(alphaSum(ours), std::abs(area) / 2 * 180 / 255, std::abs(area) / 2 * 0.005);
+    EXPECT_LE(largestDifference(ours, qt), 3);
+}
+
+TEST(BoardRaster, ARingLeavesItsHoleAndACapLaysBothFillsInOnePass) {
+    const auto outer = hexagon({60, 50}, 40, 0.7), inner = hexagon({60, 50}, 29.7, 0.7);
+    auto ring = [&](QPainter& p, const QColor& color) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(outer.begin(), outer.end())));
+        path.addPolygon(QPolygonF(QList<QPointF>(inner.begin(), inner.end())));
+        p.fillPath(path, color);  // odd-even
+    };
+    const QColor bevel(30, 140, 250, 92), fill(30, 140, 250, 26);
+    const QImage ours = withRaster([&](BoardRaster& r) { r.fillRing(outer.data(), 6, inner.data(), 6, bevel); });
+    const QImage qt = withPainter([&](QPainter& p) { ring(p, bevel); });
+    EXPECT_EQ(qAlpha(ours.pixel(60, 50)), 0);
+    EXPECT_LE(largestDifference(ours, qt), 3);
+
+    // Reversing the inner contour changes nothing.
+    const std::vector<QPointF> reversed(inner.rbegin(), inner.rend());
+    EXPECT_LE(largestDifference(ours, withRaster([&](BoardRaster& r) { r.fillRing(outer.data(), 6, reversed.data(), 6, bevel); })), 1);
+
+    const QImage cap = withRaster([&](BoardRaster& r) { r.fillCap(outer.data(), 6, inner.data(), 6, fill, bevel); });
+    const QImage twoPasses = withRaster([&](BoardRaster& r) {
+        r.fillPolygon(inner.data(), 6, fill);
+        r.fillRing(outer.data(), 6, inner.data(), 6, bevel);
+    });
+    EXPECT_LE(largestDifference(cap, twoPasses), 2);
+}
+
+TEST(BoardRaster, ShapesCutByTheImageEdgesFillWhatIsInside) {
+    // Off every side, and a polygon wider than the whole image.
+    const std::vector<std::vector<QPointF>> shapes{
+        {{-30.5, 10}, {40.2, 14}, {35, 60.5}, {-12, 55}},
+        {{90, 20.5}, {160.3, 30}, {150, 80}, {100, 75.2}},
+        {{20, -40}, {80.5, -10}, {70, 30.3}, {30, 25}},
+        {{20, 70}, {80.5, 90}, {70, 140.3}, {30, 125}},
+        {{-50, 30.5}, {170, 35}, {175, 60.5}, {-45, 66}},
+    };
+    for (const auto& shape : shapes) {
+        const QImage ours = withRaster([&](BoardRaster& r) { r.fillPolygon(shape.data(), 4, Qt::darkGreen); });
+        const QImage qt = withPainter([&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::darkGreen);
+            p.drawPolygon(shape.data(), 4, Qt::WindingFill);
+        });
+        EXPECT_LE(largestDifference(ours, qt), 3) << shape[0].x() << "," << shape[0].y();
+    }
+}
+
+TEST(BoardRaster, WallsAndThinLinesLayTheirAreaAndOutlinesFollowTheEdges) {
+    // A wall: the parallelogram over a slanted base edge, straight up.
+    const QPointF b0(20.4, 60.2), b1(70.8, 75.9);
+    const QImage wall = withRaster([&](BoardRaster& r) { r.fillWall(b0, b1, 23.5, Qt::black); });
+    EXPECT_NEAR(alphaSum(wall), (b1.x() - b0.x()) * 23.5, (b1.x() - b0.x()) * 23.5 * 0.01);
+    const QPointF quad[4] = {b0, b1, b1 - QPointF(0, 23.5), b0 - QPointF(0, 23.5)};
+    const QImage quadFill = withPainter([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPolygon(quad, 4);
+    });
+    EXPECT_LE(largestDifference(wall, quadFill), 40);  // edge pixels shared differently, same area
+    EXPECT_EQ(qAlpha(wall.pixel(45, 55)), 255);
+
+    // A thin line: about its length times its width of ink (plus the rounded ends).
+    const QLineF lines[2] = {{10.2, 10.7, 100.9, 40.1}, {60.5, 90.3, 70.2, 20.8}};
+    const QImage thin = withRaster([&](BoardRaster& r) { r.strokeLines(lines, 2, 0.8, Qt::black); });
+    const double ink = (lines[0].length() + lines[1].length() + 4 * 0.39 * 0.8) * 0.8;
+    EXPECT_NEAR(alphaSum(thin), ink, ink * 0.03);
+
+    // A wide outline: a mitred band of its width along the edges (its area is the perimeter times the width),
+    // the inside untouched.
+    const auto hex = hexagon({60, 50}, 35, 0.8);
+    const QImage outline = withRaster([&](BoardRaster& r) { r.strokeConvex(hex.data(), 6, 3.0, Qt::black); });
+    double perimeter = 0;
+    for (int i = 0; i < 6; ++i) perimeter += QLineF(hex[i], hex[(i + 1) % 6]).length();
+    EXPECT_NEAR(alphaSum(outline), perimeter * 3.0, perimeter * 3.0 * 0.01);
+    EXPECT_EQ(qAlpha(outline.pixel(60, 50)), 0);
+    EXPECT_EQ(qAlpha(outline.pixel(60, 22)), 255);
+}
+
+TEST(BoardRaster, APainterWithAClipOrAnotherImageFormatDrawsThroughThePainter) {
+    const auto hex = hexagon({60, 50}, 30);
+    QImage clipped = blank();
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(QRect(0, 0, 60, 100));
+        BoardRaster raster(painter);
+        EXPECT_FALSE(raster.isDirect());
+        raster.fillPolygon(hex.data(), 6, Qt::red);
+    }
+    EXPECT_GT(qAlpha(clipped.pixel(50, 50)), 200);
+    EXPECT_EQ(qAlpha(clipped.pixel(70, 50)), 0);
+
+    QImage rgb(120, 100, QImage::Format_RGB32);
+    rgb.fill(Qt::white);
+    {
+        QPainter painter(&rgb);
+        BoardRaster raster(painter);
+        EXPECT_FALSE(raster.isDirect());
+        raster.fillPolygon(hex.data(), 6, Qt::red);
+    }
+    EXPECT_EQ(rgb.pixel(60, 50), qRgb(255, 0, 0));
+}
