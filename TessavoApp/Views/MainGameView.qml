@@ -35,6 +35,13 @@ Rectangle {
         Accessible.name: screen.onlinePlayersLabel
     }
 
+    // The game's board, drawn over the map by the map's coordinator.
+    GameMapBinding {
+        objectName: "gameMapBinding"
+        viewModel: mainGameView.viewModel
+        surface: mapSurface
+    }
+
     // ---- 1. The map, under everything ----
     MapSurface {
         id: mapSurface

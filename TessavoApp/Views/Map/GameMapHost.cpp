@@ -1,0 +1,198 @@
+#include "Views/Map/GameMapHost.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+#include "Engine/GameWorldEngine.h"
+#include "Platform/Scheduler.h"
+#include "Services/Animation/DioramaAnimationEngine.h"
+#include "ViewModels/DioramaAnimator.h"
+#include "ViewModels/GameViewModel.h"
+#include "ViewModels/MapCameraHUDState.h"
+#include "Views/Map/DioramaMapAnimation.h"
+#include "Views/Map/HexMapCoordinator.h"
+#include "Views/Map/MapSurface.h"
+
+namespace tessavo {
+
+GameMapHost::GameMapHost(GameViewModel& viewModel, QObject* parent) : QObject(parent), viewModel_(&viewModel) {
+    DioramaAnimationEngine* engine = viewModel_->dioramaAnimationEngine().animationEngine();
+    if (!engine) {
+        restingEngine_ = std::make_unique<DioramaAnimationEngine>(false, std::make_shared<ManualScheduler>());
+        engine = restingEngine_.get();
+    }
+    animation_ = std::make_unique<DioramaMapAnimation>(*engine);
+
+    // Every published property of the view model counts as a change the map may have to follow.
+    const QMetaObject* meta = viewModel_->metaObject();
+    const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("published()"));
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal()) connect(viewModel_, property.notifySignal(), this, slot);
+    }
+}
+
+GameMapHost::~GameMapHost() = default;
+
+void GameMapHost::detach() {
+    viewModel_ = nullptr;
+    if (!restingEngine_)
+        restingEngine_ = std::make_unique<DioramaAnimationEngine>(false, std::make_shared<ManualScheduler>());
+    animation_ = std::make_unique<DioramaMapAnimation>(*restingEngine_);
+}
+
+void GameMapHost::published() {
+    if (onChange_) onChange_();
+}
+
+void GameMapHost::observePublishedChanges(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+LocationCoordinate2D GameMapHost::anchorCoordinate() const { return viewModel_->anchorCoordinate(); }
+std::int64_t GameMapHost::cameraRecenterTrigger() const { return viewModel_->cameraRecenterTrigger(); }
+LocationCoordinate2D GameMapHost::cameraTargetCoordinate() const { return viewModel_->cameraTargetCoordinate(); }
+std::int64_t GameMapHost::cameraResetNorthTrigger() const { return viewModel_->cameraResetNorthTrigger(); }
+std::int64_t GameMapHost::cameraPitchToggleTrigger() const { return viewModel_->cameraPitchToggleTrigger(); }
+double GameMapHost::preferredCameraPitch() const { return viewModel_->preferredCameraPitch(); }
+bool GameMapHost::cameraPreserveZoomOnRecenter() const { return viewModel_->cameraPreserveZoomOnRecenter(); }
+void GameMapHost::setCameraPreserveZoomOnRecenter(bool preserve) {
+    viewModel_->setCameraPreserveZoomOnRecenter(preserve);
+}
+
+MapAppearance GameMapHost::mapAppearance() const {
+    switch (viewModel_->themeMode()) {
+    case AppThemeMode::light: return MapAppearance::light;
+    case AppThemeMode::dark: return MapAppearance::dark;
+    case AppThemeMode::system: break;
+    }
+    return MapAppearance::inherited;
+}
+
+double GameMapHost::cameraHUDHeading() const { return viewModel_->cameraHUDState().heading(); }
+void GameMapHost::setCameraHUDHeading(double heading) { viewModel_->cameraHUDState().setHeading(heading); }
+bool GameMapHost::cameraHUDIs3DPitched() const { return viewModel_->cameraHUDState().is3DPitched(); }
+void GameMapHost::setCameraHUDIs3DPitched(bool pitched) { viewModel_->cameraHUDState().setIs3DPitched(pitched); }
+
+void GameMapHost::unlockStrideCamera() {
+    if (isLocalPlayerStrideWalking() && viewModel_->isCameraFollowingStride())
+        viewModel_->setIsCameraFollowingStride(false);
+}
+
+std::optional<HexCoordinate> GameMapHost::selectedCoordinate() const { return viewModel_->selectedCoordinate(); }
+std::optional<HexCoordinate> GameMapHost::activeRangedTargetingSource() const {
+    const auto& ranged = viewModel_->activeRangedTargeting();
+    return ranged ? std::optional(ranged->source) : std::nullopt;
+}
+std::optional<HexCoordinate> GameMapHost::activeDragSourceHex() const { return viewModel_->activeDragSourceHex(); }
+bool GameMapHost::isPlacingHomeBase() const { return viewModel_->isPlacingHomeBase(); }
+std::int64_t GameMapHost::stateVersion() const { return viewModel_->stateVersion(); }
+bool GameMapHost::isLocalPlayerStrideWalking() const { return viewModel_->localPlayer().activeStride.has_value(); }
+HexCoordinate GameMapHost::localHomeBaseCoordinate() const { return viewModel_->localPlayer().homeBaseCoordinate; }
+HexTile GameMapHost::tileAt(const HexCoordinate& coordinate) { return viewModel_->engine().tile(coordinate); }
+const TileStore::Map& GameMapHost::boardTiles() const { return viewModel_->engine().tiles(); }
+std::optional<CombatResolution> GameMapHost::lastCombatResolution() const {
+    return viewModel_->engine().lastCombatResolution();
+}
+
+std::vector<HexTile> GameMapHost::visibleTiles() const { return viewModel_->visibleTiles(); }
+bool GameMapHost::showsResourceIconsOnMap() const { return viewModel_->showsResourceIconsOnMap(); }
+HexCoordinate GameMapHost::candidateHomeBaseHex() const { return viewModel_->candidateHomeBaseHex(); }
+std::optional<HexCoordinate> GameMapHost::selectedAttackSource() const { return viewModel_->selectedAttackSource(); }
+std::optional<HexCoordinate> GameMapHost::activeDragTargetHex() const { return viewModel_->activeDragTargetHex(); }
+std::string GameMapHost::localFactionColorHex() const { return viewModel_->localFactionColorHex(); }
+std::string GameMapHost::localAvatarColorHex() const { return viewModel_->localAvatarColorHex(); }
+std::optional<StrideSession> GameMapHost::localActiveStride() const { return viewModel_->localPlayer().activeStride; }
+std::int64_t GameMapHost::localReserveHX() const { return viewModel_->localPlayer().hxBalance; }
+std::optional<RangedTargetingSession> GameMapHost::activeRangedTargeting() const {
+    return viewModel_->activeRangedTargeting();
+}
+
+std::optional<HexCoordinate> GameMapHost::activeAttackSourceForSelectedTarget() const {
+    const auto& selected = viewModel_->selectedCoordinate();
+    if (!selected) return std::nullopt;
+    // Own tiles next to the selection, strongest first; a stale chosen source no longer next to it is ignored.
+    const std::vector<HexTile> candidates =
+        viewModel_->engine().adjacentOwnedTiles(GameWorldEngine::localPlayerID, *selected);
+    if (candidates.empty()) return std::nullopt;
+    if (const auto& chosen = viewModel_->selectedAttackSource())
+        for (const auto& tile : candidates)
+            if (tile.coordinate == *chosen) return tile.coordinate;
+    return candidates.front().coordinate;
+}
+
+std::optional<MapCoordinatorHost::DirectRangedSpec> GameMapHost::directRangedSpec(const HexCoordinate& source) const {
+    GameWorldEngine& world = viewModel_->engine();
+    const HexTile tile = world.tile(source);
+    if (tile.ownership.ownerID() != GameWorldEngine::localPlayerID || tile.hx < 2 || !tile.improvement) return std::nullopt;
+    RangedAttackKind kind;
+    if (*tile.improvement == RegionalImprovement::beam)
+        kind = tile.structureTier >= 3 ? RangedAttackKind::directionalBeamExplode : RangedAttackKind::directionalBeam;
+    else if (*tile.improvement == RegionalImprovement::artillery)
+        kind = RangedAttackKind::mortar;
+    else
+        return std::nullopt;
+    const std::vector<HexCoordinate> targets = world.validRangedTargets(source, kind, GameWorldEngine::localPlayerID);
+    if (targets.empty()) return std::nullopt;
+    return DirectRangedSpec{kind, std::set<HexCoordinate>(targets.begin(), targets.end())};
+}
+
+GameWorldEngine& GameMapHost::engine() { return viewModel_->engine(); }
+HexInteractionStateMachine& GameMapHost::interactionStateMachine() { return viewModel_->interactionStateMachine(); }
+MapAnimationSeam& GameMapHost::animationEngine() { return *animation_; }
+StrideLocationManager* GameMapHost::locationManager() {
+    return viewModel_ ? &viewModel_->locationManager() : nullptr;
+}
+
+// ---- Binding ---------------------------------------------------------------------------------------------
+
+GameMapBinding::GameMapBinding(QObject* parent) : QObject(parent) {}
+
+GameMapBinding::~GameMapBinding() {
+    // The coordinator lets go of the surface before the host it reads goes.
+    coordinator_.reset();
+    host_.reset();
+}
+
+QObject* GameMapBinding::viewModel() const { return viewModel_; }
+QObject* GameMapBinding::surface() const { return surface_; }
+
+void GameMapBinding::setViewModel(QObject* viewModel) {
+    auto* typed = qobject_cast<GameViewModel*>(viewModel);
+    if (typed == viewModel_) return;
+    viewModel_ = typed;
+    emit viewModelChanged();
+    rebind();
+}
+
+void GameMapBinding::setSurface(QObject* surface) {
+    auto* typed = qobject_cast<MapSurface*>(surface);
+    if (typed == surface_) return;
+    surface_ = typed;
+    emit surfaceChanged();
+    rebind();
+}
+
+void GameMapBinding::rebind() {
+    const bool wasAttached = isAttached();
+    for (const auto& connection : endings_) disconnect(connection);
+    endings_.clear();
+    coordinator_.reset();
+    host_.reset();
+    if (viewModel_ && surface_) {
+        host_ = std::make_unique<GameMapHost>(*viewModel_);
+        coordinator_ = std::make_unique<HexMapCoordinator>(*host_);
+        coordinator_->attachWithBoard(surface_);
+        // Either side going first ends the binding; a view model that went has taken its collaborators along.
+        auto end = [this](bool viewModelGone) {
+            for (const auto& connection : endings_) disconnect(connection);
+            endings_.clear();
+            if (viewModelGone && host_) host_->detach();
+            coordinator_.reset();
+            host_.reset();
+            emit attachedChanged();
+        };
+        endings_.push_back(connect(viewModel_, &QObject::destroyed, this, [end] { end(true); }));
+        endings_.push_back(connect(surface_, &QObject::destroyed, this, [end] { end(false); }));
+    }
+    if (wasAttached || isAttached()) emit attachedChanged();
+}
+
+}  // namespace tessavo

@@ -1,0 +1,134 @@
+// The game's board on the map: the view model behind a map surface, drawn through the surface's board painter.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "GameViewModelTestSupport.h"
+#include "Views/Map/GameMapHost.h"
+#include "Views/Map/HexBoardCanvas.h"
+#include "Views/Map/HexMapCoordinator.h"
+#include "Views/Map/MapSurface.h"
+
+using namespace tessavo;
+using namespace tessavo::testing;
+
+namespace {
+
+QImage frameOf(MapSurface& surface) {
+    QImage image(QSize(900, 640), QImage::Format_ARGB32_Premultiplied);
+    surface.renderFrame(image);
+    return image;
+}
+
+void saveScreenshot(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) image.save(dir + "/" + name);
+}
+
+}  // namespace
+
+TEST(GameMapBinding, DrawsTheSavedWorldsBoardOverTheMapAndFollowsTheViewModel) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    GameViewModel& viewModel = harness.start();
+    ASSERT_FALSE(viewModel.isPlacingHomeBase());
+    MapSurface surface;
+    surface.setSize(QSizeF(900, 640));
+    GameMapBinding binding;
+    binding.setViewModel(&viewModel);
+    EXPECT_FALSE(binding.isAttached());
+    binding.setSurface(&surface);
+    ASSERT_TRUE(binding.isAttached());
+    QCoreApplication::processEvents();
+
+    saveScreenshot(frameOf(surface), "game-board-solo-world.png");
+    const auto& shapes = surface.cachedHitShapes();
+    EXPECT_EQ(shapes.size(), viewModel.visibleTiles().size());
+    const auto home = std::find_if(shapes.begin(), shapes.end(),
+                                   [](const ProjectedHexHitShape& s) { return s.coordinate == HexCoordinate{0, 0}; });
+    ASSERT_NE(home, shapes.end());
+    EXPECT_TRUE(home->isPlayerOwned);
+    EXPECT_FALSE(home->hullPoints2D.empty());
+
+    // A change the view model publishes reaches the board's prepared entries at the next turn of the loop.
+    HexBoardCanvas* board = binding.coordinator()->boardCanvas();
+    const auto rebuilds = board->rebuildCount();
+    viewModel.setSelectedCoordinate(HexCoordinate{1, 0});
+    QCoreApplication::processEvents();
+    EXPECT_GT(board->rebuildCount(), rebuilds);
+    bool selected = false;
+    for (const auto& entry : board->preparedEntries())
+        if (entry.tile.coordinate == HexCoordinate{1, 0}) selected = entry.isSelected;
+    EXPECT_TRUE(selected);
+}
+
+TEST(GameMapBinding, EitherSideMayGoFirst) {
+    for (const bool viewModelFirst : {true, false}) {
+        ViewModelHarness harness;
+        harness.saveSoloWorld();
+        harness.start();
+        auto surface = std::make_unique<MapSurface>();
+        surface->setSize(QSizeF(400, 300));
+        GameMapBinding binding;
+        binding.setViewModel(harness.viewModel.get());
+        binding.setSurface(surface.get());
+        ASSERT_TRUE(binding.isAttached());
+        if (viewModelFirst) {
+            // The view model takes its animations and location manager along; the map draws no board after.
+            harness.viewModel.reset();
+            EXPECT_FALSE(binding.isAttached());
+            frameOf(*surface);
+        } else {
+            surface.reset();
+            EXPECT_FALSE(binding.isAttached());
+        }
+    }
+}
+
+TEST(GameMapHost, AttackSourceAndDirectFireFromTheWorld) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    GameViewModel& viewModel = harness.start();
+    GameMapHost host(viewModel);
+    GameWorldEngine& world = viewModel.engine();
+    const std::string me = GameWorldEngine::localPlayerID;
+
+    // Own tiles next to a wild hex: the chosen source when it stands next to the selection, else the strongest.
+    HexTile a = world.tile({1, 0});
+    a.ownership = TileOwnership::owned(me);
+    a.hx = 2;
+    world.setTile(a);
+    HexTile b = world.tile({1, -1});
+    b.ownership = TileOwnership::owned(me);
+    b.hx = 6;
+    world.setTile(b);
+    viewModel.setSelectedCoordinate(HexCoordinate{2, -1});
+    viewModel.setSelectedAttackSource(HexCoordinate{1, 0});
+    EXPECT_EQ(host.activeAttackSourceForSelectedTarget(), HexCoordinate(1, 0));
+    viewModel.setSelectedAttackSource(HexCoordinate{-5, 0});  // stale: not next to the selection
+    EXPECT_EQ(host.activeAttackSourceForSelectedTarget(), HexCoordinate(1, -1));
+    viewModel.setSelectedCoordinate(HexCoordinate{9, 9});
+    EXPECT_EQ(host.activeAttackSourceForSelectedTarget(), std::nullopt);
+
+    // Direct fire: only from an own weapon tile of at least 2 HX.
+    EXPECT_EQ(host.directRangedSpec({1, -1}), std::nullopt);  // no weapon
+    b.improvement = RegionalImprovement::artillery;
+    world.setTile(b);
+    b.hx = 1;
+    world.setTile(b);
+    EXPECT_EQ(host.directRangedSpec({1, -1}), std::nullopt);  // too weak
+    b.hx = 6;
+    b.improvement = RegionalImprovement::beam;
+    b.structureTier = 3;
+    world.setTile(b);
+    const auto expected = world.validRangedTargets({1, -1}, RangedAttackKind::directionalBeamExplode, me);
+    const auto spec = host.directRangedSpec({1, -1});
+    if (expected.empty()) {
+        EXPECT_EQ(spec, std::nullopt);
+    } else {
+        ASSERT_TRUE(spec.has_value());
+        EXPECT_EQ(spec->kind, RangedAttackKind::directionalBeamExplode);
+        EXPECT_EQ(spec->validTargets, std::set<HexCoordinate>(expected.begin(), expected.end()));
+    }
+}
