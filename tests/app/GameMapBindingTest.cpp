@@ -122,13 +122,20 @@ TEST(GameMapHost, AttackSourceAndDirectFireFromTheWorld) {
     b.improvement = RegionalImprovement::beam;
     b.structureTier = 3;
     world.setTile(b);
-    const auto expected = world.validRangedTargets({1, -1}, RangedAttackKind::directionalBeamExplode, me);
-    const auto spec = host.directRangedSpec({1, -1});
-    if (expected.empty()) {
-        EXPECT_EQ(spec, std::nullopt);
-    } else {
-        ASSERT_TRUE(spec.has_value());
-        EXPECT_EQ(spec->kind, RangedAttackKind::directionalBeamExplode);
-        EXPECT_EQ(spec->validTargets, std::set<HexCoordinate>(expected.begin(), expected.end()));
+    world.setDiplomaticRelation(DiplomaticRelation::hostile, me, "rival");
+    for (const HexCoordinate& c : {HexCoordinate{3, -1}, HexCoordinate{3, -2}}) {
+        HexTile rival = world.tile(c);
+        rival.ownership = TileOwnership::owned("rival");
+        rival.hx = 3;
+        world.setTile(rival);
     }
+    const auto expected = world.validRangedTargets({1, -1}, RangedAttackKind::directionalBeamExplode, me);
+    ASSERT_FALSE(expected.empty());
+    const auto fire = host.directRangedSpec({1, -1});
+    ASSERT_TRUE(fire.has_value());
+    EXPECT_EQ(fire->kind, RangedAttackKind::directionalBeamExplode);
+    EXPECT_EQ(fire->validTargets, std::set<HexCoordinate>(expected.begin(), expected.end()));
+    b.improvement = RegionalImprovement::market;
+    world.setTile(b);
+    EXPECT_EQ(host.directRangedSpec({1, -1}), std::nullopt);  // not a weapon
 }
