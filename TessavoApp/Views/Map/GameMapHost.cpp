@@ -71,10 +71,7 @@ void GameMapHost::setCameraHUDHeading(double heading) { viewModel_->cameraHUDSta
 bool GameMapHost::cameraHUDIs3DPitched() const { return viewModel_->cameraHUDState().is3DPitched(); }
 void GameMapHost::setCameraHUDIs3DPitched(bool pitched) { viewModel_->cameraHUDState().setIs3DPitched(pitched); }
 
-void GameMapHost::unlockStrideCamera() {
-    if (isLocalPlayerStrideWalking() && viewModel_->isCameraFollowingStride())
-        viewModel_->setIsCameraFollowingStride(false);
-}
+void GameMapHost::unlockStrideCamera() { viewModel_->unlockStrideCamera(); }
 
 std::optional<HexCoordinate> GameMapHost::selectedCoordinate() const { return viewModel_->selectedCoordinate(); }
 std::optional<HexCoordinate> GameMapHost::activeRangedTargetingSource() const {
