@@ -3,6 +3,7 @@ import QtTest
 import Tessavo
 
 TestCase {
+    id: testCase
     name: "GameBoard"
     when: windowShown
     visible: true
@@ -12,10 +13,13 @@ TestCase {
         Main { visible: true }
     }
 
-    // The main screen binds its view model's board to the map; on a first launch it shows the home-base
-    // candidate and its surroundings.
+    function cleanup() { testControl.setSavedWorldInPlay(false) }
+
+    // The main screen binds its view model's board to the map; with a saved world in play, once the server
+    // answers, the player's territory shows on the map.
     function test_theMainScreenDrawsTheBoardOverTheMap() {
-        const window = createTemporaryObject(mainComponent, null)
+        testControl.setSavedWorldInPlay(true)
+        const window = createTemporaryObject(mainComponent, testCase, { width: 1280, height: 800 })
         verify(window !== null)
         const view = findChild(window.contentItem, "mainGameView")
         const binding = findChild(view, "gameMapBinding")
@@ -25,9 +29,12 @@ TestCase {
         const map = findChild(window.contentItem, "mapSurface")
         compare(binding.surface, map)
         tryVerify(function() { return map.framesRendered > 0 })
-        wait(50)
-        const image = grabImage(window.contentItem)
+
+        testControl.setServerBootState(view.viewModel, "connected", "")
+        testControl.advance(1.3)
+        view.viewModel.isShowingDisplayNamePrompt = false
+        waitForRendering(window.contentItem)
         if (screenshotDirectory.length > 0)
-            image.save(screenshotDirectory + "/main-window-board.png")
+            grabImage(window.contentItem).save(screenshotDirectory + "/main-window-board.png")
     }
 }
