@@ -1,17 +1,30 @@
-// The tiles the map shows and their real-world geography.
+// Selection, the tiles the map shows, what a click on the map means, and their real-world geography.
 
 #include "ViewModels/GameViewModel.h"
 
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/MapGeographyClassifier.h"
+#include "Services/StrideLocationManager.h"
 #include "ViewModels/GameFeedback.h"
+#include "ViewModels/QmlValues.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <unordered_map>
 
 namespace tessavo {
+
+void GameViewModel::installSelectionContextNotifications() {
+    for (auto signal : {&GameViewModel::selectedCoordinateChanged, &GameViewModel::selectedAttackSourceChanged,
+                        &GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
+                        &GameViewModel::isPlacingHomeBaseChanged})
+        connect(this, signal, this, &GameViewModel::selectionContextChanged);
+}
+
+// ---- Visible tiles ---------------------------------------------------------------------------------------
 
 std::vector<HexTile> GameViewModel::visibleTiles() const {
     std::vector<HexTile> tiles;
@@ -27,12 +40,273 @@ std::vector<HexTile> GameViewModel::visibleTiles() const {
     } else {
         tiles = engine_->discoveredTiles(GameWorldEngine::localPlayerID, engine_->visionRadius());
     }
-    // Back to front: north (greater r) first, then west to east.
-    std::sort(tiles.begin(), tiles.end(), [](const HexTile& a, const HexTile& b) {
-        return a.coordinate.r != b.coordinate.r ? a.coordinate.r > b.coordinate.r : a.coordinate.q < b.coordinate.q;
+
+    // Back to front: north (greater r) first, then west to east. The tiles are large, so their order is
+    // found on indices and each tile is moved once.
+    std::vector<std::size_t> order(tiles.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const HexCoordinate& x = tiles[a].coordinate;
+        const HexCoordinate& y = tiles[b].coordinate;
+        return x.r != y.r ? x.r > y.r : x.q < y.q;
     });
-    return tiles;
+    std::vector<HexTile> sorted;
+    sorted.reserve(tiles.size());
+    for (const std::size_t index : order) sorted.push_back(std::move(tiles[index]));
+
+    // What the hit test needs of this state of the world.
+    VisibleHexIndex index;
+    index.stateVersion = stateVersion_;
+    index.isPlacingHomeBase = isPlacingHomeBase_;
+    index.storedTileCount = engine_->tiles().size();
+    index.entries.reserve(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        index.entries.emplace(sorted[i].coordinate,
+                              VisibleHexIndex::Entry{i, sorted[i].hx, sorted[i].ownership.isWild()});
+    visibleHexIndex_ = std::move(index);
+    return sorted;
 }
+
+void GameViewModel::ensureVisibleHexIndex() const {
+    const bool current = visibleHexIndex_.stateVersion == stateVersion_ &&
+                         visibleHexIndex_.isPlacingHomeBase == isPlacingHomeBase_ &&
+                         visibleHexIndex_.storedTileCount == engine_->tiles().size();
+    if (!current) visibleTiles();
+}
+
+bool GameViewModel::isVisibleHex(const HexCoordinate& hex) const {
+    ensureVisibleHexIndex();
+    return visibleHexIndex_.entries.count(hex) != 0;
+}
+
+// ---- Derived getters -------------------------------------------------------------------------------------
+
+std::optional<HexTile> GameViewModel::selectedTile() {
+    if (!selectedCoordinate_) return std::nullopt;
+    return engine_->tile(*selectedCoordinate_);
+}
+
+std::optional<LocationCoordinate2D> GameViewModel::playerGPSLocation() const {
+    const auto& last = locationManager_->lastLocation();
+    if (!last) return std::nullopt;
+    return last->coordinate;
+}
+
+std::optional<double> GameViewModel::playerHeading() const { return locationManager_->lastHeading(); }
+
+std::vector<HexTile> GameViewModel::adjacentOwnedSourcesForSelectedTarget() const {
+    if (!selectedCoordinate_) return {};
+    return engine_->adjacentOwnedTiles(GameWorldEngine::localPlayerID, *selectedCoordinate_);
+}
+
+std::optional<HexTile> GameViewModel::activeAttackSourceForSelectedTarget() const {
+    auto candidates = adjacentOwnedSourcesForSelectedTarget();
+    if (candidates.empty()) return std::nullopt;
+    if (selectedAttackSource_) {
+        for (auto& candidate : candidates)
+            if (candidate.coordinate == *selectedAttackSource_) return std::move(candidate);
+    }
+    return std::move(candidates.front());
+}
+
+bool GameViewModel::canClaimSelectedTile() {
+    if (!selectedCoordinate_) return false;
+    if (!engine_->tile(*selectedCoordinate_).ownership.isWild()) return false;
+    std::optional<HexCoordinate> source;
+    if (const auto active = activeAttackSourceForSelectedTarget()) source = active->coordinate;
+    return engine_->canPlayerCaptureFromAdjacentTile(GameWorldEngine::localPlayerID, *selectedCoordinate_, source);
+}
+
+bool GameViewModel::isOwnTile(const HexTile& tile) const {
+    const auto owner = tile.ownership.ownerID();
+    return owner && *owner == GameWorldEngine::localPlayerID;
+}
+
+bool GameViewModel::canCommandFrom(const HexCoordinate& hex) {
+    const HexTile tile = engine_->tile(hex);
+    return isOwnTile(tile) && tile.hx >= 2;
+}
+
+// ---- Clicks ----------------------------------------------------------------------------------------------
+
+void GameViewModel::handleMapTap(const LocationCoordinate2D& at) {
+    if (isPlacingHomeBase_) {
+        setCandidateHomeBaseHex(HexCoordinate::from(at, anchorCoordinate_));
+        rebuildPlacementPreviewTiles();
+        bumpStateVersion();
+        return;
+    }
+    const HexCoordinate hex = resolveTappedHexWith3DElevation(at);
+    if (isVisibleHex(hex)) {
+        handleHexTap(hex);
+        return;
+    }
+    // Hidden or empty ground.
+    if (interactionStateMachine_->isQuickPourActive()) {
+        activePourStepIndex_ = 0;
+        interactionStateMachine_->exitQuickPour();
+    }
+    clearSelection();
+}
+
+HexCoordinate GameViewModel::resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const {
+    ensureVisibleHexIndex();
+
+    // A raised tile of height factor f catches the click when the point f × 10.5 m south of the click lies in
+    // it. Walking the drawing order front to back and testing each owned tile against its own factor comes
+    // to this: for each of the fifteen factors, the hex that point lies in, when it is a visible owned tile
+    // of that factor; the front-most such tile wins.
+    const VisibleHexIndex::Entry* best = nullptr;
+    HexCoordinate bestHex;
+    for (std::int64_t hx = 1; hx <= 15; ++hx) {
+        const double shift = HexCoordinate::visualTiersAndHeightFactor(hx).heightFactor * HexCoordinate::defaultUnitHeightMeters /
+                             HexCoordinate::metersPerDegreeLatitude;
+        const HexCoordinate candidate =
+            HexCoordinate::from({at.latitude - shift, at.longitude}, anchorCoordinate_);
+        const auto found = visibleHexIndex_.entries.find(candidate);
+        if (found == visibleHexIndex_.entries.end() || found->second.isWild) continue;
+        if (std::clamp<std::int64_t>(found->second.hx, 1, 15) != hx) continue;
+        if (!best || found->second.order > best->order) {
+            best = &found->second;
+            bestHex = candidate;
+        }
+    }
+    if (best) return bestHex;
+    return HexCoordinate::from(at, anchorCoordinate_);
+}
+
+void GameViewModel::handleHexTap(const HexCoordinate& hex) {
+    // 1. Placement takes every tap.
+    if (isPlacingHomeBase_) {
+        setCandidateHomeBaseHex(hex);
+        rebuildPlacementPreviewTiles();
+        bumpStateVersion();
+        return;
+    }
+
+    // 2. An aimed shot fires at a highlighted hex; any other hex cancels the aim first.
+    if (activeRangedTargeting_) {
+        if (activeRangedTargeting_->validTargets.count(hex)) {
+            executeRangedAttack(hex);
+            return;
+        }
+        const HexCoordinate weapon = activeRangedTargeting_->source;
+        cancelRangedTargeting();
+        if (hex == weapon) return;
+    }
+
+    // 3. Quick pour: one HX into an own tile; any other hex ends the mode.
+    if (interactionStateMachine_->isQuickPourActive()) {
+        if (isOwnTile(engine_->tile(hex))) {
+            pourOneHX(hex, true, std::nullopt);
+            return;
+        }
+        activePourStepIndex_ = 0;
+        interactionStateMachine_->exitQuickPour();
+    }
+
+    // 4-5. A ready command source acts on the tapped hex.
+    if (const auto* ready = interactionStateMachine_->phase().as<hex_gesture_phase::CommandReady>()) {
+        const HexCoordinate source = ready->source;
+        if (hex == source) {
+            setSelectedCoordinate(source);
+            interactionStateMachine_->enterInspecting(source);
+            feedback().perform(FeedbackCue::playTileSelect);
+            feedback().perform(FeedbackCue::triggerPanelDismiss);
+            return;
+        }
+        // A ready weapon fires at once at a hex it can hit.
+        const auto fireIfWeaponTarget = [&] {
+            const auto weapon = directRangedSpec(source);
+            if (!weapon || !weapon->validTargets.count(hex)) return false;
+            executeDirectRangedAttack(source, hex, weapon->kind);
+            return true;
+        };
+        if (source.distance(hex) == 1) {
+            const HexTile target = engine_->tile(hex);
+            if (target.ownership.isWild()) {
+                claimWildTileFromSource(source, hex);
+            } else if (isOwnTile(target)) {
+                if (target.hx < maxTileHXCapacity(hex))
+                    transferFriendlyHX(source, hex);
+                else
+                    selectTile(hex);
+            } else if (!fireIfWeaponTarget()) {
+                attackRivalTileFromSource(source, hex, std::nullopt);
+            }
+        } else if (!fireIfWeaponTarget()) {
+            selectTile(hex);
+        }
+        return;
+    }
+
+    // 6. Plain selection; the selected hex again clears it.
+    if (selectedCoordinate_ != hex) {
+        selectTile(hex);
+        return;
+    }
+    clearSelection();
+    feedback().perform(FeedbackCue::triggerPanelDismiss);
+}
+
+void GameViewModel::selectTile(const HexCoordinate& hex) {
+    setSelectedCoordinate(hex);
+    interactionStateMachine_->handleTap(hex, canCommandFrom(hex));
+    announceSelection(hex);
+}
+
+void GameViewModel::peekTile(const HexCoordinate& hex) {
+    if (isPlacingHomeBase_) return;
+    if (interactionStateMachine_->isQuickPourActive()) {
+        activePourStepIndex_ = 0;
+        interactionStateMachine_->exitQuickPour();
+    }
+    setSelectedCoordinate(hex);
+    interactionStateMachine_->enterInspecting(hex);
+    announceSelection(hex);
+}
+
+void GameViewModel::announceSelection(const HexCoordinate& hex) {
+    setErrorBanner(std::nullopt);
+    setStatusBanner(std::nullopt);
+    feedback().perform(FeedbackCue::playTileSelect);
+    feedback().perform(FeedbackCue::triggerPanelDismiss);
+    // The strongest own neighbour becomes the default attack source; without one both stay as they were.
+    const auto sources = engine_->adjacentOwnedTiles(GameWorldEngine::localPlayerID, hex);
+    if (sources.empty()) return;
+    setSelectedAttackSource(sources.front().coordinate);
+    setCommittedHXForAttack(std::max<std::int64_t>(1, sources.front().hx - 1));
+}
+
+void GameViewModel::clearSelection() {
+    setSelectedCoordinate(std::nullopt);
+    setActiveRangedTargeting(std::nullopt);
+    setActiveDragSourceHex(std::nullopt);
+    setActiveDragTargetHex(std::nullopt);
+    interactionStateMachine_->resetToIdle();
+    setErrorBanner(std::nullopt);
+}
+
+// ---- Map queries -----------------------------------------------------------------------------------------
+
+std::int64_t GameViewModel::distanceToOwnedRegion(const HexCoordinate& hex) const {
+    if (isPlacingHomeBase_) return hex.distance(candidateHomeBaseHex_);
+    return engine_->minDistanceToOwned(hex, GameWorldEngine::localPlayerID).value_or(99);
+}
+
+bool GameViewModel::isAdjacentToSelected(const HexCoordinate& hex) const {
+    const std::optional<HexCoordinate> reference =
+        isPlacingHomeBase_ ? std::optional<HexCoordinate>(candidateHomeBaseHex_) : selectedCoordinate_;
+    return reference && reference->distance(hex) == 1;
+}
+
+bool GameViewModel::isActiveAttackSource(const HexCoordinate& hex) {
+    if (!selectedCoordinate_ || isOwnTile(engine_->tile(*selectedCoordinate_))) return false;
+    const auto source = activeAttackSourceForSelectedTarget();
+    return source && source->coordinate == hex;
+}
+
+// ---- Geography -------------------------------------------------------------------------------------------
 
 void GameViewModel::classifyVisibleTilesGeography() {
     if (isPlacingHomeBase_) return;
@@ -63,21 +337,22 @@ void GameViewModel::classifyVisibleTilesGeography() {
         });
 }
 
-void GameViewModel::selectTile(const HexCoordinate& hex) {
-    setSelectedCoordinate(hex);
-    const HexTile tile = engine_->tile(hex);
-    const auto owner = tile.ownership.ownerID();
-    const bool canCommand = owner && *owner == GameWorldEngine::localPlayerID && tile.hx >= 2;
-    interactionStateMachine_->handleTap(hex, canCommand);
-    setErrorBanner(std::nullopt);
-    setStatusBanner(std::nullopt);
-    feedback().perform(FeedbackCue::playTileSelect);
-    feedback().perform(FeedbackCue::triggerPanelDismiss);
-    const auto sources = engine_->adjacentOwnedTiles(GameWorldEngine::localPlayerID, hex);
-    if (!sources.empty()) {
-        setSelectedAttackSource(sources.front().coordinate);
-        setCommittedHXForAttack(std::max<std::int64_t>(1, sources.front().hx - 1));
-    }
+// ---- QML forms -------------------------------------------------------------------------------------------
+
+QVariant GameViewModel::qmlSelectedTile() {
+    const auto tile = selectedTile();
+    if (!tile) return {};
+    return toQmlValue(Json(*tile));
+}
+
+QVariant GameViewModel::qmlActiveAttackSourceForSelectedTarget() const {
+    const auto source = activeAttackSourceForSelectedTarget();
+    if (!source) return {};
+    return toQmlHex(source->coordinate);
+}
+
+QVariantList GameViewModel::qmlAdjacentOwnedSourcesForSelectedTarget() const {
+    return toQmlList(adjacentOwnedSourcesForSelectedTarget());
 }
 
 } // namespace tessavo

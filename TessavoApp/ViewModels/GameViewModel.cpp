@@ -111,6 +111,7 @@ void GameViewModel::start() {
     cameraPosition_ = MapCameraRegion{defaultAnchor()};
     cameraTargetCoordinate_ = defaultAnchor();
     installSafetyDefaults();
+    installSelectionContextNotifications();
     strideGPSFilter_ = std::make_unique<StrideGPSFilter>(jitterSmoothingAlpha);
     notificationService_ =
         environment_.notificationService ? environment_.notificationService : &LocalNotificationService::shared();

@@ -109,6 +109,17 @@ class GameViewModel : public QObject {
                    NOTIFY activeDragCurrentPointChanged)
     Q_PROPERTY(QVariant activeRangedTargeting READ qmlActiveRangedTargeting NOTIFY activeRangedTargetingChanged)
     Q_PROPERTY(qint64 currentNextMoveIndex READ currentNextMoveIndex NOTIFY currentNextMoveIndexChanged)
+    // Derived from the selection and the world at each read.
+    Q_PROPERTY(QVariant selectedTile READ qmlSelectedTile NOTIFY selectionContextChanged)
+    Q_PROPERTY(QVariant activeAttackSourceForSelectedTarget READ qmlActiveAttackSourceForSelectedTarget
+                   NOTIFY selectionContextChanged)
+    Q_PROPERTY(QVariantList adjacentOwnedSourcesForSelectedTarget READ qmlAdjacentOwnedSourcesForSelectedTarget
+                   NOTIFY selectionContextChanged)
+    Q_PROPERTY(bool canClaimSelectedTile READ canClaimSelectedTile NOTIFY selectionContextChanged)
+    Q_PROPERTY(bool canAffordSettler READ canAffordSettler NOTIFY selectionContextChanged)
+    Q_PROPERTY(bool isPlayerWipedOut READ isPlayerWipedOut NOTIFY selectionContextChanged)
+    Q_PROPERTY(QVariantList availableTacticalMoves READ qmlAvailableTacticalMoves NOTIFY selectionContextChanged)
+    Q_PROPERTY(bool hasAvailableMoves READ hasAvailableMoves NOTIFY selectionContextChanged)
 
     // ---- Banners ----
     Q_PROPERTY(QString statusBanner READ qmlStatusBanner WRITE qmlSetStatusBanner NOTIFY statusBannerChanged)
@@ -628,13 +639,142 @@ public:
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     void rebuildPlacementPreviewTiles();
 
-    // ---- Selection and visible tiles (GameViewModel+Selection.cpp) ----
-    // The tiles the map draws, back to front (r descending, then q ascending).
+    // ---- Selection, visible tiles and map queries (GameViewModel+Selection.cpp) ----
+    // The tiles the map draws, back to front (r descending, then q ascending); recomputed at each read.
     std::vector<HexTile> visibleTiles() const;
     void classifyVisibleTilesGeography();
-    // Selects the hex: the gesture machine inspects it or, for an own tile of 2 HX or more, commands from it;
-    // the banners clear, the select cue plays and the strongest adjacent own tile becomes the attack source.
+    // The engine's tile at the selection.
+    std::optional<HexTile> selectedTile();
+    std::optional<LocationCoordinate2D> playerGPSLocation() const;
+    std::optional<double> playerHeading() const;
+    // Own tiles next to the selection, strongest first.
+    std::vector<HexTile> adjacentOwnedSourcesForSelectedTarget() const;
+    // The chosen attack source while it still stands next to the selection, else the strongest neighbour.
+    std::optional<HexTile> activeAttackSourceForSelectedTarget() const;
+    bool canClaimSelectedTile();
+    // A click on the map: placement, a hex (its raised top counts) or empty ground.
+    void handleMapTap(const LocationCoordinate2D& at);
+    // A click on a hex, routed by placement, ranged aim, quick pour, a ready source, then plain selection.
+    void handleHexTap(const HexCoordinate& hex);
     void selectTile(const HexCoordinate& hex);
+    // Inspects a hex without making it a command source.
+    void peekTile(const HexCoordinate& hex);
+    Q_INVOKABLE void clearSelection();
+    // From the candidate home base while placing; 99 for a player without tiles.
+    std::int64_t distanceToOwnedRegion(const HexCoordinate& hex) const;
+    bool isAdjacentToSelected(const HexCoordinate& hex) const;
+    bool isActiveAttackSource(const HexCoordinate& hex);
+
+    // ---- Tile commands (GameViewModel+TileCommands.cpp) ----
+    // Sends an engine command for the local player: the two turn actions straight through the dispatcher,
+    // every other through the optimistic dispatch; a refusal plays the defeat haptic and sound.
+    void performEngineAction(const GameAction& action, const std::string& successBanner);
+    // Stacks reserve HX on an own tile; true when the command was applied.
+    bool reinforceTile(const HexCoordinate& at, std::int64_t by, std::int64_t stepIndex, bool autoLiftIfCommandReady);
+    void reinforceSelectedTile(std::int64_t by);
+    Q_INVOKABLE void reinforceAttackSourceForSelectedTile();
+    Q_INVOKABLE void toggleQuickPourMode();
+    // One HX into an own tile; the lift defaults to "not in quick pour".
+    bool pourOneHX(const HexCoordinate& into, bool autoExitIfReserveEmpty,
+                   std::optional<bool> autoLiftIfCommandReady);
+    Q_INVOKABLE void exitQuickPourMode(bool quiet);
+    Q_INVOKABLE void resetPourCadence() { activePourStepIndex_ = 0; }
+    void claimWildTileFromSource(const std::optional<HexCoordinate>& sourceCoord, const HexCoordinate& targetCoord);
+    Q_INVOKABLE void claimSelectedWildTile();
+    void transferFriendlyHX(const HexCoordinate& from, const HexCoordinate& to);
+    // A target held by a player who is not an enemy opens the war confirmation instead. The committed HX is
+    // always all but one of the source's.
+    void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
+                                   std::optional<std::int64_t> customCommitHX);
+    Q_INVOKABLE void launchTacticalAttackOnSelectedTile();
+    void chooseAttackSource(const HexCoordinate& hex);
+    bool canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to);
+    void executeDragAction(const HexCoordinate& from, const HexCoordinate& to);
+    std::int64_t maxTileHXCapacity(const HexCoordinate& hex);
+    std::int64_t remainingHXCapacity(const HexCoordinate& hex);
+    void checkAndTriggerFirstContactCameraPan();
+
+    // ---- Ranged attacks, structures, settlers and respawn (GameViewModel+Weapons.cpp) ----
+    struct DirectRangedSpec {
+        RangedAttackKind kind{};
+        std::set<HexCoordinate> validTargets;
+        bool operator==(const DirectRangedSpec&) const = default;
+    };
+    static constexpr double mortarImpactDelaySeconds = 0.42;
+    // Source none: the selection. Committed none: all but one of the source's HX.
+    void beginRangedTargeting(RangedAttackKind kind, const std::optional<HexCoordinate>& from,
+                              std::optional<std::int64_t> committedHX);
+    void executeRangedAttack(const HexCoordinate& to);
+    Q_INVOKABLE void cancelRangedTargeting();
+    std::set<HexCoordinate> validRangedTargets(RangedAttackKind kind, const HexCoordinate& from);
+    // What a ready own weapon tile fires at once, when it has targets.
+    std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate& hex);
+    void executeDirectRangedAttack(const HexCoordinate& from, const HexCoordinate& to, RangedAttackKind kind);
+    void buildImprovementOnSelectedTile(RegionalImprovement improvement);
+    Q_INVOKABLE void demolishStructureOnSelectedTile();
+    bool canTriggerHivePulse(HivePulseVariant variant, const HexCoordinate& at);
+    void triggerHivePulse(HivePulseVariant variant);
+    // `at` none: the selection.
+    void setSiphonDirection(const std::string& direction, const std::optional<HexCoordinate>& at);
+    bool canAffordSettler() const;
+    Q_INVOKABLE void foundSettlerHubOnSelectedTile();
+    bool isPlayerWipedOut() const;
+    void executeComebackRespawn(const HexCoordinate& at);
+    void executeFreshFrontierRespawn(const HexCoordinate& at) { executeComebackRespawn(at); }
+    // Respawns through the engine directly, outside the dispatcher.
+    void executeTrapFreeRespawn(const HexCoordinate& at);
+    bool isTileActionable(const HexCoordinate& hex);
+
+    // ---- Next-move cycling (GameViewModel+NextMove.cpp) ----
+    struct TacticalMove {
+        enum class Kind { expandWild, attackRival, transferSupply };
+        Kind kind = Kind::expandWild;
+        HexCoordinate target;
+        std::optional<HexCoordinate> source;
+        bool operator==(const TacticalMove&) const = default;
+    };
+    std::vector<TacticalMove> availableTacticalMoves() const;
+    bool hasAvailableMoves() const { return !availableTacticalMoves().empty(); }
+    Q_INVOKABLE void cycleToNextAvailableMove();
+
+    // ---- Map and inspector commands for QML (GameViewModel+QmlCommands.cpp) ----
+    // The commands above that take hexes, with each hex as q and r; kinds, structures and pulse variants by
+    // their raw values (an unknown one does nothing). Commands without a hex are invokable as they stand.
+    Q_INVOKABLE void handleMapTap(double latitude, double longitude);
+    Q_INVOKABLE void handleHexTap(int q, int r);
+    Q_INVOKABLE void selectTile(int q, int r);
+    Q_INVOKABLE void peekTile(int q, int r);
+    Q_INVOKABLE int distanceToOwnedRegion(int q, int r) const;
+    Q_INVOKABLE bool isAdjacentToSelected(int q, int r) const;
+    Q_INVOKABLE bool isActiveAttackSource(int q, int r);
+    Q_INVOKABLE bool isTileActionable(int q, int r);
+    Q_INVOKABLE bool reinforceTile(int q, int r, int by, int stepIndex, bool autoLiftIfCommandReady);
+    Q_INVOKABLE void reinforceSelectedTile(int by);
+    Q_INVOKABLE bool pourOneHX(int q, int r, bool autoExitIfReserveEmpty);
+    Q_INVOKABLE void claimWildTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
+    Q_INVOKABLE void transferFriendlyHX(int fromQ, int fromR, int toQ, int toR);
+    Q_INVOKABLE void attackRivalTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
+    Q_INVOKABLE void chooseAttackSource(int q, int r);
+    Q_INVOKABLE bool canExecuteDragAction(int fromQ, int fromR, int toQ, int toR);
+    Q_INVOKABLE void executeDragAction(int fromQ, int fromR, int toQ, int toR);
+    Q_INVOKABLE int maxTileHXCapacity(int q, int r);
+    Q_INVOKABLE int remainingHXCapacity(int q, int r);
+    Q_INVOKABLE void beginRangedTargeting(const QString& kind);
+    Q_INVOKABLE void beginRangedTargeting(const QString& kind, int fromQ, int fromR);
+    Q_INVOKABLE void executeRangedAttack(int q, int r);
+    // {q, r} hexes.
+    Q_INVOKABLE QVariantList validRangedTargets(const QString& kind, int fromQ, int fromR);
+    // {kind, validTargets}, or null.
+    Q_INVOKABLE QVariant directRangedSpec(int q, int r);
+    Q_INVOKABLE void executeDirectRangedAttack(int fromQ, int fromR, int toQ, int toR, const QString& kind);
+    Q_INVOKABLE void buildImprovementOnSelectedTile(const QString& improvement);
+    Q_INVOKABLE bool canTriggerHivePulse(const QString& variant, int q, int r);
+    Q_INVOKABLE void triggerHivePulse(const QString& variant);
+    Q_INVOKABLE void setSiphonDirection(const QString& direction);
+    Q_INVOKABLE void setSiphonDirection(const QString& direction, int q, int r);
+    Q_INVOKABLE void executeComebackRespawn(int q, int r);
+    Q_INVOKABLE void executeFreshFrontierRespawn(int q, int r);
+    Q_INVOKABLE void executeTrapFreeRespawn(int q, int r);
 
     // ---- Location ----
     // The first accepted fix of a tracking session.
@@ -662,6 +802,8 @@ signals:
     void activeDragCurrentPointChanged();
     void activeRangedTargetingChanged();
     void currentNextMoveIndexChanged();
+    // The selection, its attack source or the world changed: the derived selection queries may differ.
+    void selectionContextChanged();
     void statusBannerChanged();
     void errorBannerChanged();
     void isShowingRegionSheetChanged();
@@ -813,6 +955,25 @@ private:
     // Every screen that shows the onboarding progress or the player redraws.
     void announceOnboardingChange();
 
+    // ---- Selection, tile commands and weapons (their own files) ----
+    void installSelectionContextNotifications();
+    HexCoordinate resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const;
+    // The end of selecting or peeking: banners cleared, the select cues, the default attack source.
+    void announceSelection(const HexCoordinate& hex);
+    // Whether the hex is among the visible tiles, from the drawing order of the current state version.
+    bool isVisibleHex(const HexCoordinate& hex) const;
+    // Recomputes the visible tiles when the world changed since the last read.
+    void ensureVisibleHexIndex() const;
+    bool isOwnTile(const HexTile& tile) const;
+    // An own tile of at least 2 HX.
+    bool canCommandFrom(const HexCoordinate& hex);
+    void playDefeatFeedback();
+    void playRangedFireFeedback(RangedAttackKind kind);
+    QVariant qmlSelectedTile();
+    QVariant qmlActiveAttackSourceForSelectedTarget() const;
+    QVariantList qmlAdjacentOwnedSourcesForSelectedTarget() const;
+    QVariantList qmlAvailableTacticalMoves() const;
+
     // ---- Collaborators ----
     GameViewModelEnvironment environment_;
     std::shared_ptr<GameWorldEngine> engine_;
@@ -900,6 +1061,23 @@ private:
     bool pendingCenterOnUserGPS_ = false;
     std::int64_t currentNextMoveIndex_ = 0;
     Date lastStreamingYieldTickDate_;
+
+    // The drawing order of the visible tiles as the hit test needs it, kept for one state of the world.
+    struct VisibleHexIndex {
+        std::int64_t stateVersion = -1;
+        bool isPlacingHomeBase = false;
+        std::size_t storedTileCount = 0;
+        // Position in the drawing order, HX, and whether the tile is wild.
+        struct Entry {
+            std::size_t order = 0;
+            std::int64_t hx = 0;
+            bool isWild = true;
+        };
+        std::unordered_map<HexCoordinate, Entry> entries;
+    };
+    mutable VisibleHexIndex visibleHexIndex_;
+    // Delayed impact cues of mortar shots; each fires once.
+    std::vector<std::unique_ptr<Timer>> pendingImpactCues_;
 
     // Keys of saved data that did not read and could not be kept aside: they are never written over.
     QStringList unwritableKeys_;

@@ -1,0 +1,66 @@
+// The dock's suggested moves and the cycling through them.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "ViewModels/QmlValues.h"
+
+namespace tessavo {
+
+namespace {
+
+GameViewModel::TacticalMove::Kind moveKind(GameWorldEngine::ActionableMoveKind kind) {
+    using Kind = GameViewModel::TacticalMove::Kind;
+    switch (kind) {
+    case GameWorldEngine::ActionableMoveKind::attackRival: return Kind::attackRival;
+    case GameWorldEngine::ActionableMoveKind::expandWild: return Kind::expandWild;
+    case GameWorldEngine::ActionableMoveKind::transferSupply: return Kind::transferSupply;
+    }
+    return Kind::expandWild;
+}
+
+const char* kindName(GameViewModel::TacticalMove::Kind kind) {
+    using Kind = GameViewModel::TacticalMove::Kind;
+    switch (kind) {
+    case Kind::expandWild: return "expandWild";
+    case Kind::attackRival: return "attackRival";
+    case Kind::transferSupply: return "transferSupply";
+    }
+    return "";
+}
+
+} // namespace
+
+std::vector<GameViewModel::TacticalMove> GameViewModel::availableTacticalMoves() const {
+    if (isPlacingHomeBase_) return {};
+    std::vector<TacticalMove> moves;
+    for (const auto& descriptor : engine_->actionableTacticalMoves(GameWorldEngine::localPlayerID))
+        moves.push_back({moveKind(descriptor.kind), descriptor.source, descriptor.source});
+    return moves;
+}
+
+void GameViewModel::cycleToNextAvailableMove() {
+    const auto moves = availableTacticalMoves();
+    if (moves.empty()) return;
+    const auto count = static_cast<std::int64_t>(moves.size());
+    // The list may have shrunk since the last press; a negative index never comes from here but wraps too.
+    const std::int64_t index = ((currentNextMoveIndex_ % count) + count) % count;
+    const TacticalMove move = moves[static_cast<std::size_t>(index)];
+    setCurrentNextMoveIndex((index + 1) % count);
+    recenterCamera(move.target.centerCoordinate(anchorCoordinate_, 0, 0), false);
+    selectTile(move.target);
+    if (move.source) chooseAttackSource(*move.source);
+}
+
+QVariantList GameViewModel::qmlAvailableTacticalMoves() const {
+    QVariantList list;
+    for (const auto& move : availableTacticalMoves()) {
+        QVariantMap entry;
+        entry.insert("kind", QString::fromLatin1(kindName(move.kind)));
+        entry.insert("target", toQmlHex(move.target));
+        entry.insert("source", toQmlHex(move.source));
+        list.append(entry);
+    }
+    return list;
+}
+
+} // namespace tessavo

@@ -1,0 +1,295 @@
+// Commands on single tiles: stacking and quick pour, claims, supplies, attacks and the slingshot drag.
+
+#include "ViewModels/GameViewModel.h"
+
+#include "Engine/GameEngineError.h"
+#include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/MultiplayerSync.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace tessavo {
+
+namespace {
+
+const std::string local = GameWorldEngine::localPlayerID;
+
+std::string shortBiomeName(const HexTile& tile) { return std::string(shortName(tile.biome)); }
+
+} // namespace
+
+void GameViewModel::playDefeatFeedback() {
+    feedback().perform(FeedbackCue::triggerCombatDefeat);
+    feedback().perform(FeedbackCue::playDefeat);
+}
+
+// ---- The road of every command ---------------------------------------------------------------------------
+
+void GameViewModel::performEngineAction(const GameAction& action, const std::string& successBanner) {
+    if (action.is<GameAction::ProcessTurn>() || action.is<GameAction::ProcessHourlyTurn>()) {
+        try {
+            actionDispatcher_.dispatch(action, *engine_, local, activeCanonicalShardID());
+        } catch (const GameEngineError& refusal) {
+            setErrorBanner(refusal.description());
+            playDefeatFeedback();
+            return;
+        } catch (const std::exception& failure) {
+            setErrorBanner(std::string(failure.what()));
+            playDefeatFeedback();
+            return;
+        }
+        onWorldChanged(WorldChange::everything());
+        setErrorBanner(std::nullopt);
+        if (!successBanner.empty()) setStatusBanner(successBanner);
+        bumpStateVersion();
+        saveWorldSnapshot();
+        multiplayerSync_->syncTurnAdvanceToServer();
+        return;
+    }
+    if (!dispatchOptimisticAction(action, successBanner)) playDefeatFeedback();
+}
+
+// ---- Stacking and quick pour -----------------------------------------------------------------------------
+
+bool GameViewModel::reinforceTile(const HexCoordinate& at, std::int64_t by, std::int64_t stepIndex,
+                                  bool autoLiftIfCommandReady) {
+    const HexTile tile = engine_->tile(at);
+    if (!isOwnTile(tile)) return false;
+    const std::int64_t capacity = engine_->maxTileHXCapacity(at, local);
+    const std::int64_t headroom = capacity - tile.hx;
+    if (headroom < 1) {
+        setErrorBanner("Tile is at maximum HX capacity (⬡" + std::to_string(capacity) + ")");
+        feedback().perform(FeedbackCue::triggerCombatDefeat);
+        return false;
+    }
+    const std::int64_t reserve = localPlayer().hxBalance;
+    if (reserve < 1) {
+        setErrorBanner("No Reserve HX left · Wait for next tick");
+        feedback().perform(FeedbackCue::triggerCombatDefeat);
+        return false;
+    }
+    const std::int64_t amount = std::min({headroom, reserve, std::max<std::int64_t>(1, by)});
+    activePourStepIndex_ = stepIndex;
+    std::optional<std::string> banner;
+    if (!interactionStateMachine_->isQuickPourActive())
+        banner = "Stacked to " + std::to_string(tile.hx + amount) + " HX";
+    if (!dispatchOptimisticAction(GameAction::ReinforceTile{local, at, amount}, banner)) {
+        feedback().perform(FeedbackCue::triggerCombatDefeat);
+        return false;
+    }
+    if (autoLiftIfCommandReady && selectedCoordinate_ == at && !interactionStateMachine_->isQuickPourActive() &&
+        !activeRangedTargeting_ && engine_->tile(at).hx >= 2)
+        interactionStateMachine_->enterCommandReady(at);
+    return true;
+}
+
+void GameViewModel::reinforceSelectedTile(std::int64_t by) {
+    if (selectedCoordinate_) reinforceTile(*selectedCoordinate_, by, 0, true);
+}
+
+void GameViewModel::reinforceAttackSourceForSelectedTile() {
+    const auto source = activeAttackSourceForSelectedTarget();
+    if (!source) return;
+    if (!reinforceTile(source->coordinate, 1, 0, false)) return;
+    setStatusBanner("Stacked to " + std::to_string(source->hx + 1) + " HX · Ready to expand");
+    if (selectedCoordinate_)
+        setCommittedHXForAttack(std::max<std::int64_t>(1, engine_->tile(source->coordinate).hx - 1));
+}
+
+void GameViewModel::toggleQuickPourMode() {
+    if (isPlacingHomeBase_) return;
+    cancelRangedTargeting();
+    activePourStepIndex_ = 0;
+    if (interactionStateMachine_->isQuickPourActive()) {
+        exitQuickPourMode(false);
+        return;
+    }
+    if (localPlayer().hxBalance < 1) return;
+    setSelectedCoordinate(std::nullopt);
+    setActiveDragSourceHex(std::nullopt);
+    setActiveDragTargetHex(std::nullopt);
+    interactionStateMachine_->toggleQuickPour(true);
+    setStatusBanner("Quick-Pour active · Tap owned tiles to add +1 ⬡");
+    feedback().perform(FeedbackCue::playTileSelect);
+    feedback().perform(FeedbackCue::triggerPanelDismiss);
+}
+
+bool GameViewModel::pourOneHX(const HexCoordinate& into, bool autoExitIfReserveEmpty,
+                              std::optional<bool> autoLiftIfCommandReady) {
+    const bool lift = autoLiftIfCommandReady.value_or(!interactionStateMachine_->isQuickPourActive());
+    if (!reinforceTile(into, 1, activePourStepIndex_, lift)) return false;
+    ++activePourStepIndex_;
+    if (autoExitIfReserveEmpty && localPlayer().hxBalance <= 0 && interactionStateMachine_->isQuickPourActive()) {
+        activePourStepIndex_ = 0;
+        interactionStateMachine_->exitQuickPour();
+        setStatusBanner("Reserve depleted · Quick-Pour complete");
+    }
+    return true;
+}
+
+void GameViewModel::exitQuickPourMode(bool quiet) {
+    activePourStepIndex_ = 0;
+    if (!interactionStateMachine_->isQuickPourActive()) return;
+    interactionStateMachine_->exitQuickPour();
+    if (!quiet) feedback().perform(FeedbackCue::triggerPanelDismiss);
+}
+
+// ---- Claims, supplies and attacks ------------------------------------------------------------------------
+
+void GameViewModel::claimWildTileFromSource(const std::optional<HexCoordinate>& sourceCoord,
+                                            const HexCoordinate& targetCoord) {
+    const std::string banner = "Captured " + shortBiomeName(engine_->tile(targetCoord));
+    if (!dispatchOptimisticAction(GameAction::ClaimWildTile{local, sourceCoord, targetCoord}, banner)) {
+        playDefeatFeedback();
+        return;
+    }
+    setSelectedCoordinate(targetCoord);
+    interactionStateMachine_->handleTap(targetCoord, engine_->tile(targetCoord).hx >= 2);
+    classifyVisibleTilesGeography();
+    checkAndTriggerFirstContactCameraPan();
+}
+
+void GameViewModel::claimSelectedWildTile() {
+    if (!selectedCoordinate_) return;
+    std::optional<HexCoordinate> source;
+    if (const auto active = activeAttackSourceForSelectedTarget()) source = active->coordinate;
+    claimWildTileFromSource(source, *selectedCoordinate_);
+}
+
+void GameViewModel::transferFriendlyHX(const HexCoordinate& from, const HexCoordinate& to) {
+    const HexTile source = engine_->tile(from);
+    const HexTile destination = engine_->tile(to);
+    if (!isOwnTile(source) || !isOwnTile(destination) || from.distance(to) != 1) return;
+    if (source.hx < 2) {
+        setErrorBanner("Need at least ⬡2 HX to send supplies");
+        feedback().perform(FeedbackCue::triggerCombatDefeat);
+        return;
+    }
+    const std::int64_t capacity = maxTileHXCapacity(to);
+    const std::int64_t headroom = capacity - destination.hx;
+    if (headroom <= 0) {
+        setErrorBanner("Destination tile at maximum capacity (⬡" + std::to_string(capacity) + ")");
+        feedback().perform(FeedbackCue::triggerCombatDefeat);
+        return;
+    }
+    const std::int64_t sent = std::min(headroom, source.hx - 1);
+    const std::string banner = "Transferred +" + std::to_string(sent) + " ⬡ → " + shortBiomeName(destination);
+    if (!dispatchOptimisticAction(GameAction::TransferFriendlyHX{local, from, to}, banner)) {
+        playDefeatFeedback();
+        return;
+    }
+    setSelectedCoordinate(to);
+    interactionStateMachine_->handleTap(to, engine_->tile(to).hx >= 2);
+}
+
+void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
+                                              std::optional<std::int64_t>) {
+    const HexTile target = engine_->tile(targetCoord);
+    if (const auto owner = target.ownership.ownerID();
+        owner && *owner != local && engine_->diplomaticRelation(*owner) != DiplomaticRelation::hostile) {
+        setPendingWarAttackSource(sourceCoord);
+        setPendingWarAttackTarget(targetCoord);
+        setPendingWarDeclarationFactionID(*owner);
+        setIsShowingDeclareWarConfirmation(true);
+        feedback().perform(FeedbackCue::triggerPanelDismiss);
+        feedback().perform(FeedbackCue::playTileSelect);
+        return;
+    }
+
+    const HexTile source = engine_->tile(sourceCoord);
+    const std::int64_t committed = isOwnTile(source) ? std::max<std::int64_t>(1, source.hx - 1) : 1;
+    setCommittedHXForAttack(committed);
+    if (!dispatchOptimisticAction(GameAction::LaunchTacticalAttack{local, sourceCoord, targetCoord, committed},
+                                  std::nullopt)) {
+        playDefeatFeedback();
+        return;
+    }
+
+    const auto resolution = engine_->lastCombatResolution();
+    if (resolution && resolution->attackerWon) {
+        setSelectedCoordinate(targetCoord);
+        interactionStateMachine_->handleTap(targetCoord, engine_->tile(targetCoord).hx >= 2);
+    } else {
+        const std::int64_t remaining = engine_->tile(sourceCoord).hx;
+        setSelectedCoordinate(sourceCoord);
+        interactionStateMachine_->handleTap(sourceCoord, remaining >= 2);
+        setCommittedHXForAttack(std::max<std::int64_t>(1, remaining - 1));
+    }
+    setStatusBanner(resolution ? std::optional<std::string>(resolution->summary) : std::nullopt);
+    classifyVisibleTilesGeography();
+    checkAndTriggerFirstContactCameraPan();
+}
+
+void GameViewModel::launchTacticalAttackOnSelectedTile() {
+    if (!selectedCoordinate_) return;
+    const auto source = activeAttackSourceForSelectedTarget();
+    if (!source) {
+        setErrorBanner("Attack from an adjacent hex");
+        return;
+    }
+    attackRivalTileFromSource(source->coordinate, *selectedCoordinate_, std::nullopt);
+}
+
+void GameViewModel::chooseAttackSource(const HexCoordinate& hex) {
+    setSelectedAttackSource(hex);
+    const auto source = activeAttackSourceForSelectedTarget();
+    if (!source || !selectedCoordinate_) return;
+    setCommittedHXForAttack(isOwnTile(*source) ? std::max<std::int64_t>(1, source->hx - 1) : 1);
+}
+
+// ---- Slingshot drag --------------------------------------------------------------------------------------
+
+bool GameViewModel::canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to) {
+    const HexTile source = engine_->tile(from);
+    if (!isOwnTile(source) || source.hx <= 1) return false;
+    if (const auto weapon = directRangedSpec(from); weapon && weapon->validTargets.count(to)) return true;
+    if (from.distance(to) != 1) return false;
+    const HexTile destination = engine_->tile(to);
+    if (!isOwnTile(destination)) return true;
+    if (destination.hx >= maxTileHXCapacity(to)) return false;
+    return !destination.isUnderSiege || source.isUnderSiege;
+}
+
+void GameViewModel::executeDragAction(const HexCoordinate& from, const HexCoordinate& to) {
+    if (canCommandFrom(from)) {
+        const auto weapon = directRangedSpec(from);
+        const bool isWeaponTarget = weapon && weapon->validTargets.count(to);
+        if (from.distance(to) == 1) {
+            const HexTile destination = engine_->tile(to);
+            if (destination.ownership.isWild())
+                claimWildTileFromSource(from, to);
+            else if (isOwnTile(destination))
+                destination.hx < maxTileHXCapacity(to) ? transferFriendlyHX(from, to) : selectTile(to);
+            else if (isWeaponTarget)
+                executeDirectRangedAttack(from, to, weapon->kind);
+            else
+                attackRivalTileFromSource(from, to, std::nullopt);
+        } else if (isWeaponTarget) {
+            executeDirectRangedAttack(from, to, weapon->kind);
+        }
+    }
+    setActiveDragSourceHex(std::nullopt);
+    setActiveDragTargetHex(std::nullopt);
+}
+
+// ---- Capacity and first contact -------------------------------------------------------------------------
+
+std::int64_t GameViewModel::maxTileHXCapacity(const HexCoordinate& hex) {
+    return engine_->maxTileHXCapacity(hex, local);
+}
+
+std::int64_t GameViewModel::remainingHXCapacity(const HexCoordinate& hex) {
+    return std::max<std::int64_t>(0, maxTileHXCapacity(hex) - engine_->tile(hex).hx);
+}
+
+void GameViewModel::checkAndTriggerFirstContactCameraPan() {
+    const auto contact = engine_->latestFirstContactRival();
+    if (!contact) return;
+    engine_->clearLatestFirstContact();
+    recenterCamera(contact->coordinate.centerCoordinate(anchorCoordinate_, 0, 0), false);
+    setStatusBanner("Rival spotted: " + contact->displayName);
+}
+
+} // namespace tessavo
