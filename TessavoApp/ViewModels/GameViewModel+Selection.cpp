@@ -54,24 +54,28 @@ std::vector<HexTile> GameViewModel::visibleTiles() const {
     sorted.reserve(tiles.size());
     for (const std::size_t index : order) sorted.push_back(std::move(tiles[index]));
 
-    // What the hit test needs of this state of the world.
-    VisibleHexIndex index;
-    index.stateVersion = stateVersion_;
-    index.isPlacingHomeBase = isPlacingHomeBase_;
-    index.storedTileCount = engine_->tiles().size();
-    index.entries.reserve(sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        index.entries.emplace(sorted[i].coordinate,
-                              VisibleHexIndex::Entry{i, sorted[i].hx, sorted[i].ownership.isWild()});
-    visibleHexIndex_ = std::move(index);
+    // What the hit test needs of this state of the world, when it does not have it yet.
+    if (!isVisibleHexIndexCurrent()) {
+        VisibleHexIndex index;
+        index.stateVersion = stateVersion_;
+        index.isPlacingHomeBase = isPlacingHomeBase_;
+        index.storedTileCount = engine_->tiles().size();
+        index.entries.reserve(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            index.entries.emplace(sorted[i].coordinate,
+                                  VisibleHexIndex::Entry{i, sorted[i].hx, sorted[i].ownership.isWild()});
+        visibleHexIndex_ = std::move(index);
+    }
     return sorted;
 }
 
+bool GameViewModel::isVisibleHexIndexCurrent() const {
+    return visibleHexIndex_.stateVersion == stateVersion_ && visibleHexIndex_.isPlacingHomeBase == isPlacingHomeBase_ &&
+           visibleHexIndex_.storedTileCount == engine_->tiles().size();
+}
+
 void GameViewModel::ensureVisibleHexIndex() const {
-    const bool current = visibleHexIndex_.stateVersion == stateVersion_ &&
-                         visibleHexIndex_.isPlacingHomeBase == isPlacingHomeBase_ &&
-                         visibleHexIndex_.storedTileCount == engine_->tiles().size();
-    if (!current) visibleTiles();
+    if (!isVisibleHexIndexCurrent()) visibleTiles();
 }
 
 bool GameViewModel::isVisibleHex(const HexCoordinate& hex) const {

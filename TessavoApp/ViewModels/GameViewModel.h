@@ -964,6 +964,7 @@ private:
     bool isVisibleHex(const HexCoordinate& hex) const;
     // Recomputes the visible tiles when the world changed since the last read.
     void ensureVisibleHexIndex() const;
+    bool isVisibleHexIndexCurrent() const;
     bool isOwnTile(const HexTile& tile) const;
     // An own tile of at least 2 HX.
     bool canCommandFrom(const HexCoordinate& hex);

@@ -78,8 +78,15 @@ struct Surroundings {
             environment());
     }
 
-    void saveWorld(std::int64_t tiles) {
+    // `ownRadius` > 0: the local player also holds every hex that near the origin, stacked 1 to 15 HX.
+    void saveWorld(std::int64_t tiles, std::int64_t ownRadius = 0) {
         auto world = bench::makeWorld(tiles);
+        for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(ownRadius)) {
+            HexTile tile = world->tile(hex);
+            tile.ownership = TileOwnership::owned(GameWorldEngine::localPlayerID);
+            tile.hx = 1 + (hex.q * 7 + hex.r * 3 + 210) % 15;
+            world->setTile(tile);
+        }
         settings->setData(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey),
                           QByteArray::fromStdString(encodeSnapshotText(world->exportSnapshot(51.5, -0.12))));
     }
@@ -123,6 +130,39 @@ void BM_ViewModelStartUpWithSavedWorld(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ViewModelStartUpWithSavedWorld)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The map's tiles in drawing order for a view of about 2,000 hexes (an own disc of radius 24 and the vision
+// around it) in a 20k-tile world.
+void BM_ViewModelVisibleTiles(benchmark::State& state) {
+    ensureApplication();
+    Surroundings surroundings;
+    surroundings.saveWorld(20000, state.range(0));
+    auto viewModel = surroundings.start();
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        auto tiles = viewModel->visibleTiles();
+        shown = tiles.size();
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    state.counters["visible"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_ViewModelVisibleTiles)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// One click on the same view, resolved against the raised tiles and routed (alternately selecting two hexes,
+// so every click changes the selection).
+void BM_ViewModelMapClick(benchmark::State& state) {
+    ensureApplication();
+    Surroundings surroundings;
+    surroundings.saveWorld(20000, 24);
+    auto viewModel = surroundings.start();
+    const auto anchor = viewModel->anchorCoordinate();
+    const LocationCoordinate2D clicks[] = {HexCoordinate{3, -2}.centerCoordinate(anchor, 60, 0),
+                                           HexCoordinate{-5, 4}.centerCoordinate(anchor, 30, 0)};
+    viewModel->visibleTiles();
+    std::size_t i = 0;
+    for (auto _ : state) viewModel->handleMapTap(clicks[i++ % 2]);
+}
+BENCHMARK(BM_ViewModelMapClick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
