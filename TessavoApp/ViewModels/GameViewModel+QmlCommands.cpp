@@ -35,6 +35,10 @@ void GameViewModel::reinforceSelectedTile(int by) { reinforceSelectedTile(static
 bool GameViewModel::pourOneHX(int q, int r, bool autoExitIfReserveEmpty) {
     return pourOneHX(hex(q, r), autoExitIfReserveEmpty, std::nullopt);
 }
+void GameViewModel::beginInspectorHoldPour(int q, int r, bool autoLiftIfCommandReady) {
+    beginInspectorHoldPour(hex(q, r), autoLiftIfCommandReady);
+}
+void GameViewModel::beginMapHoldPour(int q, int r) { beginMapHoldPour(hex(q, r)); }
 void GameViewModel::claimWildTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR) {
     claimWildTileFromSource(std::optional<HexCoordinate>(hex(sourceQ, sourceR)), hex(targetQ, targetR));
 }

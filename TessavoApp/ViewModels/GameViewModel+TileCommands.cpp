@@ -3,9 +3,12 @@
 #include "ViewModels/GameViewModel.h"
 
 #include "Engine/GameEngineError.h"
+#include "Platform/Scheduler.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -135,6 +138,44 @@ void GameViewModel::exitQuickPourMode(bool quiet) {
     interactionStateMachine_->exitQuickPour();
     if (!quiet) feedback().perform(FeedbackCue::triggerPanelDismiss);
 }
+
+void GameViewModel::beginInspectorHoldPour(const HexCoordinate& at, bool autoLiftIfCommandReady) {
+    endHoldPour();
+    activePourStepIndex_ = 0;
+    holdPourStep_ = [this, at, autoLiftIfCommandReady] {
+        if (!reinforceTile(at, 1, activePourStepIndex_, autoLiftIfCommandReady)) return false;
+        ++activePourStepIndex_;
+        return true;
+    };
+    QPointer<GameViewModel> self(this);
+    holdPourTimer_ = environment_.scheduler->makeTimer([self] {
+        if (!self) return;
+        if (self->holdPourStep_())
+            self->holdPourTimer_->start(holdPourIntervalSeconds, false);
+        else
+            self->activePourStepIndex_ = 0;
+    });
+    holdPourTimer_->start(holdPourFirstDelaySeconds, false);
+}
+
+void GameViewModel::beginMapHoldPour(const HexCoordinate& at) {
+    endHoldPour();
+    holdPourStep_ = [this, at] { return pourOneHX(at, true, std::nullopt); };
+    if (!holdPourStep_()) return;
+    QPointer<GameViewModel> self(this);
+    holdPourTimer_ = environment_.scheduler->makeTimer([self] {
+        if (!self) return;
+        if (!self->holdPourStep_() || !self->interactionStateMachine_->isQuickPourActive())
+            self->holdPourTimer_->stop();
+    });
+    holdPourTimer_->start(holdPourIntervalSeconds, true);
+}
+
+void GameViewModel::endHoldPour() {
+    if (holdPourTimer_) holdPourTimer_->stop();
+}
+
+bool GameViewModel::isHoldPourActive() const { return holdPourTimer_ && holdPourTimer_->isActive(); }
 
 // ---- Claims, supplies and attacks ------------------------------------------------------------------------
 

@@ -679,6 +679,16 @@ public:
                    std::optional<bool> autoLiftIfCommandReady);
     Q_INVOKABLE void exitQuickPourMode(bool quiet);
     Q_INVOKABLE void resetPourCadence() { activePourStepIndex_ = 0; }
+    // Hold-to-pour on the view model's timers. The inspector's button pours 280 ms after the press, then every
+    // 160 ms, from step 0 (the button resets the step on release); the map's press-and-hold pours at once,
+    // then every 160 ms while quick pour lasts. A run stops at the first pour that fails, or at endHoldPour();
+    // a new run replaces a running one.
+    static constexpr double holdPourFirstDelaySeconds = 0.28;
+    static constexpr double holdPourIntervalSeconds = 0.16;
+    void beginInspectorHoldPour(const HexCoordinate& at, bool autoLiftIfCommandReady);
+    void beginMapHoldPour(const HexCoordinate& at);
+    Q_INVOKABLE void endHoldPour();
+    bool isHoldPourActive() const;
     void claimWildTileFromSource(const std::optional<HexCoordinate>& sourceCoord, const HexCoordinate& targetCoord);
     Q_INVOKABLE void claimSelectedWildTile();
     void transferFriendlyHX(const HexCoordinate& from, const HexCoordinate& to);
@@ -751,6 +761,8 @@ public:
     Q_INVOKABLE bool reinforceTile(int q, int r, int by, int stepIndex, bool autoLiftIfCommandReady);
     Q_INVOKABLE void reinforceSelectedTile(int by);
     Q_INVOKABLE bool pourOneHX(int q, int r, bool autoExitIfReserveEmpty);
+    Q_INVOKABLE void beginInspectorHoldPour(int q, int r, bool autoLiftIfCommandReady);
+    Q_INVOKABLE void beginMapHoldPour(int q, int r);
     Q_INVOKABLE void claimWildTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
     Q_INVOKABLE void transferFriendlyHX(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE void attackRivalTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
@@ -1077,6 +1089,9 @@ private:
         std::unordered_map<HexCoordinate, Entry> entries;
     };
     mutable VisibleHexIndex visibleHexIndex_;
+    // The running hold-to-pour, and the step it runs.
+    std::unique_ptr<Timer> holdPourTimer_;
+    std::function<bool()> holdPourStep_;
     // Delayed impact cues of mortar shots; each fires once.
     std::vector<std::unique_ptr<Timer>> pendingImpactCues_;
 

@@ -135,6 +135,53 @@ TEST(GameViewModelTileCommands, QuickPour) {
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerPanelDismiss"}));
 }
 
+TEST(GameViewModelTileCommands, HoldToPourKeepsItsCadence) {
+    BoardHarness h;
+    auto& vm = h.vm();
+    h.own(home, local, 1);
+    h.setReserve(3);
+
+    // The inspector's button: nothing before 280 ms, then one HX every 160 ms with a rising step, until the
+    // reserve runs out.
+    vm.beginInspectorHoldPour(home, false);
+    h.advance(0.27, 0.27);
+    EXPECT_EQ(h.world().tile(home).hx, 1);
+    h.advance(0.01, 0.01);
+    EXPECT_EQ(h.world().tile(home).hx, 2);
+    h.advance(0.15, 0.15);
+    EXPECT_EQ(h.world().tile(home).hx, 2);
+    h.advance(0.01, 0.01);
+    EXPECT_EQ(h.world().tile(home).hx, 3);
+    EXPECT_EQ(vm.activePourStepIndex(), 2);
+    h.advance(0.16, 0.16);
+    EXPECT_EQ(h.world().tile(home).hx, 4);
+    EXPECT_EQ(h.reserve(), 0);
+    h.clearRecords();
+    h.advance(0.16, 0.16);
+    EXPECT_FALSE(vm.isHoldPourActive()) << "stops at the first pour that fails";
+    EXPECT_EQ(h.error(), "No Reserve HX left · Wait for next tick");
+    EXPECT_EQ(vm.activePourStepIndex(), 0);
+
+    // Released early: no more pours.
+    h.setReserve(5);
+    vm.beginInspectorHoldPour(home, false);
+    h.advance(0.28, 0.28);
+    vm.endHoldPour();
+    h.advance(1.0, 0.16);
+    EXPECT_EQ(h.world().tile(home).hx, 5);
+
+    // The map's press-and-hold in quick pour pours at once, then every 160 ms until the pour that empties
+    // the reserve ends quick pour.
+    h.setReserve(2);
+    vm.toggleQuickPourMode();
+    vm.beginMapHoldPour(home);
+    EXPECT_EQ(h.world().tile(home).hx, 6);
+    h.advance(0.16, 0.16);
+    EXPECT_EQ(h.world().tile(home).hx, 7);
+    EXPECT_EQ(h.phase(), idle);
+    EXPECT_FALSE(vm.isHoldPourActive());
+}
+
 TEST(GameViewModelTileCommands, SendingSupplies) {
     struct Case {
         const char* name;
