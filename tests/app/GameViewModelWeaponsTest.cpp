@@ -292,5 +292,35 @@ TEST(GameViewModelNextMove, CyclingWrapsAndFollowsTheList) {
     EXPECT_EQ(vm.currentNextMoveIndex(), 1);
 }
 
+// The screens call the commands by name, with hexes as q and r and kinds by their raw values.
+TEST(GameViewModelQmlCommands, CommandsAreReachableByNameWithRawValues) {
+    BoardHarness h;
+    auto& vm = h.vm();
+    h.own(home, local, 10);
+    h.setReserve(50);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "selectTile", Q_ARG(int, 0), Q_ARG(int, 0)));
+    EXPECT_EQ(vm.selectedCoordinate(), home);
+
+    // An unknown structure name does nothing; a known one builds.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "buildImprovementOnSelectedTile", Q_ARG(QString, "Watchtower")));
+    EXPECT_TRUE(h.sync->calls.empty());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "buildImprovementOnSelectedTile", Q_ARG(QString, "Artillery")));
+    EXPECT_EQ(h.world().tile(home).improvement, RegionalImprovement::artillery) << h.error();
+
+    h.addRival("rival", {2, 0}, 2);
+    h.editTile(home, [](HexTile& tile) { tile.hx = 5; }); // building took HX off the stack
+    QVariant spec;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "directRangedSpec", Q_RETURN_ARG(QVariant, spec), Q_ARG(int, 0),
+                                          Q_ARG(int, 0)));
+    ASSERT_TRUE(spec.isValid());
+    EXPECT_EQ(spec.toMap().value("kind").toString(), QString("Catapult / Mortar"));
+    EXPECT_EQ(spec.toMap().value("validTargets").toList().size(), 1);
+
+    int capacity = 0;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "remainingHXCapacity", Q_RETURN_ARG(int, capacity), Q_ARG(int, 0),
+                                          Q_ARG(int, 0)));
+    EXPECT_EQ(capacity, vm.maxTileHXCapacity(home) - h.world().tile(home).hx);
+}
+
 } // namespace
 } // namespace tessavo
