@@ -46,9 +46,18 @@ void GameViewModel::cycleToNextAvailableMove() {
     const std::int64_t index = ((currentNextMoveIndex_ % count) + count) % count;
     const TacticalMove move = moves[static_cast<std::size_t>(index)];
     setCurrentNextMoveIndex((index + 1) % count);
-    recenterCamera(move.target.centerCoordinate(anchorCoordinate_, 0, 0), false);
+    recenterCamera(move.target, false);
     selectTile(move.target);
     if (move.source) chooseAttackSource(*move.source);
+}
+
+void GameViewModel::handleNextOrStrideTap() {
+    if (hasAvailableMoves())
+        cycleToNextAvailableMove();
+    else if (isStrideActive())
+        endStride();
+    else
+        startStride(std::nullopt);
 }
 
 QVariantList GameViewModel::qmlAvailableTacticalMoves() const {

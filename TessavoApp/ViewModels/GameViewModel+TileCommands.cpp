@@ -2,7 +2,6 @@
 
 #include "ViewModels/GameViewModel.h"
 
-#include "Engine/GameEngineError.h"
 #include "Platform/Scheduler.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "ViewModels/GameFeedback.h"
@@ -11,7 +10,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <exception>
 
 namespace tessavo {
 
@@ -26,32 +24,6 @@ std::string shortBiomeName(const HexTile& tile) { return std::string(shortName(t
 void GameViewModel::playDefeatFeedback() {
     feedback().perform(FeedbackCue::triggerCombatDefeat);
     feedback().perform(FeedbackCue::playDefeat);
-}
-
-// ---- The road of every command ---------------------------------------------------------------------------
-
-void GameViewModel::performEngineAction(const GameAction& action, const std::string& successBanner) {
-    if (action.is<GameAction::ProcessTurn>() || action.is<GameAction::ProcessHourlyTurn>()) {
-        try {
-            actionDispatcher_.dispatch(action, *engine_, local, activeCanonicalShardID());
-        } catch (const GameEngineError& refusal) {
-            setErrorBanner(refusal.description());
-            playDefeatFeedback();
-            return;
-        } catch (const std::exception& failure) {
-            setErrorBanner(std::string(failure.what()));
-            playDefeatFeedback();
-            return;
-        }
-        onWorldChanged(WorldChange::everything());
-        setErrorBanner(std::nullopt);
-        if (!successBanner.empty()) setStatusBanner(successBanner);
-        bumpStateVersion();
-        saveWorldSnapshot();
-        multiplayerSync_->syncTurnAdvanceToServer();
-        return;
-    }
-    if (!dispatchOptimisticAction(action, successBanner)) playDefeatFeedback();
 }
 
 // ---- Stacking and quick pour -----------------------------------------------------------------------------
@@ -329,7 +301,7 @@ void GameViewModel::checkAndTriggerFirstContactCameraPan() {
     const auto contact = engine_->latestFirstContactRival();
     if (!contact) return;
     engine_->clearLatestFirstContact();
-    recenterCamera(contact->coordinate.centerCoordinate(anchorCoordinate_, 0, 0), false);
+    recenterCamera(contact->coordinate, false);
     setStatusBanner("Rival spotted: " + contact->displayName);
 }
 

@@ -666,9 +666,6 @@ public:
     bool isActiveAttackSource(const HexCoordinate& hex);
 
     // ---- Tile commands (GameViewModel+TileCommands.cpp) ----
-    // Sends an engine command for the local player: the two turn actions straight through the dispatcher,
-    // every other through the optimistic dispatch; a refusal plays the defeat haptic and sound.
-    void performEngineAction(const GameAction& action, const std::string& successBanner);
     // Stacks reserve HX on an own tile; true when the command was applied.
     bool reinforceTile(const HexCoordinate& at, std::int64_t by, std::int64_t stepIndex, bool autoLiftIfCommandReady);
     void reinforceSelectedTile(std::int64_t by);
@@ -746,6 +743,8 @@ public:
     std::vector<TacticalMove> availableTacticalMoves() const;
     bool hasAvailableMoves() const { return !availableTacticalMoves().empty(); }
     Q_INVOKABLE void cycleToNextAvailableMove();
+    // The dock button: the next suggested move, else a Stride walk started or ended.
+    Q_INVOKABLE void handleNextOrStrideTap();
 
     // ---- Map and inspector commands for QML (GameViewModel+QmlCommands.cpp) ----
     // The commands above that take hexes, with each hex as q and r; kinds, structures and pulse variants by

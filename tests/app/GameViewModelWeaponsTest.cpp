@@ -292,6 +292,23 @@ TEST(GameViewModelNextMove, CyclingWrapsAndFollowsTheList) {
     EXPECT_EQ(vm.currentNextMoveIndex(), 1);
 }
 
+TEST(GameViewModelNextMove, TheDockButtonWalksWhenThereIsNothingToDo) {
+    BoardHarness h;
+    auto& vm = h.vm();
+    h.own(home, local, 1);
+    ASSERT_FALSE(vm.hasAvailableMoves());
+    vm.handleNextOrStrideTap();
+    EXPECT_TRUE(vm.isStrideActive());
+    vm.handleNextOrStrideTap();
+    EXPECT_FALSE(vm.isStrideActive());
+
+    // With a suggested move the button takes it instead.
+    h.own(home, local, 3);
+    vm.handleNextOrStrideTap();
+    EXPECT_FALSE(vm.isStrideActive());
+    EXPECT_EQ(vm.selectedCoordinate(), home);
+}
+
 // The screens call the commands by name, with hexes as q and r and kinds by their raw values.
 TEST(GameViewModelQmlCommands, CommandsAreReachableByNameWithRawValues) {
     BoardHarness h;
