@@ -211,7 +211,8 @@ TEST(TurnReservePill, DoneLeavesQuickPour) {
     EXPECT_FALSE(machine.isQuickPourActive());
     EXPECT_FALSE(play.reserve.isQuickPourActive());
     EXPECT_EQ(play.vm().activePourStepIndex(), 0);
-    EXPECT_EQ(play.harness.feedback->cues, std::vector<std::string>{"genericHaptic"});
+    // The view model's light haptic: the generic pattern.
+    EXPECT_EQ(play.harness.feedback->cues, std::vector<std::string>{"triggerPanelDismiss"});
 }
 
 } // namespace
