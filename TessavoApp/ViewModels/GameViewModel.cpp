@@ -207,10 +207,11 @@ void GameViewModel::restoreSavedWorldOrStartPlacement() {
 }
 
 void GameViewModel::installSafetyDefaults() {
-    privacySettings_ = PlayerPrivacySettings{};
+    // The player's stored choices (none after a reset); the block list also guards the moderation store.
+    privacySettings_ = loadPrivacySettings();
     safetyService_ = std::make_unique<SafetyModerationService>(std::vector<TileReport>{},
                                                                SafetyModerationService::UnsafeZoneMap{},
-                                                               std::set<std::string>{}, environment_.clock);
+                                                               privacySettings_.blockedPlayerIDs, environment_.clock);
     spoofDetector_ = std::make_unique<GPSSpoofDetector>(
         GPSSpoofDetector::defaultMaxWalkingSpeedKmh, GPSSpoofDetector::defaultStationaryJitterRadiusMeters,
         GPSSpoofDetector::defaultTeleportationDistanceThresholdMeters, GPSSpoofDetector::defaultTeleportationSpeedKmh,

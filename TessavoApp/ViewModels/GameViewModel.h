@@ -34,6 +34,10 @@
 #include "Services/Privacy/PlayerPrivacySettings.h"
 #include "Services/Privacy/SafetyModerationService.h"
 #include "Services/Privacy/StrideGPSFilter.h"
+#include "Services/Privacy/GameNotificationTrigger.h"
+#include "Services/Privacy/TileReport.h"
+#include "Services/Privacy/UnsafePhysicalZoneReport.h"
+#include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/MapCameraRegion.h"
@@ -76,6 +80,7 @@ class OnboardingUIState;
 class SettingsStore;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
+struct SupabaseBackendConfig;
 class Timer;
 
 class GameViewModel : public QObject {
@@ -787,6 +792,129 @@ public:
     Q_INVOKABLE void executeFreshFrontierRespawn(int q, int r);
     Q_INVOKABLE void executeTrapFreeRespawn(int q, int r);
 
+    // ---- Diplomacy and trade commands (GameViewModel+Diplomacy.cpp) ----
+    // The throwing commands rethrow the engine's refusal unchanged and change nothing else; the caller shows
+    // its text. declareWar and closeTradeRoute report a refusal in the error banner instead.
+    // The faction's display name in the engine, else the id itself.
+    std::string partnerName(const std::string& factionID) const;
+    void declareWar(const std::string& against);
+    // The tile inspector's war button: opens the confirmation without a pending attack.
+    void promptWarDeclaration(const std::string& against);
+    // Declares war, closes the confirmation, then runs the attack that opened it (or one on the selection).
+    void confirmWarDeclarationAndAttack(const std::string& targetFactionID);
+    Q_INVOKABLE void cancelWarDeclaration();
+    void proposePact(const std::string& with);
+    void breakPact(const std::string& with);
+    void formCoalition(const std::string& with);
+    void openTradeRoute(const std::string& with, const std::optional<HexCoordinate>& sourceCoordinate,
+                        const std::optional<HexCoordinate>& destinationCoordinate, std::int64_t intervalTurns,
+                        const ResourceBundle& offeredResources, const ResourceBundle& requestedResources);
+    void closeTradeRoute(const std::string& routeID);
+    void swapResources(const std::string& partnerFactionID, ResourceType offered, std::int64_t offeredCount,
+                       ResourceType requested, std::int64_t requestedCount);
+    void sendHX(const std::string& to, std::int64_t amount);
+    void lendAlliedTroops(const HexCoordinate& from, const HexCoordinate& to, std::int64_t hxSent);
+    void recallAlliedTroops(const std::string& loanID);
+    void reinforceAllyTile(const HexCoordinate& target, std::int64_t hxSent);
+    // The offer as the engine holds it after the proposal (an AI recipient may already have answered).
+    std::optional<TileTradeOffer> proposeTileTrade(const std::string& to, const HexCoordinate& offeredCoordinate,
+                                                   const std::optional<HexCoordinate>& requestedCoordinate,
+                                                   const ResourceBundle& offeredResources,
+                                                   const ResourceBundle& requestedResources);
+    void respondTileTrade(const std::string& offerID, bool accept);
+    // For the screens: the string commands by id; a refusal of a throwing one becomes the error banner.
+    Q_INVOKABLE void declareWar(const QString& against) { declareWar(against.toStdString()); }
+    Q_INVOKABLE void promptWarDeclaration(const QString& against) { promptWarDeclaration(against.toStdString()); }
+    Q_INVOKABLE void confirmWarDeclarationAndAttack(const QString& targetFactionID) {
+        confirmWarDeclarationAndAttack(targetFactionID.toStdString());
+    }
+    Q_INVOKABLE void closeTradeRoute(const QString& routeID) { closeTradeRoute(routeID.toStdString()); }
+    Q_INVOKABLE void proposePact(const QString& with);
+    Q_INVOKABLE void breakPact(const QString& with);
+    Q_INVOKABLE void formCoalition(const QString& with);
+    Q_INVOKABLE void sendHX(const QString& to, int amount);
+    Q_INVOKABLE void recallAlliedTroops(const QString& loanID);
+    Q_INVOKABLE void respondTileTrade(const QString& offerID, bool accept);
+
+    // ---- Inbox answers (GameViewModel+InboxOffers.cpp) ----
+    void markInboxItemAsRead(const UUID& id);
+    Q_INVOKABLE void markAllInboxItemsAsRead();
+    void removeInboxItem(const UUID& id);
+    Q_INVOKABLE void clearReadInboxItems();
+    Q_INVOKABLE void clearAllInboxItems();
+    // An offer is answered once: accepting an accepted offer, or a counter-offer of the player's own, does
+    // nothing; declining an accepted one neither.
+    void acceptTradeOffer(const InboxItem& item);
+    void declineTradeOffer(const InboxItem& item);
+    void counterTradeOffer(const InboxItem& item, const ResourceBundle& counterOffered,
+                           const ResourceBundle& counterRequested);
+    // Three sample items around the world's first tiles, not stored.
+    std::vector<InboxItem> generateDefaultInboxItems();
+    // For the screens: items by their id (an id not in the inbox does nothing).
+    Q_INVOKABLE void markInboxItemAsRead(const QString& id);
+    Q_INVOKABLE void removeInboxItem(const QString& id);
+    Q_INVOKABLE void acceptTradeOffer(const QString& id);
+    Q_INVOKABLE void declineTradeOffer(const QString& id);
+
+    // ---- Privacy, safety and alerts (GameViewModel+Privacy.cpp) ----
+    static constexpr const char* privacySettingsDefaultsKey = "tessavo.privacy.settings.v1";
+    void setUsernamePrivacyMode(UsernamePrivacyMode mode);
+    Q_INVOKABLE void setDelayedStrideBroadcast(bool enabled);
+    // "Unknown Sovereign" for a player the engine does not know.
+    std::string effectiveDisplayName(const std::string& playerID) const;
+    Q_INVOKABLE bool canRelocateHomeBase() const;
+    std::string formattedRemainingRelocationCooldown() const;
+    // True only when the engine moved the home base; only then does the cooldown start.
+    bool relocateHomeBase(const HexCoordinate& to);
+    Q_INVOKABLE void togglePrivacySafeHomeMode();
+    void presentTileReportSheet(const HexCoordinate& at) { setReportingTileCoordinate(at); }
+    TileReport submitTileReport(const HexCoordinate& coordinate, TileReportReason reason, const std::string& details);
+    UnsafePhysicalZoneReport flagUnsafePhysicalZone(const HexCoordinate& coordinate, const std::string& name,
+                                                    PhysicalHazardType hazardType, HazardSeverity severity);
+    void blockPlayer(const std::string& id);
+    void unblockPlayer(const std::string& id);
+    LocationValidationResult validateGPSLocation(const std::optional<LocationSample>& previous,
+                                                 const LocationSample& current);
+    void setNotificationPreference(GameNotificationCategory category, bool enabled);
+    void triggerBorderContestAlert(const HexCoordinate& coordinate, const std::string& attackerFaction);
+    void triggerTradeOfferAlert(const std::string& partnerFaction, const std::string& offerSummary);
+    void triggerBankCapAlertIfNeeded();
+    // For the screens: modes and categories by their raw values (an unknown one does nothing).
+    Q_INVOKABLE void setUsernamePrivacyMode(const QString& mode);
+    Q_INVOKABLE QString effectiveDisplayName(const QString& playerID) const;
+    Q_INVOKABLE QString formattedRemainingRelocationCooldownText() const;
+    Q_INVOKABLE void blockPlayer(const QString& id) { blockPlayer(id.toStdString()); }
+    Q_INVOKABLE void unblockPlayer(const QString& id) { unblockPlayer(id.toStdString()); }
+    Q_INVOKABLE void setNotificationPreference(const QString& category, bool enabled);
+
+    // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
+    // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
+    // enables them for every backend.
+    static bool developerServerToolsAllowed(const SupabaseBackendConfig& config, bool enabledByBuild);
+    bool developerServerToolsAllowed() const;
+    Q_INVOKABLE void advanceTurn();
+    Q_INVOKABLE void advanceHourlyTurn() { advanceTurn(); }
+    Q_INVOKABLE void grantDeveloperBonusHX(int amount);
+    Q_INVOKABLE void simulateStrideStep();
+    Q_INVOKABLE void spawnRivalFactionNearby();
+    Q_INVOKABLE void spawnRaiderFactionNearby();
+    Q_INVOKABLE void triggerAIRivalActions();
+    Q_INVOKABLE void clearPlayerData();
+    Q_INVOKABLE void resetDemoWorld() { clearPlayerData(); }
+    Q_INVOKABLE void resetServer();
+    void checkAndTriggerRaiderIncursionFeedback();
+    // The raider alarm: the warning sound, then the light haptic.
+    void triggerRaiderIncursionFeedback();
+
+    // ---- Provided by the tile command and walking work; stand-ins in GameViewModel+PeerStandIns.cpp ----
+    void performEngineAction(const GameAction& action, const std::string& successBanner);
+    std::optional<HexTile> activeAttackSourceForSelectedTarget() const;
+    void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
+                                   std::optional<std::int64_t> customCommitHX);
+    void checkAndTriggerFirstContactCameraPan();
+    void startStride(const std::optional<HexCoordinate>& origin);
+    void stepStride(const HexCoordinate& to);
+
     // ---- Location ----
     // The first accepted fix of a tracking session.
     void handleInitialLocationFix(const LocationCoordinate2D& fix);
@@ -872,7 +1000,7 @@ private:
     // ---- Start-up (GameViewModel.cpp) ----
     void start();
     void restoreSavedWorldOrStartPlacement();
-    // Default privacy settings, a new moderation store and spoof detector.
+    // The stored (else default) privacy settings, a new moderation store and spoof detector.
     void installSafetyDefaults();
 
     // ---- Turn timer and lifecycle (GameViewModel+TurnTimer.cpp) ----
@@ -894,6 +1022,21 @@ private:
 
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
+
+    // ---- Diplomacy, inbox answers, privacy (their own files) ----
+    // Dispatches a throwing command; on success redraws and saves (the caller then syncs and announces).
+    void dispatchDiplomacyAction(const GameAction& action);
+    // Numbers an applied command for the server and sends it with the two coordinates.
+    void submitPostAppliedEnvelope(const GameAction& action, const std::optional<HexCoordinate>& targetCoord,
+                                   const std::optional<HexCoordinate>& sourceCoord);
+    void playTreatyFeedback();
+    void playTradeFeedback();
+    void playLightHaptic();
+    // The stored choices, else the defaults.
+    PlayerPrivacySettings loadPrivacySettings();
+    void savePrivacySettings();
+    // Refuses with the error banner when developer tools may not change this backend.
+    bool guardDeveloperServerTool();
 
     // ---- QML adaptors (GameViewModel+Properties.cpp) ----
     QGeoCoordinate qmlAnchorCoordinate() const;

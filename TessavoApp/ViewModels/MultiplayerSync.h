@@ -2,6 +2,10 @@
 
 #include "Engine/GameAction.h"
 #include "Dispatch/GameCommandEnvelope.h"
+#include "Models/HexCoordinate.h"
+#include "Models/HexShardID.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <string>
@@ -49,6 +53,14 @@ public:
     virtual void syncPlayerStateToServer() = 0;
     virtual void syncTradeRoutesToServer(const std::optional<std::string>& closedRouteID) = 0;
     virtual void syncTurnAdvanceToServer() = 0;
+    // A command numbered after it was applied (canonical action, remote identity): sent with the local
+    // action and the two coordinates, then acknowledged, rolled back or written through by the answer.
+    virtual void submitCanonicalEnvelope(const GameCommandEnvelope& envelope, const GameAction& localAction,
+                                         const std::optional<HexCoordinate>& targetCoord,
+                                         const std::optional<HexCoordinate>& sourceCoord) = 0;
+    // Pulls the shard's players, tiles and records into the engine; throws when the pull fails.
+    virtual QCoro::Task<void> pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
+                                                       bool alignSharedTurnClockOnly) = 0;
 
     // ---- Backend resets ----
     virtual void clearPlayerDataOnServerAndReconnect(const std::string& oldRemoteID,
@@ -74,6 +86,9 @@ public:
     void syncPlayerStateToServer() override {}
     void syncTradeRoutesToServer(const std::optional<std::string>&) override {}
     void syncTurnAdvanceToServer() override {}
+    void submitCanonicalEnvelope(const GameCommandEnvelope&, const GameAction&, const std::optional<HexCoordinate>&,
+                                 const std::optional<HexCoordinate>&) override {}
+    QCoro::Task<void> pullPlayersAndShardTiles(HexShardID, bool, bool) override { co_return; }
     void clearPlayerDataOnServerAndReconnect(const std::string&, const std::string&) override {}
     void resetServerWorldAndReconnect() override {}
 };

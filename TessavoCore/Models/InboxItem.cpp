@@ -158,6 +158,7 @@ void to_json(Json& j, const InboxItem& item) {
     keyed::put(j, "isRead", item.isRead);
     keyed::putOptional(j, "targetCoordinate", item.targetCoordinate);
     keyed::putOptional(j, "payload", item.payload);
+    keyed::putOptional(j, "answer", item.answer);
 }
 
 void from_json(const ParsedJson& j, InboxItem& item) {
@@ -170,6 +171,7 @@ void from_json(const ParsedJson& j, InboxItem& item) {
     item.isRead = keyed::required<bool>(j, "isRead");
     item.targetCoordinate = keyed::optional<HexCoordinate>(j, "targetCoordinate");
     item.payload = keyed::optional<InboxPayload>(j, "payload");
+    item.answer = keyed::optional<InboxOfferAnswer>(j, "answer");
 }
 
 } // namespace tessavo

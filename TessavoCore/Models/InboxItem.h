@@ -56,6 +56,18 @@ std::string displayName(InboxSeverity severity);
 std::string colorHex(InboxSeverity severity);
 std::string symbolName(InboxSeverity severity);
 
+// How the player answered an offer of the inbox: accepted it, or turned it into a counter-offer of their own.
+enum class InboxOfferAnswer { accepted, countered };
+
+template <>
+struct EnumTraits<InboxOfferAnswer> {
+    static constexpr std::array<std::pair<InboxOfferAnswer, std::string_view>, 2> cases{{
+        {InboxOfferAnswer::accepted, "accepted"},
+        {InboxOfferAnswer::countered, "countered"},
+    }};
+};
+TESSAVO_RAW_ENUM_JSON(InboxOfferAnswer)
+
 namespace inbox {
 
 struct Combat {
@@ -128,6 +140,8 @@ struct InboxItem {
     bool isRead = false;
     std::optional<HexCoordinate> targetCoordinate;
     std::optional<InboxPayload> payload;
+    // None while the offer awaits the player's answer (and for items that are no offers).
+    std::optional<InboxOfferAnswer> answer;
 
     // "Just now", "5m ago", "3h ago" or "2d ago", against the clock's current time.
     std::string relativeTimeText(const Clock& clock = *SystemClock::shared()) const;

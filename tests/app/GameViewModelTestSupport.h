@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,18 +56,33 @@ public:
     }
     void syncPlacedHomeBaseToServer() override { calls.push_back("syncPlacedHomeBaseToServer"); }
     void syncPlayerStateToServer() override { calls.push_back("syncPlayerStateToServer"); }
-    void syncTradeRoutesToServer(const std::optional<std::string>&) override {
-        calls.push_back("syncTradeRoutesToServer");
+    void syncTradeRoutesToServer(const std::optional<std::string>& closedRouteID) override {
+        calls.push_back(closedRouteID ? "syncTradeRoutesToServer(" + *closedRouteID + ")" : "syncTradeRoutesToServer");
     }
     void syncTurnAdvanceToServer() override { calls.push_back("syncTurnAdvanceToServer"); }
-    void clearPlayerDataOnServerAndReconnect(const std::string&, const std::string&) override {
-        calls.push_back("clearPlayerDataOnServerAndReconnect");
+    void submitCanonicalEnvelope(const GameCommandEnvelope& envelope, const GameAction& localAction,
+                                 const std::optional<HexCoordinate>& targetCoord,
+                                 const std::optional<HexCoordinate>& sourceCoord) override {
+        const auto text = [](const std::optional<HexCoordinate>& hex) { return hex ? hex->description() : "none"; };
+        calls.push_back("submitCanonicalEnvelope(" + localAction.actionTypeName() + ", " + text(targetCoord) + ", " +
+                        text(sourceCoord) + ")");
+        canonicalEnvelopes.push_back(envelope);
+    }
+    QCoro::Task<void> pullPlayersAndShardTiles(HexShardID, bool, bool) override {
+        calls.push_back("pullPlayersAndShardTiles");
+        if (failPulls) throw std::runtime_error("pull failed");
+        co_return;
+    }
+    void clearPlayerDataOnServerAndReconnect(const std::string& oldRemoteID, const std::string& oldName) override {
+        calls.push_back("clearPlayerDataOnServerAndReconnect(" + oldRemoteID + ", " + oldName + ")");
     }
     void resetServerWorldAndReconnect() override { calls.push_back("resetServerWorldAndReconnect"); }
 
     std::string deviceUUID = "0a1b2c3d";
     std::string displayName = "Explorer TEST01";
     std::vector<std::string> calls;
+    std::vector<GameCommandEnvelope> canonicalEnvelopes;
+    bool failPulls = false;
 
     long count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 };
