@@ -64,6 +64,12 @@ TEST(InboxItemTest, ItemKeyedForm) {
     EXPECT_EQ(j.size(), 9u);
     EXPECT_EQ(keyed::decodeValue<InboxItem>(keyed::parseJson(j.dump())), plain);
 
+    // The player's answer is written only once given (older saves have none).
+    plain.answer = InboxOfferAnswer::countered;
+    j = plain;
+    EXPECT_EQ(j["answer"], "countered");
+    EXPECT_EQ(keyed::decodeValue<InboxItem>(keyed::parseJson(j.dump())), plain);
+
     auto bad = j;
     bad["category"] = "news";
     EXPECT_THROW(keyed::decodeValue<InboxItem>(bad), DecodingError);
