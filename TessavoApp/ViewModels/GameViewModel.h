@@ -792,6 +792,12 @@ public:
     Q_INVOKABLE void executeFreshFrontierRespawn(int q, int r);
     Q_INVOKABLE void executeTrapFreeRespawn(int q, int r);
 
+    // ---- Location ----
+    // The first accepted fix of a tracking session.
+    void handleInitialLocationFix(const LocationCoordinate2D& fix);
+    // Every fix that entered the tracking (GameViewModel+Walking.cpp).
+    void handleLocationEnteredHexSample(const LocationFix& fix, const std::optional<LocationFix>& previous);
+
     // ---- Diplomacy and trade commands (GameViewModel+Diplomacy.cpp) ----
     // The throwing commands rethrow the engine's refusal unchanged and change nothing else; the caller shows
     // its text. declareWar and closeTradeRoute report a refusal in the error banner instead.
@@ -914,12 +920,6 @@ public:
     void checkAndTriggerFirstContactCameraPan();
     void startStride(const std::optional<HexCoordinate>& origin);
     void stepStride(const HexCoordinate& to);
-
-    // ---- Location ----
-    // The first accepted fix of a tracking session.
-    void handleInitialLocationFix(const LocationCoordinate2D& fix);
-    // Every fix that entered the tracking (GameViewModel+Walking.cpp).
-    void handleLocationEnteredHexSample(const LocationFix& fix, const std::optional<LocationFix>& previous);
 
 signals:
     void isPlacingHomeBaseChanged();
