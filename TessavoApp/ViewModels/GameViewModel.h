@@ -912,14 +912,11 @@ public:
     // The raider alarm: the warning sound, then the light haptic.
     void triggerRaiderIncursionFeedback();
 
-    // ---- Provided by the tile command and walking work; stand-ins in GameViewModel+PeerStandIns.cpp ----
-    void performEngineAction(const GameAction& action, const std::string& successBanner);
+    // ---- Provided by the tile command work; stand-ins in GameViewModel+PeerStandIns.cpp ----
     std::optional<HexTile> activeAttackSourceForSelectedTarget() const;
     void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
                                    std::optional<std::int64_t> customCommitHX);
     void checkAndTriggerFirstContactCameraPan();
-    void startStride(const std::optional<HexCoordinate>& origin);
-    void stepStride(const HexCoordinate& to);
 
 signals:
     void isPlacingHomeBaseChanged();
