@@ -912,12 +912,6 @@ public:
     // The raider alarm: the warning sound, then the light haptic.
     void triggerRaiderIncursionFeedback();
 
-    // ---- Provided by the tile command work; stand-ins in GameViewModel+PeerStandIns.cpp ----
-    std::optional<HexTile> activeAttackSourceForSelectedTarget() const;
-    void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
-                                   std::optional<std::int64_t> customCommitHX);
-    void checkAndTriggerFirstContactCameraPan();
-
 signals:
     void isPlacingHomeBaseChanged();
     void anchorCoordinateChanged();

@@ -69,6 +69,8 @@ public:
     void applicationActivityChanged(bool) override {}
     void cancelActiveResetTask() override {}
     void submitOptimisticEnvelope(const GameCommandEnvelope&, std::optional<double>) override {}
+    void submitCanonicalEnvelope(const GameCommandEnvelope&, const GameAction&, const std::optional<HexCoordinate>&,
+                                 const std::optional<HexCoordinate>&) override {}
     void syncActionToRemote(const GameAction&) override {}
     void syncDiplomacyToServer(const std::string&) override {}
     void syncPlacedHomeBaseToServer() override {}
@@ -106,7 +108,7 @@ public:
     // ---- Shard pull (GameViewModel+SyncPull.cpp) ----
     // Fails only with the error of the tile read.
     QCoro::Task<> pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
-                                           bool alignSharedTurnClockOnly);
+                                           bool alignSharedTurnClockOnly) override;
     void syncShardNow();
     std::unordered_set<HexCoordinate> protectedOptimisticCoordinates(const std::optional<Date>& fetchStartedAt);
     // Changes with everything a pull can change that the board shows; compared within one run only.
