@@ -362,6 +362,16 @@ TEST(ServerMultiplayerSyncConnection, AMockConfigurationGivesWayToTheStoredBacke
     EXPECT_EQ(device.requestsTo("POST", "players"), 1);
 }
 
+TEST(ServerMultiplayerSyncConnection, WithoutAStoredBackendTheEmbeddedMockConnects) {
+    // The offline default: the splash's server gate must open on the in-memory backend alone.
+    LoopbackBackend backend;
+    Device device(backend, "5e6f7a8b");
+    GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
+    EXPECT_TRUE(viewModel.serverBootState().isConnected()) << viewModel.serverBootState().message();
+    EXPECT_TRUE(viewModel.serviceClient()->config().isMockTransport);
+    EXPECT_TRUE(backend.requestsTo("players").empty());
+}
+
 TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNothingElse) {
     LoopbackBackend backend;
     Device device(backend, "0a1b2c3d");
