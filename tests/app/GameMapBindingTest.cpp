@@ -139,3 +139,38 @@ TEST(GameMapHost, AttackSourceAndDirectFireFromTheWorld) {
     world.setTile(b);
     EXPECT_EQ(host.directRangedSpec({1, -1}), std::nullopt);  // not a weapon
 }
+
+// The game's board carries the diorama's figures: the home base's citadel band glows on its tile's rim, and
+// nothing changes anywhere else on a board with no other figure.
+TEST(GameMapBinding, TheBoardDrawsTheHomeBasesCitadelThroughTheDiorama) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    GameViewModel& viewModel = harness.start();
+    MapSurface surface;
+    surface.setSize(QSizeF(900, 640));
+    GameMapBinding binding;
+    binding.setViewModel(&viewModel);
+    binding.setSurface(&surface);
+    ASSERT_TRUE(binding.isAttached());
+    QCoreApplication::processEvents();
+    HexBoardCanvas* board = binding.coordinator()->boardCanvas();
+    ASSERT_NE(board->decorations(), nullptr);
+
+    const QImage decorated = frameOf(surface);
+    const auto& shapes = surface.cachedHitShapes();
+    const auto home = std::find_if(shapes.begin(), shapes.end(),
+                                   [](const ProjectedHexHitShape& s) { return s.coordinate == HexCoordinate{0, 0}; });
+    ASSERT_NE(home, shapes.end());
+    QRectF hull;
+    for (const auto& p : home->hullPoints2D) hull |= QRectF(QPointF(p.x, p.y), QSizeF(0.01, 0.01));
+    const QRect homeArea = hull.toAlignedRect().adjusted(-2, -2, 2, 2);
+    board->setDecorations(nullptr);
+    const QImage bare = frameOf(surface);
+
+    int inside = 0, outside = 0;
+    for (int y = 0; y < decorated.height(); ++y)
+        for (int x = 0; x < decorated.width(); ++x)
+            if (decorated.pixel(x, y) != bare.pixel(x, y)) ++(homeArea.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, homeArea.width() * homeArea.height() / 10);
+    EXPECT_EQ(outside, 0);
+}

@@ -24,6 +24,7 @@ public:
     MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) override;
 
     void setDecorations(HexBoardDecorations* decorations) { decorations_ = decorations; }
+    HexBoardDecorations* decorations() const { return decorations_; }
     const std::vector<PreparedHexRenderEntry>& preparedEntries() const { return preparedEntries_; }
     const std::optional<PreparedCacheSignature>& lastCacheSignature() const { return lastCacheSignature_; }
     // How often the entries were rebuilt.

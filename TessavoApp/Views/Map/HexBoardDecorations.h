@@ -22,7 +22,6 @@ class DioramaAnimationEngine;
 class MapCoordinatorHost;
 class MapProjector;
 struct RangedTargetingSession;
-struct ResourceBundle;
 
 // Up to six corners of a hex on screen (points, y down), without a heap allocation per frame.
 struct HexRing {
@@ -134,8 +133,5 @@ public:
     virtual void drawLowPoly3DAvatar(QPainter&, const AvatarPlacement&) {}
     virtual void drawWorldSpaceFloaters(QPainter&, const HexBoardFrameContext&) {}
 };
-
-// The resources a bundle carries, in the order wood, stone, water.
-std::vector<ResourceType> cargoSequence(const ResourceBundle& bundle);
 
 }  // namespace tessavo

@@ -11,6 +11,7 @@
 #include "Models/HexPolygon2D.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Services/StrideLocationManager.h"
+#include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
@@ -18,16 +19,11 @@
 
 namespace tessavo {
 
-std::vector<ResourceType> cargoSequence(const ResourceBundle& bundle) {
-    std::vector<ResourceType> cargo;
-    for (const auto type : {ResourceType::wood, ResourceType::stone, ResourceType::water})
-        if (bundle[type] > 0) cargo.push_back(type);
-    return cargo;
-}
-
 namespace HexBoardRenderer {
 
 namespace {
+
+using TactileDiorama3DRenderer::cargoSequence;
 
 double height(const ProjectedTile& tile) { return tile.totalExtrusionPx + tile.hoverLiftPx; }
 

@@ -10,6 +10,7 @@
 #include "Platform/SystemSleepMonitor.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/StrideLocationManager.h"
+#include "Views/Diorama/DioramaBoardDecorations.h"
 #include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/MapAnimationSeam.h"
 #include "Views/Map/MapBoardPainter.h"
@@ -89,7 +90,10 @@ void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
 }
 
 void HexMapCoordinator::attachWithBoard(MapSurface* surface) {
-    if (!ownBoard_) ownBoard_ = std::make_unique<HexBoardCanvas>(host_);
+    if (!ownBoard_) {
+        ownDecorations_ = std::make_unique<DioramaBoardDecorations>();
+        ownBoard_ = std::make_unique<HexBoardCanvas>(host_, ownDecorations_.get());
+    }
     attach(surface, ownBoard_.get());
 }
 

@@ -14,6 +14,7 @@
 namespace tessavo {
 
 class HexBoardCanvas;
+class HexBoardDecorations;
 class MapBoardPainter;
 class MapCoordinatorHost;
 class MapSurface;
@@ -44,7 +45,8 @@ public:
     // listens to the surface's region and visibility notices.
     void attach(MapSurface* surface, MapBoardPainter* board = nullptr);
     void attach(MapViewControl* mapView, MapBoardPainter* board = nullptr);
-    // Binds the map with the game's board drawn over it: a board canvas over the view model, owned here.
+    // Binds the map with the game's board drawn over it: a board canvas over the view model with the diorama's
+    // props and effects, both owned here.
     void attachWithBoard(MapSurface* surface);
     // The board made by attachWithBoard, none before.
     HexBoardCanvas* boardCanvas() const { return ownBoard_.get(); }
@@ -93,6 +95,8 @@ private:
     std::shared_ptr<SystemSleepMonitor> sleepMonitor_;
     MapViewControl* mapView_ = nullptr;
     MapBoardPainter* board_ = nullptr;
+    // The board's props and effects; declared first, as the board points at them.
+    std::unique_ptr<HexBoardDecorations> ownDecorations_;
     std::unique_ptr<HexBoardCanvas> ownBoard_;
     QPointer<MapSurface> surface_;
 

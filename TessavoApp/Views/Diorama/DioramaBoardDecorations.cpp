@@ -1,0 +1,160 @@
+#include "Views/Diorama/DioramaBoardDecorations.h"
+
+#include "Engine/GameWorldEngine.h"
+#include "Services/Animation/DioramaAnimationEngine.h"
+#include "Views/Diorama/QPainterDioramaCanvas.h"
+#include "Views/Diorama/TactileDiorama3DRenderer.h"
+#include "Views/Map/MapCoordinatorHost.h"
+#include "Views/Map/MapProjector.h"
+
+namespace tessavo {
+
+namespace D = TactileDiorama3DRenderer;
+
+namespace {
+
+D::Polygon polygon(const HexRing& ring) { return {ring.begin(), ring.end()}; }
+
+// The frame's resolvers always give a point; one that is not a number means the hex has no place on screen.
+D::TopCenterResolver topCenters(const HexBoardFrameContext& frame) {
+    return [&frame](const HexCoordinate& c) -> std::optional<QPointF> {
+        const QPointF p = frame.resolveTopCenter(c);
+        if (!MapProjector::isValid(p)) return std::nullopt;
+        return p;
+    };
+}
+
+D::HexPolygonResolver hexPolygons(const HexBoardFrameContext& frame) {
+    return [&frame](const HexCoordinate& c) -> std::optional<D::ResolvedHexPolygon> {
+        const HexTopPolygon top = frame.resolveHexPolygon(c);
+        if (!MapProjector::isValid(top.center)) return std::nullopt;
+        return D::ResolvedHexPolygon{{top.topOuter.begin(), top.topOuter.end()}, top.center, top.radiusPx};
+    };
+}
+
+}  // namespace
+
+void DioramaBoardDecorations::drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place,
+                                                  double ambientPhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawHomeBaseCitadel(canvas, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
+                           place.tier, place.isPlayerOwned, place.isRivalOwned, ambientPhase, place.structureScale);
+}
+
+void DioramaBoardDecorations::drawTradingPost(QPainter& painter, const StructurePropPlacement& place,
+                                              double ambientPhase, double beamPulsePhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawTradingPost(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
+                       place.isPlayerOwned, ambientPhase, beamPulsePhase, place.structureScale);
+}
+
+void DioramaBoardDecorations::drawSpringFountain(QPainter& painter, const StructurePropPlacement& place,
+                                                 double waterRipplePhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawSpringFountain(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
+                          place.isPlayerOwned, waterRipplePhase, place.structureScale);
+}
+
+void DioramaBoardDecorations::drawSiphonOutpost(QPainter& painter, const StructurePropPlacement& place,
+                                                double beamPulsePhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawSiphonOutpost(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
+                         place.isPlayerOwned, beamPulsePhase, place.structureScale);
+}
+
+void DioramaBoardDecorations::drawBeamEmitter(QPainter& painter, const StructurePropPlacement& place,
+                                              double beamPulsePhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawBeamEmitter(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
+                       place.isPlayerOwned, beamPulsePhase, place.structureScale);
+}
+
+void DioramaBoardDecorations::drawArtilleryBattery(QPainter& painter, const StructurePropPlacement& place,
+                                                   double beamPulsePhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawArtilleryBattery(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
+                            place.isPlayerOwned, beamPulsePhase, place.structureScale);
+}
+
+void DioramaBoardDecorations::drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark,
+                                                 const QPointF& center, double radiusPx) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawPublicLandmark(canvas, landmark, center, radiusPx);
+}
+
+void DioramaBoardDecorations::drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx,
+                                              double beamPulsePhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawSiegeCordon(canvas, polygon(topOuter), radiusPx, beamPulsePhase);
+}
+
+void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter,
+                                                      const HexRing& topInner, const QPointF& center, double radiusPx,
+                                                      bool isSource, bool isTarget,
+                                                      std::optional<RangedAttackKind> kind, double ambientPhase) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawRangedTargetReticle(canvas, polygon(topOuter), polygon(topInner), center, radiusPx, isSource, isTarget,
+                               kind, ambientPhase);
+}
+
+void DioramaBoardDecorations::drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
+                                                    const std::vector<ResourceType>& cargo, double progress,
+                                                    bool isReversed, bool isPaused, double scale) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawTradeCaravanTrain(canvas, start, end, cargo, progress, isReversed, isPaused, scale);
+}
+
+void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
+                                                   const std::vector<HexTile>& siphonTiles) {
+    GameWorldEngine& engine = frame.viewModel().engine();
+    const D::AllianceTest isAllied = [&engine](const std::string& a, const std::string& b) {
+        return engine.isAllied(a, b);
+    };
+    QPainterDioramaCanvas canvas(painter);
+    D::drawSiphonDrainBeams(canvas, frame.bounds(), siphonTiles, frame.viewModel().boardTiles(),
+                            GameWorldEngine::localPlayerID, isAllied, topCenters(frame),
+                            frame.animationEngine().beamPulsePhase());
+}
+
+void DioramaBoardDecorations::drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
+    const auto& shockwaves = frame.animationEngine().activeShockwaves();
+    if (shockwaves.empty()) return;
+    QPainterDioramaCanvas canvas(painter);
+    D::drawHexShockwaves(canvas, shockwaves, hexPolygons(frame));
+}
+
+void DioramaBoardDecorations::drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) {
+    const auto& rays = frame.animationEngine().activeBeamRays();
+    if (rays.empty()) return;
+    QPainterDioramaCanvas canvas(painter);
+    D::drawBeamRays(canvas, rays, topCenters(frame), hexPolygons(frame));
+}
+
+void DioramaBoardDecorations::drawBlastShockwave(QPainter& painter, const QPointF& at, double maxRadius,
+                                                 double progress, const std::string& colorHex) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawBlastShockwave(canvas, at, maxRadius, progress, colorHex);
+}
+
+void DioramaBoardDecorations::drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) {
+    const auto& projectiles = frame.animationEngine().activeProjectiles();
+    if (projectiles.empty()) return;
+    QPainterDioramaCanvas canvas(painter);
+    D::drawParabolicProjectiles(canvas, projectiles, topCenters(frame));
+}
+
+void DioramaBoardDecorations::drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawLowPoly3DAvatar(canvas, placement.at, placement.headingDegrees, placement.cameraHeadingDegrees,
+                           placement.cameraPitchDegrees, placement.radiusPx, placement.isStrideActive,
+                           placement.walkBobPhase, placement.ambientPhase, placement.avatarColorHex);
+}
+
+void DioramaBoardDecorations::drawWorldSpaceFloaters(QPainter& painter, const HexBoardFrameContext& frame) {
+    const auto& floaters = frame.animationEngine().worldSpaceFloaters();
+    if (floaters.empty()) return;
+    QPainterDioramaCanvas canvas(painter);
+    D::drawWorldSpaceFloaters(canvas, floaters, topCenters(frame));
+}
+
+}  // namespace tessavo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Views/Map/HexBoardDecorations.h"
+
+namespace tessavo {
+
+// The board's decorations drawn by the diorama: structure props, tile markers, caravans, siphon beams, the
+// combat effects, the avatar and the floating texts. Stateless; each call wraps the painter in a diorama
+// canvas, which leaves the painter as it found it. The command and targeting overlays and the stride trail
+// belong to other parts of the map and stay empty here.
+class DioramaBoardDecorations : public HexBoardDecorations {
+public:
+    void drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place, double ambientPhase) override;
+    void drawTradingPost(QPainter& painter, const StructurePropPlacement& place, double ambientPhase,
+                         double beamPulsePhase) override;
+    void drawSpringFountain(QPainter& painter, const StructurePropPlacement& place, double waterRipplePhase) override;
+    void drawSiphonOutpost(QPainter& painter, const StructurePropPlacement& place, double beamPulsePhase) override;
+    void drawBeamEmitter(QPainter& painter, const StructurePropPlacement& place, double beamPulsePhase) override;
+    void drawArtilleryBattery(QPainter& painter, const StructurePropPlacement& place, double beamPulsePhase) override;
+    void drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark, const QPointF& center,
+                            double radiusPx) override;
+    void drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx, double beamPulsePhase) override;
+    void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
+                                 const QPointF& center, double radiusPx, bool isSource, bool isTarget,
+                                 std::optional<RangedAttackKind> kind, double ambientPhase) override;
+
+    void drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
+                               const std::vector<ResourceType>& cargo, double progress, bool isReversed,
+                               bool isPaused, double scale) override;
+    void drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
+                              const std::vector<HexTile>& siphonTiles) override;
+    void drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawBlastShockwave(QPainter& painter, const QPointF& at, double maxRadius, double progress,
+                            const std::string& colorHex) override;
+    void drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) override;
+    void drawWorldSpaceFloaters(QPainter& painter, const HexBoardFrameContext& frame) override;
+};
+
+}  // namespace tessavo
