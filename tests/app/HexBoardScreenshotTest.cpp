@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "support/BoardFixture.h"
+#include "Views/Diorama/DioramaBoardDecorations.h"
 #include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/MapProjection.h"
 
@@ -21,9 +22,10 @@ QString screenshotPath(const QString& name) {
     return dir + "/" + name;
 }
 
-// The board over a plain ground in the light theme's colours.
+// The board over a plain ground in the light theme's colours, with the diorama's figures as the game draws them.
 QImage drawBoard(BoardHost& host, const MapProjector& projector, const QSize& size) {
-    HexBoardCanvas canvas(host);
+    DioramaBoardDecorations diorama;
+    HexBoardCanvas canvas(host, &diorama);
     canvas.prepare(true);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0xEC, 0xE8, 0xDF));
@@ -33,7 +35,8 @@ QImage drawBoard(BoardHost& host, const MapProjector& projector, const QSize& si
     return image;
 }
 
-// A small world: own territory with a home base, a hostile and a pact neighbour, wild ground, a selection.
+// A small world: own territory with a home base and a structure of each kind, a hostile and a pact neighbour,
+// wild ground, a selection.
 void fixtureWorld(BoardHost& host) {
     host.rival("rival-hostile", "#22C55E", DiplomaticRelation::hostile);
     host.rival("rival-pact", "#A855F7", DiplomaticRelation::pact);
@@ -42,7 +45,14 @@ void fixtureWorld(BoardHost& host) {
             const HexCoordinate c{q, r};
             if (c.distance({0, 0}) <= 1)
                 host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 2 + (q + 2 * r + 4) % 4,
-                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
+                         [&](HexTile& t) {
+                             t.isHomeBase = c == HexCoordinate{0, 0};
+                             if (c == HexCoordinate{1, 0}) t.improvement = RegionalImprovement::market;
+                             if (c == HexCoordinate{0, 1}) t.improvement = RegionalImprovement::spring;
+                             if (c == HexCoordinate{-1, 1}) t.improvement = RegionalImprovement::siphon;
+                             if (c == HexCoordinate{-1, 0}) t.improvement = RegionalImprovement::beam;
+                             if (c == HexCoordinate{0, -1}) t.improvement = RegionalImprovement::artillery;
+                         });
             else if (c.distance({3, -1}) <= 1)
                 host.put(c, "rival-hostile", 1 + (q + r + 8) % 5);
             else if (c.distance({-3, 2}) <= 1)
