@@ -63,10 +63,14 @@ inline QImage drawn(const QSize& size, const std::function<void(DioramaCanvas&)>
     return image;
 }
 
-// Saves a picture under the build folder for a person to look at.
+// Saves a picture under the build folder's screenshots for a person to look at; outside ctest (no folder
+// given) nothing is written, so a run from the source tree leaves it clean.
 inline void keepForViewing(const QImage& image, const QString& name) {
-    QDir().mkpath(QStringLiteral("diorama"));
-    image.save(QStringLiteral("diorama/") + name + QStringLiteral(".png"));
+    const QString screenshots = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
+    if (screenshots.isEmpty()) return;
+    const QString folder = screenshots + QStringLiteral("/diorama");
+    QDir().mkpath(folder);
+    image.save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
 
 }  // namespace tessavo::diorama_test
