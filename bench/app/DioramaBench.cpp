@@ -141,51 +141,35 @@ void drawEverythingElse(DioramaCanvas& canvas, const Scene& scene, double t) {
                            std::fmod(1.1 * t, 2 * M_PI), "#7B61FF");
 }
 
-void BM_DioramaPass(benchmark::State& state) {
-    Scene scene;
+// Draws the scene with `draw` into one full-HD frame per iteration, the clock moving a 60 Hz frame each time.
+template <typename Draw>
+void runFrames(benchmark::State& state, const Scene& scene, Draw draw) {
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     frame.fill(QColor(40, 56, 48));
     double t = 0;
     for (auto _ : state) {
         QPainter painter(&frame);
         QPainterDioramaCanvas canvas(painter);
-        drawProps(canvas, scene, t);
-        drawEverythingElse(canvas, scene, t);
+        draw(canvas, scene, t);
         t += 1 / 60.0;
         benchmark::DoNotOptimize(frame.constBits());
     }
+}
+
+void BM_DioramaPass(benchmark::State& state) {
+    Scene scene;
+    runFrames(state, scene, [](DioramaCanvas& canvas, const Scene& s, double t) {
+        drawProps(canvas, s, t);
+        drawEverythingElse(canvas, s, t);
+    });
     state.counters["props"] = double(scene.props.size());
 }
 BENCHMARK(BM_DioramaPass)->Unit(benchmark::kMillisecond);
 
-void BM_StructurePropsOnly(benchmark::State& state) {
-    Scene scene;
-    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(QColor(40, 56, 48));
-    double t = 0;
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        QPainterDioramaCanvas canvas(painter);
-        drawProps(canvas, scene, t);
-        t += 1 / 60.0;
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-}
+void BM_StructurePropsOnly(benchmark::State& state) { runFrames(state, Scene(), drawProps); }
 BENCHMARK(BM_StructurePropsOnly)->Unit(benchmark::kMillisecond);
 
-void BM_EffectsCaravansSiphonsAvatar(benchmark::State& state) {
-    Scene scene;
-    QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(QColor(40, 56, 48));
-    double t = 0;
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        QPainterDioramaCanvas canvas(painter);
-        drawEverythingElse(canvas, scene, t);
-        t += 1 / 60.0;
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-}
+void BM_EffectsCaravansSiphonsAvatar(benchmark::State& state) { runFrames(state, Scene(), drawEverythingElse); }
 BENCHMARK(BM_EffectsCaravansSiphonsAvatar)->Unit(benchmark::kMillisecond);
 
 // Each part of the pass on its own: where the time goes.
