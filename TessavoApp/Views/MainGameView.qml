@@ -180,12 +180,12 @@ Rectangle {
             }
         }
     }
-    GameSheet {
-        returnFocusTo: mapSurface
+    // The first-run flow, offered to a new player once the splash has gone.
+    OnboardingSheet {
         objectName: "onboardingSheet"
-        presented: mainGameView.viewModel.isShowingOnboardingFlow
-        onDismissed: mainGameView.viewModel.isShowingOnboardingFlow = false
-        OnboardingFlowView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        returnFocusTo: mapSurface
+        viewModel: mainGameView.viewModel
+        worldRevealed: !screen.isShowingSplash
     }
 
     DeclareWarConfirmation {
