@@ -104,20 +104,19 @@ void GameViewModel::selectSafeHomeOrigin(const QVariant& option) {
     if (const auto parsed = recordFromQml<SafeOriginOption>(option, "a home-base origin")) selectSafeHomeOrigin(*parsed);
 }
 
-bool GameViewModel::confirmSafeOriginPlacement(const SafeOriginOption& option) {
+void GameViewModel::confirmSafeOriginPlacement(const SafeOriginOption& option) {
     selectSafeHomeOrigin(option);
     // The first step is done only when the base was really placed: a refused placement shows its own error
     // and leaves the tutorial where it was.
-    if (!confirmHomeBasePlacement()) return false;
-    if (currentTutorialStep() != TutorialStep::claimHub) return true;
+    if (!confirmHomeBasePlacement()) return;
+    if (currentTutorialStep() != TutorialStep::claimHub) return;
     modifyOnboardingState([](OnboardingState& state) { state.completeTutorialStep(TutorialStep::claimHub); });
     handleTutorialProgressionChange();
-    return true;
 }
 
-bool GameViewModel::confirmSafeOriginPlacement(const QVariant& option) {
-    const auto parsed = recordFromQml<SafeOriginOption>(option, "a home-base origin");
-    return parsed && confirmSafeOriginPlacement(*parsed);
+void GameViewModel::confirmSafeOriginPlacement(const QVariant& option) {
+    if (const auto parsed = recordFromQml<SafeOriginOption>(option, "a home-base origin"))
+        confirmSafeOriginPlacement(*parsed);
 }
 
 // ---- The tutorial ------------------------------------------------------------------------------------------

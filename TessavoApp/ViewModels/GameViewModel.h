@@ -630,9 +630,9 @@ public:
     // `option` is one of availableSafeOrigins.
     Q_INVOKABLE void selectSafeHomeOrigin(const QVariant& option);
     // Chooses the origin, places the home base there and, only when the base was placed, completes the
-    // tutorial's first step. False when the placement was refused.
-    bool confirmSafeOriginPlacement(const SafeOriginOption& option);
-    Q_INVOKABLE bool confirmSafeOriginPlacement(const QVariant& option);
+    // tutorial's first step.
+    void confirmSafeOriginPlacement(const SafeOriginOption& option);
+    Q_INVOKABLE void confirmSafeOriginPlacement(const QVariant& option);
     Q_INVOKABLE void advanceTutorialStep();
     Q_INVOKABLE void skipTutorial();
     void completeTutorialStep(TutorialStep step);

@@ -44,6 +44,8 @@ struct FlowOnScreen : FirstRun {
         vm().setCandidateHomeBaseHex(centre);
         vm().setStatusBanner(std::nullopt);
         vm().startOnboardingFlow();
+        // Starting the flow already asks for the overlay; lowered here, so that the launch's own request shows.
+        OnboardingUIState::shared().setIsShowingTutorialOverlay(false);
         flow.setViewModel(&vm());
         flow.startPresentation();
         flow.appeared();
@@ -109,8 +111,8 @@ TEST(FirstRunRules, TheNavigationBarAndProgressFollowTheStep) {
         QColor start, end;
         std::vector<bool> lit;
     };
-    const QColor cyan = StandardColors::cyan(), blue = StandardColors::blue();
-    const QColor green = StandardColors::green(), teal = StandardColors::teal();
+    const QColor cyan = StandardColors::cyan(), blue = firstrun::standardBlue();
+    const QColor green = StandardColors::green(), teal = firstrun::standardTeal();
     const std::vector<Case> cases{
         {0, false, "Continue", "arrow.right", cyan, blue, {true, false, false, false}},
         {1, true, "Continue", "arrow.right", cyan, blue, {true, true, false, false}},
@@ -352,6 +354,7 @@ TEST(OnboardingFlow, ARefusedLaunchKeepsTheFlowOpenAndTheFirstStepToDo) {
     flow.forward();
 
     EXPECT_EQ(vm.errorBanner(), claimedByAnother);
+    EXPECT_EQ(flow.errorText().toStdString(), claimedByAnother);
     EXPECT_NE(vm.statusBanner().value_or("").rfind("Step Completed", 0), 0u);
     EXPECT_TRUE(vm.isShowingOnboardingFlow());
     EXPECT_FALSE(vm.onboardingUI().isShowingTutorialOverlay());
@@ -368,6 +371,7 @@ TEST(OnboardingFlow, ARefusedLaunchKeepsTheFlowOpenAndTheFirstStepToDo) {
     flow.forward();
     EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
     EXPECT_EQ(vm.errorBanner(), std::nullopt);
+    EXPECT_EQ(flow.errorText(), QString());
     EXPECT_EQ(screen.events, (std::vector<std::string>{"flow closed", "overlay on", "dismissed"}));
 }
 

@@ -6,7 +6,7 @@
 
 namespace tessavo {
 
-// The desktop's standard named colours as the HUD uses them (cyan, orange, yellow, green, red, blue, teal), in their dark
+// The desktop's standard named colours as the HUD uses them (cyan, orange, yellow, green, red), in their dark
 // appearance: the HUD surfaces are dark in either theme. Not the design system's accent tokens.
 class StandardColors : public QObject {
     Q_OBJECT
@@ -17,8 +17,6 @@ class StandardColors : public QObject {
     Q_PROPERTY(QColor yellow READ yellow CONSTANT)
     Q_PROPERTY(QColor green READ green CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
-    Q_PROPERTY(QColor blue READ blue CONSTANT)
-    Q_PROPERTY(QColor teal READ teal CONSTANT)
 
 public:
     using QObject::QObject;
@@ -27,8 +25,6 @@ public:
     static QColor yellow() { return QColor(255, 214, 10); }
     static QColor green() { return QColor(48, 209, 88); }
     static QColor red() { return QColor(255, 69, 58); }
-    static QColor blue() { return QColor(10, 132, 255); }
-    static QColor teal() { return QColor(64, 200, 224); }
 };
 
 } // namespace tessavo

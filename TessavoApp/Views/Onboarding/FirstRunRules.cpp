@@ -23,12 +23,12 @@ FlowNavigation flowNavigation(int stepIndex) {
         navigation.forwardTitle = "Launch Empire";
         navigation.forwardSymbol = "paperplane.fill";
         navigation.gradientStart = StandardColors::green();
-        navigation.gradientEnd = StandardColors::teal();
+        navigation.gradientEnd = standardTeal();
     } else {
         navigation.forwardTitle = "Continue";
         navigation.forwardSymbol = "arrow.right";
         navigation.gradientStart = StandardColors::cyan();
-        navigation.gradientEnd = StandardColors::blue();
+        navigation.gradientEnd = standardBlue();
     }
     return navigation;
 }

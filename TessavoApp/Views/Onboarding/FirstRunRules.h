@@ -16,6 +16,10 @@
 
 namespace tessavo::firstrun {
 
+// The standard blue and teal of the dark appearance, beside the HUD's standard colours.
+inline QColor standardBlue() { return QColor(10, 132, 255); }
+inline QColor standardTeal() { return QColor(64, 200, 224); }
+
 // ---- Onboarding flow ----
 
 inline constexpr int flowStepCount = 4;

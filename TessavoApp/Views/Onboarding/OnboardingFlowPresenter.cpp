@@ -27,7 +27,10 @@ void OnboardingFlowPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
     viewModel_ = viewModel;
     // The summary reads the recorded playstyle.
-    if (viewModel) connect(viewModel, &GameViewModel::onboardingChanged, this, &OnboardingFlowPresenter::changed);
+    if (viewModel) {
+        connect(viewModel, &GameViewModel::onboardingChanged, this, &OnboardingFlowPresenter::changed);
+        connect(viewModel, &GameViewModel::errorBannerChanged, this, &OnboardingFlowPresenter::changed);
+    }
     emit viewModelChanged();
     emit changed();
 }
@@ -93,6 +96,11 @@ QVariantList OnboardingFlowPresenter::summaryRows() const {
     return list;
 }
 
+QString OnboardingFlowPresenter::errorText() const {
+    if (!viewModel_ || !viewModel_->errorBanner()) return {};
+    return text(*viewModel_->errorBanner());
+}
+
 void OnboardingFlowPresenter::startPresentation() {
     currentStepIndex_ = 0;
     originOptions_.clear();
@@ -131,10 +139,13 @@ void OnboardingFlowPresenter::forward() {
 }
 
 void OnboardingFlowPresenter::finish() {
-    const bool placed = selectedOrigin_ ? viewModel_->confirmSafeOriginPlacement(*selectedOrigin_)
-                                        : viewModel_->confirmHomeBasePlacement();
-    // A refused placement (another player's hex) shows its error and keeps the flow open for another choice.
-    if (!placed) return;
+    if (selectedOrigin_)
+        viewModel_->confirmSafeOriginPlacement(*selectedOrigin_);
+    else
+        viewModel_->confirmHomeBasePlacement();
+    // A refused placement (another player's hex) leaves placement on, shows its error and keeps the flow open
+    // for another choice.
+    if (viewModel_->isPlacingHomeBase() || !viewModel_->engine().hasPlacedHomeBase()) return;
     viewModel_->setIsShowingOnboardingFlow(false);
     viewModel_->setIsShowingTutorialOverlay(true);
     emit dismissed();

@@ -45,6 +45,8 @@ class OnboardingFlowPresenter : public QObject {
     Q_PROPERTY(QString selectedOriginID READ selectedOriginID NOTIFY changed)
     // Summary page: {label, value, systemIcon}.
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    // The view model's error (a refused launch) while it lasts: the flow covers the main screen's banner lane.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
     explicit OnboardingFlowPresenter(QObject* parent = nullptr);
@@ -64,6 +66,7 @@ public:
     QVariantList originCards() const;
     QString selectedOriginID() const;
     QVariantList summaryRows() const;
+    QString errorText() const;
 
     const std::vector<SafeOriginOption>& originOptions() const { return originOptions_; }
     const std::optional<SafeOriginOption>& selectedOrigin() const { return selectedOrigin_; }

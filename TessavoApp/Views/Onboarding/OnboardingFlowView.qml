@@ -85,6 +85,35 @@ Rectangle {
         SummaryStepView { presenter: flow.presenter }
     }
 
+    // ---- A refusal (the launch found the hex taken), over the foot of the page ----
+    Rectangle {
+        objectName: "onboardingErrorBanner"
+        visible: presenter.errorText.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: navigationBar.top
+        anchors.bottomMargin: 10
+        width: Math.min(parent.width - 32, errorLabel.implicitWidth + 28)
+        height: errorLabel.implicitHeight + 16
+        radius: 12
+        color: Qt.rgba(0.35, 0.06, 0.08, 0.95)
+        border.color: TessavoPalette.withOpacity(StandardColors.red, 0.6)
+        border.width: 1
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: presenter.errorText
+        Text {
+            id: errorLabel
+            objectName: "onboardingErrorText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.parent.width - 60)
+            text: presenter.errorText
+            font.pixelSize: 12
+            font.bold: true
+            color: "white"
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
     // ---- Navigation: Back from the second step, the forward button always at the trailing edge ----
     Item {
         id: navigationBar

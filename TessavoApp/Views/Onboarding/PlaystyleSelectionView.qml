@@ -293,7 +293,7 @@ Rectangle {
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: StandardColors.cyan }
-                    GradientStop { position: 1; color: StandardColors.blue }
+                    GradientStop { position: 1; color: "#0A84FF" }  // standard blue
                 }
             }
             Row {

@@ -32,7 +32,7 @@ Item {
                     rotation: -45
                     gradient: Gradient {
                         GradientStop { position: 0; color: TessavoPalette.withOpacity(StandardColors.cyan, 0.35) }
-                        GradientStop { position: 1; color: TessavoPalette.withOpacity(StandardColors.blue, 0.15) }
+                        GradientStop { position: 1; color: Qt.rgba(10 / 255, 132 / 255, 1, 0.15) }  // standard blue
                     }
                 }
                 Icon {
