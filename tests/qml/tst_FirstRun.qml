@@ -6,6 +6,9 @@ TestCase {
     id: testCase
     name: "FirstRun"
     when: windowShown
+    visible: true
+    width: 560
+    height: 360
 
     Component {
         id: mainComponent
