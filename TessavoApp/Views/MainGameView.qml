@@ -135,7 +135,10 @@ Rectangle {
         objectName: "regionSheet"
         closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingRegionSheet
-        onDismissed: regionContent.item ? regionContent.item.done() : mainGameView.viewModel.isShowingRegionSheet = false
+        onDismissed: {
+            if (regionContent.item) regionContent.item.done()
+            else mainGameView.viewModel.isShowingRegionSheet = false
+        }
         Loader {
             id: regionContent
             anchors.fill: parent
@@ -163,7 +166,10 @@ Rectangle {
         objectName: "inboxSheet"
         closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingInboxSheet
-        onDismissed: inboxContent.item ? inboxContent.item.done() : mainGameView.viewModel.isShowingInboxSheet = false
+        onDismissed: {
+            if (inboxContent.item) inboxContent.item.done()
+            else mainGameView.viewModel.isShowingInboxSheet = false
+        }
         Loader {
             id: inboxContent
             anchors.fill: parent

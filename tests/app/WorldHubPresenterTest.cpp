@@ -214,8 +214,7 @@ TEST(WorldHubFeed, RefreshesAreThrottledUnlessForcedAndAFailedReadKeepsTheFeed) 
     EXPECT_EQ(reads(), 1u);
 
     // The World Feed tab forces a read, however recent the last one.
-    backend.seedRows("shard_events", {row("6A3C2F1E-0000-4000-8000-000000000001", "first"),
-                                      row("6A3C2F1E-0000-4000-8000-000000000002", "second")});
+    backend.seedRows("shard_events", {row("6A3C2F1E-0000-4000-8000-000000000002", "second")});
     hub.selectTab("shardFeed");
     ASSERT_TRUE(feed.wait(5000));
     EXPECT_EQ(vm.remoteShardFeed().size(), 2u);

@@ -35,6 +35,7 @@ ColumnLayout {
         property string label
         property string type
         property int amount
+        property var options: []
         signal typeChosen(string type)
         signal stepped(int delta)
         spacing: 3
@@ -46,7 +47,7 @@ ColumnLayout {
                 objectName: "resourcePicker"
                 spacing: 3
                 Repeater {
-                    model: trade.feed.resourceOptions
+                    model: counterColumn.options
                     delegate: Rectangle {
                         objectName: "resourceOption" + modelData.id
                         readonly property bool chosen: counterColumn.type === modelData.id
@@ -156,6 +157,7 @@ ColumnLayout {
                     label: "You Offer"
                     type: trade.feed.counterOfferedType
                     amount: trade.feed.counterOfferedCount
+                    options: trade.feed.resourceOptions
                     onTypeChosen: (type) => trade.feed.setCounterOfferedType(type)
                     onStepped: (delta) => trade.feed.stepCounterOffered(delta)
                 }
@@ -164,6 +166,7 @@ ColumnLayout {
                     label: "You Request"
                     type: trade.feed.counterRequestedType
                     amount: trade.feed.counterRequestedCount
+                    options: trade.feed.resourceOptions
                     onTypeChosen: (type) => trade.feed.setCounterRequestedType(type)
                     onStepped: (delta) => trade.feed.stepCounterRequested(delta)
                 }

@@ -77,13 +77,13 @@ HubCard {
             Text { Layout.fillWidth: true; text: "3D Explorer Avatar Colorway"; font: TessavoTypography.captionBold; color: TessavoPalette.textSecondary }
             Text {
                 objectName: "matchRegionButton"
-                readonly property bool enabled: card.hub.matchRegionEnabled
+                readonly property bool isEnabled: card.hub.matchRegionEnabled
                 text: "Match Region"
                 font: TessavoTypography.microBadge
-                color: enabled ? TessavoPalette.electricCyanText : TessavoPalette.textMuted
+                color: isEnabled ? TessavoPalette.electricCyanText : TessavoPalette.textMuted
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                MouseArea { anchors.fill: parent; enabled: parent.enabled; onClicked: card.hub.matchRegion() }
+                MouseArea { anchors.fill: parent; enabled: parent.isEnabled; onClicked: card.hub.matchRegion() }
             }
         }
         Row {

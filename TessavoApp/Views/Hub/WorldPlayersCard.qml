@@ -12,6 +12,22 @@ HubCard {
 
     function tint(t) { return t.charAt(0) === "#" ? TessavoPalette.color(t) : TessavoPalette[t] }
 
+    // The four holdings chips; the Base chip's value is shorter when stacked.
+    component Chips: Row {
+        property var player: ({})
+        property bool stacked: false
+        spacing: 6
+        TessavoStatChip { objectName: "tilesChip"; title: "Tiles"; value: parent.player.tiles || ""; tint: TessavoPalette.textPrimary }
+        TessavoStatChip { objectName: "hxChip"; title: "HX"; value: parent.player.hx || ""; tint: TessavoPalette.electricCyanText }
+        TessavoStatChip { objectName: "trustChip"; title: "Trust"; value: parent.player.trust || ""; tint: TessavoPalette.color(parent.player.trustColor || "") }
+        TessavoStatChip {
+            objectName: "baseChip"
+            title: parent.player.baseTitle || ""
+            value: (parent.stacked ? parent.player.baseStacked : parent.player.baseWide) || ""
+            tint: TessavoPalette[parent.player.baseTint || "textMuted"]
+        }
+    }
+
     RowLayout {
         width: parent.width
         Icon { symbol: "person.2.fill"; size: TessavoTypography.title.pixelSize; color: TessavoPalette.textPrimary }
@@ -33,20 +49,6 @@ HubCard {
             color: TessavoPalette.obsidianElevated
             border.color: TessavoPalette.subtleBorder
             border.width: 1
-
-            component Chips: Row {
-                property bool stacked: false
-                spacing: 6
-                TessavoStatChip { objectName: "tilesChip"; title: "Tiles"; value: playerRow.player.tiles; tint: TessavoPalette.textPrimary }
-                TessavoStatChip { objectName: "hxChip"; title: "HX"; value: playerRow.player.hx; tint: TessavoPalette.electricCyanText }
-                TessavoStatChip { objectName: "trustChip"; title: "Trust"; value: playerRow.player.trust; tint: TessavoPalette.color(playerRow.player.trustColor) }
-                TessavoStatChip {
-                    objectName: "baseChip"
-                    title: playerRow.player.baseTitle
-                    value: parent.stacked ? playerRow.player.baseStacked : playerRow.player.baseWide
-                    tint: TessavoPalette[playerRow.player.baseTint]
-                }
-            }
 
             Column {
                 id: body
@@ -90,7 +92,7 @@ HubCard {
                     visible: playerRow.wide
                     width: parent.width
                     spacing: 6
-                    Chips { id: wideChips; objectName: "wideChips" }
+                    Chips { id: wideChips; objectName: "wideChips"; player: playerRow.player }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
                     TessavoButton {
                         id: compactJump
@@ -110,7 +112,7 @@ HubCard {
                     visible: !playerRow.wide
                     width: parent.width
                     spacing: 6
-                    Chips { objectName: "stackedChips"; stacked: true }
+                    Chips { objectName: "stackedChips"; player: playerRow.player; stacked: true }
                     TessavoButton {
                         objectName: "jumpButtonFull"
                         visible: playerRow.player.canJump
