@@ -6,6 +6,7 @@ TestCase {
     id: testCase
     name: "InboxFeed"
     when: windowShown
+    visible: true
     width: 560
     height: 1400
 

@@ -6,6 +6,7 @@ TestCase {
     id: testCase
     name: "WorldHub"
     when: windowShown
+    visible: true
     width: 560
     height: 900
 
@@ -83,13 +84,13 @@ TestCase {
 
         mouseClick(find(host, "hubSectionDiplomacy"))
         verify(findChild(host, "diplomacyDashboardSheet") !== null)
-        verify(findChild(host, "worldSubTabBar") === null)
+        tryVerify(() => findChild(host, "worldSubTabBar") === null, 2000)
 
         // Closed and opened again: the World section, on the tab the view model kept.
         vm.isShowingRegionSheet = false
         vm.isShowingRegionSheet = true
-        waitForRendering(host)
-        verify(findChild(host, "worldSubTabBar") !== null)
+        tryVerify(() => findChild(host, "worldSubTabBar") !== null, 2000)
+        verify(findChild(host, "diplomacyDashboardSheet") === null)
         compare(vm.selectedDashboardTab, "myRegion")
     }
 

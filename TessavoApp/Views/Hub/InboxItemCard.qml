@@ -6,8 +6,8 @@ import Tessavo
 // messages are raised, in their severity's colour, with a dot; the card itself takes no clicks.
 Item {
     id: itemCard
-    required property var card
-    required property InboxFeedPresenter feed
+    property var card: ({})
+    property InboxFeedPresenter feed
 
     readonly property bool isRead: card.isRead === true
     readonly property color severityColor: TessavoPalette.color(card.severityColor)
@@ -66,7 +66,7 @@ Item {
         Loader {
             objectName: "payloadLoader"
             Layout.fillWidth: true
-            active: itemCard.card.kind !== ""
+            active: (itemCard.card.kind || "") !== ""
             sourceComponent: {
                 switch (itemCard.card.kind) {
                 case "combat": return combatCard
@@ -80,7 +80,7 @@ Item {
         }
         TessavoButton {
             objectName: "flyToHexButton"
-            visible: itemCard.card.flyText !== ""
+            visible: (itemCard.card.flyText || "") !== ""
             Layout.fillWidth: true
             isFullWidth: true
             variant: "secondary"

@@ -28,8 +28,19 @@ HubCard {
             border.color: TessavoPalette.subtleBorder
             border.width: 1
             // The wide header when it fits, else name and pill over the chip.
-            readonly property bool wide: nameText.implicitWidth + categoryPill.implicitWidth + wideChip.implicitWidth + 24
-                                         <= width - 20
+            readonly property bool wide: measure.implicitWidth <= width - 20
+
+            // Measures only: a hidden layout's parts report no size.
+            Row {
+                id: measure
+                opacity: 0
+                enabled: false
+                Accessible.ignored: true
+                spacing: 12
+                Text { text: modelData.id; font: TessavoTypography.bodyBold }
+                TessavoBadgePill { text: modelData.category }
+                TessavoStatChip { value: modelData.requirement }
+            }
 
             Column {
                 id: body

@@ -6,7 +6,6 @@
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStyleHints>
 
@@ -23,13 +22,6 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 double multiTapGapSeconds() {
     const auto* hints = QGuiApplication::styleHints();
     return (hints ? hints->mouseDoubleClickInterval() : 400) / 1000.0;
-}
-
-// The time of a tap, on a monotonic clock.
-double monotonicSeconds() {
-    static QElapsedTimer timer;
-    if (!timer.isValid()) timer.start();
-    return timer.nsecsElapsed() / 1e9;
 }
 
 QVariantMap tabEntry(const QString& id, const QString& title, const QString& symbol, const QString& badge,
@@ -125,7 +117,10 @@ void RegionDashboardPresenter::done() {
     dismiss();
 }
 
-void RegionDashboardPresenter::tapVersionFooter() { tapVersionFooter(monotonicSeconds()); }
+// Taps are timed on the view model's clock, which tests hold still.
+void RegionDashboardPresenter::tapVersionFooter() {
+    if (viewModel_) tapVersionFooter(viewModel_->now().timeIntervalSinceReferenceDate);
+}
 
 void RegionDashboardPresenter::tapVersionFooter(double atSeconds) {
     if (viewModel_ && footerTaps_.tap(atSeconds)) viewModel_->unlockDeveloperMode();

@@ -79,7 +79,8 @@ public:
     Q_INVOKABLE void selectTab(const QString& tab);
     // "Done": the generic haptic, then the sheet closes.
     Q_INVOKABLE void done();
-    // One tap on the version footer; the seventh in a row unlocks developer mode. `atSeconds` none: now.
+    // One tap on the version footer (at the view model's time, or at `atSeconds`); the seventh in a row
+    // unlocks developer mode.
     Q_INVOKABLE void tapVersionFooter();
     void tapVersionFooter(double atSeconds);
 

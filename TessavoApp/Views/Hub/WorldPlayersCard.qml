@@ -41,7 +41,7 @@ HubCard {
             objectName: "playerRow" + index
             readonly property var player: modelData
             // The wide holdings line when it fits, else the chips over a full-width jump button.
-            readonly property bool wide: wideChips.implicitWidth + (player.canJump ? compactJump.implicitWidth + 10 : 0)
+            readonly property bool wide: measureChips.implicitWidth + (player.canJump ? measureJump.implicitWidth + 10 : 0)
                                          <= width - 20
             width: card.width - 28
             implicitHeight: body.implicitHeight + 20
@@ -50,6 +50,20 @@ HubCard {
             border.color: TessavoPalette.subtleBorder
             border.width: 1
 
+            // Measures only: a hidden layout's parts report no size, so the choice is made on copies that stay
+            // visible (transparent, inert, ignored by assistive technology).
+            Chips { id: measureChips; player: playerRow.player; opacity: 0; enabled: false; Accessible.ignored: true }
+            TessavoButton {
+                id: measureJump
+                opacity: 0
+                enabled: false
+                Accessible.ignored: true
+                systemImage: "location.viewfinder"
+                text: "Jump to Base"
+                font: TessavoTypography.microBadge
+                horizontalPadding: 8
+                verticalPadding: 5
+            }
             Column {
                 id: body
                 x: 10
