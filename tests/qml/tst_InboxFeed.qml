@@ -56,6 +56,7 @@ TestCase {
 
     // The card whose title is `title`.
     function card(host, title) {
+        wait(0)  // cards redrawn by the last change are gone by then
         for (let i = 0; i < 10; ++i) {
             const c = findChild(host, "inboxCard" + i)
             if (c && findChild(c, "itemTitle").text === title) return c
@@ -114,19 +115,19 @@ TestCase {
         verify(!findChild(trade, "needText").visible)
         verify(findChild(trade, "tradeAcceptButton").enabled)
 
+        // Every change redraws the cards: look each one up again.
+        const tradeCard = () => card(host, "Trade Offer: Timber for Stone")
+        const editor = () => findChild(tradeCard(), "counterEditor")
         mouseClick(findChild(trade, "tradeCounterButton"))
-        const editor = findChild(trade, "counterEditor")
-        verify(editor.visible)
-        const offer = findChild(editor, "counterOfferColumn")
-        mouseClick(findChild(offer, "resourceOptionWater"))
-        mouseClick(findChild(offer, "stepperincrement"))
-        compare(findChild(offer, "counterAmount").text, "3")
-        const request = findChild(editor, "counterRequestColumn")
-        mouseClick(findChild(request, "stepperdecrement"))
-        compare(findChild(request, "counterAmount").text, "1")
+        verify(editor().visible)
+        mouseClick(findChild(findChild(editor(), "counterOfferColumn"), "resourceOptionWater"))
+        mouseClick(findChild(findChild(editor(), "counterOfferColumn"), "stepperincrement"))
+        compare(findChild(findChild(editor(), "counterOfferColumn"), "counterAmount").text, "3")
+        mouseClick(findChild(findChild(editor(), "counterRequestColumn"), "stepperdecrement"))
+        compare(findChild(findChild(editor(), "counterRequestColumn"), "counterAmount").text, "1")
         save(host, "inbox-counter-editor")
 
-        mouseClick(findChild(editor, "counterSendButton"))
+        mouseClick(findChild(editor(), "counterSendButton"))
         const countered = card(host, "Counter-Offer Sent to Verdant Dominion")
         compare(findChild(countered, "exchangeText").text, "💧3 ⇄ 🪨1")
         verify(!findChild(countered, "counterEditor").visible)

@@ -59,6 +59,14 @@ TestCase {
 
     function badgeOf(button) { return findChild(button, "badge") }
 
+    // Scrolls the World section to its end, where the footer and the danger zone are.
+    function scrollToEnd(host) {
+        const scroll = find(host, "worldScroll")
+        waitForRendering(host)
+        scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
+        waitForRendering(host)
+    }
+
     function test_sectionsTabsBadgesAndAFreshSectionPerPresentation() {
         const host = openHub()
         const vm = host.viewModel
@@ -90,7 +98,7 @@ TestCase {
         vm.isShowingRegionSheet = false
         vm.isShowingRegionSheet = true
         tryVerify(() => findChild(host, "worldSubTabBar") !== null, 2000)
-        verify(findChild(host, "diplomacyDashboardSheet") === null)
+        tryVerify(() => findChild(host, "diplomacyDashboardSheet") === null, 2000)
         compare(vm.selectedDashboardTab, "myRegion")
     }
 
@@ -155,9 +163,7 @@ TestCase {
         const vm = host.viewModel
         mouseClick(find(host, "worldTabmyRegion"))
         const footer = find(host, "versionFooter")
-        const scroll = find(host, "worldScroll")
-        scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
-        waitForRendering(host)
+        scrollToEnd(host)
         for (let i = 0; i < 6; ++i) mouseClick(footer)
         verify(!vm.isDeveloperModeUnlocked)
         verify(!find(host, "dangerZone").visible)
@@ -166,8 +172,7 @@ TestCase {
         compare(vm.statusBanner, "🛠 Developer mode unlocked")
         verify(find(host, "dangerZone").visible)
 
-        scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
-        waitForRendering(host)
+        scrollToEnd(host)
         mouseClick(find(host, "clearPlayerDataButton"))
         const dialog = find(host, "clearPlayerConfirmation")
         verify(dialog.visible)
