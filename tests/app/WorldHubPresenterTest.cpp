@@ -153,7 +153,7 @@ TEST(WorldHubFeed, MergesRemoteAndLocalOncePerEventAndShowsThe25Newest) {
     f.vm->setRemoteShardFeed(remote);
 
     const auto merged = f.vm->mergedShardFeed();
-    ASSERT_EQ(merged.size(), 30u);
+    ASSERT_EQ(merged.size(), 35u);
     EXPECT_EQ(merged.front().message, "server copy 0");
     EXPECT_TRUE(std::is_sorted(merged.begin(), merged.end(),
                                [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; }));

@@ -21,15 +21,22 @@ ColumnLayout {
         Layout.topMargin: 4
         spacing: 8
         TessavoButton {
+            id: signButton
             objectName: "pactSignButton"
             Layout.fillWidth: true
             isFullWidth: true
             variant: "primary"
             text: "Sign Pact"
-            contentItem: Row {
-                spacing: 5
-                Text { text: "🕊️"; font: TessavoTypography.captionBold }
-                Text { text: "Sign Pact"; font: TessavoTypography.captionBold; color: parent.parent.colors.foreground }
+            contentItem: Item {
+                implicitWidth: signRow.implicitWidth
+                implicitHeight: signRow.implicitHeight
+                Row {
+                    id: signRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    Text { text: "🕊️"; font: TessavoTypography.captionBold }
+                    Text { text: "Sign Pact"; font: TessavoTypography.captionBold; color: signButton.colors.foreground }
+                }
             }
             horizontalPadding: 14
             verticalPadding: 8
