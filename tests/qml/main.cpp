@@ -90,6 +90,8 @@ public:
     Q_INVOKABLE void setMotionEnabled(bool enabled) { tessavo::Motion::shared().setEnabled(enabled); }
 
     // ---- World hub and inbox ----
+    // The next view model starts with an empty inbox.
+    Q_INVOKABLE void forgetSavedInbox() { settings->remove(QString::fromLatin1(tessavo::GameViewModel::savedInboxItemsKey)); }
     // An event published on the view model's own backend (the embedded mock) for its active shard.
     Q_INVOKABLE void publishShardEvent(QObject* viewModel, const QString& message, bool withHex) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);

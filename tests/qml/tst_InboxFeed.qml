@@ -29,10 +29,14 @@ TestCase {
 
     function initTestCase() { testControl.setMotionEnabled(false) }
     function cleanupTestCase() { testControl.setMotionEnabled(true) }
-    function cleanup() { testControl.setSavedWorldInPlay(false) }
+    function cleanup() {
+        testControl.setSavedWorldInPlay(false)
+        testControl.forgetSavedInbox()
+    }
 
     function openFeed(filled) {
         testControl.setSavedWorldInPlay(true)
+        testControl.forgetSavedInbox()
         const host = createTemporaryObject(hostComponent, testCase)
         verify(host !== null)
         host.viewModel.isShowingDisplayNamePrompt = false

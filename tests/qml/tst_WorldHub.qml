@@ -32,10 +32,14 @@ TestCase {
 
     function initTestCase() { testControl.setMotionEnabled(false) }
     function cleanupTestCase() { testControl.setMotionEnabled(true) }
-    function cleanup() { testControl.setSavedWorldInPlay(false) }
+    function cleanup() {
+        testControl.setSavedWorldInPlay(false)
+        testControl.forgetSavedInbox()
+    }
 
     function openHub() {
         testControl.setSavedWorldInPlay(true)
+        testControl.forgetSavedInbox()
         const host = createTemporaryObject(hostComponent, testCase)
         verify(host !== null)
         host.viewModel.isShowingDisplayNamePrompt = false
