@@ -128,12 +128,23 @@ Rectangle {
     }
 
     // ---- Sheets, each presented from its view-model flag ----
+    // Each presentation builds the hub anew (World section, dialogs closed).
     GameSheet {
+        id: regionSheet
         returnFocusTo: mapSurface
         objectName: "regionSheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingRegionSheet
-        onDismissed: mainGameView.viewModel.isShowingRegionSheet = false
-        RegionDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            if (regionContent.item) regionContent.item.done()
+            else mainGameView.viewModel.isShowingRegionSheet = false
+        }
+        Loader {
+            id: regionContent
+            anchors.fill: parent
+            active: regionSheet.presented
+            sourceComponent: RegionDashboardSheet { viewModel: mainGameView.viewModel }
+        }
     }
     GameSheet {
         returnFocusTo: mapSurface
@@ -150,11 +161,21 @@ Rectangle {
         DiplomacyDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
+        id: inboxSheet
         returnFocusTo: mapSurface
         objectName: "inboxSheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingInboxSheet
-        onDismissed: mainGameView.viewModel.isShowingInboxSheet = false
-        InboxActivityFeedSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            if (inboxContent.item) inboxContent.item.done()
+            else mainGameView.viewModel.isShowingInboxSheet = false
+        }
+        Loader {
+            id: inboxContent
+            anchors.fill: parent
+            active: inboxSheet.presented
+            sourceComponent: InboxActivityFeedSheet { viewModel: mainGameView.viewModel }
+        }
     }
     GameSheet {
         returnFocusTo: mapSurface

@@ -27,6 +27,7 @@
 #include "Engine/GameWorldEngine.h"
 #include "Engine/GameWorldSnapshotText.h"
 #include "Views/HUD/Motion.h"
+#include "Backend/SupabaseGameServiceClient.h"
 #include "Services/HexInteractionStateMachine.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,65 @@ public:
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->interactionStateMachine().toggleQuickPour(true);
     }
     Q_INVOKABLE void setMotionEnabled(bool enabled) { tessavo::Motion::shared().setEnabled(enabled); }
+
+    // ---- World hub and inbox ----
+    // The next view model starts with an empty inbox.
+    Q_INVOKABLE void forgetSavedInbox() { settings->remove(QString::fromLatin1(tessavo::GameViewModel::savedInboxItemsKey)); }
+    // An event published on the view model's own backend (the embedded mock) for its active shard.
+    Q_INVOKABLE void publishShardEvent(QObject* viewModel, const QString& message, bool withHex) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        tessavo::RegionShardEvent event;
+        event.id = tessavo::UUID::generate();
+        event.timestamp = vm->now();
+        event.shardID = vm->activeCanonicalShardID();
+        if (withHex) event.affectedCoordinate = tessavo::HexCoordinate{1, -1};
+        event.message = message.toStdString();
+        vm->serviceClient()->publishShardEvent(event);
+    }
+    // A human player seen `secondsAgo` before now (negative: never), in the given relation.
+    Q_INVOKABLE void addHumanPlayer(QObject* viewModel, const QString& id, const QString& name, double secondsAgo,
+                                    const QString& relation) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        PlayerState player;
+        player.id = id.toStdString();
+        player.displayName = name.toStdString();
+        player.factionColorHex = "#3B82F6";
+        player.homeBaseCoordinate = {4, -3};
+        player.diplomacyKarma = 12;
+        if (secondsAgo >= 0) player.lastSeenAt = vm->now().addingTimeInterval(-secondsAgo);
+        vm->engine().addPlayer(player);
+        auto relations = vm->engine().diplomaticRelations();
+        if (const auto value = fromRawValue<DiplomaticRelation>(relation.toStdString())) relations[player.id] = *value;
+        vm->engine().setDiplomaticRelations(std::move(relations));
+        vm->bumpStateVersion();
+    }
+    // The sample inbox (a border skirmish, a trade offer, a pact proposal) and an offline-turn summary.
+    Q_INVOKABLE void fillInbox(QObject* viewModel) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        auto items = vm->generateDefaultInboxItems();
+        InboxItem summary;
+        summary.id = UUID::generate();
+        summary.timestamp = vm->now().addingTimeInterval(-7200);
+        summary.title = "While you were away";
+        summary.subtitle = "Your region kept working.";
+        summary.category = InboxCategory::turnSummary;
+        summary.isRead = true;
+        summary.payload = InboxPayload::OfflineTurnSummary{3, 12, 4};
+        items.push_back(summary);
+        vm->engine().setPlayerResources(GameWorldEngine::localPlayerID, ResourceBundle(0, 5, 0));
+        vm->setInboxItems(std::move(items));
+    }
+    Q_INVOKABLE int genericHaptics(QObject* viewModel) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return 0;
+        const auto* recorder = dynamic_cast<const tessavo::RecordingGameFeedback*>(&vm->feedback());
+        return recorder ? static_cast<int>(std::count(recorder->cues.begin(), recorder->cues.end(), "genericHaptic")) : 0;
+    }
 };
 
 // Every Quick Test engine sees the program's own QML module, and the shared services run on fakes: a light
