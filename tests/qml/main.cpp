@@ -29,6 +29,8 @@
 #include "Views/HUD/Motion.h"
 #include "Services/HexInteractionStateMachine.h"
 
+#include "InspectorScenes.h"
+
 #include <QCoreApplication>
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
@@ -128,6 +130,7 @@ public slots:
 
 public:
     TestControl control;
+    InspectorScenes inspectorScenes;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -137,6 +140,7 @@ public slots:
         if (!screenshots.isEmpty()) QDir().mkpath(screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDirectory"), screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("testControl"), &control);
+        engine->rootContext()->setContextProperty(QStringLiteral("inspectorScenes"), &inspectorScenes);
     }
 };
 
