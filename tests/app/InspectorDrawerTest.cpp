@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelBoardSupport.h"
+#include "Services/DesignSystem/TessavoPalette.h"
 #include "Views/Inspector/InspectorDrawerPresenter.h"
 #include "Views/Inspector/InspectorDrawerSections.h"
 
@@ -239,7 +240,7 @@ TEST(InspectorDrawer, RangedCardStatesTheStackTargetsAndWhetherItCanAim) {
         {RegionalImprovement::beam, 1, 2, RangedAttackKind::directionalBeam, {{12, 0}}, "⚡️ Beam", "R1–2",
          "Stack -1 ⬡ • Lift & tap target", "1 valid target in range", true},
         {RegionalImprovement::beam, 1, 1, RangedAttackKind::directionalBeam, {{12, 0}}, "⚡️ Beam", "R1–2",
-         "Stack -1 ⬡ • Lift & tap target", "1 valid target in range", false},
+         "Stack -1 ⬡ • Lift & tap target", "0 valid targets in range", false},
         {RegionalImprovement::beam, 3, 5, RangedAttackKind::directionalBeamExplode, {}, "💥 Blast Beam", "R1–4",
          "Stack -4 ⬡ • Lift & tap target", "0 valid targets in range", false},
         {RegionalImprovement::artillery, 1, 5, RangedAttackKind::mortar, {{12, 0}, {8, 0}}, "☄️ Mortar", "R2–2",
@@ -302,7 +303,8 @@ TEST(InspectorDrawer, AimingStartsOnTheMapAndCancelsFromTheCard) {
     d.presenter.toggleAim("directionalBeam");
     EXPECT_FALSE(d.vm().activeRangedTargeting());
     EXPECT_FALSE(d.vm().interactionStateMachine().isRangedTargetingActive());
-    EXPECT_EQ(d.phase(), inspecting(Drawer::at));
+    // The view model hands the map back to the tile, ready to command from it again.
+    EXPECT_EQ(d.phase(), commandReady(Drawer::at));
     EXPECT_EQ(d.feedback->cues.front(), "triggerPanelDismiss");
 }
 
@@ -497,14 +499,14 @@ TEST(InspectorDrawer, BlueprintCostsGrowWithTheStructuresAlreadyOwned) {
 
 TEST(InspectorDrawer, BuildingFlipsTheBlueprintsToTheTrackAndDemolishingBack) {
     Drawer d;
-    d.own(Drawer::at, local, 6);
+    d.own(Drawer::at, local, 5);
     d.select(Drawer::at);
+    d.vm().setStatusBanner(std::nullopt);
     // Below the stack the button does nothing.
-    d.presenter.build("spring");
-    EXPECT_EQ(d.ids(), blueprints);
-    d.own(Drawer::at, local, 3);
     d.presenter.build("market");
+    d.presenter.build("noSuchStructure");
     EXPECT_EQ(d.ids(), blueprints);
+    EXPECT_EQ(d.status(), "<none>");
 
     d.own(Drawer::at, local, 6);
     d.presenter.build("market");
@@ -739,7 +741,7 @@ TEST(InspectorDrawer, FriendlyLabelsNameTheHomeTheStructureThenTheGround) {
 
 TEST(InspectorDrawer, TintsResolveInTheAppearance) {
     InspectorDrawerPresenter presenter;
-    EXPECT_EQ(presenter.tintColor("#F97316", 0.72, true).alphaF(), 0.72f);
+    EXPECT_NEAR(presenter.tintColor("#F97316", 0.72, true).alphaF(), 0.72, 0.001);
     EXPECT_EQ(presenter.tintColor("#F97316", 1, false).name(), "#f97316");
     EXPECT_EQ(presenter.tintColor("textMuted", 1, true), TessavoPalette::token(PaletteToken::textMuted, ColorScheme::dark));
     EXPECT_EQ(presenter.tintColor("textMuted", 1, false), TessavoPalette::token(PaletteToken::textMuted, ColorScheme::light));

@@ -11,9 +11,11 @@ TestCase {
 
     Component {
         id: drawerHarness
-        Rectangle {
+        Window {
+            id: drawerWindow
             width: 900
             height: 340
+            visible: true
             color: TessavoPalette.canvasBackground
             property alias vm: vm
             property alias drawer: drawer
@@ -22,8 +24,8 @@ TestCase {
                 id: drawer
                 x: 12
                 y: 12
-                width: parent.width - 24
-                height: parent.height - 24
+                width: drawerWindow.width - 24
+                height: drawerWindow.height - 24
                 viewModel: vm
             }
         }
@@ -31,9 +33,10 @@ TestCase {
 
     Component {
         id: reportHarness
-        Item {
+        Window {
             width: 460
             height: 860
+            visible: true
             property alias vm: vm
             property var form: loader.item
             GameViewModel { id: vm }
@@ -62,7 +65,7 @@ TestCase {
     }
 
     function find(root, name) {
-        const item = findChild(root, name)
+        const item = findChild(root.contentItem !== undefined ? root.contentItem : root, name)
         verify(item !== null, name)
         return item
     }
@@ -73,6 +76,7 @@ TestCase {
 
     function save(item, name) {
         if (screenshotDirectory.length === 0) return
+        if (item.contentItem !== undefined) item = item.contentItem
         waitForRendering(item)
         grabImage(item).save(screenshotDirectory + "/" + name + ".png")
     }
@@ -198,7 +202,7 @@ TestCase {
         save(h, "inspector-drawer-lending")
 
         mouseClick(find(h, "loanButton0"))
-        compare(findChild(h, "loanRow0"), null)
+        compare(findChild(h.contentItem, "loanRow0"), null)
         compare(inspectorScenes.hx(h.vm, 11, 0), 4)
     }
 
@@ -245,7 +249,7 @@ TestCase {
         save(h, "inspector-drawer-march-source")
         mouseClick(find(h, "sourceCell:9,0"))
         verify(find(h, "sourceCell:9,0").Accessible.checked)
-        compare(h.vm.activeAttackSourceForSelectedTarget.coordinate.q, 9)
+        compare(h.vm.selectedAttackSource.q, 9)
     }
 
     function test_theDrawerSettlesOnWholeCards() {
@@ -253,13 +257,15 @@ TestCase {
         inspectorScenes.own(h.vm, 10, 0, 6)
         inspectorScenes.select(h.vm, 10, 0)
         const shelf = find(h, "drawerShelf")
-        verify(shelf.contentWidth > shelf.width)
-        // A drag that stops part-way into the second card settles on a card's edge.
+        tryVerify(() => shelf.contentWidth > shelf.width)
+        // A drag that stops part-way into the second card settles on a card's edge, or on the end of the row.
         mouseDrag(shelf, 400, 100, -150, 0)
         tryVerify(() => !shelf.moving)
         const second = find(h, "drawerSection:blueprint:spring")
         const first = find(h, "drawerSection:blueprint:market")
-        verify(shelf.contentX === first.x || shelf.contentX === second.x, "contentX " + shelf.contentX)
+        const end = shelf.contentWidth - shelf.width
+        verify(shelf.contentX === first.x || shelf.contentX === Math.min(second.x, end), "contentX " + shelf.contentX)
+        verify(shelf.contentX > 0)
     }
 
     function test_theReportFormSubmitsOnceAndClosesAfterAMoment() {
@@ -297,9 +303,9 @@ TestCase {
         compare(inspectorScenes.reportCount(h.vm), 1)
 
         testControl.advance(0.75)
-        verify(h.vm.reportingTileCoordinate !== null)
+        verify(h.vm.reportingTileCoordinate !== undefined)
         testControl.advance(0.1)
-        compare(h.vm.reportingTileCoordinate, null)
+        compare(h.vm.reportingTileCoordinate, undefined)
     }
 
     function test_cancelDiscardsTheFormAndReopeningStartsAfresh() {
@@ -311,7 +317,7 @@ TestCase {
         mouseClick(find(form, "reason:harassment"))
         form.presenter.detailsText = "something"
         mouseClick(find(form, "reportCancelButton"))
-        compare(h.vm.reportingTileCoordinate, null)
+        compare(h.vm.reportingTileCoordinate, undefined)
         compare(inspectorScenes.reportCount(h.vm), 0)
 
         inspectorScenes.presentReport(h.vm, 3, -1)

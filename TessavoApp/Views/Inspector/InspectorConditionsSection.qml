@@ -34,6 +34,9 @@ Column {
             required property var modelData
             required property int index
             objectName: "conditionBadge" + index
+            // A long condition keeps to the card's width.
+            width: Math.min(implicitWidth, section.width)
+            clip: true
             text: modelData.text
             systemImage: modelData.symbol
             tint: section.drawer.tint(modelData.tint)

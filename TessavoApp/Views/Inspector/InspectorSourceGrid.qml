@@ -52,10 +52,9 @@ Column {
                 Row {
                     id: cellRow
                     anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width - 12)
                     spacing: 3
                     Text {
-                        width: Math.min(implicitWidth, cellRow.width - hxLabel.implicitWidth - 3)
+                        width: Math.max(0, Math.min(implicitWidth, cell.width - 12 - hxLabel.implicitWidth - 3))
                         text: cell.modelData.label
                         textFormat: Text.PlainText
                         font: TessavoTypography.microBadge
