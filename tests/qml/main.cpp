@@ -30,6 +30,8 @@
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Services/HexInteractionStateMachine.h"
 
+#include "InspectorScenes.h"
+
 #include <QCoreApplication>
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
@@ -188,6 +190,7 @@ public slots:
 
 public:
     TestControl control;
+    InspectorScenes inspectorScenes;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -197,6 +200,7 @@ public slots:
         if (!screenshots.isEmpty()) QDir().mkpath(screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDirectory"), screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("testControl"), &control);
+        engine->rootContext()->setContextProperty(QStringLiteral("inspectorScenes"), &inspectorScenes);
     }
 };
 
