@@ -382,42 +382,34 @@ void DiplomacyDashboardPresenter::pressFactionButton(const QString& buttonID, co
 
 // ---- Drawer toggles -----------------------------------------------------------------------------------------
 
-void DiplomacyDashboardPresenter::toggleHXDrawer(const QString& factionID) {
+bool DiplomacyDashboardPresenter::toggleDrawer(std::optional<std::string>& selection, const std::string& factionID) {
     playLightHaptic();
-    const std::string id = factionID.toStdString();
-    if (state_.selectedFactionForSwap == id) {
-        state_.selectedFactionForSwap.reset();
-    } else {
-        state_.selectedFactionForSwap = id;
-        state_.selectedFactionForRouteBuilder.reset();
-        state_.selectedFactionForTileTrade.reset();
+    if (selection == factionID) {
+        selection.reset();
+        return false;
     }
+    // One drawer open on the whole dashboard.
+    state_.selectedFactionForSwap.reset();
+    state_.selectedFactionForRouteBuilder.reset();
+    state_.selectedFactionForTileTrade.reset();
+    selection = factionID;
+    return true;
+}
+
+void DiplomacyDashboardPresenter::toggleHXDrawer(const QString& factionID) {
+    toggleDrawer(state_.selectedFactionForSwap, factionID.toStdString());
     emit changed();
 }
 
 void DiplomacyDashboardPresenter::toggleRouteDrawer(const QString& factionID) {
-    playLightHaptic();
-    const std::string id = factionID.toStdString();
-    if (state_.selectedFactionForRouteBuilder == id) {
-        state_.selectedFactionForRouteBuilder.reset();
-    } else {
-        state_.selectedFactionForRouteBuilder = id;
-        state_.selectedFactionForSwap.reset();
-        state_.selectedFactionForTileTrade.reset();
-    }
+    toggleDrawer(state_.selectedFactionForRouteBuilder, factionID.toStdString());
     emit changed();
 }
 
 void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID) {
-    playLightHaptic();
     const std::string id = factionID.toStdString();
-    if (state_.selectedFactionForTileTrade == id) {
-        // The chosen tiles stay until the drawer opens again.
-        state_.selectedFactionForTileTrade.reset();
-    } else {
-        state_.selectedFactionForSwap.reset();
-        state_.selectedFactionForRouteBuilder.reset();
-        state_.selectedFactionForTileTrade = id;
+    // Closing keeps the chosen tiles until the drawer opens again.
+    if (toggleDrawer(state_.selectedFactionForTileTrade, id)) {
         state_.offeredBorderTile.reset();
         if (viewModel_) {
             const auto own = viewModel_->engine().eligibleTradeableTiles(localID, id);

@@ -254,6 +254,9 @@ private:
     template <typename Command>
     bool runShowingRefusal(Command&& command);
     void clearFeedbackIfStill(const std::string& message);
+    // Closes the drawer `selection` names when it is this faction's, else opens it and closes every other one.
+    // Answers whether it opened.
+    bool toggleDrawer(std::optional<std::string>& selection, const std::string& factionID);
 
     QPointer<GameViewModel> viewModel_;
     State state_;
