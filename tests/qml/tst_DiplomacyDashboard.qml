@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Tessavo
 
@@ -9,9 +10,10 @@ TestCase {
 
     Component {
         id: dashboardComponent
-        Rectangle {
+        Window {
             width: 560
             height: 1500
+            visible: true
             color: TessavoPalette.canvasBackground
             property alias content: content
             DiplomacyDashboardContent {
@@ -34,11 +36,11 @@ TestCase {
     // The dashboard over a world in play with one neighbour beside the player's border tile.
     function openDashboard() {
         testControl.setSavedWorldInPlay(true)
-        const root = createTemporaryObject(dashboardComponent, testCase)
-        verify(root !== null)
-        testControl.addDiplomacyNeighbor(root.content.viewModel)
-        waitForRendering(root)
-        return root
+        const window = createTemporaryObject(dashboardComponent, testCase)
+        verify(window !== null)
+        testControl.addDiplomacyNeighbor(window.content.viewModel)
+        waitForRendering(window.contentItem)
+        return window.contentItem
     }
 
     function find(root, name) {
@@ -175,7 +177,7 @@ TestCase {
         compare(find(section, "pendingTradeTitle").text, "Sent Offer to Rival Realm")
         compare(find(section, "pendingTradeDetail").text, "Offered: ⬡Hex(1, 0) ↔ Requested: ⬡Hex(2, 0)")
         save(root, "diplomacy-pending-trade")
-        const offers = root.content.presenter.pendingTileTrades
+        const offers = find(root, "diplomacyDashboardContent").presenter.pendingTileTrades
         compare(offers.length, 1)
         mouseClick(find(section, "cancelTradeButton_" + offers[0].id))
         verify(!section.visible)

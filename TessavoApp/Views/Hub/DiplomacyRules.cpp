@@ -1,5 +1,6 @@
 #include "Views/Hub/DiplomacyRules.h"
 
+#include <QList>
 #include <QString>
 
 #include <algorithm>
