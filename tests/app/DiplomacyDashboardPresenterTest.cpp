@@ -580,7 +580,8 @@ TEST(DiplomacyRoutes, TheDrawerOpensAPlainRouteAndARefusalKeepsItOpen) {
     d.presenter.toggleRouteDrawer("faction-foe");
     d.engine().setDiplomaticRelation(DiplomaticRelation::hostile, localID, "faction-foe");
     d.presenter.openTradeRoute();
-    EXPECT_EQ(d.vm().errorBanner(), std::optional<std::string>("Cannot trade with a faction at war."));
+    EXPECT_EQ(d.vm().errorBanner(),
+              GameEngineError::invalidDiplomaticAction("Cannot trade with a faction at war.").description());
     EXPECT_EQ(d.presenter.state().selectedFactionForRouteBuilder, std::optional<std::string>("faction-foe"));
     EXPECT_EQ(d.engine().tradeRoutes().size(), 1u);
 }

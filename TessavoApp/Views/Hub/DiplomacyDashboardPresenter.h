@@ -29,6 +29,8 @@ class Timer;
 class DiplomacyDashboardPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The property's meta type needs the whole view model.
+    Q_MOC_INCLUDE("ViewModels/GameViewModel.h")
     Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
 
     Q_PROPERTY(QString selectedFactionForSwap READ qmlSelectedFactionForSwap NOTIFY changed)
