@@ -7,7 +7,7 @@ ColumnLayout {
     id: picker
 
     property string caption
-    default property alias row: strip.contentData
+    default property alias row: strip.flickableData
 
     Layout.fillWidth: true
     spacing: 6
