@@ -39,11 +39,10 @@ DiplomacyDrawerFrame {
                 text: modelData.title
                 Accessible.role: Accessible.Button
                 Accessible.name: text
-                implicitHeight: chipLabel.implicitHeight + 14
+                implicitHeight: 30
                 opacity: enabled ? 1 : 0.45
                 onClicked: drawer.presenter.chooseQuickAmount(modelData.amount)
                 contentItem: Text {
-                    id: chipLabel
                     text: chip.text
                     font: TessavoTypography.captionBold
                     color: chip.modelData.highlighted ? TessavoPalette.onCyanFill : TessavoPalette.textPrimary
