@@ -156,9 +156,13 @@ Rectangle {
     GameSheet {
         returnFocusTo: mapSurface
         objectName: "diplomacySheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingDiplomacySheet
-        onDismissed: mainGameView.viewModel.isShowingDiplomacySheet = false
-        DiplomacyDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            diplomacyDashboard.done()
+            mainGameView.viewModel.isShowingDiplomacySheet = false
+        }
+        DiplomacyDashboardSheet { id: diplomacyDashboard; anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
         id: inboxSheet

@@ -149,6 +149,32 @@ public:
         const auto* recorder = dynamic_cast<const tessavo::RecordingGameFeedback*>(&vm->feedback());
         return recorder ? static_cast<int>(std::count(recorder->cues.begin(), recorder->cues.end(), "genericHaptic")) : 0;
     }
+    // A human neighbour, "Rival Realm", at (2, 0) and its home at (3, 0), beside an own tile at (1, 0) holding
+    // 4 HX; the player's reserve gets 20 HX.
+    Q_INVOKABLE void addDiplomacyNeighbor(QObject* viewModel) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        auto& world = vm->engine();
+        world.grantBonusHX(20, GameWorldEngine::localPlayerID);
+        PlayerState rival;
+        rival.id = "player-rival";
+        rival.displayName = "Rival Realm";
+        rival.factionColorHex = "#7A3CC8";
+        rival.hxBalance = 10;
+        rival.homeBaseCoordinate = {3, 0};
+        world.registerPlayer(rival);
+        world.assignInitialHomeTile({3, 0}, rival.id, 3);
+        const auto own = [&](HexCoordinate at, const std::string& owner, std::int64_t hx) {
+            auto tile = world.tile(at);
+            tile.ownership = TileOwnership::owned(owner);
+            tile.hx = hx;
+            world.setTile(tile);
+        };
+        own({1, 0}, GameWorldEngine::localPlayerID, 4);
+        own({2, 0}, rival.id, 2);
+        vm->bumpStateVersion();
+    }
 };
 
 // Every Quick Test engine sees the program's own QML module, and the shared services run on fakes: a light
