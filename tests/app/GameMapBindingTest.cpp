@@ -178,9 +178,9 @@ TEST(GameMapBinding, TheBoardDrawsTheHomeBasesCitadelThroughTheDiorama) {
     EXPECT_EQ(outside, 0);
 }
 
-// In the game: a click selects the home tile, a drag from it onto a wild neighbour claims it, and in quick-pour
-// mode holding the mouse on an own tile pours into it.
-TEST(GameMapBinding, APlayerSelectsDragsAndPoursWithTheMouse) {
+// In the game: in quick-pour mode holding the mouse on the home tile pours into it; then a click selects it and
+// a drag from it onto a wild neighbour claims that.
+TEST(GameMapBinding, APlayerPoursSelectsAndDragsWithTheMouse) {
     ViewModelHarness harness;
     harness.saveSoloWorld();
     GameViewModel& viewModel = harness.start();
@@ -195,18 +195,29 @@ TEST(GameMapBinding, APlayerSelectsDragsAndPoursWithTheMouse) {
     binding.setViewModel(&viewModel);
     binding.setSurface(surface);
     QCoreApplication::processEvents();
-    frameOf(*surface);
     auto pointOf = [&](const HexCoordinate& c) {
+        frameOf(*surface);
         for (const auto& shape : surface->cachedHitShapes())
             if (shape.coordinate == c) return (shape.topCenter + QPointF(0, 2)).toPoint();
         ADD_FAILURE() << "no shape for " << c.description();
         return QPoint();
     };
     const HexCoordinate home{0, 0}, east{1, 0};
-    ASSERT_GE(viewModel.engine().tile(home).hx, 2);
     ASSERT_TRUE(viewModel.engine().tile(east).ownership.isWild());
-    const QPoint from = pointOf(home), to = pointOf(east);
 
+    viewModel.toggleQuickPourMode();
+    ASSERT_TRUE(viewModel.interactionStateMachine().isQuickPourActive());
+    const std::int64_t before = viewModel.engine().tile(home).hx;
+    const QPoint pour = pointOf(home);
+    QTest::mousePress(&window, Qt::LeftButton, {}, pour);
+    harness.scheduler->advance(0.36);  // the press: one HX at once
+    harness.scheduler->advance(0.16);  // and one more while held
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, pour);
+    EXPECT_EQ(viewModel.engine().tile(home).hx, before + 2);
+    viewModel.exitQuickPourMode(true);
+    harness.advance(0.5);
+
+    const QPoint from = pointOf(home), to = pointOf(east);
     QTest::mouseClick(&window, Qt::LeftButton, {}, from);
     harness.advance(0.5);
     EXPECT_EQ(viewModel.selectedCoordinate(), home);
@@ -219,15 +230,4 @@ TEST(GameMapBinding, APlayerSelectsDragsAndPoursWithTheMouse) {
     harness.advance(0.5);
     EXPECT_EQ(viewModel.engine().tile(east).ownership.ownerID(), GameWorldEngine::localPlayerID);
     EXPECT_FALSE(viewModel.activeDragSourceHex());
-
-    frameOf(*surface);
-    viewModel.toggleQuickPourMode();
-    ASSERT_TRUE(viewModel.interactionStateMachine().isQuickPourActive());
-    const std::int64_t before = viewModel.engine().tile(home).hx;
-    const QPoint pour = pointOf(home);
-    QTest::mousePress(&window, Qt::LeftButton, {}, pour);
-    harness.scheduler->advance(0.36);  // the press: one HX at once
-    harness.scheduler->advance(0.16);  // and one more while held
-    QTest::mouseRelease(&window, Qt::LeftButton, {}, pour);
-    EXPECT_EQ(viewModel.engine().tile(home).hx, before + 2);
 }

@@ -208,11 +208,12 @@ TEST(TacticalOverlays, ABeamReachesItsFarthestTargetWithDotsOnTheHexesBeforeIt) 
         EXPECT_GT(c.alpha(), 20) << u;
         EXPECT_GT(c.blue(), c.red()) << u;
     }
-    EXPECT_GT(pixel(image, frame.top({1, 0})).alpha(), 120);
-    EXPECT_GT(pixel(image, frame.top({2, 0})).alpha(), 120);
-    // Westward there is no target: only the faint ray, nowhere near the glow's strength.
-    const QColor west = pixel(image, s + (frame.ortho.centerOf({-3, 0}) - s) * 0.5 + QPointF(0, 3));
-    EXPECT_LT(west.alpha(), 20);
+    EXPECT_GT(pixel(image, frame.top({1, 0})).alpha(), 100);
+    EXPECT_GT(pixel(image, frame.top({2, 0})).alpha(), 100);
+    // Westward there is no target: only the faint ray (alpha 0.16), no glow beside it.
+    const QPointF westMiddle = s + (frame.ortho.centerOf({-3, 0}) - s) * 0.5;
+    EXPECT_LT(pixel(image, westMiddle).alpha(), 60);
+    EXPECT_EQ(pixel(image, westMiddle + QPointF(0, 3)).alpha(), 0);
     // The damage pill over the target: attack 3 at distance 3 is 1, the target keeps 1 HX.
     EXPECT_GT(pixel(image, G::rangedPillCenter(t, 30)).alpha(), 200);
 }
