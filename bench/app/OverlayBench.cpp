@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <array>
 #include <chrono>
 
 #include "../../tests/support/BoardFixture.h"
@@ -23,24 +24,28 @@ const QSize frameSize(1920, 1080);
 // Forwards the overlay passes alone and clocks them.
 struct TimedOverlays final : HexBoardDecorations {
     double seconds = 0;
+    // Per pass, over all frames: neighbours, arrows, ranged, trail.
+    std::array<double, 4> passes{};
     template <typename Draw>
-    void timed(Draw draw) {
+    void timed(int pass, Draw draw) {
         const auto start = std::chrono::steady_clock::now();
         draw();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += spent;
+        passes[std::size_t(pass)] += spent;
     }
     void drawNeighborAndQuickPourOverlays(QPainter& p, const HexBoardFrameContext& f) override {
-        timed([&] { TacticalOverlays::drawNeighborAndQuickPourOverlays(p, f); });
+        timed(0, [&] { TacticalOverlays::drawNeighborAndQuickPourOverlays(p, f); });
     }
     void drawParabolicTacticalArrows(QPainter& p, const HexBoardFrameContext& f) override {
-        timed([&] { TacticalOverlays::drawParabolicTacticalArrows(p, f); });
+        timed(1, [&] { TacticalOverlays::drawParabolicTacticalArrows(p, f); });
     }
     void drawRangedTargetingOverlay(QPainter& p, const HexBoardFrameContext& f,
                                     const RangedTargetingSession& s) override {
-        timed([&] { TacticalOverlays::drawRangedTargetingOverlay(p, f, s); });
+        timed(2, [&] { TacticalOverlays::drawRangedTargetingOverlay(p, f, s); });
     }
     void drawStrideBreadcrumbTrail(QPainter& p, const HexBoardFrameContext& f) override {
-        timed([&] { TacticalOverlays::drawStrideBreadcrumbTrail(p, f); });
+        timed(3, [&] { TacticalOverlays::drawStrideBreadcrumbTrail(p, f); });
     }
 };
 
@@ -100,11 +105,17 @@ void BM_OverlaysSlingshotAndRangedAim(benchmark::State& state) {
         canvas.paint(painter, QRectF(QPointF(0, 0), QSizeF(frameSize)), view);
     };
     draw();  // warm: the pill sprites are made once
+    overlays.passes = {};
     for (auto _ : state) {
         overlays.seconds = 0;
         draw();
         state.SetIterationTime(overlays.seconds);
     }
+    const double frames = double(state.iterations());
+    state.counters["neighbours_ms"] = overlays.passes[0] / frames * 1e3;
+    state.counters["arrows_ms"] = overlays.passes[1] / frames * 1e3;
+    state.counters["ranged_ms"] = overlays.passes[2] / frames * 1e3;
+    state.counters["trail_ms"] = overlays.passes[3] / frames * 1e3;
     state.counters["visible"] = double(visible);
     state.counters["targets"] = double(aim.validTargets.size());
 }

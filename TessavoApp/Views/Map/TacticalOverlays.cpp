@@ -261,18 +261,16 @@ void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& fr
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
+    BoardRaster raster(painter);
     if (trail.size() >= 2) {
-        for (const auto& [width, color] : {std::pair{8.0, rgb(0.15, 0.85, 0.52, 0.36)},
-                                           std::pair{3.4, rgb(0.24, 0.96, 0.64, 0.95)}}) {
-            painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(trail.data(), int(trail.size()));
-        }
+        // Round-capped pieces, straight into the pixels: a wide stroked polyline costs the painter far more.
+        std::vector<QLineF> pieces;
+        pieces.reserve(trail.size() - 1);
+        for (std::size_t i = 1; i < trail.size(); ++i) pieces.emplace_back(trail[i - 1], trail[i]);
+        raster.strokeLines(pieces.data(), int(pieces.size()), 8, rgb(0.15, 0.85, 0.52, 0.36));
+        raster.strokeLines(pieces.data(), int(pieces.size()), 3.4, rgb(0.24, 0.96, 0.64, 0.95));
     }
-    if (live) {
-        BoardRaster raster(painter);
-        drawLine(raster, trail.back(), *live, 2.6, rgb(0.20, 0.96, 0.72, 0.80), 5, 4.5);
-    }
+    if (live) drawLine(raster, trail.back(), *live, 2.6, rgb(0.20, 0.96, 0.72, 0.80), 5, 4.5);
     const QRectF grown = frame.bounds().adjusted(-50, -50, 50, 50);
     for (std::size_t i = 0; i < trail.size(); ++i) {
         if (!grown.contains(trail[i])) continue;
