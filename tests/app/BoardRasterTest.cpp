@@ -166,6 +166,30 @@ TEST(BoardRaster, WallsAndThinLinesLayTheirAreaAndOutlinesFollowTheEdges) {
     EXPECT_EQ(qAlpha(outline.pixel(60, 22)), 255);
 }
 
+TEST(BoardRaster, StackedLinesLayTheSameInkAsTheLinesOneByOne) {
+    // A wall's grooves: shallow, steep (a side wall seen edge-on), overlapping copies (a step under a pixel) and
+    // copies running off the top of the image.
+    struct Case {
+        QPointF p1, p2;
+        int count;
+        double step, width;
+    };
+    const Case cases[] = {{{10.3, 80.6}, {52.9, 92.2}, 6, 4.7, 0.8},
+                          {{70.5, 70.2}, {70.5, 95.7}, 4, 3.1, 0.6},
+                          {{20.2, 60.4}, {90.8, 50.1}, 5, 0.45, 0.95},
+                          {{15.7, 20.3}, {100.1, 30.9}, 9, 4.0, 0.5}};
+    for (const Case& c : cases) {
+        const QColor color(120, 60, 20, 72);
+        std::vector<QLineF> lines;
+        for (int k = 1; k <= c.count; ++k) lines.emplace_back(c.p1 - QPointF(0, k * c.step), c.p2 - QPointF(0, k * c.step));
+        const QImage oneByOne = withRaster([&](BoardRaster& r) { r.strokeLines(lines.data(), c.count, c.width, color); });
+        const QImage stacked =
+            withRaster([&](BoardRaster& r) { r.strokeStackedLines(c.p1, c.p2, c.count, c.step, c.width, color); });
+        EXPECT_LE(largestDifference(oneByOne, stacked), 2) << c.p1.x() << "," << c.p1.y();
+        EXPECT_GT(alphaSum(stacked), 0.5 * c.count * c.width * QLineF(c.p1, c.p2).length() * 72 / 255);
+    }
+}
+
 TEST(BoardRaster, APainterWithAClipOrAnotherImageFormatDrawsThroughThePainter) {
     const auto hex = hexagon({60, 50}, 30);
     QImage clipped = blank();

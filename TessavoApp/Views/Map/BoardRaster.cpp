@@ -343,8 +343,11 @@ void BoardRaster::blendTwo(std::uint32_t inner, std::uint32_t ring) {
 
 // A line at most about a pixel and a half wide, walked column by column (row by row when steep): in each
 // column it is a run of its thickness across that column, and each pixel takes the part of the run it holds.
-// Its ends reach 0.39 of the width beyond the end points, as much ink as a round cap.
-void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied) {
+// Its ends reach 0.39 of the width beyond the end points, as much ink as a round cap. `copies` further lines,
+// each `step` device pixels higher up the screen than the one before, are laid in the same walk (a wall's
+// layer grooves): one colour, so the order in which the copies meet a pixel changes nothing.
+void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies,
+                                 double step) {
     double ex = q.x - p.x, ey = q.y - p.y;
     const double length = std::sqrt(ex * ex + ey * ey);
     if (!(length > 1e-9)) return;
@@ -352,32 +355,75 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
     p = {p.x - ex * reach, p.y - ey * reach};
     q = {q.x + ex * reach, q.y + ey * reach};
     const bool steep = std::abs(q.y - p.y) > std::abs(q.x - p.x);
-    double u0 = steep ? p.y : p.x, u1 = steep ? q.y : q.x;
-    double v0 = steep ? p.x : p.y, v1 = steep ? q.x : q.y;
+    if (steep) {
+        // Copies move along the walk here: each is a line of its own.
+        for (int k = 0; k <= copies; ++k) {
+            const double shift = k * step;
+            strokeSteepLine(p.y - shift, q.y - shift, p.x, q.x, width * length * (1 + 2 * reach), premultiplied);
+        }
+        return;
+    }
+    double u0 = p.x, u1 = q.x, v0 = p.y, v1 = q.y;
     if (u0 > u1) {
         std::swap(u0, u1);
         std::swap(v0, v1);
     }
     const double du = u1 - u0;
     const double slope = (v1 - v0) / du;
-    const double half = width * (length * (1 + 2 * reach)) / du / 2;
-    const int limitU = steep ? height_ : width_, limitV = steep ? width_ : height_;
-    if (!(u1 > 0) || !(u0 < limitU)) return;
+    const float half = float(width * (length * (1 + 2 * reach)) / du / 2);
+    if (!(u1 > 0) || !(u0 < width_)) return;
     const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
-    const int last = std::min(int(std::ceil(std::min(u1, limitU + 1.0))) - 1, limitU - 1);
+    const int last = std::min(int(std::ceil(std::min(u1, width_ + 1.0))) - 1, width_ - 1);
+    const float limit = float(height_);
     for (int c = first; c <= last; ++c) {
         const double along = std::min(double(c + 1), u1) - std::max(double(c), u0);
         if (along <= 0) continue;
-        const double centre = v0 + slope * (std::clamp(c + 0.5, u0, u1) - u0);
-        const double lo = centre - half, hi = centre + half;
-        if (!(hi > 0) || !(lo < limitV)) continue;
-        const int rowFirst = std::max(int(std::floor(lo)), 0), rowLast = std::min(int(hi), limitV - 1);
-        for (int r = rowFirst; r <= rowLast; ++r) {
-            const double across = std::min(double(r + 1), hi) - std::max(double(r), lo);
-            if (across <= 0) continue;
-            const float coverage = float(std::min(across * along, 1.0));
-            if (coverage < 1.0f / 512) continue;
-            over(steep ? line(c)[r] : line(r)[c], scaled(premultiplied, coverage));
+        const float centre = float(v0 + slope * (std::clamp(c + 0.5, u0, u1) - u0));
+        const float weight = float(std::min(along, 1.0)) * 255.0f;
+        for (int k = 0; k <= copies; ++k) {
+            const float lo = centre - float(k * step) - half, hi = lo + 2 * half;
+            if (!(hi > 0) || !(lo < limit)) continue;
+            const int rowFirst = std::max(int(std::floor(lo)), 0), rowLast = std::min(int(hi), height_ - 1);
+            for (int r = rowFirst; r <= rowLast; ++r) {
+                const float across = std::min(float(r + 1), hi) - std::max(float(r), lo);
+                const int alpha = int(std::min(across * weight, 255.0f) + 0.5f);
+                if (alpha <= 0) continue;
+                over(line(r)[c], alpha >= 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(alpha)));
+            }
+        }
+    }
+}
+
+// A steep thin line, walked row by row from `u0` to `u1` (rows), its centre moving from column `v0` to `v1`;
+// `area` is its width times its length.
+void BoardRaster::strokeSteepLine(double u0, double u1, double v0, double v1, double area,
+                                  std::uint32_t premultiplied) {
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const double du = u1 - u0;
+    if (!(du > 1e-9)) return;
+    const double slope = (v1 - v0) / du;
+    const float half = float(area / du / 2);
+    if (!(u1 > 0) || !(u0 < height_)) return;
+    const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
+    const int last = std::min(int(std::ceil(std::min(u1, height_ + 1.0))) - 1, height_ - 1);
+    const float limit = float(width_);
+    for (int r = first; r <= last; ++r) {
+        const double along = std::min(double(r + 1), u1) - std::max(double(r), u0);
+        if (along <= 0) continue;
+        const float centre = float(v0 + slope * (std::clamp(r + 0.5, u0, u1) - u0));
+        const float lo = centre - half, hi = centre + half;
+        if (!(hi > 0) || !(lo < limit)) continue;
+        const float weight = float(std::min(along, 1.0)) * 255.0f;
+        const int columnFirst = std::max(int(std::floor(lo)), 0), columnLast = std::min(int(hi), width_ - 1);
+        std::uint32_t* pixels = line(r);
+        for (int c = columnFirst; c <= columnLast; ++c) {
+            const float across = std::min(float(c + 1), hi) - std::max(float(c), lo);
+            const int alpha = int(std::min(across * weight, 255.0f) + 0.5f);
+            if (alpha <= 0) continue;
+            over(pixels[c], alpha >= 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(alpha)));
         }
     }
 }
@@ -514,7 +560,7 @@ void BoardRaster::strokeLines(const QLineF* lines, int count, double width, cons
             const Point p{lines[i].x1() * scaleX_ + dx_, lines[i].y1() * scaleY_ + dy_};
             const Point q{lines[i].x2() * scaleX_ + dx_, lines[i].y2() * scaleY_ + dy_};
             if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))
-                strokeThinLine(p, q, width * scale, premultiplied);
+                strokeThinLine(p, q, width * scale, premultiplied, 0, 0);
         }
         return;
     }
@@ -538,6 +584,25 @@ void BoardRaster::strokeLines(const QLineF* lines, int count, double width, cons
         }
         fillPolygon(shape.data(), m, color);
     }
+}
+
+void BoardRaster::strokeStackedLines(const QPointF& p1, const QPointF& p2, int count, double step, double width,
+                                     const QColor& color) {
+    if (count <= 0 || !(width > 0) || color.alpha() == 0) return;
+    const double scale = std::sqrt(std::abs(scaleX_ * scaleY_));
+    const Point p{p1.x() * scaleX_ + dx_, p1.y() * scaleY_ + dy_};
+    const Point q{p2.x() * scaleX_ + dx_, p2.y() * scaleY_ + dy_};
+    if (bits_ && width * scale <= 1.6 && scaleY_ > 0 && std::isfinite(p.x + p.y + q.x + q.y + step)) {
+        // The first line is one step up from the given one.
+        const double rise = step * scaleY_;
+        strokeThinLine({p.x, p.y - rise}, {q.x, q.y - rise}, width * scale, qPremultiply(color.rgba()), count - 1,
+                       rise);
+        return;
+    }
+    std::vector<QLineF> lines;
+    lines.reserve(std::size_t(count));
+    for (int k = 1; k <= count; ++k) lines.emplace_back(p1 - QPointF(0, k * step), p2 - QPointF(0, k * step));
+    strokeLines(lines.data(), count, width, color);
 }
 
 }  // namespace tessavo

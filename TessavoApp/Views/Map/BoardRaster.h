@@ -45,6 +45,10 @@ public:
     void strokeConvex(const QPointF* points, int count, double width, const QColor& color);
     // Separate line segments with rounded ends, each laid on its own.
     void strokeLines(const QLineF* lines, int count, double width, const QColor& color);
+    // The `count` lines from p1 − (0, k × step) to p2 − (0, k × step), k = 1 … count, in one colour (the layer
+    // grooves of a wall): the same ink as `strokeLines` over those lines, laid in one walk.
+    void strokeStackedLines(const QPointF& p1, const QPointF& p2, int count, double step, double width,
+                            const QColor& color);
 
     // Most corners of one polygon on the fast path.
     static constexpr int maxPoints = 32;
@@ -61,7 +65,8 @@ private:
     void accumulate(double xa, double ya, double xb, double yb, int layer);
     void blend(std::uint32_t premultiplied);
     void blendTwo(std::uint32_t inner, std::uint32_t ring);
-    void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied);
+    void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies, double step);
+    void strokeSteepLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied);
     std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
 
     QPainter& painter_;

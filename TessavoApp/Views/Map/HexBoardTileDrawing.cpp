@@ -388,21 +388,14 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         }
         if (n >= 2) {
             const double width = std::clamp(0.013 * r, 0.5, 0.95);
-            // Back and front walls differ in groove colour only; a batch of each keeps the walls' order.
-            std::vector<QLineF> lines;
-            lines.reserve(std::size_t(n - 1) * 3);
+            // Back and front walls differ in groove colour only; back walls first keeps the walls' order.
             for (const bool back : {true, false}) {
-                lines.clear();
+                const QColor color = grooveColor(e.tile, e.isPlayerOwned, e.isRivalOwned, e.diplomaticRelation,
+                                                 e.factionColorHex.has_value(), e.factionRGB, e.isSelected, back);
                 for (int i = 0; i < count; ++i) {
                     const WallEdge& w = walls[std::size_t(i)];
-                    if ((w.ny <= -0.02) != back) continue;
-                    for (int k = 1; k < n; ++k)
-                        lines.emplace_back(w.b0 - QPointF(0, k * h), w.b1 - QPointF(0, k * h));
+                    if ((w.ny <= -0.02) == back) canvas.strokeStackedLines(w.b0, w.b1, n - 1, h, width, color);
                 }
-                if (lines.empty()) continue;
-                canvas.strokeLines(lines.data(), int(lines.size()), width,
-                                   grooveColor(e.tile, e.isPlayerOwned, e.isRivalOwned, e.diplomaticRelation,
-                                               e.factionColorHex.has_value(), e.factionRGB, e.isSelected, back));
             }
         }
     }
