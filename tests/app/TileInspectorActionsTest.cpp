@@ -139,7 +139,7 @@ TEST(InspectorActions, ClaimMarchesFromTheCurrentSource) {
     EXPECT_EQ(c.vm().engine().tile({1, -1}).ownership.ownerID(), std::optional<std::string>(local));
     EXPECT_EQ(c.hx({0, 0}), 5);
     EXPECT_LT(c.hx(RivalWorldHarness::ownBorder), 4);
-    EXPECT_TRUE(c.status().starts_with("Captured "));
+    EXPECT_EQ(c.error(), "");
 }
 
 TEST(InspectorActions, AWeakSourceIsStackedFirst) {

@@ -90,11 +90,11 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, item.width - 2 * item.inset - iconTile.width - row.spacing)
                 text: item.button.title
-                font.pixelSize: item.isPill ? TessavoTypography.bodyBold.pixelSize : 14.5
+                font.pixelSize: item.isPill ? TessavoTypography.bodyBold.pixelSize : 15
                 font.bold: true
                 font.family: item.isPill ? TessavoTypography.bodyBold.family : TessavoTypography.title.family
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: font.pixelSize * 0.8
+                minimumPixelSize: Math.round(font.pixelSize * 0.8)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: {

@@ -89,7 +89,7 @@ Item {
                 objectName: "dockTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Stack"
-                font.pixelSize: 14.5
+                font.pixelSize: 15
                 font.bold: true
                 font.family: TessavoTypography.title.family
                 color: button.isEnabled ? "white" : TessavoPalette.textMuted

@@ -52,7 +52,7 @@ RowLayout {
                 font: TessavoTypography.bodyBold
                 color: TessavoPalette.textPrimary
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: TessavoTypography.bodyBold.pixelSize * 0.8
+                minimumPixelSize: Math.round(TessavoTypography.bodyBold.pixelSize * 0.8)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
