@@ -125,6 +125,18 @@ Rectangle {
         anchors.leftMargin: TessavoLayout.hudHorizontalMargin
         anchors.rightMargin: TessavoLayout.hudHorizontalMargin
         anchors.bottomMargin: 12
+
+        // The tile inspector for the selected tile, where the dock stands; a new selection after none builds
+        // a new card, collapsed.
+        Loader {
+            objectName: "inspectorDock"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            width: mainGameView.isLandscape ? TessavoLayout.landscapeDockMaxWidth(parent.width)
+                                            : TessavoLayout.portraitDockMaxWidth(parent.width)
+            active: mainGameView.viewModel.selectedCoordinate != null && !mainGameView.viewModel.isPlacingHomeBase
+            sourceComponent: CompactTileStatusPill { viewModel: mainGameView.viewModel }
+        }
     }
 
     // ---- Sheets, each presented from its view-model flag ----

@@ -173,6 +173,32 @@ public:
         };
         own({1, 0}, GameWorldEngine::localPlayerID, 4);
         own({2, 0}, rival.id, 2);
+    // A tile of `owner` ("" for wild) with `hx`; an owner the engine does not know joins as a computer faction.
+    Q_INVOKABLE void setInspectorTile(QObject* viewModel, int q, int r, const QString& owner, int hx) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        auto& world = vm->engine();
+        const std::string id = owner.toStdString();
+        if (!id.empty() && !world.player(id)) {
+            tessavo::PlayerState faction;
+            faction.id = id;
+            faction.displayName = "Iron Pact";
+            faction.isAI = true;
+            world.addPlayer(faction);
+        }
+        auto tile = world.tile({q, r});
+        tile.ownership = id.empty() ? tessavo::TileOwnership::wild() : tessavo::TileOwnership::owned(id);
+        tile.hx = hx;
+        if (id.empty()) tile.isHomeBase = false;
+        world.setTile(tile);
+        vm->bumpStateVersion();
+    }
+    // `relation` by its raw value ("hostile", "pact", ...).
+    Q_INVOKABLE void setInspectorRelation(QObject* viewModel, const QString& faction, const QString& relation) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        const auto value = tessavo::fromRawValue<tessavo::DiplomaticRelation>(relation.toStdString());
+        if (!vm || !value) return;
+        vm->engine().setDiplomaticRelation(*value, tessavo::GameWorldEngine::localPlayerID, faction.toStdString());
         vm->bumpStateVersion();
     }
 };
