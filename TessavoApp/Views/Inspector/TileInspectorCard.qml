@@ -114,6 +114,12 @@ Item {
                         visible: presenter.isExpanded
                         Layout.fillWidth: true
                         implicitHeight: childrenRect.height
+
+                        InspectorExpandedDrawer {
+                            objectName: "inspectorExpandedDrawer"
+                            width: drawerSlot.width
+                            viewModel: card.viewModel
+                        }
                     }
                 }
             }
