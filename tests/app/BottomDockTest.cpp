@@ -173,11 +173,19 @@ TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
 TEST(BottomDock, StepsLeadFromTheHexUnderfootAndTheClaimLineFollowsIt) {
     InPlay p;
     p.vm().startStride(HexCoordinate{0, 0});
+    // A walk starts with auto-claim on.
+    EXPECT_EQ(p.dock.claimLine(), "autoClaimNotice");
+    p.vm().setIsAutoClaimUnderfootEnabled(false);
     EXPECT_EQ(p.dock.claimLine(), "none");  // the home base is owned
 
-    p.editTile({1, 0}, [](HexTile& t) { t.ownership = TileOwnership::wild(); t.biome = TerrainBiome::desert; });
     p.dock.stepStride(2);  // → E
     EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 0}));
+    // The walk may take the hex as it enters it; a wild hex underfoot offers the claim.
+    p.editTile({1, 0}, [](HexTile& t) {
+        t.ownership = TileOwnership::wild();
+        t.hx = 0;
+        t.biome = TerrainBiome::desert;
+    });
     EXPECT_EQ(p.dock.claimLine(), "claimButton");
     EXPECT_EQ(p.dock.underfootBiomeLabel(), "Desert");
     EXPECT_TRUE(p.dock.canClaimUnderfoot());

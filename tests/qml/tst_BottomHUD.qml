@@ -100,9 +100,11 @@ TestCase {
     function test_strideCardAndStrip() {
         const screen = openScreen(1280, 800, true)
         screen.vm.clearSelection()
-        testControl.setTile(screen.vm, 1, 0, 0, "wild")
         screen.vm.startStride({ q: 0, r: 0 })
         verify(screen.vm.isStrideActive)
+        // A walk starts with auto-claim on: the notice, even on the owned home base.
+        verify(find(screen, "strideAutoClaimNotice").visible)
+        screen.vm.isAutoClaimUnderfootEnabled = false
         const card = find(screen, "strideHUDCard")
         verify(card.visible)
         compare(find(screen, "bottomDock").dockCase, "strideCard")
@@ -117,6 +119,8 @@ TestCase {
         mouseClick(find(screen, "strideStep2"))
         compare(screen.vm.activeStride.currentTile.q, 1)
         compare(screen.vm.activeStride.currentTile.r, 0)
+        // The walk may take the hex as it enters it; a wild hex underfoot offers the claim.
+        testControl.setTile(screen.vm, 1, 0, 0, "wild")
         const claim = find(screen, "strideClaimButton")
         verify(claim.visible)
         compare(claim.Accessible.name, "Claim Hex Underfoot (-1 ⬡)")

@@ -14,7 +14,8 @@ Item {
     objectName: "dragPreviewPill"
     visible: presenter.hasPill
     enabled: false
-    implicitWidth: row.implicitWidth + 24
+    // From the text's natural width: the text itself narrows (and elides) only when the pill is kept narrower.
+    implicitWidth: symbolIcon.implicitWidth + row.spacing + pillText.implicitWidth + 24
     implicitHeight: row.implicitHeight + 13
 
     HUDSurface {
@@ -41,6 +42,7 @@ Item {
             color: pill.accentColor
         }
         Text {
+            id: pillText
             objectName: "dragPreviewText"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.presenter.text

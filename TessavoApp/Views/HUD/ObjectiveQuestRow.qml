@@ -65,7 +65,7 @@ Item {
         Text {
             width: parent.width
             text: row.quest.objective
-            font.pixelSize: 11.5
+            font.pixelSize: 12
             color: Qt.rgba(1, 1, 1, 0.75)
             wrapMode: Text.WordWrap
         }
@@ -133,7 +133,7 @@ Item {
                             id: claimLabel
                             anchors.centerIn: parent
                             text: claimButton.text
-                            font.pixelSize: 11.5
+                            font.pixelSize: 12
                             font.weight: Font.ExtraBold
                             color: "black"
                         }

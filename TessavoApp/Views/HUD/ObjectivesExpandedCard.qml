@@ -360,7 +360,7 @@ Item {
                 visible: card.presenter.activeQuestCount === 0
                 width: parent.width
                 text: "Place your Home Base to unlock regional playstyle quests."
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: Qt.rgba(1, 1, 1, 0.65)
                 wrapMode: Text.WordWrap
             }
