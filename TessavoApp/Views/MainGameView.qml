@@ -101,6 +101,15 @@ Rectangle {
             height: 44
             x: center.x - width / 2
             y: center.y - height / 2
+
+            DragPreviewPill {
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
+                presenter: DragPreviewPresenter {
+                    objectName: "dragPreviewPresenter"
+                    viewModel: mainGameView.viewModel
+                }
+            }
         }
     }
 
@@ -118,25 +127,15 @@ Rectangle {
     }
 
     // ---- 4. The bottom controls (dock, next move, placement card) ----
-    Item {
+    BottomControlsLayer {
         id: bottomControlsLayer
-        objectName: "bottomControlsLayer"
         anchors.fill: parent
         anchors.leftMargin: TessavoLayout.hudHorizontalMargin
         anchors.rightMargin: TessavoLayout.hudHorizontalMargin
         anchors.bottomMargin: 12
-
-        // The tile inspector for the selected tile, where the dock stands; a new selection after none builds
-        // a new card, collapsed.
-        Loader {
-            objectName: "inspectorDock"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            width: mainGameView.isLandscape ? TessavoLayout.landscapeDockMaxWidth(parent.width)
-                                            : TessavoLayout.portraitDockMaxWidth(parent.width)
-            active: mainGameView.viewModel.selectedCoordinate != null && !mainGameView.viewModel.isPlacingHomeBase
-            sourceComponent: CompactTileStatusPill { viewModel: mainGameView.viewModel }
-        }
+        viewModel: mainGameView.viewModel
+        isLandscape: mainGameView.isLandscape
+        containerWidth: mainGameView.width
     }
 
     // ---- Sheets, each presented from its view-model flag ----

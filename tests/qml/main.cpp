@@ -199,6 +199,62 @@ public:
         const auto value = tessavo::fromRawValue<tessavo::DiplomaticRelation>(relation.toStdString());
         if (!vm || !value) return;
         vm->engine().setDiplomaticRelation(*value, tessavo::GameWorldEngine::localPlayerID, faction.toStdString());
+    // ---- Bottom HUD and objectives ----
+    // The hex becomes the local player's with `hx` HX (a rival's with `owner` set, wild with "wild").
+    Q_INVOKABLE void setTile(QObject* viewModel, int q, int r, int hx, const QString& owner = QString()) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        HexTile tile = vm->engine().tile({q, r});
+        if (owner == QLatin1String("wild")) tile.ownership = TileOwnership::wild();
+        else tile.ownership = TileOwnership::owned(owner.isEmpty() ? GameWorldEngine::localPlayerID : owner.toStdString());
+        tile.hx = hx;
+        vm->engine().setTile(tile);
+        vm->bumpStateVersion();
+    }
+    // A slingshot drag from one hex over another (a target of null ends the hover), the pointer at (x, y).
+    Q_INVOKABLE void setDrag(QObject* viewModel, const QVariant& source, const QVariant& target, double x, double y) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        const auto hex = [](const QVariant& value) -> std::optional<HexCoordinate> {
+            const auto map = value.toMap();
+            if (map.isEmpty()) return std::nullopt;
+            return HexCoordinate{map.value("q").toLongLong(), map.value("r").toLongLong()};
+        };
+        vm->setActiveDragCurrentPoint(QPointF(x, y));
+        vm->setActiveDragSourceHex(hex(source));
+        vm->setActiveDragTargetHex(hex(target));
+    }
+    // Mastery of explorer at tier 2 with 180 XP, and three quests: one ready to claim, one under way and one
+    // already claimed. `none`: neither a mastery nor quests.
+    Q_INVOKABLE void setUpObjectives(QObject* viewModel, bool none = false) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        if (none) {
+            vm->engine().setPlaystyleMastery(std::nullopt);
+            vm->engine().setActiveQuests({});
+            vm->bumpStateVersion();
+            return;
+        }
+        const auto quest = [](const char* id, Playstyle archetype, const char* title, std::int64_t progress,
+                              std::int64_t target, bool claimed) {
+            RegionalQuest q;
+            q.id = id;
+            q.archetype = archetype;
+            q.title = title;
+            q.objective = std::string("Objective of ") + title + ", long enough to wrap onto a second line of the card.";
+            q.targetCount = target;
+            q.currentProgress = progress;
+            q.isCompleted = progress >= target;
+            q.isClaimed = claimed;
+            return q;
+        };
+        vm->engine().setPlaystyleMastery(PlaystyleMasteryState(Playstyle::explorer, 180, 2, 1));
+        vm->engine().setActiveQuests({quest("scout", Playstyle::explorer, "Scout the Ridge", 3, 3, false),
+                                      quest("build", Playstyle::builder, "Raise a Market", 1, 4, false),
+                                      quest("hold", Playstyle::strategist, "Hold the Line", 2, 2, true)});
         vm->bumpStateVersion();
     }
 };
