@@ -173,6 +173,8 @@ public:
         };
         own({1, 0}, GameWorldEngine::localPlayerID, 4);
         own({2, 0}, rival.id, 2);
+        vm->bumpStateVersion();
+    }
     // A tile of `owner` ("" for wild) with `hx`; an owner the engine does not know joins as a computer faction.
     Q_INVOKABLE void setInspectorTile(QObject* viewModel, int q, int r, const QString& owner, int hx) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
@@ -199,6 +201,8 @@ public:
         const auto value = tessavo::fromRawValue<tessavo::DiplomaticRelation>(relation.toStdString());
         if (!vm || !value) return;
         vm->engine().setDiplomaticRelation(*value, tessavo::GameWorldEngine::localPlayerID, faction.toStdString());
+        vm->bumpStateVersion();
+    }
     // ---- Bottom HUD and objectives ----
     // The hex becomes the local player's with `hx` HX (a rival's with `owner` set, wild with "wild").
     Q_INVOKABLE void setTile(QObject* viewModel, int q, int r, int hx, const QString& owner = QString()) {
