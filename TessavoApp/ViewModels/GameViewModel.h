@@ -912,6 +912,29 @@ public:
     // The raider alarm: the warning sound, then the light haptic.
     void triggerRaiderIncursionFeedback();
 
+    // ---- World hub: players, presence and the shard feed (GameViewModel+WorldHub.cpp) ----
+    static constexpr double shardFeedRefreshIntervalSeconds = 10;
+    static constexpr std::int64_t shardFeedReadLimit = 50;
+    // The human players: the local one first, then the others by name (localised, case-insensitive).
+    std::vector<PlayerState> dashboardPlayers() const;
+    // The local player plus the humans seen within 180 seconds of the latest pull (when recent) or now.
+    std::int64_t onlinePlayersCount() const;
+    bool isPlayerOnline(const PlayerState& player, Date at) const;
+    // Nobody without a base; the local player unless placing it; others once scouted or as coalition allies.
+    bool canJumpToBase(const PlayerState& player) const;
+    void flyToPlayerBase(const PlayerState& player);
+    Q_INVOKABLE void flyToPlayerBase(const QString& playerID);
+    // The remote events, then the engine's own log; one per id (the first wins), newest first.
+    std::vector<RegionShardEvent> mergedShardFeed() const;
+    void flyToShardEvent(const RegionShardEvent& event);
+    Q_INVOKABLE void flyToShardEvent(const QString& eventID);
+    // Reads the newest events of the connected (else the active) shard into remoteShardFeed; unless forced,
+    // not within 10 seconds of the previous refresh. A failed read keeps the previous feed.
+    Q_INVOKABLE void refreshShardFeed(bool force);
+    Q_INVOKABLE void unlockDeveloperMode();
+    // The name prompt, dismissible only when a name was chosen before.
+    Q_INVOKABLE void openDisplayNameEditor();
+
 signals:
     void isPlacingHomeBaseChanged();
     void anchorCoordinateChanged();

@@ -101,6 +101,15 @@ Rectangle {
             height: 44
             x: center.x - width / 2
             y: center.y - height / 2
+
+            DragPreviewPill {
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
+                presenter: DragPreviewPresenter {
+                    objectName: "dragPreviewPresenter"
+                    viewModel: mainGameView.viewModel
+                }
+            }
         }
     }
 
@@ -118,22 +127,35 @@ Rectangle {
     }
 
     // ---- 4. The bottom controls (dock, next move, placement card) ----
-    Item {
+    BottomControlsLayer {
         id: bottomControlsLayer
-        objectName: "bottomControlsLayer"
         anchors.fill: parent
         anchors.leftMargin: TessavoLayout.hudHorizontalMargin
         anchors.rightMargin: TessavoLayout.hudHorizontalMargin
         anchors.bottomMargin: 12
+        viewModel: mainGameView.viewModel
+        isLandscape: mainGameView.isLandscape
+        containerWidth: mainGameView.width
     }
 
     // ---- Sheets, each presented from its view-model flag ----
+    // Each presentation builds the hub anew (World section, dialogs closed).
     GameSheet {
+        id: regionSheet
         returnFocusTo: mapSurface
         objectName: "regionSheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingRegionSheet
-        onDismissed: mainGameView.viewModel.isShowingRegionSheet = false
-        RegionDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            if (regionContent.item) regionContent.item.done()
+            else mainGameView.viewModel.isShowingRegionSheet = false
+        }
+        Loader {
+            id: regionContent
+            anchors.fill: parent
+            active: regionSheet.presented
+            sourceComponent: RegionDashboardSheet { viewModel: mainGameView.viewModel }
+        }
     }
     GameSheet {
         returnFocusTo: mapSurface
@@ -145,16 +167,30 @@ Rectangle {
     GameSheet {
         returnFocusTo: mapSurface
         objectName: "diplomacySheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingDiplomacySheet
-        onDismissed: mainGameView.viewModel.isShowingDiplomacySheet = false
-        DiplomacyDashboardSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            diplomacyDashboard.done()
+            mainGameView.viewModel.isShowingDiplomacySheet = false
+        }
+        DiplomacyDashboardSheet { id: diplomacyDashboard; anchors.fill: parent; viewModel: mainGameView.viewModel }
     }
     GameSheet {
+        id: inboxSheet
         returnFocusTo: mapSurface
         objectName: "inboxSheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingInboxSheet
-        onDismissed: mainGameView.viewModel.isShowingInboxSheet = false
-        InboxActivityFeedSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            if (inboxContent.item) inboxContent.item.done()
+            else mainGameView.viewModel.isShowingInboxSheet = false
+        }
+        Loader {
+            id: inboxContent
+            anchors.fill: parent
+            active: inboxSheet.presented
+            sourceComponent: InboxActivityFeedSheet { viewModel: mainGameView.viewModel }
+        }
     }
     GameSheet {
         returnFocusTo: mapSurface
@@ -180,12 +216,12 @@ Rectangle {
             }
         }
     }
-    GameSheet {
-        returnFocusTo: mapSurface
+    // The first-run flow, offered to a new player once the splash has gone.
+    OnboardingSheet {
         objectName: "onboardingSheet"
-        presented: mainGameView.viewModel.isShowingOnboardingFlow
-        onDismissed: mainGameView.viewModel.isShowingOnboardingFlow = false
-        OnboardingFlowView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        returnFocusTo: mapSurface
+        viewModel: mainGameView.viewModel
+        worldRevealed: !screen.isShowingSplash
     }
 
     DeclareWarConfirmation {

@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQuickWindow>
+#include <QTest>
 
 #include "GameViewModelTestSupport.h"
 #include "Views/Map/GameMapHost.h"
 #include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/HexMapCoordinator.h"
+#include "Services/HexInteractionStateMachine.h"
 #include "Views/Map/MapSurface.h"
 
 using namespace tessavo;
@@ -173,4 +176,58 @@ TEST(GameMapBinding, TheBoardDrawsTheHomeBasesCitadelThroughTheDiorama) {
             if (decorated.pixel(x, y) != bare.pixel(x, y)) ++(homeArea.contains(x, y) ? inside : outside);
     EXPECT_GT(inside, homeArea.width() * homeArea.height() / 10);
     EXPECT_EQ(outside, 0);
+}
+
+// In the game: in quick-pour mode holding the mouse on the home tile pours into it; then a click selects it and
+// a drag from it onto a wild neighbour claims that.
+TEST(GameMapBinding, APlayerPoursSelectsAndDragsWithTheMouse) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    GameViewModel& viewModel = harness.start();
+    QQuickWindow window;
+    window.resize(900, 640);
+    auto* surface = new MapSurface(window.contentItem());
+    surface->setTileLayer(nullptr);
+    surface->setSize(QSizeF(900, 640));
+    surface->setScheduler(harness.scheduler);
+    window.show();
+    GameMapBinding binding;
+    binding.setViewModel(&viewModel);
+    binding.setSurface(surface);
+    QCoreApplication::processEvents();
+    auto pointOf = [&](const HexCoordinate& c) {
+        frameOf(*surface);
+        for (const auto& shape : surface->cachedHitShapes())
+            if (shape.coordinate == c) return (shape.topCenter + QPointF(0, 2)).toPoint();
+        ADD_FAILURE() << "no shape for " << c.description();
+        return QPoint();
+    };
+    const HexCoordinate home{0, 0}, east{1, 0};
+    ASSERT_TRUE(viewModel.engine().tile(east).ownership.isWild());
+
+    viewModel.toggleQuickPourMode();
+    ASSERT_TRUE(viewModel.interactionStateMachine().isQuickPourActive());
+    const std::int64_t before = viewModel.engine().tile(home).hx;
+    const QPoint pour = pointOf(home);
+    QTest::mousePress(&window, Qt::LeftButton, {}, pour);
+    harness.scheduler->advance(0.36);  // the press: one HX at once
+    harness.scheduler->advance(0.16);  // and one more while held
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, pour);
+    EXPECT_EQ(viewModel.engine().tile(home).hx, before + 2);
+    viewModel.exitQuickPourMode(true);
+    harness.advance(0.5);
+
+    const QPoint from = pointOf(home), to = pointOf(east);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, from);
+    harness.advance(0.5);
+    EXPECT_EQ(viewModel.selectedCoordinate(), home);
+    ASSERT_EQ(viewModel.interactionStateMachine().phase().kind(), HexGesturePhase::Kind::commandReady);
+
+    QTest::mousePress(&window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 6; ++i) QTest::mouseMove(&window, from + (to - from) * i / 6);
+    EXPECT_EQ(viewModel.activeDragTargetHex(), east);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
+    harness.advance(0.5);
+    EXPECT_EQ(viewModel.engine().tile(east).ownership.ownerID(), GameWorldEngine::localPlayerID);
+    EXPECT_FALSE(viewModel.activeDragSourceHex());
 }

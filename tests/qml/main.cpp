@@ -27,7 +27,10 @@
 #include "Engine/GameWorldEngine.h"
 #include "Engine/GameWorldSnapshotText.h"
 #include "Views/HUD/Motion.h"
+#include "Backend/SupabaseGameServiceClient.h"
 #include "Services/HexInteractionStateMachine.h"
+
+#include "InspectorScenes.h"
 
 #include <QCoreApplication>
 
@@ -87,6 +90,177 @@ public:
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->interactionStateMachine().toggleQuickPour(true);
     }
     Q_INVOKABLE void setMotionEnabled(bool enabled) { tessavo::Motion::shared().setEnabled(enabled); }
+
+    // ---- World hub and inbox ----
+    // The next view model starts with an empty inbox.
+    Q_INVOKABLE void forgetSavedInbox() { settings->remove(QString::fromLatin1(tessavo::GameViewModel::savedInboxItemsKey)); }
+    // An event published on the view model's own backend (the embedded mock) for its active shard.
+    Q_INVOKABLE void publishShardEvent(QObject* viewModel, const QString& message, bool withHex) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        tessavo::RegionShardEvent event;
+        event.id = tessavo::UUID::generate();
+        event.timestamp = vm->now();
+        event.shardID = vm->activeCanonicalShardID();
+        if (withHex) event.affectedCoordinate = tessavo::HexCoordinate{1, -1};
+        event.message = message.toStdString();
+        vm->serviceClient()->publishShardEvent(event);
+    }
+    // A human player seen `secondsAgo` before now (negative: never), in the given relation.
+    Q_INVOKABLE void addHumanPlayer(QObject* viewModel, const QString& id, const QString& name, double secondsAgo,
+                                    const QString& relation) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        PlayerState player;
+        player.id = id.toStdString();
+        player.displayName = name.toStdString();
+        player.factionColorHex = "#3B82F6";
+        player.homeBaseCoordinate = {4, -3};
+        player.diplomacyKarma = 12;
+        if (secondsAgo >= 0) player.lastSeenAt = vm->now().addingTimeInterval(-secondsAgo);
+        vm->engine().addPlayer(player);
+        auto relations = vm->engine().diplomaticRelations();
+        if (const auto value = fromRawValue<DiplomaticRelation>(relation.toStdString())) relations[player.id] = *value;
+        vm->engine().setDiplomaticRelations(std::move(relations));
+        vm->bumpStateVersion();
+    }
+    // The sample inbox (a border skirmish, a trade offer, a pact proposal) and an offline-turn summary.
+    Q_INVOKABLE void fillInbox(QObject* viewModel) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        auto items = vm->generateDefaultInboxItems();
+        InboxItem summary;
+        summary.id = UUID::generate();
+        summary.timestamp = vm->now().addingTimeInterval(-7200);
+        summary.title = "While you were away";
+        summary.subtitle = "Your region kept working.";
+        summary.category = InboxCategory::turnSummary;
+        summary.isRead = true;
+        summary.payload = InboxPayload::OfflineTurnSummary{3, 12, 4};
+        items.push_back(summary);
+        vm->engine().setPlayerResources(GameWorldEngine::localPlayerID, ResourceBundle(0, 5, 0));
+        vm->setInboxItems(std::move(items));
+    }
+    Q_INVOKABLE int genericHaptics(QObject* viewModel) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return 0;
+        const auto* recorder = dynamic_cast<const tessavo::RecordingGameFeedback*>(&vm->feedback());
+        return recorder ? static_cast<int>(std::count(recorder->cues.begin(), recorder->cues.end(), "genericHaptic")) : 0;
+    }
+    // A human neighbour, "Rival Realm", at (2, 0) and its home at (3, 0), beside an own tile at (1, 0) holding
+    // 4 HX; the player's reserve gets 20 HX.
+    Q_INVOKABLE void addDiplomacyNeighbor(QObject* viewModel) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        auto& world = vm->engine();
+        world.grantBonusHX(20, GameWorldEngine::localPlayerID);
+        PlayerState rival;
+        rival.id = "player-rival";
+        rival.displayName = "Rival Realm";
+        rival.factionColorHex = "#7A3CC8";
+        rival.hxBalance = 10;
+        rival.homeBaseCoordinate = {3, 0};
+        world.registerPlayer(rival);
+        world.assignInitialHomeTile({3, 0}, rival.id, 3);
+        const auto own = [&](HexCoordinate at, const std::string& owner, std::int64_t hx) {
+            auto tile = world.tile(at);
+            tile.ownership = TileOwnership::owned(owner);
+            tile.hx = hx;
+            world.setTile(tile);
+        };
+        own({1, 0}, GameWorldEngine::localPlayerID, 4);
+        own({2, 0}, rival.id, 2);
+        vm->bumpStateVersion();
+    }
+    // A tile of `owner` ("" for wild) with `hx`; an owner the engine does not know joins as a computer faction.
+    Q_INVOKABLE void setInspectorTile(QObject* viewModel, int q, int r, const QString& owner, int hx) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        auto& world = vm->engine();
+        const std::string id = owner.toStdString();
+        if (!id.empty() && !world.player(id)) {
+            tessavo::PlayerState faction;
+            faction.id = id;
+            faction.displayName = "Iron Pact";
+            faction.isAI = true;
+            world.addPlayer(faction);
+        }
+        auto tile = world.tile({q, r});
+        tile.ownership = id.empty() ? tessavo::TileOwnership::wild() : tessavo::TileOwnership::owned(id);
+        tile.hx = hx;
+        if (id.empty()) tile.isHomeBase = false;
+        world.setTile(tile);
+        vm->bumpStateVersion();
+    }
+    // `relation` by its raw value ("hostile", "pact", ...).
+    Q_INVOKABLE void setInspectorRelation(QObject* viewModel, const QString& faction, const QString& relation) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        const auto value = tessavo::fromRawValue<tessavo::DiplomaticRelation>(relation.toStdString());
+        if (!vm || !value) return;
+        vm->engine().setDiplomaticRelation(*value, tessavo::GameWorldEngine::localPlayerID, faction.toStdString());
+        vm->bumpStateVersion();
+    }
+    // ---- Bottom HUD and objectives ----
+    // The hex becomes the local player's with `hx` HX (a rival's with `owner` set, wild with "wild").
+    Q_INVOKABLE void setTile(QObject* viewModel, int q, int r, int hx, const QString& owner = QString()) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        HexTile tile = vm->engine().tile({q, r});
+        if (owner == QLatin1String("wild")) tile.ownership = TileOwnership::wild();
+        else tile.ownership = TileOwnership::owned(owner.isEmpty() ? GameWorldEngine::localPlayerID : owner.toStdString());
+        tile.hx = hx;
+        vm->engine().setTile(tile);
+        vm->bumpStateVersion();
+    }
+    // A slingshot drag from one hex over another (a target of null ends the hover), the pointer at (x, y).
+    Q_INVOKABLE void setDrag(QObject* viewModel, const QVariant& source, const QVariant& target, double x, double y) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        const auto hex = [](const QVariant& value) -> std::optional<HexCoordinate> {
+            const auto map = value.toMap();
+            if (map.isEmpty()) return std::nullopt;
+            return HexCoordinate{map.value("q").toLongLong(), map.value("r").toLongLong()};
+        };
+        vm->setActiveDragCurrentPoint(QPointF(x, y));
+        vm->setActiveDragSourceHex(hex(source));
+        vm->setActiveDragTargetHex(hex(target));
+    }
+    // Mastery of explorer at tier 2 with 180 XP, and three quests: one ready to claim, one under way and one
+    // already claimed. `none`: neither a mastery nor quests.
+    Q_INVOKABLE void setUpObjectives(QObject* viewModel, bool none = false) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        if (!vm) return;
+        if (none) {
+            vm->engine().setPlaystyleMastery(std::nullopt);
+            vm->engine().setActiveQuests({});
+            vm->bumpStateVersion();
+            return;
+        }
+        const auto quest = [](const char* id, Playstyle archetype, const char* title, std::int64_t progress,
+                              std::int64_t target, bool claimed) {
+            RegionalQuest q;
+            q.id = id;
+            q.archetype = archetype;
+            q.title = title;
+            q.objective = std::string("Objective of ") + title + ", long enough to wrap onto a second line of the card.";
+            q.targetCount = target;
+            q.currentProgress = progress;
+            q.isCompleted = progress >= target;
+            q.isClaimed = claimed;
+            return q;
+        };
+        vm->engine().setPlaystyleMastery(PlaystyleMasteryState(Playstyle::explorer, 180, 2, 1));
+        vm->engine().setActiveQuests({quest("scout", Playstyle::explorer, "Scout the Ridge", 3, 3, false),
+                                      quest("build", Playstyle::builder, "Raise a Market", 1, 4, false),
+                                      quest("hold", Playstyle::strategist, "Hold the Line", 2, 2, true)});
+        vm->bumpStateVersion();
+    }
 };
 
 // Every Quick Test engine sees the program's own QML module, and the shared services run on fakes: a light
@@ -128,6 +302,7 @@ public slots:
 
 public:
     TestControl control;
+    InspectorScenes inspectorScenes;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -137,6 +312,7 @@ public slots:
         if (!screenshots.isEmpty()) QDir().mkpath(screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDirectory"), screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("testControl"), &control);
+        engine->rootContext()->setContextProperty(QStringLiteral("inspectorScenes"), &inspectorScenes);
     }
 };
 

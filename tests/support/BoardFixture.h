@@ -79,6 +79,7 @@ struct BoardHost final : MapCoordinatorHost {
     bool placing = false;
     HexCoordinate candidate{0, 0};
     std::optional<HexCoordinate> selected, attackSource, dragSource, dragTarget, activeAttackSource;
+    QPointF dragPoint;
     bool resourceIcons = true;
     std::string factionColor = "#3B82F6";
     std::string avatarColor = "#F59E0B";
@@ -158,6 +159,7 @@ struct BoardHost final : MapCoordinatorHost {
     HexCoordinate candidateHomeBaseHex() const override { return candidate; }
     std::optional<HexCoordinate> selectedAttackSource() const override { return attackSource; }
     std::optional<HexCoordinate> activeDragTargetHex() const override { return dragTarget; }
+    QPointF activeDragCurrentPoint() const override { return dragPoint; }
     std::string localFactionColorHex() const override { return factionColor; }
     std::string localAvatarColorHex() const override { return avatarColor; }
     std::optional<StrideSession> localActiveStride() const override { return stride; }

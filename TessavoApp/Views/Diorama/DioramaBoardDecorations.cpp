@@ -6,6 +6,7 @@
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
+#include "Views/Map/TacticalOverlays.h"
 
 namespace tessavo {
 
@@ -95,6 +96,23 @@ void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const H
     QPainterDioramaCanvas canvas(painter);
     D::drawRangedTargetReticle(canvas, polygon(topOuter), polygon(topInner), center, radiusPx, isSource, isTarget,
                                kind, ambientPhase);
+}
+
+void DioramaBoardDecorations::drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
+    TacticalOverlays::drawNeighborAndQuickPourOverlays(painter, frame);
+}
+
+void DioramaBoardDecorations::drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& frame) {
+    TacticalOverlays::drawParabolicTacticalArrows(painter, frame);
+}
+
+void DioramaBoardDecorations::drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& frame,
+                                                         const RangedTargetingSession& session) {
+    TacticalOverlays::drawRangedTargetingOverlay(painter, frame, session);
+}
+
+void DioramaBoardDecorations::drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& frame) {
+    TacticalOverlays::drawStrideBreadcrumbTrail(painter, frame);
 }
 
 void DioramaBoardDecorations::drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,

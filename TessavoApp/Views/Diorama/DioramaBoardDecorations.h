@@ -6,8 +6,8 @@ namespace tessavo {
 
 // The board's decorations drawn by the diorama: structure props, tile markers, caravans, siphon beams, the
 // combat effects, the avatar and the floating texts. Stateless; each call wraps the painter in a diorama
-// canvas, which leaves the painter as it found it. The command and targeting overlays and the stride trail
-// belong to other parts of the map and stay empty here.
+// canvas, which leaves the painter as it found it. The command and targeting overlays and the stride trail are
+// the map's own (TacticalOverlays), passed through here.
 class DioramaBoardDecorations : public HexBoardDecorations {
 public:
     void drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place, double ambientPhase) override;
@@ -23,6 +23,12 @@ public:
     void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
                                  const QPointF& center, double radiusPx, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
+
+    void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& frame,
+                                    const RangedTargetingSession& session) override;
+    void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& frame) override;
 
     void drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
                                const std::vector<ResourceType>& cargo, double progress, bool isReversed,

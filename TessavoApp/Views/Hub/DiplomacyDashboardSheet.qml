@@ -1,7 +1,8 @@
 import QtQuick
 import Tessavo
 
-// Diplomacy: a placeholder until its screen is built; the main screen already presents it from its flag.
+// "Diplomacy & Trade": the dashboard in the main screen's sheet, which carries its "Done" button. The content
+// is built each time the sheet shows, so it starts from its defaults and reacts to a tile handed over for trade.
 Item {
     id: sheet
     property GameViewModel viewModel
@@ -10,12 +11,39 @@ Item {
     implicitWidth: 420
     implicitHeight: 280
     Accessible.role: Accessible.Pane
-    Accessible.name: "Diplomacy"
+    Accessible.name: "Diplomacy & Trade"
+
+    // "Done": the panel haptic, before the screen closes the sheet.
+    function done() {
+        if (contentLoader.item) contentLoader.item.presenter.done()
+    }
 
     Text {
-        anchors.centerIn: parent
-        text: "Diplomacy"
-        font: TessavoTypography.bodyBold
-        color: TessavoPalette.textSecondary
+        id: title
+        objectName: "diplomacySheetTitle"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        text: "Diplomacy & Trade"
+        font: TessavoTypography.title
+        color: TessavoPalette.textPrimary
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    Rectangle {
+        anchors.fill: contentLoader
+        color: TessavoPalette.canvasBackground
+        radius: 12
+    }
+
+    Loader {
+        id: contentLoader
+        anchors.top: title.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        active: sheet.visible && sheet.viewModel !== null
+        sourceComponent: DiplomacyDashboardContent { viewModel: sheet.viewModel }
     }
 }

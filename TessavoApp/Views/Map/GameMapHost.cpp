@@ -5,6 +5,7 @@
 
 #include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
+#include "Services/Haptics/TactileFeedbackService.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "ViewModels/DioramaAnimator.h"
 #include "ViewModels/GameViewModel.h"
@@ -129,6 +130,33 @@ std::optional<MapCoordinatorHost::DirectRangedSpec> GameMapHost::directRangedSpe
     const std::vector<HexCoordinate> targets = world.validRangedTargets(source, kind, GameWorldEngine::localPlayerID);
     if (targets.empty()) return std::nullopt;
     return DirectRangedSpec{kind, std::set<HexCoordinate>(targets.begin(), targets.end())};
+}
+
+QPointF GameMapHost::activeDragCurrentPoint() const { return viewModel_->activeDragCurrentPoint(); }
+bool GameMapHost::isShowingDeclareWarConfirmation() const { return viewModel_->isShowingDeclareWarConfirmation(); }
+void GameMapHost::handleHexTap(const HexCoordinate& hex) { viewModel_->handleHexTap(hex); }
+void GameMapHost::handleMapTap(const LocationCoordinate2D& at) { viewModel_->handleMapTap(at); }
+void GameMapHost::selectTile(const HexCoordinate& hex) { viewModel_->selectTile(hex); }
+void GameMapHost::peekTile(const HexCoordinate& hex) { viewModel_->peekTile(hex); }
+bool GameMapHost::canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to) {
+    return viewModel_->canExecuteDragAction(from, to);
+}
+void GameMapHost::executeDragAction(const HexCoordinate& from, const HexCoordinate& to) {
+    viewModel_->executeDragAction(from, to);
+}
+bool GameMapHost::pourOneHX(const HexCoordinate& into) { return viewModel_->pourOneHX(into, true, std::nullopt); }
+void GameMapHost::resetPourStepIndex() { viewModel_->setActivePourStepIndex(0); }
+void GameMapHost::cancelRangedTargeting() { viewModel_->cancelRangedTargeting(); }
+void GameMapHost::setActiveDragSourceHex(const std::optional<HexCoordinate>& hex) {
+    viewModel_->setActiveDragSourceHex(hex);
+}
+void GameMapHost::setActiveDragTargetHex(const std::optional<HexCoordinate>& hex) {
+    viewModel_->setActiveDragTargetHex(hex);
+}
+void GameMapHost::setActiveDragCurrentPoint(const QPointF& point) { viewModel_->setActiveDragCurrentPoint(point); }
+void GameMapHost::playGenericHaptic() {
+    TactileFeedbackService& feedback = TactileFeedbackService::shared();
+    if (feedback.hapticsEnabled()) feedback.performHaptic(HapticPattern::generic);
 }
 
 GameWorldEngine& GameMapHost::engine() { return viewModel_->engine(); }

@@ -66,6 +66,21 @@ public:
     std::optional<RangedTargetingSession> activeRangedTargeting() const override;
     std::optional<HexCoordinate> activeAttackSourceForSelectedTarget() const override;
     std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate& source) const override;
+    QPointF activeDragCurrentPoint() const override;
+    bool isShowingDeclareWarConfirmation() const override;
+    void handleHexTap(const HexCoordinate& hex) override;
+    void handleMapTap(const LocationCoordinate2D& at) override;
+    void selectTile(const HexCoordinate& hex) override;
+    void peekTile(const HexCoordinate& hex) override;
+    bool canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to) override;
+    void executeDragAction(const HexCoordinate& from, const HexCoordinate& to) override;
+    bool pourOneHX(const HexCoordinate& into) override;
+    void resetPourStepIndex() override;
+    void cancelRangedTargeting() override;
+    void setActiveDragSourceHex(const std::optional<HexCoordinate>& hex) override;
+    void setActiveDragTargetHex(const std::optional<HexCoordinate>& hex) override;
+    void setActiveDragCurrentPoint(const QPointF& point) override;
+    void playGenericHaptic() override;
     GameWorldEngine& engine() override;
 
     HexInteractionStateMachine& interactionStateMachine() override;

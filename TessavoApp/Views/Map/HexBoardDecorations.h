@@ -22,6 +22,9 @@ class DioramaAnimationEngine;
 class MapCoordinatorHost;
 class MapProjector;
 struct RangedTargetingSession;
+namespace HexBoardRenderer {
+struct ProjectedTile;
+}
 
 // Up to six corners of a hex on screen (points, y down), without a heap allocation per frame.
 struct HexRing {
@@ -64,6 +67,9 @@ public:
     virtual QPointF resolveTopCenter(const HexCoordinate& coordinate) const = 0;
     // The top polygon of a hex: of its projected prism, else its converted ground outline at scale 0.97.
     virtual HexTopPolygon resolveHexPolygon(const HexCoordinate& coordinate) const = 0;
+    // The tiles on screen this frame in painter's order, and one of them by its hex (none when not projected).
+    virtual const std::vector<const HexBoardRenderer::ProjectedTile*>& projectedTiles() const = 0;
+    virtual const HexBoardRenderer::ProjectedTile* projectedTile(const HexCoordinate& coordinate) const = 0;
 };
 
 // A structure prop's place: both six-corner top polygons and what sizes and tints it.

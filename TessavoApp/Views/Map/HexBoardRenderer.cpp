@@ -33,8 +33,10 @@ double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - 
 class FrameContext final : public HexBoardFrameContext {
 public:
     FrameContext(const QRectF& bounds, const MapProjector& projector, MapCoordinatorHost& viewModel,
-                 const DioramaAnimationEngine& animation, const TileMap& tileMap)
-        : bounds_(bounds), projector_(projector), viewModel_(viewModel), animation_(animation), tileMap_(tileMap) {}
+                 const DioramaAnimationEngine& animation, const TileMap& tileMap,
+                 const std::vector<const ProjectedTile*>& sorted)
+        : bounds_(bounds), projector_(projector), viewModel_(viewModel), animation_(animation), tileMap_(tileMap),
+          sorted_(sorted) {}
 
     void setAnchor(const LocationCoordinate2D& anchor) { anchor_ = anchor; }
     const LocationCoordinate2D& anchor() const { return anchor_; }
@@ -71,12 +73,19 @@ public:
         return top;
     }
 
+    const std::vector<const ProjectedTile*>& projectedTiles() const override { return sorted_; }
+    const ProjectedTile* projectedTile(const HexCoordinate& coordinate) const override {
+        const auto found = tileMap_.find(coordinate);
+        return found == tileMap_.end() ? nullptr : found->second;
+    }
+
 private:
     QRectF bounds_;
     const MapProjector& projector_;
     MapCoordinatorHost& viewModel_;
     const DioramaAnimationEngine& animation_;
     const TileMap& tileMap_;
+    const std::vector<const ProjectedTile*>& sorted_;
     LocationCoordinate2D anchor_;
 };
 
@@ -346,7 +355,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         if (!ambient && holdsTopOfInterest(*tile)) ambient = true;
     }
 
-    FrameContext frame(bounds, projector, viewModel, animation, tileMap);
+    FrameContext frame(bounds, projector, viewModel, animation, tileMap, sorted);
     frame.setAnchor(viewModel.anchorCoordinate());
     HexBoardDecorations none;
     HexBoardDecorations& more = decorations ? *decorations : none;

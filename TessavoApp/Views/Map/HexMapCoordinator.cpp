@@ -7,6 +7,7 @@
 
 #include "Engine/GameWorldEngine.h"
 #include "Platform/MainThread.h"
+#include "Platform/Scheduler.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/StrideLocationManager.h"
@@ -32,6 +33,7 @@ HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<S
                                      QObject* parent)
     : QObject(parent), host_(host), sleepMonitor_(std::move(sleepMonitor)) {
     if (!sleepMonitor_) sleepMonitor_ = SystemSleepMonitor::shared();
+    setScheduler(Scheduler::system());
     installLifecycleObservers();
     QPointer<HexMapCoordinator> self(this);
     host_.observePublishedChanges([self] {
@@ -44,6 +46,7 @@ HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<S
 HexMapCoordinator::~HexMapCoordinator() {
     // The surface must not paint a board that goes with this coordinator.
     if (surface_ && ownBoard_) surface_->setBoardPainter(nullptr);
+    if (surface_) surface_->setGestureHandler(nullptr);
     host_.observePublishedChanges({});
     if (host_.animationEngine().hasFrameTickCallback()) host_.animationEngine().setOnFrameTick({});
     if (auto* location = host_.locationManager()) {
@@ -69,8 +72,11 @@ void HexMapCoordinator::installLifecycleObservers() {
 }
 
 void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
+    if (surface_ && surface_ != surface) surface_->setGestureHandler(nullptr);
     surface_ = surface;
     if (surface) {
+        setScheduler(surface->scheduler());
+        surface->setGestureHandler(this);
         connect(surface, &MapSurface::visibleRegionChanged, this, &HexMapCoordinator::mapViewDidChangeVisibleRegion);
         connect(surface, &MapSurface::regionWillChange, this, &HexMapCoordinator::mapViewRegionWillChange);
         connect(surface, &MapSurface::regionDidChange, this, &HexMapCoordinator::mapViewRegionDidChange);

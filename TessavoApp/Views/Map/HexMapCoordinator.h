@@ -10,6 +10,7 @@
 #include "Foundation/LocationCoordinate.h"
 #include "Models/CombatResolution.h"
 #include "Models/HexCoordinate.h"
+#include "Views/Map/MapGestures.h"
 
 namespace tessavo {
 
@@ -19,13 +20,16 @@ class MapBoardPainter;
 class MapCoordinatorHost;
 class MapSurface;
 class MapViewControl;
+class Scheduler;
 class SystemSleepMonitor;
+class Timer;
 
 // Keeps the map in step with the view model: camera requests, appearance, scroll lock, the interaction
 // phase, the board's prepared data and the animation engine, which it also pauses and resumes with the window,
 // the application and the system. Main thread only; lifecycle notices and the map's region-change notices are
-// handled a moment later on the main thread.
-class HexMapCoordinator final : public QObject {
+// handled a moment later on the main thread. It handles the map's gestures: it finds the hex under the pointer in
+// the last frame's hit shapes and turns clicks, presses and drags into the view model's commands.
+class HexMapCoordinator final : public QObject, public MapGestureHandler {
     Q_OBJECT
 
 public:
@@ -36,6 +40,9 @@ public:
     static constexpr double minimumResetDistance = 250;
     static constexpr double headingPublishThreshold = 0.15;
     static constexpr double pitchedThreshold = 5;
+    // A click this soon after a press or a slingshot ended belongs to that gesture.
+    static constexpr double clickAfterGestureSeconds = 0.12;
+    static constexpr double holdPourIntervalSeconds = 0.16;
 
     explicit HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<SystemSleepMonitor> sleepMonitor = {},
                                QObject* parent = nullptr);
@@ -76,6 +83,29 @@ public:
     void validateCommandReadyState();
     void syncAnimationStateFromViewModel();
 
+    // The clock of the gesture timings and of the hold-to-pour loop; the surface's when attached to one.
+    void setScheduler(std::shared_ptr<Scheduler> scheduler);
+
+    // ---- Gestures (MapGestureHandler) ------------------------------------------------------------------------
+    void handleClick(MapGestureState state, const QPointF& at) override;
+    void handleSecondaryClick(MapGestureState state, const QPointF& at) override;
+    void handleSlingshotPan(MapGestureState state, const QPointF& at) override;
+    void handlePress(MapGestureState state, const QPointF& at) override;
+    void handleMapPan(MapGestureState state, const QPointF& at) override;
+    bool slingshotShouldAttempt(const QPointF& at) override;
+    bool slingshotShouldBegin(const QPointF& at) override;
+    bool mapPanMayRunWith(MapGesture other) override;
+    void gestureSequenceEnded() override;
+
+    void processTap(const QPointF& at);
+    void processSlingshotPan(MapGestureState state, const QPointF& at);
+    void processPressAndHold(MapGestureState state, const QPointF& at);
+    void updateSlingshotTarget(const HexCoordinate& source, const QPointF& at);
+    void glideCameraIfNearEdgeOrHUD(const HexCoordinate& hex, const QPointF& fallbackPoint);
+    void beginHoldToPourLoop(const HexCoordinate& hex);
+    void stopHoldToPourLoop();
+    const std::optional<HexCoordinate>& holdPourTargetHex() const { return holdPourTargetHex_; }
+
     bool isPerformingProgrammaticCameraAnimation() const { return isPerformingProgrammaticCameraAnimation_; }
     bool isSystemAsleepOrBackgrounded() const { return isSystemAsleepOrBackgrounded_; }
 
@@ -90,6 +120,16 @@ private:
     void redraw();
     bool isBoardVisible() const;
     bool ownsWithCommandableHX(const HexCoordinate& coordinate);
+    bool isOwnHex(const HexCoordinate& coordinate);
+    std::optional<HexCoordinate> hitTest(const QPointF& at) const;
+    // The command-ready source a slingshot may start from at `at`, or none.
+    bool slingshotMayStartAt(const QPointF& at);
+    std::optional<HexCoordinate> dragSource() const;
+    // A drag released over a valid target executes; any other end falls back to command-ready on its source.
+    // Either way the drag is cleared.
+    void finishSlingshotDrag(bool released, const std::optional<HexCoordinate>& source);
+    void holdPourTick();
+    double now() const;
 
     MapCoordinatorHost& host_;
     std::shared_ptr<SystemSleepMonitor> sleepMonitor_;
@@ -109,6 +149,12 @@ private:
     std::optional<CombatResolution> lastProcessedCombatResolution_;
     bool isSystemAsleepOrBackgrounded_ = false;
     bool syncScheduled_ = false;
+
+    std::shared_ptr<Scheduler> scheduler_;
+    std::optional<HexCoordinate> holdPourTargetHex_;
+    std::unique_ptr<Timer> holdPourTimer_;
+    double lastLongPressEndedAt_ = -1e9;
+    double lastSlingshotEndedAt_ = -1e9;
 };
 
 }  // namespace tessavo

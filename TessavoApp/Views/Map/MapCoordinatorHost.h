@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -94,6 +96,30 @@ public:
         std::set<HexCoordinate> validTargets;
     };
     virtual std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate& source) const = 0;
+    // Where the pointer of a slingshot drag is (overlay points); (0, 0) when none was set.
+    virtual QPointF activeDragCurrentPoint() const { return {}; }
+    virtual bool isShowingDeclareWarConfirmation() const { return false; }
+
+    // ---- The map's gestures ----------------------------------------------------------------------------------
+    // The commands a click, a press or a drag on the map turns into. A host that only draws the board need not
+    // answer them: by default they do nothing and refuse.
+    virtual void handleHexTap(const HexCoordinate&) {}
+    virtual void handleMapTap(const LocationCoordinate2D&) {}
+    virtual void selectTile(const HexCoordinate&) {}
+    virtual void peekTile(const HexCoordinate&) {}
+    virtual bool canExecuteDragAction(const HexCoordinate& /*from*/, const HexCoordinate& /*to*/) { return false; }
+    virtual void executeDragAction(const HexCoordinate& /*from*/, const HexCoordinate& /*to*/) {}
+    // One HX from the reserve into an own tile, leaving quick pour when the reserve runs dry; whether it poured.
+    virtual bool pourOneHX(const HexCoordinate& /*into*/) { return false; }
+    virtual void resetPourStepIndex() {}
+    virtual void cancelRangedTargeting() {}
+    // The slingshot drag as the rest of the interface sees it.
+    virtual void setActiveDragSourceHex(const std::optional<HexCoordinate>&) {}
+    virtual void setActiveDragTargetHex(const std::optional<HexCoordinate>&) {}
+    virtual void setActiveDragCurrentPoint(const QPointF&) {}
+    // The generic haptic pattern, when haptics are on.
+    virtual void playGenericHaptic() {}
+
     // The world engine the view model drives; the board reads capacities, relations, players, bookmarks, odds
     // and trade routes from it, on the main thread.
     virtual GameWorldEngine& engine() = 0;

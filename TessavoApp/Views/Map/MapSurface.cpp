@@ -36,9 +36,9 @@ MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
 
 }  // namespace
 
-MapSurface::MapSurface(QQuickItem* parent) : QQuickItem(parent) {
+MapSurface::MapSurface(QQuickItem* parent) : QQuickItem(parent), gestures_(Scheduler::system()) {
     setFlag(ItemHasContents, true);
-    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
     setActiveFocusOnTab(true);
     displayed_ = displayed_.clamped();
     const QColor window = QGuiApplication::palette().color(QPalette::Window);
@@ -81,6 +81,7 @@ void MapSurface::setTileLayer(MapTileLayer* layer) {
 void MapSurface::setScheduler(std::shared_ptr<Scheduler> scheduler) {
     finishAnimation(true);
     scheduler_ = std::move(scheduler);
+    gestures_.setScheduler(scheduler_);
     animationTimer_ = scheduler_->makeTimer([this] { stepAnimation(); });
     wheelTimer_ = scheduler_->makeTimer([this] { endUserChange(); });
 }
@@ -317,20 +318,29 @@ bool MapSurface::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MapSurface::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) {
+    const Qt::MouseButton button = event->button();
+    if (button != Qt::LeftButton && button != Qt::MiddleButton && button != Qt::RightButton) {
         event->ignore();
         return;
     }
     forceActiveFocus(Qt::MouseFocusReason);
-    drag_ = event->button() == Qt::LeftButton ? Drag::pan : Drag::rotateTilt;
+    event->accept();
+    if (drag_ != Drag::none || gestures_.isTracking()) return;  // one button at a time
+    if (button == Qt::RightButton) {
+        gestures_.secondaryDown(event->position());
+        return;
+    }
+    drag_ = button == Qt::LeftButton ? Drag::pan : Drag::rotateTilt;
     dragStarted_ = false;
     pressPoint_ = lastPoint_ = event->position();
     panAnchor_.reset();
-    event->accept();
+    if (button == Qt::LeftButton) gestures_.primaryDown(event->position());
 }
 
 void MapSurface::mouseMoveEvent(QMouseEvent* event) {
     const QPointF point = event->position();
+    // The game's gestures first: what they decide (the scroll lock) holds for this very move.
+    gestures_.move(point);
     if (drag_ == Drag::none) return;
     if (!dragStarted_) {
         if (QLineF(pressPoint_, point).length() < dragThreshold) return;
@@ -339,7 +349,7 @@ void MapSurface::mouseMoveEvent(QMouseEvent* event) {
     if (drag_ == Drag::pan) {
         // Scrolling can be switched off and on during a drag; the map follows only while it is on, and picks
         // up again from where the pointer is.
-        if (!scrollEnabled_) {
+        if (!scrollEnabled_ || !gestures_.mapFollowsPointer()) {
             panAnchor_.reset();
             lastPoint_ = point;
             return;
@@ -360,19 +370,37 @@ void MapSurface::mouseMoveEvent(QMouseEvent* event) {
     lastPoint_ = point;
 }
 
-void MapSurface::mouseReleaseEvent(QMouseEvent* event) {
+void MapSurface::endDrag() {
     drag_ = Drag::none;
     panAnchor_.reset();
     if (dragStarted_) endUserChange();
     dragStarted_ = false;
+}
+
+void MapSurface::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+    switch (event->button()) {
+    case Qt::RightButton: gestures_.secondaryUp(event->position()); return;
+    case Qt::LeftButton:
+        if (drag_ != Drag::pan) return;
+        endDrag();
+        gestures_.primaryUp(event->position());
+        return;
+    case Qt::MiddleButton:
+        if (drag_ == Drag::rotateTilt) endDrag();
+        return;
+    default: return;
+    }
 }
 
 void MapSurface::mouseUngrabEvent() {
-    drag_ = Drag::none;
-    panAnchor_.reset();
-    if (dragStarted_) endUserChange();
-    dragStarted_ = false;
+    endDrag();
+    gestures_.cancel();
+}
+
+void MapSurface::focusOutEvent(QFocusEvent* event) {
+    QQuickItem::focusOutEvent(event);
+    gestures_.cancel();
 }
 
 void MapSurface::wheelEvent(QWheelEvent* event) {
@@ -416,6 +444,15 @@ void MapSurface::keyPressEvent(QKeyEvent* event) {
         next.centerCoordinate = {mercator::latitude(y), mercator::longitude(x)};
     };
     const double step = std::max(height(), 1.0) / 6;
+    if (event->key() == Qt::Key_Escape) {
+        if (!gestures_.isTracking()) {
+            event->ignore();
+            return;
+        }
+        gestures_.cancel();
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Left: shift ? void(next.heading -= 15) : panBy(-step, 0); break;
     case Qt::Key_Right: shift ? void(next.heading += 15) : panBy(step, 0); break;

@@ -12,6 +12,7 @@
 
 #include "Views/Map/BaseMapRenderer.h"
 #include "Views/Map/MapBoardPainter.h"
+#include "Views/Map/MapGestures.h"
 #include "Views/Map/MapProjection.h"
 #include "Views/Map/MapTileLayer.h"
 #include "Views/Map/MapViewControl.h"
@@ -29,10 +30,12 @@ class Timer;
 // thread and force the board to copy its data, and a framebuffer target would draw through OpenGL, which on a
 // software renderer is far slower for thousands of small antialiased shapes than the raster engine.
 //
-// Input: a primary-button drag pans (while scrolling is enabled; a change takes effect at the next move), the
-// wheel zooms about the pointer, Ctrl+wheel or a middle-button drag rotates, Shift+wheel or a vertical
-// middle-button drag tilts; with focus, the arrow keys pan, Shift+arrows rotate and tilt, + and − zoom. The
-// primary click, the secondary button and presses belong to the game.
+// Input: the primary and secondary buttons go through one gesture machine (clicks, the slingshot, the press,
+// the map pan) whose handler is the game's coordinator; the map follows the pointer while the map pan runs,
+// scrolling is enabled (a change takes effect at the next move) and no press has taken the pointer. The wheel
+// zooms about the pointer, Ctrl+wheel or a middle-button drag rotates, Shift+wheel or a vertical middle-button
+// drag tilts; with focus, the arrow keys pan, Shift+arrows rotate and tilt, + and − zoom. Escape and focus loss
+// cancel the game's gesture under way.
 class MapSurface : public QQuickItem, public MapViewControl {
     Q_OBJECT
     QML_ELEMENT
@@ -67,6 +70,10 @@ public:
     MapTileLayer* tileLayer() const { return tileLayer_; }
     void setScheduler(std::shared_ptr<Scheduler> scheduler);
     void setBoardPainter(MapBoardPainter* painter);
+    const std::shared_ptr<Scheduler>& scheduler() const { return scheduler_; }
+    // Receives the game's gestures; none drops them (the map still pans).
+    void setGestureHandler(MapGestureHandler* handler) { gestures_.setHandler(handler); }
+    const MapGestureMachine& gestures() const { return gestures_; }
 
     // MapViewControl
     MapCamera camera() const override;
@@ -142,6 +149,7 @@ protected:
     void mouseUngrabEvent() override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Animation {
@@ -153,6 +161,7 @@ private:
     enum class Drag { none, pan, rotateTilt };
 
     void showCamera(const MapCamera& camera);
+    void endDrag();
     void stepAnimation();
     void finishAnimation(bool jumpToEnd);
     void beginUserChange();
@@ -190,6 +199,7 @@ private:
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
 
+    MapGestureMachine gestures_;
     Drag drag_ = Drag::none;
     bool dragStarted_ = false;
     QPointF pressPoint_;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Views/HUD/BottomDockRules.h"
+
+namespace tessavo {
+
+class GameViewModel;
+
+// The bottom band of the main screen: which card the dock holds, the "Next" button, the home-base placement
+// card, and the Stride card and strip. Every value is read from the view model when asked; every action is
+// one call to it.
+class BottomDockPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+
+    // "placement", "strideCard", "selection" or "empty".
+    Q_PROPERTY(QString dockCase READ dockCase NOTIFY changed)
+    Q_PROPERTY(bool isPlacingHomeBase READ isPlacingHomeBase NOTIFY changed)
+    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY changed)
+
+    // ---- "Next" button ----
+    Q_PROPERTY(bool showsNextButton READ showsNextButton NOTIFY changed)
+    Q_PROPERTY(qint64 nextMoveCount READ nextMoveCount NOTIFY changed)
+    Q_PROPERTY(QString nextButtonText READ nextButtonText NOTIFY changed)
+    Q_PROPERTY(QString nextAccessibilityLabel READ nextAccessibilityLabel NOTIFY changed)
+
+    // ---- Placement card ----
+    Q_PROPERTY(QString placementBiomeLabel READ placementBiomeLabel NOTIFY changed)
+
+    // ---- Stride card and strip (empty texts without a walk) ----
+    Q_PROPERTY(bool hasActiveStride READ hasActiveStride NOTIFY changed)
+    Q_PROPERTY(QString underfootText READ underfootText NOTIFY changed)
+    Q_PROPERTY(QString strideHexesText READ strideHexesText NOTIFY changed)
+    Q_PROPERTY(QString strideFoundText READ strideFoundText NOTIFY changed)
+    Q_PROPERTY(QString strideClaimedText READ strideClaimedText NOTIFY changed)
+    Q_PROPERTY(QString strideEarnedText READ strideEarnedText NOTIFY changed)
+    Q_PROPERTY(QString compactStrideText READ compactStrideText NOTIFY changed)
+    Q_PROPERTY(bool isCameraFollowing READ isCameraFollowing NOTIFY changed)
+    Q_PROPERTY(QString cameraToggleTitle READ cameraToggleTitle NOTIFY changed)
+    Q_PROPERTY(QString cameraToggleSymbol READ cameraToggleSymbol NOTIFY changed)
+    // "autoClaimNotice", "claimButton" or "none".
+    Q_PROPERTY(QString claimLine READ claimLine NOTIFY changed)
+    Q_PROPERTY(bool canClaimUnderfoot READ canClaimUnderfoot NOTIFY changed)
+    Q_PROPERTY(QString underfootBiomeLabel READ underfootBiomeLabel NOTIFY changed)
+    Q_PROPERTY(QStringList stepLabels READ stepLabels CONSTANT)
+
+public:
+    explicit BottomDockPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    hud::DockCase dockCaseValue() const;
+    QString dockCase() const;
+    bool isPlacingHomeBase() const;
+    bool isStrideActive() const;
+
+    bool showsNextButton() const;
+    qint64 nextMoveCount() const;
+    QString nextButtonText() const;
+    QString nextAccessibilityLabel() const;
+
+    QString placementBiomeLabel() const;
+
+    bool hasActiveStride() const;
+    QString underfootText() const;
+    QString strideHexesText() const;
+    QString strideFoundText() const;
+    QString strideClaimedText() const;
+    QString strideEarnedText() const;
+    QString compactStrideText() const;
+    bool isCameraFollowing() const;
+    QString cameraToggleTitle() const;
+    QString cameraToggleSymbol() const;
+    QString claimLine() const;
+    bool canClaimUnderfoot() const;
+    QString underfootBiomeLabel() const;
+    QStringList stepLabels() const;
+
+    // The widest the dock may be in a container `containerWidth` wide.
+    Q_INVOKABLE double dockMaxWidth(bool isLandscape, double containerWidth) const;
+
+    Q_INVOKABLE void cycleToNextMove();
+    Q_INVOKABLE void confirmHomeBasePlacement();
+    Q_INVOKABLE void endStride();
+    Q_INVOKABLE void claimTileUnderfoot();
+    Q_INVOKABLE void toggleCameraFollowing();
+    // Step `index` of the step table, from the hex underfoot at the time of the tap.
+    Q_INVOKABLE void stepStride(int index);
+
+signals:
+    void viewModelChanged();
+    void changed();
+
+private:
+    QPointer<GameViewModel> viewModel_;
+};
+
+} // namespace tessavo

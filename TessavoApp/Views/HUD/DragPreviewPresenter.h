@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "Views/HUD/DragPreviewPill.h"
+
+namespace tessavo {
+
+class GameViewModel;
+
+// The slingshot drag's preview pill: rebuilt from the view model's drag source and target whenever either
+// moves or the world changes. The main screen decides when it shows and where.
+class DragPreviewPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // A drag runs from a tile the world holds.
+    Q_PROPERTY(bool hasPill READ hasPill NOTIFY changed)
+    Q_PROPERTY(bool isCancel READ isCancel NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
+    // "orange" or a palette token's name.
+    Q_PROPERTY(QString accent READ accent NOTIFY changed)
+    Q_PROPERTY(bool isTextGold READ isTextGold NOTIFY changed)
+
+public:
+    explicit DragPreviewPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    const std::optional<hud::DragPreviewPill>& pill() const { return pill_; }
+    bool hasPill() const { return pill_.has_value(); }
+    bool isCancel() const { return pill_ && pill_->previewCase == hud::DragPreviewCase::cancel; }
+    QString text() const { return pill_ ? QString::fromStdString(pill_->text) : QString(); }
+    QString symbol() const { return pill_ ? QString::fromStdString(pill_->symbol) : QString(); }
+    QString accent() const { return pill_ ? QString::fromStdString(pill_->accent) : QString(); }
+    bool isTextGold() const { return pill_ && pill_->isTextGold; }
+
+signals:
+    void viewModelChanged();
+    void changed();
+
+private:
+    void rebuild();
+
+    QPointer<GameViewModel> viewModel_;
+    std::optional<hud::DragPreviewPill> pill_;
+};
+
+} // namespace tessavo

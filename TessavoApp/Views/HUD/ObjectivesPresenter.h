@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Models/Onboarding/RegionalQuest.h"
+
+namespace tessavo {
+
+class GameViewModel;
+
+// The objectives panel: the local player's playstyle and mastery, the streaming yield of the owned tiles and
+// the regional quests, in a collapsed pill and an expanded card. Every figure is read from the world anew
+// (the world itself publishes nothing, so each change of the view model's state version re-reads it). The
+// quest claim and the playstyle switch go straight to the engine.
+class ObjectivesPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(bool isExpanded READ isExpanded WRITE setIsExpanded NOTIFY isExpandedChanged)
+    Q_PROPERTY(bool showAllQuests READ showAllQuests NOTIFY showAllQuestsChanged)
+
+    // ---- Playstyle and mastery ----
+    Q_PROPERTY(QString playstyleEmoji READ playstyleEmoji NOTIFY changed)
+    Q_PROPERTY(QString masteryHeading READ masteryHeading NOTIFY changed)
+    Q_PROPERTY(QColor accentColor READ accentColor NOTIFY changed)
+    Q_PROPERTY(qint64 masteryTier READ masteryTier NOTIFY changed)
+    Q_PROPERTY(QString tierBadgeText READ tierBadgeText NOTIFY changed)
+    Q_PROPERTY(QString tierCapsuleText READ tierCapsuleText NOTIFY changed)
+    Q_PROPERTY(QString masterySubtitle READ masterySubtitle NOTIFY changed)
+    Q_PROPERTY(QString xpText READ xpText NOTIFY changed)
+    Q_PROPERTY(bool isMaxTier READ isMaxTier NOTIFY changed)
+    Q_PROPERTY(QString nextTierText READ nextTierText NOTIFY changed)
+    Q_PROPERTY(double masteryProgress READ masteryProgress NOTIFY changed)
+    // {playstyle, emoji, name, color, isActive} per playstyle.
+    Q_PROPERTY(QVariantList playstyleChips READ playstyleChips NOTIFY changed)
+    // {id, tierText, title, isUnlocked} per perk of the current playstyle.
+    Q_PROPERTY(QVariantList perks READ perks NOTIFY changed)
+
+    // ---- Streaming yields ----
+    Q_PROPERTY(qint64 streamingRatePer10m READ streamingRatePer10m NOTIFY changed)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY changed)
+    Q_PROPERTY(QString hourlyRateText READ hourlyRateText NOTIFY changed)
+    Q_PROPERTY(bool hasNextTileCycle READ hasNextTileCycle NOTIFY changed)
+    Q_PROPERTY(double nextTileCycleProgress READ nextTileCycleProgress NOTIFY changed)
+    Q_PROPERTY(QString nextTileCycleText READ nextTileCycleText NOTIFY changed)
+
+    // ---- Quests ----
+    Q_PROPERTY(bool hasTopQuest READ hasTopQuest NOTIFY changed)
+    Q_PROPERTY(QString topQuestTitle READ topQuestTitle NOTIFY changed)
+    // Empty once the top quest is completed.
+    Q_PROPERTY(QString topQuestProgressText READ topQuestProgressText NOTIFY changed)
+    Q_PROPERTY(bool showsTopQuestClaim READ showsTopQuestClaim NOTIFY changed)
+    Q_PROPERTY(QString topQuestID READ topQuestID NOTIFY changed)
+    Q_PROPERTY(QString topQuestClaimLabel READ topQuestClaimLabel NOTIFY changed)
+    Q_PROPERTY(qint64 readyToClaimCount READ readyToClaimCount NOTIFY changed)
+    Q_PROPERTY(qint64 activeQuestCount READ activeQuestCount NOTIFY changed)
+    Q_PROPERTY(bool showsShowAllButton READ showsShowAllButton NOTIFY changed)
+    Q_PROPERTY(QString showAllButtonText READ showAllButtonText NOTIFY changed)
+    // {id, emoji, title, rewardText, objective, fraction, isCompleted, isClaimed, isReady, progressText, color}.
+    Q_PROPERTY(QVariantList visibleQuests READ visibleQuests NOTIFY changed)
+
+public:
+    explicit ObjectivesPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    bool isExpanded() const { return isExpanded_; }
+    // The initial face; afterwards the expand and collapse buttons change it.
+    void setIsExpanded(bool value);
+    bool showAllQuests() const { return showAllQuests_; }
+
+    QString playstyleEmoji() const;
+    QString masteryHeading() const;
+    QColor accentColor() const;
+    qint64 masteryTier() const;
+    QString tierBadgeText() const;
+    QString tierCapsuleText() const;
+    QString masterySubtitle() const;
+    QString xpText() const;
+    bool isMaxTier() const;
+    QString nextTierText() const;
+    double masteryProgress() const;
+    QVariantList playstyleChips() const;
+    QVariantList perks() const;
+
+    qint64 streamingRatePer10m() const;
+    QString rateText() const;
+    QString hourlyRateText() const;
+    bool hasNextTileCycle() const;
+    double nextTileCycleProgress() const;
+    QString nextTileCycleText() const;
+
+    bool hasTopQuest() const;
+    QString topQuestTitle() const;
+    QString topQuestProgressText() const;
+    bool showsTopQuestClaim() const;
+    QString topQuestID() const;
+    QString topQuestClaimLabel() const;
+    qint64 readyToClaimCount() const;
+    qint64 activeQuestCount() const;
+    bool showsShowAllButton() const;
+    QString showAllButtonText() const;
+    QVariantList visibleQuests() const;
+
+    // The pill's expand button and the card's collapse button.
+    Q_INVOKABLE void expand();
+    Q_INVOKABLE void collapse();
+    Q_INVOKABLE void toggleShowAllQuests();
+    // Claims a completed quest's reward; a quest the engine refuses changes nothing.
+    void claimQuest(const RegionalQuest& quest);
+    Q_INVOKABLE void claimQuest(const QString& questID);
+    // A playstyle chip, by the playstyle's raw value ("Builder"); an unknown one does nothing.
+    Q_INVOKABLE void activateOrSwitchPlaystyle(const QString& playstyle);
+
+signals:
+    void viewModelChanged();
+    void isExpandedChanged();
+    void showAllQuestsChanged();
+    void changed();
+
+private:
+    std::vector<RegionalQuest> quests() const;
+    void genericHaptic();
+    // Banner, its dismissal, a new state version, the save and the change notification, in that order.
+    void announce(const std::string& banner);
+
+    QPointer<GameViewModel> viewModel_;
+    bool isExpanded_ = false;
+    bool showAllQuests_ = false;
+};
+
+} // namespace tessavo

@@ -1,0 +1,688 @@
+#include "Views/Hub/DiplomacyDashboardPresenter.h"
+
+#include <algorithm>
+
+#include "Engine/GameEngineError.h"
+#include "Models/DiplomacyKarmaTier.h"
+#include "Models/TerrainBiome.h"
+#include "Platform/Scheduler.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
+
+namespace tessavo {
+
+namespace {
+
+const std::string localID = GameWorldEngine::localPlayerID;
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+QString text(const std::optional<std::string>& value) { return value ? QString::fromStdString(*value) : QString(); }
+
+DiplomacyDashboardPresenter::ActionButton button(std::string id, std::string title, std::string symbol,
+                                                 std::string variant, std::string tint) {
+    return {std::move(id), std::move(title), std::move(symbol), std::move(variant), std::move(tint)};
+}
+
+QVariantList buttonList(const std::vector<DiplomacyDashboardPresenter::ActionButton>& buttons) {
+    QVariantList list;
+    for (const auto& b : buttons) {
+        list.append(QVariantMap{{"id", text(b.id)},
+                                {"title", text(b.title)},
+                                {"symbol", text(b.symbol)},
+                                {"variant", text(b.variant)},
+                                {"tint", text(b.tint)}});
+    }
+    return list;
+}
+
+QVariantList tileCardList(const std::vector<DiplomacyDashboardPresenter::TileCard>& cards) {
+    QVariantList list;
+    for (const auto& card : cards) {
+        list.append(QVariantMap{{"q", static_cast<qint64>(card.coordinate.q)},
+                                {"r", static_cast<qint64>(card.coordinate.r)},
+                                {"title", text(card.title)},
+                                {"hxText", text(card.hxText)},
+                                {"coordinateText", text(card.coordinateText)},
+                                {"resourcesText", text(card.resourcesText)},
+                                {"selected", card.selected}});
+    }
+    return list;
+}
+
+} // namespace
+
+DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent) : QObject(parent) {}
+
+DiplomacyDashboardPresenter::~DiplomacyDashboardPresenter() = default;
+
+void DiplomacyDashboardPresenter::setViewModel(GameViewModel* viewModel) {
+    if (viewModel == viewModel_) return;
+    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    viewModel_ = viewModel;
+    if (viewModel) {
+        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
+            connect(viewModel, signal, this, &DiplomacyDashboardPresenter::changed);
+    }
+    emit viewModelChanged();
+    emit changed();
+}
+
+PlayerState DiplomacyDashboardPresenter::localPlayer() const {
+    return viewModel_ ? viewModel_->localPlayer() : PlayerState{};
+}
+
+const PlayerState* DiplomacyDashboardPresenter::faction(const std::string& id) const {
+    return viewModel_ ? viewModel_->engine().player(id) : nullptr;
+}
+
+void DiplomacyDashboardPresenter::playLightHaptic() {
+    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
+}
+
+template <typename Command>
+bool DiplomacyDashboardPresenter::runShowingRefusal(Command&& command) {
+    if (!viewModel_) return false;
+    try {
+        command(*viewModel_);
+        return true;
+    } catch (const GameEngineError& refusal) {
+        viewModel_->setErrorBanner(refusal.description());
+    } catch (const std::exception& failure) {
+        viewModel_->setErrorBanner(std::string(failure.what()));
+    }
+    return false;
+}
+
+// ---- Faction list and overview ------------------------------------------------------------------------------
+
+std::vector<PlayerState> DiplomacyDashboardPresenter::discoveredFactions() const {
+    if (!viewModel_) return {};
+    return diplomacy::discoveredFactions(viewModel_->engine(), localPlayer());
+}
+
+DiplomacyDashboardPresenter::Overview DiplomacyDashboardPresenter::overview() const {
+    Overview overview;
+    if (!viewModel_) return overview;
+    const auto& engine = viewModel_->engine();
+    const PlayerState local = localPlayer();
+    const auto factions = discoveredFactions();
+    overview.playerName = local.displayName;
+    overview.tickText = "Tick " + std::to_string(engine.currentTurn());
+    overview.neighborsText = std::to_string(factions.size()) + " Neighbors";
+    overview.tradeRoutes = static_cast<std::int64_t>(engine.tradeRoutes().size());
+    for (const auto& faction : factions) {
+        const auto relation = engine.diplomaticRelation(faction.id);
+        if (relation == DiplomaticRelation::coalitionAlly) ++overview.allies;
+        if (relation == DiplomaticRelation::hostile) ++overview.atWar;
+    }
+    overview.trustValue = diplomacy::trustValue(local);
+    overview.trustColorHex = std::string(colorHex(local.diplomacyKarmaTier()));
+    return overview;
+}
+
+// ---- Faction cards ------------------------------------------------------------------------------------------
+
+std::vector<DiplomacyDashboardPresenter::FactionCard> DiplomacyDashboardPresenter::factionCards() const {
+    std::vector<FactionCard> cards;
+    for (const auto& faction : discoveredFactions()) cards.push_back(factionCard(faction));
+    return cards;
+}
+
+DiplomacyDashboardPresenter::FactionCard DiplomacyDashboardPresenter::factionCard(const PlayerState& faction) const {
+    FactionCard card;
+    if (!viewModel_) return card;
+    const auto& engine = viewModel_->engine();
+    card.id = faction.id;
+    card.displayName = faction.displayName;
+    card.colorHex = faction.factionColorHex;
+    card.relation = engine.diplomaticRelation(faction.id);
+    card.avatarEmoji = diplomacy::avatarEmoji(card.relation);
+    card.badge = diplomacy::relationBadge(card.relation);
+    card.border = diplomacy::cardBorder(card.relation);
+    card.archetype = diplomacy::archetypeFor(faction.id);
+    card.archetypeText = std::string(badgeEmoji(card.archetype)) + " " + std::string(displayName(card.archetype));
+    card.archetypeSummary = std::string(summary(card.archetype));
+    card.hexChip = std::to_string(engine.ownedTileCount(faction.id)) + " Hexes";
+    card.karmaChip = diplomacy::karmaChipText(faction);
+    card.karmaColorHex = std::string(colorHex(faction.diplomacyKarmaTier()));
+    const auto route = diplomacy::firstRouteWithPartner(engine, faction.id);
+    if (route) {
+        card.routeChip = diplomacy::routeChipText(*route);
+        card.routeChipTint = isPaused(route->status) ? "sovereignGold" : "strideEmerald";
+    }
+    card.sharedDefenseLine = diplomacy::sharedDefenseLine(card.relation);
+
+    const auto is = [&](const std::optional<std::string>& selection) { return selection == faction.id; };
+    card.isHXDrawerOpen = is(state_.selectedFactionForSwap);
+    card.isRouteDrawerOpen = is(state_.selectedFactionForRouteBuilder);
+    card.isTileTradeDrawerOpen = is(state_.selectedFactionForTileTrade);
+    if (card.relation == DiplomaticRelation::hostile) return card;
+
+    card.firstRow.push_back(button("declareWar", "Declare War ⚔️", "flag.2.crossed.fill", "destructive", ""));
+    if (card.relation == DiplomaticRelation::neutral)
+        card.firstRow.push_back(button("makeAlly", "Make Ally 🛡️", "shield.lefthalf.filled", "secondary", "diplomaticTeal"));
+    else
+        card.firstRow.push_back(button("endAlliance", "End Alliance", "", "ghost", ""));
+    card.secondRow.push_back(button("sendHX", card.isHXDrawerOpen ? "Close" : "Send HX", "paperplane.fill", "secondary",
+                                    "sovereignGold"));
+    card.secondRow.push_back(button("tradeRoute",
+                                    card.isRouteDrawerOpen ? "Close" : (route ? "Edit Route" : "Trade Route"),
+                                    "tram.fill", "secondary", "strideEmerald"));
+    card.secondRow.push_back(button("tradeTile", card.isTileTradeDrawerOpen ? "Close" : "Trade Tile", "hexagon.fill",
+                                    "secondary", "diplomaticTeal"));
+    return card;
+}
+
+// ---- Drawers ------------------------------------------------------------------------------------------------
+
+std::optional<DiplomacyDashboardPresenter::HXDrawer> DiplomacyDashboardPresenter::hxDrawer() const {
+    if (!state_.selectedFactionForSwap) return std::nullopt;
+    const PlayerState* recipient = faction(*state_.selectedFactionForSwap);
+    if (!recipient) return std::nullopt;
+    const auto bounds =
+        diplomacy::hxTransferBounds(localPlayer().hxBalance, viewModel_->engine().maxReserveHXCapacity(recipient->id),
+                                    recipient->hxBalance, state_.swapOfferedCount);
+    HXDrawer drawer;
+    drawer.factionID = recipient->id;
+    drawer.vaultText =
+        "Vault: " + std::to_string(recipient->hxBalance) + "/" + std::to_string(bounds.capacity) + " HX";
+    drawer.isVaultFull = bounds.headroom == 0;
+    for (const auto amount : diplomacy::quickHXAmounts) {
+        drawer.chips.push_back({amount, "⬡" + std::to_string(amount),
+                                bounds.headroom >= amount && bounds.ownBalance >= amount, amount == bounds.amount});
+    }
+    drawer.amount = bounds.amount;
+    drawer.stepperMaximum = bounds.largestAmount;
+    drawer.canDecrement = bounds.amount > 1;
+    drawer.canIncrement = bounds.amount < bounds.largestAmount;
+    drawer.amountText = "Amount: ⬡" + std::to_string(bounds.amount) + " HX";
+    drawer.sendTitle = bounds.headroom > 0
+                           ? "Send ⬡" + std::to_string(bounds.amount) + " HX to " + recipient->displayName
+                           : std::string("Recipient Vault Full");
+    drawer.sendEnabled = bounds.ownBalance >= bounds.amount && bounds.headroom > 0;
+    return drawer;
+}
+
+std::optional<std::string> DiplomacyDashboardPresenter::routeDrawerText() const {
+    if (!state_.selectedFactionForRouteBuilder) return std::nullopt;
+    const PlayerState* partner = faction(*state_.selectedFactionForRouteBuilder);
+    if (!partner) return std::nullopt;
+    return "Links your Home Base or Market directly to " + partner->displayName +
+           " with a 3D supply caravan, granting both factions +1 Reserve HX/m while peace holds.";
+}
+
+std::optional<DiplomacyDashboardPresenter::TileTradeDrawer> DiplomacyDashboardPresenter::tileTradeDrawer() const {
+    if (!state_.selectedFactionForTileTrade) return std::nullopt;
+    const PlayerState* partner = faction(*state_.selectedFactionForTileTrade);
+    if (!partner) return std::nullopt;
+    auto& engine = viewModel_->engine();
+    const auto own = engine.eligibleTradeableTiles(localID, partner->id);
+    const auto theirs = engine.eligibleTradeableTiles(partner->id, localID);
+
+    TileTradeDrawer drawer;
+    drawer.factionID = partner->id;
+    drawer.badgeText = std::to_string(own.size()) + " Border Hexes";
+    if (own.empty()) {
+        drawer.noTilesText = "No non-Home-Base owned hexes currently share a border with " + partner->displayName +
+                             ". Expand adjacent to trade tiles.";
+        return drawer;
+    }
+    const auto card = [](const HexTile& tile, bool selected) {
+        return TileCard{tile.coordinate,
+                        diplomacy::tileCardTitle(tile),
+                        "⬡" + std::to_string(tile.hx),
+                        tile.coordinate.description(),
+                        tile.naturalResources.isEmpty() ? std::string() : tile.naturalResources.summaryText(),
+                        selected};
+    };
+    for (const auto& tile : own) drawer.ownTiles.push_back(card(tile, state_.offeredBorderTile == tile.coordinate));
+    for (const auto& tile : theirs)
+        drawer.partnerTiles.push_back(card(tile, state_.requestedBorderTile == tile.coordinate));
+    drawer.showsRequestPicker = !theirs.empty();
+    drawer.isGiftSelected = !state_.requestedBorderTile.has_value();
+
+    if (state_.offeredBorderTile) {
+        const HexTile offered = engine.tile(*state_.offeredBorderTile);
+        const std::string offeredText =
+            std::string(shortName(offered.biome)) + " " + offered.coordinate.description();
+        if (state_.requestedBorderTile) {
+            const HexTile requested = engine.tile(*state_.requestedBorderTile);
+            drawer.previewSymbol = "arrow.left.arrow.right.square.fill";
+            drawer.previewText = "Swap " + offeredText + " ⇄ " + std::string(shortName(requested.biome)) + " " +
+                                 requested.coordinate.description();
+        } else {
+            drawer.previewSymbol = "arrow.right.square.fill";
+            drawer.previewText =
+                "Transfer " + offeredText + " (⬡" + std::to_string(offered.hx) + ") → " + partner->displayName;
+        }
+    }
+    drawer.proposeTitle = state_.requestedBorderTile ? "Propose Tile Swap 📜" : "Propose Tile Transfer 📜";
+    drawer.proposeEnabled = state_.offeredBorderTile.has_value();
+    return drawer;
+}
+
+// ---- Pending tile trades and routes -------------------------------------------------------------------------
+
+std::vector<DiplomacyDashboardPresenter::PendingTileTrade> DiplomacyDashboardPresenter::pendingTileTrades() const {
+    std::vector<PendingTileTrade> trades;
+    if (!viewModel_) return trades;
+    const auto& engine = viewModel_->engine();
+    for (const auto& offer : engine.tileTradeOffers()) {
+        if (offer.status != TileTradeOfferStatus::pending) continue;
+        if (offer.proposerID != localID && offer.recipientID != localID) continue;
+        PendingTileTrade trade;
+        trade.id = offer.id;
+        trade.isIncoming = offer.recipientID == localID;
+        const std::string name = engine.playerDisplayName(trade.isIncoming ? offer.proposerID : offer.recipientID);
+        trade.title = trade.isIncoming ? "Incoming Offer from " + name : "Sent Offer to " + name;
+        trade.detail = "Offered: ⬡" + offer.offeredCoordinate.description();
+        if (offer.requestedCoordinate) trade.detail += " ↔ Requested: ⬡" + offer.requestedCoordinate->description();
+        trades.push_back(std::move(trade));
+    }
+    return trades;
+}
+
+std::vector<DiplomacyDashboardPresenter::TradeRouteRow> DiplomacyDashboardPresenter::tradeRouteRows() const {
+    std::vector<TradeRouteRow> rows;
+    if (!viewModel_) return rows;
+    const auto& engine = viewModel_->engine();
+    for (const auto& route : engine.tradeRoutes()) {
+        const PlayerState* partner = engine.player(route.partnerFactionId);
+        const bool carriesGoods = !route.offeredResources.isEmpty() || !route.requestedResources.isEmpty();
+        const bool paused = isPaused(route.status);
+        const std::string label(displayName(route.status));
+        TradeRouteRow row;
+        row.id = route.id;
+        row.symbol = carriesGoods ? "tram.fill" : "cart.fill";
+        row.iconTint = paused ? "sovereignGold" : "strideEmerald";
+        row.title = "Route to " + (partner ? partner->displayName : route.partnerFactionId);
+        row.detail = route.sourceCoordinate.description() + " ➔ " + route.destinationCoordinate.description() +
+                     " • Turns: " + std::to_string(route.turnsActive) + " • Cycles: " +
+                     std::to_string(route.cyclesCompleted);
+        if (carriesGoods) row.scheduleLine = route.scheduleSummaryText() + " • " + label;
+        row.scheduleTint = paused ? "sovereignGold" : "electricCyanText";
+        row.badgeText = paused ? label : "+" + std::to_string(route.yieldBonus) + " HX/turn";
+        row.badgeTint = paused ? "sovereignGold" : "strideEmerald";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// ---- War ----------------------------------------------------------------------------------------------------
+
+std::string DiplomacyDashboardPresenter::warAlertMessage() const {
+    if (state_.factionToDeclareWar) {
+        if (const PlayerState* target = faction(*state_.factionToDeclareWar)) {
+            return "Are you sure you want to declare war on " + target->displayName +
+                   "? Any alliances or trade routes will be severed immediately.";
+        }
+    }
+    return "Are you sure you want to declare war? Attacks will be authorized against their territory.";
+}
+
+void DiplomacyDashboardPresenter::requestWarDeclaration(const QString& factionID) {
+    playLightHaptic();
+    state_.factionToDeclareWar = factionID.toStdString();
+    state_.isShowingWarAlert = true;
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::confirmWarDeclaration() {
+    if (const auto target = state_.factionToDeclareWar) executeWarDeclaration(*target);
+    state_.isShowingWarAlert = false;
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::cancelWarDeclaration() {
+    state_.factionToDeclareWar.reset();
+    state_.isShowingWarAlert = false;
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::executeWarDeclaration(const std::string& targetID) {
+    if (!viewModel_) return;
+    viewModel_->declareWar(targetID);
+    // A refused command leaves the world as it was and its refusal in the error banner: only a war that now
+    // stands is reported.
+    if (viewModel_->engine().diplomaticRelation(targetID) == DiplomaticRelation::hostile) {
+        const PlayerState* target = faction(targetID);
+        showFeedback("⚔️ War declared against " + (target ? target->displayName : targetID) +
+                     ". Attacks are now authorized.");
+    }
+    state_.factionToDeclareWar.reset();
+    emit changed();
+}
+
+// ---- Treaties -----------------------------------------------------------------------------------------------
+
+void DiplomacyDashboardPresenter::formCoalition(const QString& factionID) {
+    const std::string id = factionID.toStdString();
+    if (!runShowingRefusal([&](GameViewModel& vm) { vm.formCoalition(id); })) return;
+    const PlayerState* ally = faction(id);
+    showFeedback("🛡️ Coalition Alliance formed with " + (ally ? ally->displayName : id) +
+                 "! Shared vision and defense active.");
+}
+
+void DiplomacyDashboardPresenter::breakPact(const QString& factionID) {
+    const std::string id = factionID.toStdString();
+    if (!runShowingRefusal([&](GameViewModel& vm) { vm.breakPact(id); })) return;
+    const PlayerState* former = faction(id);
+    showFeedback("⚖️ Non-aggression pact dissolved with " + (former ? former->displayName : id) +
+                 ". Standing is now Neutral.");
+}
+
+void DiplomacyDashboardPresenter::pressFactionButton(const QString& buttonID, const QString& factionID) {
+    if (buttonID == QLatin1String("declareWar")) requestWarDeclaration(factionID);
+    else if (buttonID == QLatin1String("makeAlly")) formCoalition(factionID);
+    else if (buttonID == QLatin1String("endAlliance")) breakPact(factionID);
+    else if (buttonID == QLatin1String("sendHX")) toggleHXDrawer(factionID);
+    else if (buttonID == QLatin1String("tradeRoute")) toggleRouteDrawer(factionID);
+    else if (buttonID == QLatin1String("tradeTile")) toggleTileTradeDrawer(factionID);
+}
+
+// ---- Drawer toggles -----------------------------------------------------------------------------------------
+
+bool DiplomacyDashboardPresenter::toggleDrawer(std::optional<std::string>& selection, const std::string& factionID) {
+    playLightHaptic();
+    if (selection == factionID) {
+        selection.reset();
+        return false;
+    }
+    // One drawer open on the whole dashboard.
+    state_.selectedFactionForSwap.reset();
+    state_.selectedFactionForRouteBuilder.reset();
+    state_.selectedFactionForTileTrade.reset();
+    selection = factionID;
+    return true;
+}
+
+void DiplomacyDashboardPresenter::toggleHXDrawer(const QString& factionID) {
+    toggleDrawer(state_.selectedFactionForSwap, factionID.toStdString());
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::toggleRouteDrawer(const QString& factionID) {
+    toggleDrawer(state_.selectedFactionForRouteBuilder, factionID.toStdString());
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID) {
+    const std::string id = factionID.toStdString();
+    // Closing keeps the chosen tiles until the drawer opens again.
+    if (toggleDrawer(state_.selectedFactionForTileTrade, id)) {
+        state_.offeredBorderTile.reset();
+        if (viewModel_) {
+            const auto own = viewModel_->engine().eligibleTradeableTiles(localID, id);
+            if (!own.empty()) state_.offeredBorderTile = own.front().coordinate;
+        }
+        state_.requestedBorderTile.reset();
+    }
+    emit changed();
+}
+
+// ---- Reserve HX ---------------------------------------------------------------------------------------------
+
+void DiplomacyDashboardPresenter::setSwapOfferedCount(std::int64_t count) {
+    if (count == state_.swapOfferedCount) return;
+    state_.swapOfferedCount = count;
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::stepSwapOfferedCount(int delta) {
+    const auto drawer = hxDrawer();
+    if (!drawer) return;
+    setSwapOfferedCount(std::clamp<std::int64_t>(drawer->amount + delta, 1, drawer->stepperMaximum));
+}
+
+void DiplomacyDashboardPresenter::chooseQuickAmount(int amount) {
+    playLightHaptic();
+    setSwapOfferedCount(amount);
+}
+
+void DiplomacyDashboardPresenter::sendHX() {
+    const auto drawer = hxDrawer();
+    if (!drawer || !drawer->sendEnabled) return;
+    const std::string id = drawer->factionID;
+    const std::int64_t amount = drawer->amount;
+    if (!runShowingRefusal([&](GameViewModel& vm) { vm.sendHX(id, amount); })) return;
+    const PlayerState* recipient = faction(id);
+    showFeedback("🤝 Sent ⬡" + std::to_string(amount) + " Reserve HX to " + (recipient ? recipient->displayName : id) +
+                 ".");
+    state_.selectedFactionForSwap.reset();
+    emit changed();
+}
+
+// ---- Trade routes -------------------------------------------------------------------------------------------
+
+void DiplomacyDashboardPresenter::openTradeRoute() {
+    if (!state_.selectedFactionForRouteBuilder) return;
+    const std::string id = *state_.selectedFactionForRouteBuilder;
+    const bool opened = runShowingRefusal([&](GameViewModel& vm) {
+        vm.openTradeRoute(id, std::nullopt, std::nullopt, 3, ResourceBundle::zero(), ResourceBundle::zero());
+    });
+    if (!opened) return;
+    const PlayerState* partner = faction(id);
+    showFeedback("🚆 Caravan trade route opened with " + (partner ? partner->displayName : id) + " (+1 HX/m)!");
+    state_.selectedFactionForRouteBuilder.reset();
+    emit changed();
+}
+
+// ---- Border tile trades -------------------------------------------------------------------------------------
+
+void DiplomacyDashboardPresenter::chooseOfferedTile(int q, int r) {
+    playLightHaptic();
+    state_.offeredBorderTile = HexCoordinate{q, r};
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::chooseRequestedTile(int q, int r) {
+    playLightHaptic();
+    state_.requestedBorderTile = HexCoordinate{q, r};
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::chooseGift() {
+    playLightHaptic();
+    state_.requestedBorderTile.reset();
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::proposeTileTrade() {
+    if (!state_.selectedFactionForTileTrade || !state_.offeredBorderTile) return;
+    const std::string id = *state_.selectedFactionForTileTrade;
+    const HexCoordinate offered = *state_.offeredBorderTile;
+    const auto requested = state_.requestedBorderTile;
+    std::optional<TileTradeOffer> offer;
+    const bool proposed = runShowingRefusal([&](GameViewModel& vm) {
+        offer = vm.proposeTileTrade(id, offered, requested, ResourceBundle::zero(), ResourceBundle::zero());
+    });
+    if (!proposed) return;
+    const PlayerState* partner = faction(id);
+    const std::string name = partner ? partner->displayName : id;
+    const auto status = offer ? offer->status : TileTradeOfferStatus::pending;
+    if (status == TileTradeOfferStatus::declined)
+        showFeedback("✖️ " + name + " declined the border tile trade.");
+    else if (status == TileTradeOfferStatus::accepted)
+        showFeedback("🤝 Border tile trade accepted by " + name + "!");
+    else
+        showFeedback("📜 Proposed border hex trade (" + offered.description() + ") to " + name + ".");
+    state_.selectedFactionForTileTrade.reset();
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::acceptTileTrade(const QString& offerID) {
+    if (!viewModel_) return;
+    const std::string id = offerID.toStdString();
+    std::string counterpart;
+    for (const auto& offer : viewModel_->engine().tileTradeOffers())
+        if (offer.id == id) counterpart = offer.recipientID == localID ? offer.proposerID : offer.recipientID;
+    const std::string name = viewModel_->engine().playerDisplayName(counterpart);
+    if (!runShowingRefusal([&](GameViewModel& vm) { vm.respondTileTrade(id, true); })) return;
+    showFeedback("🤝 Border hex trade completed with " + name + "!");
+}
+
+void DiplomacyDashboardPresenter::declineTileTrade(const QString& offerID) {
+    if (!viewModel_) return;
+    try {
+        viewModel_->respondTileTrade(offerID.toStdString(), false);
+    } catch (const std::exception&) {
+        // An offer already answered or gone: nothing to tell.
+    }
+}
+
+// ---- Appearance, feedback -----------------------------------------------------------------------------------
+
+void DiplomacyDashboardPresenter::contentAppeared() {
+    if (!viewModel_) return;
+    const auto preselected = viewModel_->preselectedTileForTrade();
+    if (!preselected) return;
+    state_.offeredBorderTile = *preselected;
+    auto& engine = viewModel_->engine();
+    for (const auto& candidate : discoveredFactions()) {
+        if (engine.diplomaticRelation(candidate.id) == DiplomaticRelation::hostile) continue;
+        if (!engine.isCoordinateAdjacentToRegion(*preselected, candidate.id)) continue;
+        state_.selectedFactionForTileTrade = candidate.id;
+        break;
+    }
+    viewModel_->setPreselectedTileForTrade(std::nullopt);
+    emit changed();
+}
+
+void DiplomacyDashboardPresenter::done() { playLightHaptic(); }
+
+void DiplomacyDashboardPresenter::showFeedback(const std::string& message) {
+    state_.actionFeedbackMessage = message;
+    emit changed();
+    playLightHaptic();
+    if (!viewModel_) return;
+    auto timer = viewModel_->environment().scheduler->makeTimer([this, message] { clearFeedbackIfStill(message); });
+    timer->start(feedbackSeconds, false);
+    feedbackChecks_.push_back(std::move(timer));
+}
+
+void DiplomacyDashboardPresenter::clearFeedbackIfStill(const std::string& message) {
+    // A newer, different line outlives this check; the same text posted again does not.
+    if (state_.actionFeedbackMessage != message) return;
+    state_.actionFeedbackMessage.reset();
+    emit changed();
+}
+
+// ---- For the screen -----------------------------------------------------------------------------------------
+
+QString DiplomacyDashboardPresenter::qmlSelectedFactionForSwap() const { return text(state_.selectedFactionForSwap); }
+QString DiplomacyDashboardPresenter::qmlSelectedFactionForRouteBuilder() const {
+    return text(state_.selectedFactionForRouteBuilder);
+}
+QString DiplomacyDashboardPresenter::qmlSelectedFactionForTileTrade() const {
+    return text(state_.selectedFactionForTileTrade);
+}
+QString DiplomacyDashboardPresenter::qmlActionFeedbackMessage() const { return text(state_.actionFeedbackMessage); }
+
+QVariantMap DiplomacyDashboardPresenter::qmlOverview() const {
+    const auto o = overview();
+    return {{"playerName", text(o.playerName)},         {"tickText", text(o.tickText)},
+            {"neighborsText", text(o.neighborsText)},   {"tradeRoutes", QString::number(o.tradeRoutes)},
+            {"allies", QString::number(o.allies)},      {"atWar", QString::number(o.atWar)},
+            {"trustValue", text(o.trustValue)},         {"trustColorHex", text(o.trustColorHex)}};
+}
+
+QVariantList DiplomacyDashboardPresenter::qmlFactionCards() const {
+    QVariantList list;
+    for (const auto& c : factionCards()) {
+        list.append(QVariantMap{{"id", text(c.id)},
+                                {"displayName", text(c.displayName)},
+                                {"colorHex", text(c.colorHex)},
+                                {"avatarEmoji", text(c.avatarEmoji)},
+                                {"relationText", text(c.badge.text)},
+                                {"relationEmoji", text(c.badge.emoji)},
+                                {"relationTint", text(c.badge.tint)},
+                                {"borderTint", text(c.border.tint)},
+                                {"borderOpacity", c.border.opacity},
+                                {"archetypeText", text(c.archetypeText)},
+                                {"archetypeSummary", text(c.archetypeSummary)},
+                                {"hexChip", text(c.hexChip)},
+                                {"karmaChip", text(c.karmaChip)},
+                                {"karmaColorHex", text(c.karmaColorHex)},
+                                {"routeChip", text(c.routeChip)},
+                                {"routeChipTint", text(c.routeChipTint)},
+                                {"sharedDefenseLine", text(c.sharedDefenseLine)},
+                                {"isHostile", c.relation == DiplomaticRelation::hostile},
+                                {"firstRow", buttonList(c.firstRow)},
+                                {"secondRow", buttonList(c.secondRow)},
+                                {"isHXDrawerOpen", c.isHXDrawerOpen},
+                                {"isRouteDrawerOpen", c.isRouteDrawerOpen},
+                                {"isTileTradeDrawerOpen", c.isTileTradeDrawerOpen}});
+    }
+    return list;
+}
+
+QVariantMap DiplomacyDashboardPresenter::qmlHXDrawer() const {
+    const auto drawer = hxDrawer();
+    if (!drawer) return {};
+    QVariantList chips;
+    for (const auto& chip : drawer->chips) {
+        chips.append(QVariantMap{{"amount", static_cast<qint64>(chip.amount)},
+                                 {"title", text(chip.title)},
+                                 {"enabled", chip.enabled},
+                                 {"highlighted", chip.highlighted}});
+    }
+    return {{"factionID", text(drawer->factionID)},
+            {"vaultText", text(drawer->vaultText)},
+            {"isVaultFull", drawer->isVaultFull},
+            {"chips", chips},
+            {"amount", static_cast<qint64>(drawer->amount)},
+            {"stepperMaximum", static_cast<qint64>(drawer->stepperMaximum)},
+            {"canDecrement", drawer->canDecrement},
+            {"canIncrement", drawer->canIncrement},
+            {"amountText", text(drawer->amountText)},
+            {"sendTitle", text(drawer->sendTitle)},
+            {"sendEnabled", drawer->sendEnabled}};
+}
+
+QString DiplomacyDashboardPresenter::qmlRouteDrawerText() const { return text(routeDrawerText()); }
+
+QVariantMap DiplomacyDashboardPresenter::qmlTileTradeDrawer() const {
+    const auto drawer = tileTradeDrawer();
+    if (!drawer) return {};
+    return {{"factionID", text(drawer->factionID)},
+            {"badgeText", text(drawer->badgeText)},
+            {"hasOwnTiles", !drawer->noTilesText.has_value()},
+            {"noTilesText", text(drawer->noTilesText)},
+            {"previewSymbol", text(drawer->previewSymbol)},
+            {"previewText", text(drawer->previewText)},
+            {"ownTiles", tileCardList(drawer->ownTiles)},
+            {"partnerTiles", tileCardList(drawer->partnerTiles)},
+            {"showsRequestPicker", drawer->showsRequestPicker},
+            {"isGiftSelected", drawer->isGiftSelected},
+            {"proposeTitle", text(drawer->proposeTitle)},
+            {"proposeEnabled", drawer->proposeEnabled}};
+}
+
+QVariantList DiplomacyDashboardPresenter::qmlPendingTileTrades() const {
+    QVariantList list;
+    for (const auto& trade : pendingTileTrades()) {
+        list.append(QVariantMap{{"id", text(trade.id)},
+                                {"isIncoming", trade.isIncoming},
+                                {"title", text(trade.title)},
+                                {"detail", text(trade.detail)}});
+    }
+    return list;
+}
+
+QVariantList DiplomacyDashboardPresenter::qmlTradeRouteRows() const {
+    QVariantList list;
+    for (const auto& row : tradeRouteRows()) {
+        list.append(QVariantMap{{"id", text(row.id)},
+                                {"symbol", text(row.symbol)},
+                                {"iconTint", text(row.iconTint)},
+                                {"title", text(row.title)},
+                                {"detail", text(row.detail)},
+                                {"scheduleLine", text(row.scheduleLine)},
+                                {"scheduleTint", text(row.scheduleTint)},
+                                {"badgeText", text(row.badgeText)},
+                                {"badgeTint", text(row.badgeTint)}});
+    }
+    return list;
+}
+
+} // namespace tessavo

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+
+namespace tessavo {
+
+class GameViewModel;
+struct InboxItem;
+
+// The inbox feed's own state (the active filter and the feed-wide counter-offer editor) and every text and
+// enabled rule of its pills, header and cards, read from the view model at each redraw. One presenter lives
+// as long as one feed view: a new feed starts on "All" with the editor closed at its first values.
+class InboxFeedPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(QString activeFilter READ activeFilter NOTIFY changed)
+    // {id, title, count, selected} per visible pill.
+    Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
+    Q_PROPERTY(QString headerText READ headerText NOTIFY changed)
+    Q_PROPERTY(bool hasUnread READ hasUnread NOTIFY changed)
+    Q_PROPERTY(bool showsClear READ showsClear NOTIFY changed)
+    // One map per shown item, newest first (see cardFor).
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(QString counteringItemID READ counteringItemID NOTIFY changed)
+    Q_PROPERTY(QString counterOfferedType READ counterOfferedType NOTIFY changed)
+    Q_PROPERTY(int counterOfferedCount READ counterOfferedCount NOTIFY changed)
+    Q_PROPERTY(QString counterRequestedType READ counterRequestedType NOTIFY changed)
+    Q_PROPERTY(int counterRequestedCount READ counterRequestedCount NOTIFY changed)
+    // {id, text} per resource: "🪵 Wood", "💧 Water", "🪨 Stone".
+    Q_PROPERTY(QVariantList resourceOptions READ resourceOptions CONSTANT)
+
+public:
+    static constexpr int counterMinimum = 1;
+    static constexpr int counterMaximum = 20;
+
+    explicit InboxFeedPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    QString activeFilter() const { return activeFilter_; }
+    QVariantList filters() const;
+    QString headerText() const;
+    bool hasUnread() const;
+    bool showsClear() const;
+    QVariantList cards() const;
+    QString counteringItemID() const { return counteringItemID_; }
+    QString counterOfferedType() const { return counterOfferedType_; }
+    int counterOfferedCount() const { return counterOfferedCount_; }
+    QString counterRequestedType() const { return counterRequestedType_; }
+    int counterRequestedCount() const { return counterRequestedCount_; }
+    QVariantList resourceOptions() const;
+
+    // A pill: the filter, then the generic haptic (also for the pill already chosen).
+    Q_INVOKABLE void chooseFilter(const QString& filter);
+    Q_INVOKABLE void clearAll();
+    // Marks the item read, flies the camera to its hex, then asks the host to close.
+    Q_INVOKABLE void flyToHex(const QString& itemID);
+    Q_INVOKABLE void accept(const QString& itemID);
+    Q_INVOKABLE void decline(const QString& itemID);
+    // Opens the editor on the item, or closes it when it is open there.
+    Q_INVOKABLE void toggleCounter(const QString& itemID);
+    Q_INVOKABLE void cancelCounter();
+    Q_INVOKABLE void sendCounter(const QString& itemID);
+    // The steppers keep to 1 ... 20.
+    Q_INVOKABLE void stepCounterOffered(int delta);
+    Q_INVOKABLE void stepCounterRequested(int delta);
+    Q_INVOKABLE void setCounterOfferedType(const QString& type);
+    Q_INVOKABLE void setCounterRequestedType(const QString& type);
+    // The stand-alone sheet's "Done".
+    Q_INVOKABLE void playDismissHaptic();
+
+signals:
+    void viewModelChanged();
+    void changed();
+    // The host closes itself (the stand-alone sheet, or the whole hub).
+    void dismissRequested();
+
+private:
+    QVariantMap cardFor(const InboxItem& item) const;
+    const InboxItem* findItem(const QString& itemID) const;
+
+    QPointer<GameViewModel> viewModel_;
+    QString activeFilter_;
+    QString counteringItemID_;
+    QString counterOfferedType_;
+    int counterOfferedCount_ = 2;
+    QString counterRequestedType_;
+    int counterRequestedCount_ = 1;
+};
+
+} // namespace tessavo

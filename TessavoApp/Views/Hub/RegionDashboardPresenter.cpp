@@ -1,0 +1,356 @@
+#include "Views/Hub/RegionDashboardPresenter.h"
+
+#include "Models/FactionColorPreset.h"
+#include "Models/RegionalImprovement.h"
+#include "Models/TileBookmark.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+namespace tessavo {
+
+namespace {
+
+using namespace worldhub;
+
+const std::string localID = GameWorldEngine::localPlayerID;
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+double multiTapGapSeconds() {
+    const auto* hints = QGuiApplication::styleHints();
+    return (hints ? hints->mouseDoubleClickInterval() : 400) / 1000.0;
+}
+
+QVariantMap tabEntry(const QString& id, const QString& title, const QString& symbol, const QString& badge,
+                     const QString& badgeColor, bool selected) {
+    return {{"id", id}, {"title", title}, {"symbol", symbol}, {"badge", badge}, {"badgeColor", badgeColor},
+            {"selected", selected}};
+}
+
+} // namespace
+
+RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
+    : QObject(parent), footerTaps_(developerUnlockTapCount, multiTapGapSeconds()) {}
+
+void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
+    if (viewModel_ == viewModel) return;
+    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    viewModel_ = viewModel;
+    if (viewModel_) {
+        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
+                            &GameViewModel::unreadInboxCountChanged, &GameViewModel::selectedDashboardTabChanged,
+                            &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::remoteShardFeedChanged,
+                            &GameViewModel::presenceRevisionChanged, &GameViewModel::bookmarksChanged,
+                            &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
+                            &GameViewModel::isPlacingHomeBaseChanged})
+            connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
+    }
+    emit viewModelChanged();
+    emit changed();
+}
+
+// ---- Sections and tabs --------------------------------------------------------------------------------------
+
+QString RegionDashboardPresenter::activeHubSection() const { return qs(rawValue(activeHubSection_)); }
+
+QVariantList RegionDashboardPresenter::sections() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    for (const auto section : allCases<WorldHubSection>()) {
+        QString badge;
+        QString badgeColor;
+        if (section == WorldHubSection::world) {
+            badge = QString::number(viewModel_->onlinePlayersCount());
+            badgeColor = QStringLiteral("strideEmerald");
+        } else if (section == WorldHubSection::inbox) {
+            if (const auto text = inboxSectionBadge(viewModel_->unreadInboxCount())) badge = qs(*text);
+            badgeColor = QStringLiteral("hostileCrimson");
+        }
+        const QString id = qs(rawValue(section));
+        list.append(tabEntry(id, id, qs(systemImage(section)), badge, badgeColor, section == activeHubSection_));
+    }
+    return list;
+}
+
+QString RegionDashboardPresenter::selectedTab() const {
+    return viewModel_ ? qs(rawValue(viewModel_->selectedDashboardTab())) : QString();
+}
+
+QVariantList RegionDashboardPresenter::tabs() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    for (const auto tab : allCases<RegionDashboardTab>()) {
+        const QString badge =
+            tab == RegionDashboardTab::players ? QString::number(viewModel_->onlinePlayersCount()) : QString();
+        list.append(tabEntry(qs(rawValue(tab)), qs(title(tab)), qs(systemImage(tab)), badge,
+                             QStringLiteral("strideEmerald"), tab == viewModel_->selectedDashboardTab()));
+    }
+    return list;
+}
+
+void RegionDashboardPresenter::appeared() {
+    if (viewModel_) viewModel_->refreshShardFeed(true);
+}
+
+void RegionDashboardPresenter::selectSection(const QString& section) {
+    if (!viewModel_) return;
+    if (const auto chosen = fromRawValue<WorldHubSection>(section.toStdString())) activeHubSection_ = *chosen;
+    emit changed();
+    genericHaptic();
+}
+
+void RegionDashboardPresenter::selectTab(const QString& tab) {
+    if (!viewModel_) return;
+    const auto chosen = fromRawValue<RegionDashboardTab>(tab.toStdString());
+    if (!chosen) return;
+    viewModel_->setSelectedDashboardTab(*chosen);
+    if (*chosen == RegionDashboardTab::shardFeed) viewModel_->refreshShardFeed(true);
+    genericHaptic();
+}
+
+void RegionDashboardPresenter::done() {
+    if (!viewModel_) return;
+    genericHaptic();
+    dismiss();
+}
+
+// Taps are timed on the view model's clock, which tests hold still.
+void RegionDashboardPresenter::tapVersionFooter() {
+    if (viewModel_) tapVersionFooter(viewModel_->now().timeIntervalSinceReferenceDate);
+}
+
+void RegionDashboardPresenter::tapVersionFooter(double atSeconds) {
+    if (viewModel_ && footerTaps_.tap(atSeconds)) viewModel_->unlockDeveloperMode();
+}
+
+// ---- Danger zone --------------------------------------------------------------------------------------------
+
+void RegionDashboardPresenter::askClearPlayerData() {
+    // The zone, and so its dialogs, exist only once developer mode is unlocked.
+    if (!showsDangerZone()) return;
+    showingClearPlayerConfirmation_ = true;
+    emit changed();
+}
+
+void RegionDashboardPresenter::askResetServer() {
+    if (!showsDangerZone()) return;
+    showingResetServerConfirmation_ = true;
+    emit changed();
+}
+
+void RegionDashboardPresenter::cancelDialogs() {
+    showingClearPlayerConfirmation_ = showingResetServerConfirmation_ = false;
+    emit changed();
+}
+
+void RegionDashboardPresenter::confirmClearPlayerData() {
+    if (!viewModel_ || !showingClearPlayerConfirmation_) return;
+    showingClearPlayerConfirmation_ = false;
+    emit changed();
+    // The view model refuses (with its banner) where developer tools may not change this backend.
+    viewModel_->clearPlayerData();
+    dismiss();
+}
+
+void RegionDashboardPresenter::confirmResetServer() {
+    if (!viewModel_ || !showingResetServerConfirmation_) return;
+    showingResetServerConfirmation_ = false;
+    emit changed();
+    viewModel_->resetServer();
+    dismiss();
+}
+
+// ---- My Region ----------------------------------------------------------------------------------------------
+
+QVariantMap RegionDashboardPresenter::economy() const {
+    if (!viewModel_) return {};
+    auto& engine = viewModel_->engine();
+    const PlayerState player = viewModel_->localPlayer();
+    return {{"turnText", "Turn " + QString::number(engine.currentTurn())},
+            {"playerName", qs(viewModel_->effectivePlayerDisplayName())},
+            {"ownedHexes", QString::number(engine.ownedTileCount(localID))},
+            {"reserveText", "⬡" + QString::number(player.hxBalance)},
+            {"yieldText", "+" + QString::number(engine.turnHXIncome(localID))},
+            {"isPrivacySafe", player.isPrivacySafeHomeBase}};
+}
+
+QVariantList RegionDashboardPresenter::blueprints() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    const auto& engine = viewModel_->engine();
+    for (const auto structure : allCases<RegionalImprovement>()) {
+        const auto kind = category(structure);
+        list.append(QVariantMap{
+            {"id", qs(rawValue(structure))},
+            {"category", qs(rawValue(kind))},
+            {"categoryTint", kind == StructureCategory::economy ? "strideEmerald" : "hostileCrimson"},
+            {"requirement", qs(requirementChipText(engine.buildMinimumTileHX(structure, localID),
+                                                   engine.buildStackCompressionCost(structure, localID)))},
+            {"description", qs(description(structure))}});
+    }
+    return list;
+}
+
+QVariantList RegionDashboardPresenter::bookmarks() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    auto& engine = viewModel_->engine();
+    for (const auto& bookmark : engine.sortedTileBookmarks()) {
+        const QString name = qs(bookmark.name);
+        list.append(QVariantMap{
+            {"q", static_cast<int>(bookmark.coordinate.q)},
+            {"r", static_cast<int>(bookmark.coordinate.r)},
+            {"name", name},
+            {"tagLabel", qs(rawValue(bookmark.tag))},
+            {"emoji", qs(emoji(bookmark.tag))},
+            {"tint", qs(tintHex(bookmark.tag))},
+            {"location", qs(bookmarkLocationText(bookmark.coordinate, engine.tile(bookmark.coordinate).hx))},
+            {"deleteName", "Delete " + name + " Bookmark"}});
+    }
+    return list;
+}
+
+QVariantList RegionDashboardPresenter::regionSwatches() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    const std::string current = viewModel_->localFactionColorHex();
+    for (const auto& preset : FactionColorPreset::curatedRegionColors())
+        list.append(QVariantMap{{"id", qs(preset.id)}, {"name", qs(preset.name)}, {"hex", qs(preset.hex)},
+                                {"selected", isSwatchSelected(current, preset.hex)}});
+    return list;
+}
+
+QVariantList RegionDashboardPresenter::avatarSwatches() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    const std::string current = viewModel_->localAvatarColorHex();
+    for (const auto& preset : FactionColorPreset::curatedAvatarColorways())
+        list.append(QVariantMap{{"id", qs(preset.id)}, {"name", qs(preset.name)}, {"hex", qs(preset.hex)},
+                                {"selected", isSwatchSelected(current, preset.hex)}});
+    return list;
+}
+
+bool RegionDashboardPresenter::matchRegionEnabled() const {
+    return viewModel_ && viewModel_->localPlayer().avatarColorHex.has_value();
+}
+
+bool RegionDashboardPresenter::showsDangerZone() const { return viewModel_ && viewModel_->isDeveloperModeUnlocked(); }
+
+// ---- Players and feed ---------------------------------------------------------------------------------------
+
+QString RegionDashboardPresenter::onlineText() const {
+    return viewModel_ ? QString::number(viewModel_->onlinePlayersCount()) + QStringLiteral(" Online") : QString();
+}
+
+QVariantList RegionDashboardPresenter::players() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    const auto& engine = viewModel_->engine();
+    const Date now = viewModel_->now();
+    const std::string localColor = viewModel_->localFactionColorHex();
+    for (const auto& player : viewModel_->dashboardPlayers()) {
+        const bool isLocal = player.id == localID;
+        const auto relation = engine.diplomaticRelation(player.id);
+        const bool canJump = viewModel_->canJumpToBase(player);
+        const auto badge = relationBadge(relation);
+        const auto base = baseChip(player.hasPlacedBase, canJump, player.homeBaseCoordinate);
+        list.append(QVariantMap{
+            {"id", qs(player.id)},
+            {"name", qs(player.displayName)},
+            {"isLocal", isLocal},
+            {"dotColor", qs(dotColorHex(isLocal, localColor, relation, player.factionColorHex))},
+            {"badgeText", isLocal ? QStringLiteral("YOU") : qs(badge.text)},
+            {"badgeColor", isLocal ? QStringLiteral("electricCyanText") : qs(badge.colorHex)},
+            {"isOnline", viewModel_->isPlayerOnline(player, now)},
+            {"tiles", QString::number(engine.ownedTileCount(player.id))},
+            {"hx", "⬡" + QString::number(player.hxBalance)},
+            {"trust", qs(trustChipValue(player.diplomacyKarma))},
+            {"trustColor", qs(trustChipColorHex(player.diplomacyKarma))},
+            {"baseTitle", qs(base.title)},
+            {"baseWide", qs(base.wideValue)},
+            {"baseStacked", qs(base.stackedValue)},
+            {"baseTint", qs(base.tint)},
+            {"canJump", canJump}});
+    }
+    return list;
+}
+
+QVariantList RegionDashboardPresenter::feedEvents() const {
+    QVariantList list;
+    if (!viewModel_) return list;
+    const auto merged = viewModel_->mergedShardFeed();
+    for (std::size_t i = 0; i < merged.size() && i < shownFeedEventLimit; ++i) {
+        const auto& event = merged[i];
+        list.append(QVariantMap{{"id", qs(event.id.uuidString())},
+                                {"message", qs(event.message)},
+                                {"meta", qs(feedMetaText(event.shardID, event.timestamp))},
+                                {"hasCoordinate", event.affectedCoordinate.has_value()}});
+    }
+    return list;
+}
+
+QString RegionDashboardPresenter::versionText() const { return qs(versionFooterText()); }
+
+// ---- Controls -----------------------------------------------------------------------------------------------
+
+void RegionDashboardPresenter::refreshFeed() {
+    if (viewModel_) viewModel_->refreshShardFeed(true);
+}
+
+void RegionDashboardPresenter::flyToPlayer(const QString& playerID) {
+    if (!viewModel_) return;
+    viewModel_->flyToPlayerBase(playerID);
+    dismiss();
+}
+
+void RegionDashboardPresenter::flyToEvent(const QString& eventID) {
+    if (!viewModel_) return;
+    viewModel_->flyToShardEvent(eventID);
+    dismiss();
+}
+
+void RegionDashboardPresenter::flyToBookmark(int q, int r) {
+    if (!viewModel_) return;
+    if (const auto found = viewModel_->bookmark(HexCoordinate{q, r})) viewModel_->flyToBookmark(*found);
+    dismiss();
+}
+
+void RegionDashboardPresenter::deleteBookmark(int q, int r) {
+    if (viewModel_) viewModel_->removeTileBookmark(HexCoordinate{q, r});
+}
+
+void RegionDashboardPresenter::chooseRegionColor(const QString& hex) {
+    if (viewModel_) viewModel_->setCustomFactionColor(hex);
+}
+
+void RegionDashboardPresenter::chooseAvatarColor(const QString& hex) {
+    if (viewModel_ && !hex.isEmpty()) viewModel_->setCustomAvatarColorway(std::optional<std::string>(hex.toStdString()));
+}
+
+void RegionDashboardPresenter::matchRegion() {
+    if (matchRegionEnabled()) viewModel_->setCustomAvatarColorway(std::optional<std::string>());
+}
+
+void RegionDashboardPresenter::togglePrivacySafe() {
+    if (!viewModel_) return;
+    viewModel_->togglePrivacySafeHomeMode();
+    // The switch shows the engine's flag, whatever the command did.
+    emit changed();
+}
+
+void RegionDashboardPresenter::rename() {
+    if (!viewModel_) return;
+    dismiss();
+    viewModel_->openDisplayNameEditor();
+}
+
+void RegionDashboardPresenter::dismiss() {
+    if (viewModel_) viewModel_->setIsShowingRegionSheet(false);
+}
+
+void RegionDashboardPresenter::genericHaptic() { viewModel_->feedback().perform(FeedbackCue::genericHaptic); }
+
+} // namespace tessavo

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Views/Hub/WorldHubRules.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace tessavo {
+
+class GameViewModel;
+
+// The World hub sheet's own state (the active section and the two confirmation dialogs) and every text,
+// badge, colour and enabled rule of its sections, read from the view model at each redraw. One presenter
+// lives as long as one presentation of the sheet, so each presentation starts on the World section with both
+// dialogs closed; the World sub-tab is the view model's and survives.
+class RegionDashboardPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // {id, title, symbol, badge ("" for none), badgeColor, selected} per section and per World sub-tab.
+    Q_PROPERTY(QString activeHubSection READ activeHubSection NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY changed)
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+    Q_PROPERTY(bool showingClearPlayerConfirmation READ showingClearPlayerConfirmation NOTIFY changed)
+    Q_PROPERTY(bool showingResetServerConfirmation READ showingResetServerConfirmation NOTIFY changed)
+
+    // ---- My Region ----
+    Q_PROPERTY(QVariantMap economy READ economy NOTIFY changed)
+    Q_PROPERTY(QVariantList blueprints READ blueprints NOTIFY changed)
+    Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY changed)
+    Q_PROPERTY(QVariantList regionSwatches READ regionSwatches NOTIFY changed)
+    Q_PROPERTY(QVariantList avatarSwatches READ avatarSwatches NOTIFY changed)
+    Q_PROPERTY(bool matchRegionEnabled READ matchRegionEnabled NOTIFY changed)
+    Q_PROPERTY(bool showsDangerZone READ showsDangerZone NOTIFY changed)
+
+    // ---- Players and feed ----
+    Q_PROPERTY(QString onlineText READ onlineText NOTIFY changed)
+    Q_PROPERTY(QVariantList players READ players NOTIFY changed)
+    Q_PROPERTY(QVariantList feedEvents READ feedEvents NOTIFY changed)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+
+public:
+    explicit RegionDashboardPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    QString activeHubSection() const;
+    QVariantList sections() const;
+    QString selectedTab() const;
+    QVariantList tabs() const;
+    bool showingClearPlayerConfirmation() const { return showingClearPlayerConfirmation_; }
+    bool showingResetServerConfirmation() const { return showingResetServerConfirmation_; }
+
+    QVariantMap economy() const;
+    QVariantList blueprints() const;
+    QVariantList bookmarks() const;
+    QVariantList regionSwatches() const;
+    QVariantList avatarSwatches() const;
+    bool matchRegionEnabled() const;
+    bool showsDangerZone() const;
+
+    QString onlineText() const;
+    QVariantList players() const;
+    // The 25 newest events of the merged feed: {id, message, meta, hasCoordinate}.
+    QVariantList feedEvents() const;
+    QString versionText() const;
+
+    // ---- Frame ----
+    // The sheet appeared: a forced feed refresh.
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void selectSection(const QString& section);
+    // The tab; the World Feed tab also forces a feed refresh.
+    Q_INVOKABLE void selectTab(const QString& tab);
+    // "Done": the generic haptic, then the sheet closes.
+    Q_INVOKABLE void done();
+    // One tap on the version footer (at the view model's time, or at `atSeconds`); the seventh in a row
+    // unlocks developer mode.
+    Q_INVOKABLE void tapVersionFooter();
+    void tapVersionFooter(double atSeconds);
+
+    // ---- Danger zone ----
+    Q_INVOKABLE void askClearPlayerData();
+    Q_INVOKABLE void askResetServer();
+    Q_INVOKABLE void cancelDialogs();
+    Q_INVOKABLE void confirmClearPlayerData();
+    Q_INVOKABLE void confirmResetServer();
+
+    // ---- Sub-tab controls; the camera jumps close the sheet ----
+    Q_INVOKABLE void refreshFeed();
+    Q_INVOKABLE void flyToPlayer(const QString& playerID);
+    Q_INVOKABLE void flyToEvent(const QString& eventID);
+    Q_INVOKABLE void flyToBookmark(int q, int r);
+    Q_INVOKABLE void deleteBookmark(int q, int r);
+    Q_INVOKABLE void chooseRegionColor(const QString& hex);
+    Q_INVOKABLE void chooseAvatarColor(const QString& hex);
+    Q_INVOKABLE void matchRegion();
+    Q_INVOKABLE void togglePrivacySafe();
+    Q_INVOKABLE void rename();
+    // Closes the sheet (the inbox section's closing action too).
+    Q_INVOKABLE void dismiss();
+
+signals:
+    void viewModelChanged();
+    void changed();
+
+private:
+    void genericHaptic();
+
+    QPointer<GameViewModel> viewModel_;
+    WorldHubSection activeHubSection_ = WorldHubSection::world;
+    bool showingClearPlayerConfirmation_ = false;
+    bool showingResetServerConfirmation_ = false;
+    worldhub::MultiTapCounter footerTaps_;
+};
+
+} // namespace tessavo

@@ -1,0 +1,696 @@
+#include "Views/Inspector/TileInspectorPresenter.h"
+
+#include "Services/DesignSystem/TessavoLayout.h"
+#include "Services/DesignSystem/TessavoPalette.h"
+#include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
+#include "Views/HUD/StandardColors.h"
+#include "Views/Inspector/TileInspectorRules.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tessavo {
+
+namespace {
+
+const std::string local = GameWorldEngine::localPlayerID;
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
+
+// An opaque sRGB colour as "#RRGGBB".
+std::string rgb(double r, double g, double b) {
+    const auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", channel(r), channel(g), channel(b));
+    return hex;
+}
+
+// The gradients and foregrounds of the bars' primary buttons.
+struct Fill {
+    std::string top;
+    std::string bottom;
+    std::string foreground;
+};
+const Fill cyanFill{rgb(0.14, 0.93, 1.0), rgb(0.0, 0.75, 0.94), "onCyanFill"};
+const Fill stackFill{rgb(0.055, 0.647, 0.914), rgb(0.008, 0.518, 0.78), "white"};
+const Fill warFill{rgb(1.0, 0.8, 0.22), rgb(0.9, 0.58, 0.04), "onCyanFill"};
+const Fill attackFill{rgb(0.96, 0.28, 0.34), rgb(0.78, 0.14, 0.2), "white"};
+const Fill indigoFill{"settlerIndigo@0.92", "settlerIndigo", "white"};
+const Fill tealFill{"diplomaticTeal@0.92", "diplomaticTeal", "white"};
+
+InspectorDockButton primary(std::string id, std::string title, std::string symbol, const Fill& fill, bool enabled) {
+    InspectorDockButton button;
+    button.kind = "primary";
+    button.id = std::move(id);
+    button.title = std::move(title);
+    button.symbol = std::move(symbol);
+    button.enabled = enabled;
+    button.top = fill.top;
+    button.bottom = fill.bottom;
+    button.foreground = fill.foreground;
+    button.accessibilityLabel = button.title;
+    return button;
+}
+
+InspectorDockButton secondary(std::string id, std::string title, std::string symbol, std::string tint, bool active) {
+    InspectorDockButton button;
+    button.kind = "secondary";
+    button.id = std::move(id);
+    button.title = std::move(title);
+    button.symbol = std::move(symbol);
+    button.tint = std::move(tint);
+    button.active = active;
+    button.accessibilityLabel = button.title;
+    return button;
+}
+
+InspectorDockButton stackButton(std::string id, const HexCoordinate& onto, bool enabled, bool autoLift,
+                                bool overridesTap) {
+    InspectorDockButton button;
+    button.kind = "holdToPour";
+    button.id = std::move(id);
+    button.title = "Stack";
+    button.symbol = "square.stack.3d.up.fill";
+    button.enabled = enabled;
+    button.top = stackFill.top;
+    button.bottom = stackFill.bottom;
+    button.foreground = stackFill.foreground;
+    button.accessibilityLabel = "Stack. Tap for plus one, hold to pour";
+    button.pourCoordinate = onto;
+    button.autoLiftIfCommandReady = autoLift;
+    button.overridesTap = overridesTap;
+    return button;
+}
+
+std::string ownerOf(const HexTile& tile) { return tile.ownership.ownerID().value_or(""); }
+
+bool isAlly(DiplomaticRelation relation) {
+    return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
+           relation == DiplomaticRelation::coalitionAlly;
+}
+
+// The cap a tile that is not the player's shows, by its structure tier.
+std::int64_t displayedCapacity(const HexTile& tile) {
+    if (tile.structureTier < 2) return 10;
+    return tile.structureTier == 2 ? 12 : 15;
+}
+
+QColor biomeColor(const HexTile& tile) {
+    if (tile.isHomeBase) return StandardColors::yellow();
+    switch (tile.biome) {
+    case TerrainBiome::forestAndJungle: return StandardColors::green();
+    case TerrainBiome::lakeAndRiver: return QColor(10, 132, 255);
+    case TerrainBiome::cobblestone: return QColor(142, 142, 147);
+    case TerrainBiome::beach: return StandardColors::orange();
+    case TerrainBiome::swamp: return QColor(64, 200, 224);
+    case TerrainBiome::grassland: return QColor(102, 212, 207);
+    case TerrainBiome::desert: return StandardColors::yellow();
+    }
+    return StandardColors::green();
+}
+
+} // namespace
+
+struct TileInspectorPresenter::Situation {
+    HexTile tile;
+    bool isOwnedByPlayer = false;
+    bool isRivalOwned = false;
+    std::int64_t distToOwned = 99;
+    std::int64_t hxBalance = 0;
+    // The adjacent own tile an attack or a claim would go from.
+    std::optional<HexTile> source;
+    std::string owner;
+    DiplomaticRelation relation = DiplomaticRelation::neutral;
+};
+
+TileInspectorPresenter::TileInspectorPresenter(QObject* parent) : QObject(parent) {}
+
+TileInspectorPresenter::~TileInspectorPresenter() = default;
+
+void TileInspectorPresenter::setViewModel(GameViewModel* viewModel) {
+    if (viewModel == viewModel_) return;
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
+    }
+    viewModel_ = viewModel;
+    if (viewModel) {
+        for (auto signal : {&GameViewModel::selectionContextChanged, &GameViewModel::activeRangedTargetingChanged,
+                            &GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged})
+            connect(viewModel, signal, this, &TileInspectorPresenter::changed);
+        connect(viewModel, &GameViewModel::selectedCoordinateChanged, this,
+                &TileInspectorPresenter::selectionChanged);
+        // The map's gesture phase is part of what the bars read.
+        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
+                &TileInspectorPresenter::changed);
+        shownCoordinate_ = viewModel->selectedCoordinate();
+    }
+    emit viewModelChanged();
+    emit changed();
+}
+
+void TileInspectorPresenter::selectionChanged() {
+    const auto& selected = viewModel_->selectedCoordinate();
+    if (selected != shownCoordinate_) {
+        // Another tile (or none): the card starts over collapsed, at rest.
+        if (shownCoordinate_ && selected) {
+            setExpanded(false, 0.28, 0.82);
+            setDragOffset(0, std::pair{0.28, 0.82});
+        } else {
+            setExpanded(false, 0.28, 0.82);
+            setDragOffset(0, std::nullopt);
+        }
+        if (isShowingRePickConfirmation_) {
+            isShowingRePickConfirmation_ = false;
+            emit rePickConfirmationChanged();
+        }
+        shownCoordinate_ = selected;
+    }
+    emit changed();
+}
+
+std::optional<HexTile> TileInspectorPresenter::tile() const {
+    if (!viewModel_ || !viewModel_->selectedCoordinate()) return std::nullopt;
+    return viewModel_->engine().tile(*viewModel_->selectedCoordinate());
+}
+
+std::optional<TileInspectorPresenter::Situation> TileInspectorPresenter::situation() const {
+    auto shown = tile();
+    if (!shown) return std::nullopt;
+    Situation s;
+    s.tile = std::move(*shown);
+    s.owner = ownerOf(s.tile);
+    s.isOwnedByPlayer = s.owner == local;
+    s.isRivalOwned = !s.owner.empty() && !s.isOwnedByPlayer;
+    s.distToOwned = viewModel_->distanceToOwnedRegion(s.tile.coordinate);
+    s.hxBalance = viewModel_->localPlayer().hxBalance;
+    s.source = viewModel_->activeAttackSourceForSelectedTarget();
+    if (s.isRivalOwned) s.relation = viewModel_->engine().diplomaticRelation(s.owner);
+    return s;
+}
+
+int TileInspectorPresenter::tileQ() const {
+    const auto shown = tile();
+    return shown ? static_cast<int>(shown->coordinate.q) : 0;
+}
+
+int TileInspectorPresenter::tileR() const {
+    const auto shown = tile();
+    return shown ? static_cast<int>(shown->coordinate.r) : 0;
+}
+
+QString TileInspectorPresenter::ownership() const {
+    const auto s = situation();
+    if (!s) return {};
+    if (s->isOwnedByPlayer) return QStringLiteral("owned");
+    return s->isRivalOwned ? QStringLiteral("rival") : QStringLiteral("wild");
+}
+
+QString TileInspectorPresenter::borderColor() const {
+    const auto s = situation();
+    if (!s) return QStringLiteral("subtleBorder");
+    if (s->isRivalOwned) return QStringLiteral("hostileCrimson@0.55");
+    if (s->isOwnedByPlayer) return text(viewModel_->localFactionColorHex()) + QStringLiteral("@0.55");
+    return QStringLiteral("subtleBorder");
+}
+
+// ---- Header --------------------------------------------------------------------------------------------------
+
+QString TileInspectorPresenter::title() const {
+    const auto s = situation();
+    if (!s) return {};
+    const HexTile& tile = s->tile;
+    if (tile.landmark) return text(icon(tile.landmark->category)) + QLatin1Char(' ') + text(tile.landmark->name);
+    if (tile.isHomeBase) return QStringLiteral("Home Base");
+    if (!tile.improvement) {
+        if (s->isRivalOwned) {
+            const PlayerState* owner = viewModel_->engine().player(s->owner);
+            return owner ? text(owner->displayName) : QStringLiteral("Rival");
+        }
+        return text(shortName(tile.biome));
+    }
+    const QString name = text(displayName(*tile.improvement));
+    return tile.structureTier < 2 ? name : name + QStringLiteral(" T") + QString::number(tile.structureTier);
+}
+
+TileInspectorPresenter::Line TileInspectorPresenter::ownerOrStatusBadge() const {
+    const auto s = situation();
+    if (!s) return {};
+    if (s->tile.isUnderSiege) return {"⚠️ SIEGE", "hostileCrimson"};
+    if (s->isOwnedByPlayer) return s->tile.isHomeBase ? Line{"HOME BASE", "sovereignGold"} : Line{"YOURS", "electricCyanText"};
+    if (s->isRivalOwned) {
+        if (viewModel_->engine().isRaiderFaction(s->owner)) return {"🏴‍☠️ RAIDER", "hostileCrimson"};
+        if (isAlly(s->relation)) return {"🛡️ ALLY", "diplomaticTeal"};
+        return s->relation == DiplomaticRelation::neutral ? Line{"⚖️ NEUTRAL", "#F96934"} : Line{"⚔️ AT WAR", "hostileCrimson"};
+    }
+    if (s->distToOwned >= 2) return {std::to_string(s->distToOwned) + " AWAY", "textSecondary"};
+    return {"WILD", "textSecondary"};
+}
+
+QString TileInspectorPresenter::badgeText() const { return text(ownerOrStatusBadge().text); }
+QString TileInspectorPresenter::badgeTint() const { return text(ownerOrStatusBadge().tint); }
+
+QString TileInspectorPresenter::glyphEmoji() const {
+    const auto shown = tile();
+    return shown && shown->landmark ? text(icon(shown->landmark->category)) : QString();
+}
+
+QString TileInspectorPresenter::glyphSymbol() const {
+    const auto shown = tile();
+    if (!shown || shown->landmark) return {};
+    if (shown->isHomeBase) return QStringLiteral("star.fill");
+    if (shown->improvement) return QStringLiteral("building.2.fill");
+    if (viewModel_->engine().canEstablishFootstepFoothold(local, shown->coordinate))
+        return QStringLiteral("shoeprints.fill");
+    return QStringLiteral("hexagon.fill");
+}
+
+QString TileInspectorPresenter::glyphSymbolColor() const {
+    return glyphSymbol() == QLatin1String("hexagon.fill") ? QStringLiteral("white@0.92") : QStringLiteral("white");
+}
+
+QColor TileInspectorPresenter::glyphColor() const {
+    const auto shown = tile();
+    return shown ? biomeColor(*shown) : StandardColors::green();
+}
+
+std::vector<InspectorChip> TileInspectorPresenter::chips() const {
+    const auto s = situation();
+    if (!s || !(s->isOwnedByPlayer || s->isRivalOwned)) return {};
+    auto& engine = viewModel_->engine();
+    const HexTile& tile = s->tile;
+    const std::int64_t capacity =
+        s->isOwnedByPlayer ? engine.maxTileHXCapacity(tile.coordinate, local) : displayedCapacity(tile);
+    InspectorChip hx{"", TessavoLayout::capacityReadout(tile.hx, capacity) + " HX", "hexagon.fill",
+                     s->isRivalOwned ? "hostileCrimson" : "electricCyanText", ""};
+    hx.accessibilityLabel = hx.value;
+
+    const std::int64_t defense = engine.effectiveDefense(tile);
+    const std::int64_t bonus = engine.neighborDefenseBreakdown(tile).totalBonus;
+    InspectorChip def;
+    def.title = "DEF";
+    if (bonus < 1) {
+        def.value = std::to_string(defense);
+        def.tint = tile.isUnderSiege ? "sovereignGold" : "textSecondary";
+        def.accessibilityLabel = "Defense " + std::to_string(defense);
+    } else {
+        def.value = std::to_string(defense) + " (+" + std::to_string(bonus) + ")";
+        def.symbol = "shield.lefthalf.filled";
+        def.tint = tile.isUnderSiege ? "sovereignGold" : "diplomaticTeal";
+        def.accessibilityLabel = "Defense " + std::to_string(defense) + ", includes plus " + std::to_string(bonus) +
+                                 " Ally Defense";
+    }
+    return {hx, def};
+}
+
+QString TileInspectorPresenter::incomeText() const {
+    const auto s = situation();
+    if (!s || !s->isOwnedByPlayer || s->tile.isUnderSiege) return {};
+    const double base = s->tile.isHomeBase ? 2.5 : 0.5;
+    const double landmark = s->tile.landmark ? static_cast<double>(s->tile.landmark->turnHXBonus) : 0;
+    return text(inspector::incomeText(base + viewModel_->engine().marketNeighborIncome(s->tile) + landmark));
+}
+
+QString TileInspectorPresenter::expandSymbol() const {
+    return isExpanded_ ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up");
+}
+
+QString TileInspectorPresenter::expandAccessibilityLabel() const {
+    return isExpanded_ ? QStringLiteral("Collapse Tile Details") : QStringLiteral("Expand Tile Details");
+}
+
+// ---- Status strip --------------------------------------------------------------------------------------------
+
+QString TileInspectorPresenter::statusKind() const {
+    const auto s = situation();
+    if (!s) return {};
+    if (s->isOwnedByPlayer) {
+        const auto& aim = viewModel_->activeRangedTargeting();
+        return aim && aim->source == s->tile.coordinate ? QStringLiteral("aim") : QString();
+    }
+    if (s->isRivalOwned) {
+        return !isAlly(s->relation) && s->source ? QStringLiteral("odds") : QStringLiteral("text");
+    }
+    return statusText().isEmpty() ? QString() : QStringLiteral("text");
+}
+
+TileInspectorPresenter::Line TileInspectorPresenter::statusLine() const {
+    const auto s = situation();
+    if (!s) return {};
+    auto& engine = viewModel_->engine();
+    if (s->isOwnedByPlayer) {
+        const auto& aim = viewModel_->activeRangedTargeting();
+        if (!aim || aim->source != s->tile.coordinate) return {};
+        return {std::string(emoji(aim->kind)) + " Aiming " + std::string(displayName(aim->kind)) + " · " +
+                    std::to_string(aim->validTargets.size()) + " in range",
+                "#F97316"};
+    }
+    if (s->isRivalOwned) {
+        switch (s->relation) {
+        case DiplomaticRelation::pact:
+        case DiplomaticRelation::tradePartner: return {"🛡️ Ally · Non-aggression pact active", "diplomaticTeal"};
+        case DiplomaticRelation::coalitionAlly:
+            return {"🛡️ Coalition Ally · Lend defense or reinforce", "diplomaticTeal"};
+        case DiplomaticRelation::neutral:
+        case DiplomaticRelation::hostile: break;
+        }
+        if (!s->source) return {"Not adjacent to your territory", "textSecondary"};
+        return {"From " + inspector::friendlyTileLabel(*s->source), "textSecondary"};
+    }
+    if (engine.hasPlacedHomeBase() && engine.ownedTiles(local).empty())
+        return {"All territory lost — respawn or re-pick your Home Base", "textSecondary"};
+    if (s->distToOwned >= 2) return {"Expand adjacent tiles or walk here in Stride", "textSecondary"};
+    if (s->source && s->source->hx <= 1)
+        return {inspector::friendlyTileLabel(*s->source) + " needs 2+ HX to march", "sovereignGold"};
+    return {};
+}
+
+QString TileInspectorPresenter::statusText() const { return text(statusLine().text); }
+QString TileInspectorPresenter::statusTint() const { return text(statusLine().tint); }
+
+TileInspectorPresenter::Line TileInspectorPresenter::oddsChip() const {
+    const auto s = situation();
+    if (!s || !s->isRivalOwned || isAlly(s->relation) || !s->source) return {};
+    auto& engine = viewModel_->engine();
+    const HexTile& source = *s->source;
+    if (source.hx >= 2) {
+        if (const auto odds = engine.calculateCombatOdds(source.coordinate, s->tile.coordinate, source.hx - 1)) {
+            const char* tint = odds->winProbability >= 0.75   ? "strideEmerald"
+                               : odds->winProbability >= 0.25 ? "sovereignGold"
+                                                              : "hostileCrimson";
+            return {odds->winPercentageText() + " · ⚔️" + std::to_string(odds->attackerEffectiveHX) + "/" +
+                        std::to_string(odds->defenderEffectivePower),
+                    tint};
+        }
+    }
+    return {"⬡" + std::to_string(source.hx) + "/🛡️" + std::to_string(engine.effectiveDefense(s->tile)), "textSecondary"};
+}
+
+QString TileInspectorPresenter::oddsText() const { return text(oddsChip().text); }
+QString TileInspectorPresenter::oddsTint() const { return text(oddsChip().tint); }
+
+// ---- Action bars ---------------------------------------------------------------------------------------------
+
+std::vector<InspectorDockButton> TileInspectorPresenter::dockButtons() const {
+    const auto s = situation();
+    if (!s) return {};
+    if (s->isOwnedByPlayer) return ownedBar(*s);
+    return s->isRivalOwned ? rivalBar(*s) : wildBar(*s);
+}
+
+InspectorDockButton TileInspectorPresenter::structureButton(const HexTile& tile) const {
+    if (!tile.improvement)
+        return secondary("build", isExpanded_ ? "Hide Build" : "Build", isExpanded_ ? "chevron.down" : "hammer.fill",
+                         "sovereignGold", isExpanded_);
+    const auto recipe = tile.structureTier <= 2 ? StructureUpgradeRecipe::recipe(tile.structureTier + 1) : std::nullopt;
+    if (recipe) {
+        const std::string label = "Upgrade T" + std::to_string(recipe->targetTier) + " · " + std::to_string(tile.hx) +
+                                  "/" + std::to_string(recipe->requiredTileHX);
+        if (tile.hx >= recipe->requiredTileHX) return primary("upgrade", label, "arrow.up.circle.fill", cyanFill, true);
+        return secondary("upgradeDetails", isExpanded_ ? "Hide Details" : label,
+                         isExpanded_ ? "chevron.down" : "arrow.up.circle", "electricCyanText", isExpanded_);
+    }
+    return secondary("structureDetails",
+                     isExpanded_ ? "Hide Details" : std::string(displayName(*tile.improvement)) + " T3",
+                     isExpanded_ ? "chevron.down" : "building.2.fill", "textPrimary", isExpanded_);
+}
+
+std::vector<InspectorDockButton> TileInspectorPresenter::ownedBar(const Situation& s) const {
+    const auto& aim = viewModel_->activeRangedTargeting();
+    if (aim && aim->source == s.tile.coordinate) {
+        const std::string kind(displayName(aim->kind));
+        auto cancel = secondary("cancelAim", "Cancel " + kind, "xmark.circle.fill", "#F97316", true);
+        cancel.accessibilityLabel = "Cancel " + kind + " Targeting";
+        return {cancel};
+    }
+    const std::int64_t capacity = viewModel_->engine().maxTileHXCapacity(s.tile.coordinate, local);
+    std::vector<InspectorDockButton> bar{structureButton(s.tile)};
+    if (s.tile.hx < capacity) {
+        bar.push_back(stackButton("stack", s.tile.coordinate, s.hxBalance >= 1, true, false));
+    } else {
+        InspectorDockButton pill;
+        pill.kind = "pill";
+        pill.id = "maxHX";
+        pill.title = "Max HX (" + std::to_string(capacity) + ")";
+        pill.symbol = "checkmark.shield.fill";
+        pill.tint = "electricCyanText";
+        pill.enabled = false;
+        pill.accessibilityLabel = pill.title;
+        bar.push_back(pill);
+    }
+    return bar;
+}
+
+std::vector<InspectorDockButton> TileInspectorPresenter::wildBar(const Situation& s) const {
+    auto& engine = viewModel_->engine();
+    if (engine.hasPlacedHomeBase() && engine.ownedTiles(local).empty())
+        return {primary("respawn", "Respawn", "arrow.counterclockwise", indigoFill, true),
+                primary("rePickBase", "Re-Pick Base", "mappin.and.ellipse", cyanFill, true)};
+    if (s.distToOwned >= 2) return {};
+    if (s.source && s.source->hx <= 1)
+        return {primary("stackSource", "Stack " + inspector::friendlyTileLabel(*s.source), "square.stack.3d.up.fill",
+                        stackFill, s.hxBalance > 0)};
+    std::vector<InspectorDockButton> bar;
+    const auto& selected = viewModel_->selectedCoordinate();
+    if (selected && engine.adjacentOwnedTiles(local, *selected).size() >= 2)
+        bar.push_back(secondary("source", isExpanded_ ? "Hide Source" : "Source",
+                                isExpanded_ ? "chevron.down" : "arrow.triangle.swap", "electricCyanText", isExpanded_));
+    const std::int64_t amount = s.source ? std::max<std::int64_t>(1, s.source->hx - 1) : 1;
+    bar.push_back(primary("claim", "Claim " + std::to_string(amount) + " HX", "flag.fill", cyanFill,
+                          viewModel_->canClaimSelectedTile()));
+    return bar;
+}
+
+std::vector<InspectorDockButton> TileInspectorPresenter::rivalBar(const Situation& s) const {
+    const std::int64_t commit = s.source ? std::max<std::int64_t>(0, s.source->hx - 1) : 0;
+    switch (s.relation) {
+    case DiplomaticRelation::pact:
+    case DiplomaticRelation::tradePartner:
+        return {secondary("diplomacy", "Diplomacy", "flag.2.crossed.fill", "diplomaticTeal", false)};
+    case DiplomaticRelation::coalitionAlly:
+        return {primary("stackAlly", "Stack Ally", "square.stack.3d.up.fill", tealFill, commit > 0 || s.hxBalance > 0)};
+    case DiplomaticRelation::neutral:
+    case DiplomaticRelation::hostile: break;
+    }
+    if (!s.source) return {secondary("diplomacy", "Diplomacy", "flag.2.crossed.fill", "textSecondary", false)};
+    const bool canStack = s.hxBalance >= 1 &&
+                          s.source->hx < viewModel_->engine().maxTileHXCapacity(s.source->coordinate, local);
+    std::vector<InspectorDockButton> bar{stackButton("stackAttackSource", s.source->coordinate, canStack, false, true)};
+    if (s.relation == DiplomaticRelation::neutral)
+        bar.push_back(primary("declareWar", "Declare War", "flag.2.crossed.fill", warFill, true));
+    else
+        bar.push_back(primary("attack", commit > 0 ? "Attack (" + std::to_string(commit) + ")" : "Attack", "bolt.fill",
+                              attackFill, commit > 0));
+    return bar;
+}
+
+// ---- View state ----------------------------------------------------------------------------------------------
+
+QVariantMap TileInspectorPresenter::spring() const {
+    if (!spring_) return {};
+    return {{QStringLiteral("response"), spring_->first}, {QStringLiteral("damping"), spring_->second}};
+}
+
+void TileInspectorPresenter::setSpring(std::optional<std::pair<double, double>> spring) {
+    if (spring == spring_) return;
+    spring_ = spring;
+    emit springChanged();
+}
+
+void TileInspectorPresenter::setExpanded(bool expanded, double response, double damping) {
+    setSpring(std::pair{response, damping});
+    if (expanded == isExpanded_) return;
+    isExpanded_ = expanded;
+    emit isExpandedChanged();
+    // Titles and looks of the drawer buttons follow.
+    emit changed();
+}
+
+void TileInspectorPresenter::setDragOffset(double offset, std::optional<std::pair<double, double>> spring) {
+    setSpring(spring);
+    if (offset == dragOffsetY_) return;
+    dragOffsetY_ = offset;
+    emit dragOffsetYChanged();
+}
+
+void TileInspectorPresenter::panelHaptic() {
+    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
+}
+
+void TileInspectorPresenter::toggleExpanded() {
+    panelHaptic();
+    setExpanded(!isExpanded_, 0.32, 0.8);
+}
+
+void TileInspectorPresenter::close() {
+    if (!viewModel_) return;
+    panelHaptic();
+    setSpring(std::pair{0.28, 0.82});
+    viewModel_->clearSelection();
+}
+
+void TileInspectorPresenter::dragChanged(double dx, double dy) {
+    if (const auto offset = inspector::swipeOffset(dx, dy, dragOffsetY_)) setDragOffset(*offset, std::nullopt);
+}
+
+void TileInspectorPresenter::dragEnded(double dx, double dy, double momentum) {
+    const auto release = inspector::swipeRelease(dx, dy, momentum, isExpanded_);
+    if (release.haptic) panelHaptic();
+    const std::pair spring{release.response, release.damping};
+    switch (release.outcome) {
+    case inspector::SwipeOutcome::snapBack: setDragOffset(0, spring); break;
+    case inspector::SwipeOutcome::expand:
+    case inspector::SwipeOutcome::collapse:
+        setExpanded(release.outcome == inspector::SwipeOutcome::expand, release.response, release.damping);
+        setDragOffset(0, spring);
+        break;
+    case inspector::SwipeOutcome::dismiss:
+        // The offset stays until the card goes.
+        setSpring(spring);
+        if (viewModel_) viewModel_->clearSelection();
+        break;
+    }
+}
+
+// ---- Actions -------------------------------------------------------------------------------------------------
+
+void TileInspectorPresenter::activate(const QString& id) {
+    if (!viewModel_) return;
+    const auto s = situation();
+    if (!s) return;
+    // Only what the bar shows, as it shows it, can be clicked.
+    const auto bar = dockButtons();
+    const auto button = std::find_if(bar.begin(), bar.end(), [&](const auto& b) { return text(b.id) == id; });
+    if (button == bar.end() || !button->enabled) return;
+    const HexCoordinate at = s->tile.coordinate;
+
+    if (id == QLatin1String("build") || id == QLatin1String("upgradeDetails") ||
+        id == QLatin1String("structureDetails") || id == QLatin1String("source")) {
+        toggleExpanded();
+    } else if (id == QLatin1String("upgrade")) {
+        const auto improvement = *s->tile.improvement;
+        const std::int64_t target = s->tile.structureTier + 1;
+        viewModel_->feedback().perform(FeedbackCue::triggerConstruction);
+        const std::int64_t cap = 10 + maxTileHXBonus(improvement, target);
+        viewModel_->performEngineAction(GameAction::UpgradeStructure{local, at},
+                                        "Upgraded " + std::string(displayName(improvement)) + " to Tier " +
+                                            std::to_string(target) + " (Cap " + std::to_string(cap) + " HX)!");
+    } else if (id == QLatin1String("cancelAim")) {
+        viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+        viewModel_->cancelRangedTargeting();
+        viewModel_->interactionStateMachine().exitRangedTargeting(false);
+    } else if (id == QLatin1String("respawn")) {
+        viewModel_->executeTrapFreeRespawn(at);
+    } else if (id == QLatin1String("rePickBase")) {
+        // Re-picking deletes the world on this device and the player's data on the server: it asks first.
+        panelHaptic();
+        isShowingRePickConfirmation_ = true;
+        emit rePickConfirmationChanged();
+    } else if (id == QLatin1String("stackSource") || id == QLatin1String("stackAttackSource")) {
+        viewModel_->reinforceAttackSourceForSelectedTile();
+    } else if (id == QLatin1String("claim")) {
+        const auto& selected = viewModel_->selectedCoordinate();
+        if (!selected) return;
+        // The source as it stands now: one picked in the drawer since the bar was drawn counts.
+        std::optional<HexCoordinate> source;
+        if (const auto current = viewModel_->activeAttackSourceForSelectedTarget()) source = current->coordinate;
+        viewModel_->claimWildTileFromSource(source, *selected);
+    } else if (id == QLatin1String("diplomacy")) {
+        viewModel_->setIsShowingDiplomacySheet(true);
+    } else if (id == QLatin1String("stackAlly")) {
+        try {
+            viewModel_->reinforceAllyTile(at, 1);
+        } catch (const std::exception&) {
+            // A refused ally stack is dropped without a word.
+        }
+    } else if (id == QLatin1String("declareWar")) {
+        viewModel_->promptWarDeclaration(s->owner);
+    } else if (id == QLatin1String("attack")) {
+        if (s->source) viewModel_->attackRivalTileFromSource(s->source->coordinate, at, std::nullopt);
+    }
+}
+
+QString TileInspectorPresenter::rePickConfirmationTitle() const { return QStringLiteral("Re-Pick Home Base?"); }
+
+QString TileInspectorPresenter::rePickConfirmationMessage() const {
+    return QStringLiteral("This deletes your world on this device — every tile, structure, alliance, your reserve HX "
+                          "and progress — and your player data and display name on the server. You then place a "
+                          "new Home Base. This cannot be undone.");
+}
+
+QString TileInspectorPresenter::rePickConfirmationAction() const { return QStringLiteral("Delete & Re-Pick"); }
+
+void TileInspectorPresenter::confirmRePickBase() {
+    if (!isShowingRePickConfirmation_) return;
+    isShowingRePickConfirmation_ = false;
+    emit rePickConfirmationChanged();
+    if (viewModel_) viewModel_->clearPlayerData();
+}
+
+void TileInspectorPresenter::cancelRePickBase() {
+    if (!isShowingRePickConfirmation_) return;
+    panelHaptic();
+    isShowingRePickConfirmation_ = false;
+    emit rePickConfirmationChanged();
+}
+
+// ---- QML adaptors --------------------------------------------------------------------------------------------
+
+QVariantList TileInspectorPresenter::qmlChips() const {
+    QVariantList list;
+    for (const auto& chip : chips())
+        list.append(QVariantMap{{QStringLiteral("title"), text(chip.title)},
+                                {QStringLiteral("value"), text(chip.value)},
+                                {QStringLiteral("symbol"), text(chip.symbol)},
+                                {QStringLiteral("tint"), text(chip.tint)},
+                                {QStringLiteral("accessibilityLabel"), text(chip.accessibilityLabel)}});
+    return list;
+}
+
+QVariantList TileInspectorPresenter::qmlButtons() const {
+    QVariantList list;
+    for (const auto& b : dockButtons())
+        list.append(QVariantMap{{QStringLiteral("kind"), text(b.kind)},
+                                {QStringLiteral("id"), text(b.id)},
+                                {QStringLiteral("title"), text(b.title)},
+                                {QStringLiteral("symbol"), text(b.symbol)},
+                                {QStringLiteral("enabled"), b.enabled},
+                                {QStringLiteral("active"), b.active},
+                                {QStringLiteral("tint"), text(b.tint)},
+                                {QStringLiteral("top"), text(b.top)},
+                                {QStringLiteral("bottom"), text(b.bottom)},
+                                {QStringLiteral("foreground"), text(b.foreground)},
+                                {QStringLiteral("accessibilityLabel"), text(b.accessibilityLabel)},
+                                {QStringLiteral("q"), static_cast<int>(b.pourCoordinate.q)},
+                                {QStringLiteral("r"), static_cast<int>(b.pourCoordinate.r)},
+                                {QStringLiteral("autoLiftIfCommandReady"), b.autoLiftIfCommandReady},
+                                {QStringLiteral("overridesTap"), b.overridesTap}});
+    return list;
+}
+
+QColor TileInspectorPresenter::color(const QString& spec, bool dark) const {
+    return resolveColor(spec, dark ? ColorScheme::dark : ColorScheme::light);
+}
+
+QColor TileInspectorPresenter::resolveColor(const QString& spec, ColorScheme scheme) {
+    const qsizetype at = spec.indexOf(QLatin1Char('@'));
+    const QString name = at < 0 ? spec : spec.left(at);
+    const double opacity = at < 0 ? 1.0 : spec.mid(at + 1).toDouble();
+    QColor color;
+    if (name.startsWith(QLatin1Char('#')))
+        color = TessavoPalette::color(name);
+    else if (name == QLatin1String("white"))
+        color = QColor(Qt::white);
+    else if (name == QLatin1String("onCyanFill"))
+        color = TessavoPalette::onCyanFill();
+    else if (const auto token = fromRawValue<PaletteToken>(name.toStdString()))
+        color = TessavoPalette::token(*token, scheme);
+    else
+        return QColor(Qt::transparent);
+    return withOpacity(color, opacity);
+}
+
+} // namespace tessavo

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "Models/HexTile.h"
+#include "Services/AppThemeMode.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessavo {
+
+class GameViewModel;
+struct PlayerState;
+
+// One item of an inspector action bar, as the card draws it. Colours are specs the card resolves for the
+// current appearance: a palette token ("sovereignGold"), "white", or "#RRGGBB", each optionally followed by
+// "@" and an opacity.
+struct InspectorDockButton {
+    // "primary" (gradient call to action), "secondary" (glass, tinted icon), "pill" (not clickable) or
+    // "holdToPour" (the Stack button).
+    std::string kind;
+    // What activate() is called with.
+    std::string id;
+    std::string title;
+    std::string symbol;
+    bool enabled = true;
+    bool active = false;
+    std::string tint;
+    std::string top;
+    std::string bottom;
+    std::string foreground;
+    std::string accessibilityLabel;
+    // The Stack button's tile, its lift into command-ready and whether a tap calls activate(id) instead.
+    HexCoordinate pourCoordinate;
+    bool autoLiftIfCommandReady = false;
+    bool overridesTap = false;
+
+    bool operator==(const InspectorDockButton&) const = default;
+};
+
+struct InspectorChip {
+    std::string title;
+    std::string value;
+    std::string symbol;
+    std::string tint;
+    std::string accessibilityLabel;
+    bool operator==(const InspectorChip&) const = default;
+};
+
+// The tile inspector card for the view model's selected tile: its header, status strip and the one action
+// bar chosen by who owns the tile, recomputed from the view model and the engine at every read; and the card's
+// own view state (expanded, the swipe's offset, the Re-Pick Base confirmation).
+class TileInspectorPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+
+    Q_PROPERTY(bool hasTile READ hasTile NOTIFY changed)
+    Q_PROPERTY(int tileQ READ tileQ NOTIFY changed)
+    Q_PROPERTY(int tileR READ tileR NOTIFY changed)
+    // "owned", "rival" or "wild".
+    Q_PROPERTY(QString ownership READ ownership NOTIFY changed)
+    Q_PROPERTY(QString borderColor READ borderColor NOTIFY changed)
+
+    // ---- Header ----
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
+    Q_PROPERTY(QString badgeTint READ badgeTint NOTIFY changed)
+    // The tile glyph: an emoji (a landmark) or a symbol on the biome's colour.
+    Q_PROPERTY(QString glyphEmoji READ glyphEmoji NOTIFY changed)
+    Q_PROPERTY(QString glyphSymbol READ glyphSymbol NOTIFY changed)
+    Q_PROPERTY(QString glyphSymbolColor READ glyphSymbolColor NOTIFY changed)
+    Q_PROPERTY(QColor glyphColor READ glyphColor NOTIFY changed)
+    // {title, value, symbol, tint, accessibilityLabel}; none on a wild tile.
+    Q_PROPERTY(QVariantList chips READ qmlChips NOTIFY changed)
+    // Empty when not shown.
+    Q_PROPERTY(QString incomeText READ incomeText NOTIFY changed)
+    Q_PROPERTY(QString expandSymbol READ expandSymbol NOTIFY changed)
+    Q_PROPERTY(QString expandAccessibilityLabel READ expandAccessibilityLabel NOTIFY changed)
+
+    // ---- Status strip ----
+    // "" (nothing), "aim" (a badge pill), "text" or "odds" (a chip, then the text).
+    Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString statusTint READ statusTint NOTIFY changed)
+    Q_PROPERTY(QString oddsText READ oddsText NOTIFY changed)
+    Q_PROPERTY(QString oddsTint READ oddsTint NOTIFY changed)
+
+    // ---- Action bar ----
+    // {kind, id, title, symbol, enabled, active, tint, top, bottom, foreground, accessibilityLabel, q, r,
+    // autoLiftIfCommandReady, overridesTap}, left to right.
+    Q_PROPERTY(QVariantList buttons READ qmlButtons NOTIFY changed)
+
+    // ---- View state ----
+    Q_PROPERTY(bool isExpanded READ isExpanded NOTIFY isExpandedChanged)
+    Q_PROPERTY(double dragOffsetY READ dragOffsetY NOTIFY dragOffsetYChanged)
+    // The spring of the latest change of the two above: {response, damping}; none for a change that follows
+    // the finger.
+    Q_PROPERTY(QVariantMap spring READ spring NOTIFY springChanged)
+
+    // ---- Re-Pick Base confirmation ----
+    Q_PROPERTY(bool isShowingRePickConfirmation READ isShowingRePickConfirmation NOTIFY rePickConfirmationChanged)
+    Q_PROPERTY(QString rePickConfirmationTitle READ rePickConfirmationTitle CONSTANT)
+    Q_PROPERTY(QString rePickConfirmationMessage READ rePickConfirmationMessage CONSTANT)
+    Q_PROPERTY(QString rePickConfirmationAction READ rePickConfirmationAction CONSTANT)
+
+public:
+    explicit TileInspectorPresenter(QObject* parent = nullptr);
+    ~TileInspectorPresenter() override;
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    // The selected tile as the card shows it.
+    std::optional<HexTile> tile() const;
+    bool hasTile() const { return tile().has_value(); }
+    int tileQ() const;
+    int tileR() const;
+    QString ownership() const;
+    QString borderColor() const;
+
+    QString title() const;
+    QString badgeText() const;
+    QString badgeTint() const;
+    QString glyphEmoji() const;
+    QString glyphSymbol() const;
+    QString glyphSymbolColor() const;
+    QColor glyphColor() const;
+    std::vector<InspectorChip> chips() const;
+    QString incomeText() const;
+    QString expandSymbol() const;
+    QString expandAccessibilityLabel() const;
+
+    QString statusKind() const;
+    QString statusText() const;
+    QString statusTint() const;
+    QString oddsText() const;
+    QString oddsTint() const;
+
+    std::vector<InspectorDockButton> dockButtons() const;
+
+    bool isExpanded() const { return isExpanded_; }
+    double dragOffsetY() const { return dragOffsetY_; }
+    QVariantMap spring() const;
+
+    bool isShowingRePickConfirmation() const { return isShowingRePickConfirmation_; }
+    QString rePickConfirmationTitle() const;
+    QString rePickConfirmationMessage() const;
+    QString rePickConfirmationAction() const;
+
+    // The grab handle, the chevron and the drawer buttons of the bars.
+    Q_INVOKABLE void toggleExpanded();
+    // The close button: the selection is cleared, and with it the card.
+    Q_INVOKABLE void close();
+    // The info box's vertical swipe: translation while it changes, and at its end with the distance the
+    // finger's momentum would still carry it downwards.
+    Q_INVOKABLE void dragChanged(double dx, double dy);
+    Q_INVOKABLE void dragEnded(double dx, double dy, double momentum);
+    // A click on the bar's button of this id (the Stack button's tap when it overrides the tap).
+    Q_INVOKABLE void activate(const QString& id);
+    Q_INVOKABLE void confirmRePickBase();
+    Q_INVOKABLE void cancelRePickBase();
+
+    // A colour spec of this presenter resolved for an appearance; pass `dark` so bindings re-evaluate when it
+    // flips.
+    Q_INVOKABLE QColor color(const QString& spec, bool dark) const;
+    static QColor resolveColor(const QString& spec, ColorScheme scheme);
+
+signals:
+    void viewModelChanged();
+    void changed();
+    void isExpandedChanged();
+    void dragOffsetYChanged();
+    void springChanged();
+    void rePickConfirmationChanged();
+
+private:
+    struct Situation;
+    // A text with its tint.
+    struct Line {
+        std::string text;
+        std::string tint;
+    };
+    Line ownerOrStatusBadge() const;
+    Line statusLine() const;
+    Line oddsChip() const;
+    std::optional<Situation> situation() const;
+    std::vector<InspectorDockButton> ownedBar(const Situation& s) const;
+    std::vector<InspectorDockButton> wildBar(const Situation& s) const;
+    std::vector<InspectorDockButton> rivalBar(const Situation& s) const;
+    InspectorDockButton structureButton(const HexTile& tile) const;
+    void selectionChanged();
+    void setExpanded(bool expanded, double response, double damping);
+    void setDragOffset(double offset, std::optional<std::pair<double, double>> spring);
+    void setSpring(std::optional<std::pair<double, double>> spring);
+    void panelHaptic();
+    QVariantList qmlChips() const;
+    QVariantList qmlButtons() const;
+
+    QPointer<GameViewModel> viewModel_;
+    std::optional<HexCoordinate> shownCoordinate_;
+    bool isExpanded_ = false;
+    double dragOffsetY_ = 0;
+    std::optional<std::pair<double, double>> spring_;
+    bool isShowingRePickConfirmation_ = false;
+};
+
+} // namespace tessavo

@@ -1,0 +1,121 @@
+#include "Views/Inspector/TileReportPresenter.h"
+
+#include "Engine/GameWorldEngine.h"
+#include "Platform/Scheduler.h"
+#include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
+#include "ViewModels/QmlValues.h"
+
+namespace tessavo {
+
+namespace {
+
+QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
+
+} // namespace
+
+TileReportPresenter::TileReportPresenter(QObject* parent) : QObject(parent) {}
+
+TileReportPresenter::~TileReportPresenter() = default;
+
+void TileReportPresenter::setViewModel(GameViewModel* viewModel) {
+    if (viewModel == viewModel_) return;
+    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    viewModel_ = viewModel;
+    // The owner line follows the world and the names shown.
+    if (viewModel) {
+        connect(viewModel, &GameViewModel::stateVersionChanged, this, &TileReportPresenter::changed);
+        connect(viewModel, &GameViewModel::displayNamesChanged, this, &TileReportPresenter::changed);
+    }
+    emit viewModelChanged();
+    emit changed();
+}
+
+QVariant TileReportPresenter::coordinate() const { return toQmlHex(coordinate_); }
+
+void TileReportPresenter::setCoordinate(const QVariant& coordinate) {
+    const auto hex = fromQmlHex(coordinate);
+    if (hex == coordinate_) return;
+    coordinate_ = hex;
+    emit changed();
+}
+
+QString TileReportPresenter::title() const {
+    if (!coordinate_) return {};
+    return QStringLiteral("Tile (%1, %2)").arg(coordinate_->q).arg(coordinate_->r);
+}
+
+QString TileReportPresenter::ownerLine() const {
+    if (!viewModel_ || !coordinate_) return {};
+    const auto owner = viewModel_->engine().tile(*coordinate_).ownership.ownerID();
+    if (!owner) return QStringLiteral("Unclaimed Wild Hex");
+    return QStringLiteral("Owner: ") + QString::fromStdString(viewModel_->effectiveDisplayName(*owner));
+}
+
+QVariantList TileReportPresenter::reasons() const {
+    QVariantList list;
+    for (const auto reason : allCases<TileReportReason>()) {
+        list.append(QVariantMap{{QStringLiteral("name"), text(rawValue(reason))},
+                                {QStringLiteral("emoji"), text(badgeEmoji(reason))},
+                                {QStringLiteral("label"), text(displayName(reason))},
+                                {QStringLiteral("isSelected"), reason == selectedReason_}});
+    }
+    return list;
+}
+
+QString TileReportPresenter::selectedReasonName() const { return text(rawValue(selectedReason_)); }
+
+void TileReportPresenter::setDetailsText(const QString& value) {
+    if (value == detailsText_) return;
+    detailsText_ = value;
+    emit detailsTextChanged();
+}
+
+QString TileReportPresenter::submitTitle() const {
+    return hasSubmitted_ ? QStringLiteral("Report Submitted") : QStringLiteral("Submit Report");
+}
+
+QString TileReportPresenter::submitSymbol() const {
+    return hasSubmitted_ ? QStringLiteral("checkmark") : QStringLiteral("paperplane.fill");
+}
+
+void TileReportPresenter::panelDismissHaptic() {
+    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
+}
+
+void TileReportPresenter::selectReason(const QString& name) {
+    const auto reason = fromRawValue<TileReportReason>(name.toStdString());
+    if (!reason) return;
+    panelDismissHaptic();
+    selectedReason_ = *reason;
+    emit changed();
+}
+
+void TileReportPresenter::submit() {
+    // The button is disabled once sent: a report goes out at most once per form.
+    if (!viewModel_ || !coordinate_ || hasSubmitted_ || hasDismissed_) return;
+    panelDismissHaptic();
+    viewModel_->submitTileReport(*coordinate_, selectedReason_, detailsText_.toStdString());
+    hasSubmitted_ = true;
+    emit changed();
+    dismissTimer_ = viewModel_->environment().scheduler->makeTimer([this] { dismiss(); });
+    dismissTimer_->start(dismissDelaySeconds, false);
+}
+
+void TileReportPresenter::cancel() {
+    if (hasDismissed_) return;
+    panelDismissHaptic();
+    dismiss();
+}
+
+void TileReportPresenter::dismiss() {
+    if (hasDismissed_) return;
+    hasDismissed_ = true;
+    if (dismissTimer_) dismissTimer_->stop();
+    // Only this form's own tile: a sheet opened since for another tile stays.
+    if (viewModel_ && coordinate_ && viewModel_->reportingTileCoordinate() == coordinate_)
+        viewModel_->setReportingTileCoordinate(std::nullopt);
+    emit dismissed();
+}
+
+} // namespace tessavo

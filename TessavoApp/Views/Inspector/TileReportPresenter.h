@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+#include "Models/HexCoordinate.h"
+#include "Services/Privacy/TileReport.h"
+
+namespace tessavo {
+
+class GameViewModel;
+class Timer;
+
+// The tile report form: the reported tile and its owner, one reason of six, optional details, one submission
+// per presentation through the view model's moderation service, and the form's closing (0.8 s after the
+// submission, or at once on Cancel). A new form starts from the defaults.
+class TileReportPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // {q, r}.
+    Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY changed)
+    // Each {name, emoji, label, isSelected}, in the reasons' order.
+    Q_PROPERTY(QVariantList reasons READ reasons NOTIFY changed)
+    Q_PROPERTY(QString selectedReason READ selectedReasonName NOTIFY changed)
+    Q_PROPERTY(QString detailsText READ detailsText WRITE setDetailsText NOTIFY detailsTextChanged)
+    Q_PROPERTY(bool hasSubmitted READ hasSubmitted NOTIFY changed)
+    Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY changed)
+    Q_PROPERTY(QString submitSymbol READ submitSymbol NOTIFY changed)
+
+public:
+    static constexpr double dismissDelaySeconds = 0.8;
+
+    explicit TileReportPresenter(QObject* parent = nullptr);
+    ~TileReportPresenter() override;
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+    QVariant coordinate() const;
+    void setCoordinate(const QVariant& coordinate);
+
+    QString title() const;
+    QString ownerLine() const;
+    QVariantList reasons() const;
+    TileReportReason selectedReason() const { return selectedReason_; }
+    QString selectedReasonName() const;
+    QString detailsText() const { return detailsText_; }
+    void setDetailsText(const QString& text);
+    bool hasSubmitted() const { return hasSubmitted_; }
+    QString submitTitle() const;
+    QString submitSymbol() const;
+
+    // `reason` by its raw value; an unknown one does nothing.
+    Q_INVOKABLE void selectReason(const QString& reason);
+    // Sends the report once; the form closes 0.8 s later.
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void cancel();
+
+signals:
+    void viewModelChanged();
+    void changed();
+    void detailsTextChanged();
+    // The form closes: the sheet lets go of the reported tile.
+    void dismissed();
+
+private:
+    void panelDismissHaptic();
+    void dismiss();
+
+    QPointer<GameViewModel> viewModel_;
+    std::optional<HexCoordinate> coordinate_;
+    TileReportReason selectedReason_ = TileReportReason::offensiveContent;
+    QString detailsText_;
+    bool hasSubmitted_ = false;
+    bool hasDismissed_ = false;
+    std::unique_ptr<Timer> dismissTimer_;
+};
+
+} // namespace tessavo

@@ -1,0 +1,178 @@
+#include "Views/Map/MapGestures.h"
+
+#include <QLineF>
+
+#include "Platform/Scheduler.h"
+
+namespace tessavo {
+
+namespace {
+
+double distance(const QPointF& a, const QPointF& b) { return QLineF(a, b).length(); }
+
+}  // namespace
+
+MapGestureMachine::MapGestureMachine(std::shared_ptr<Scheduler> scheduler) { setScheduler(std::move(scheduler)); }
+
+MapGestureMachine::~MapGestureMachine() = default;
+
+void MapGestureMachine::setScheduler(std::shared_ptr<Scheduler> scheduler) {
+    cancel();
+    scheduler_ = std::move(scheduler);
+    pressTimer_ = scheduler_->makeTimer([this] { pressTimerFired(); });
+}
+
+MapGestureState MapGestureMachine::state(MapGesture gesture) const {
+    switch (gesture) {
+    case MapGesture::click: return click_;
+    case MapGesture::secondaryClick: return secondaryClick_;
+    case MapGesture::slingshotPan: return slingshot_;
+    case MapGesture::press: return press_;
+    case MapGesture::mapPan: return mapPan_;
+    }
+    return MapGestureState::failed;
+}
+
+bool MapGestureMachine::mapFollowsPointer() const { return runs(mapPan_) && !runs(press_); }
+
+void MapGestureMachine::primaryDown(const QPointF& at) {
+    if (primaryHeld_ || secondaryHeld_) return;
+    primaryHeld_ = true;
+    downPoint_ = lastPoint_ = at;
+    click_ = press_ = mapPan_ = MapGestureState::possible;
+    slingshot_ = handler_ && handler_->slingshotShouldAttempt(at) ? MapGestureState::possible : MapGestureState::failed;
+    pressTimer_->start(pressSeconds, false);
+}
+
+void MapGestureMachine::secondaryDown(const QPointF& at) {
+    if (primaryHeld_ || secondaryHeld_) return;
+    secondaryHeld_ = true;
+    secondaryDownPoint_ = lastPoint_ = at;
+    secondaryClick_ = MapGestureState::possible;
+}
+
+bool MapGestureMachine::mapPanMayBegin() {
+    if (!handler_) return !runs(slingshot_);
+    if (runs(slingshot_) && !handler_->mapPanMayRunWith(MapGesture::slingshotPan)) return false;
+    if (runs(press_) && !handler_->mapPanMayRunWith(MapGesture::press)) return false;
+    return true;
+}
+
+void MapGestureMachine::move(const QPointF& at) {
+    lastPoint_ = at;
+    if (secondaryHeld_ && distance(secondaryDownPoint_, at) > clickSlop) secondaryClick_ = MapGestureState::failed;
+    if (!primaryHeld_) return;
+    const double moved = distance(downPoint_, at);
+    if (click_ == MapGestureState::possible && moved > clickSlop) click_ = MapGestureState::failed;
+    if (press_ == MapGestureState::possible && moved > pressSlop) {
+        press_ = MapGestureState::failed;
+        pressTimer_->stop();
+    }
+
+    if (runs(press_)) {
+        press_ = MapGestureState::changed;
+        if (handler_) handler_->handlePress(press_, at);
+    }
+    if (slingshot_ == MapGestureState::possible && moved >= panThreshold) {
+        if (handler_ && handler_->slingshotShouldBegin(at)) {
+            slingshot_ = MapGestureState::began;
+            // The slingshot owns the drag: a press still waiting for its time gives way.
+            if (press_ == MapGestureState::possible) {
+                press_ = MapGestureState::failed;
+                pressTimer_->stop();
+            }
+            handler_->handleSlingshotPan(slingshot_, at);
+        } else {
+            slingshot_ = MapGestureState::failed;
+        }
+    } else if (runs(slingshot_)) {
+        slingshot_ = MapGestureState::changed;
+        if (handler_) handler_->handleSlingshotPan(slingshot_, at);
+    }
+    if (mapPan_ == MapGestureState::possible && moved >= panThreshold) {
+        if (mapPanMayBegin()) {
+            mapPan_ = MapGestureState::began;
+            if (handler_) handler_->handleMapPan(mapPan_, at);
+        } else {
+            mapPan_ = MapGestureState::failed;
+        }
+    } else if (runs(mapPan_)) {
+        mapPan_ = MapGestureState::changed;
+        if (handler_) handler_->handleMapPan(mapPan_, at);
+    }
+}
+
+void MapGestureMachine::pressTimerFired() {
+    pressTimer_->stop();
+    if (!primaryHeld_ || press_ != MapGestureState::possible) return;
+    press_ = MapGestureState::began;
+    // The press owns the pointer from now on; a slingshot that has not started gives way.
+    if (slingshot_ == MapGestureState::possible) slingshot_ = MapGestureState::failed;
+    if (handler_) handler_->handlePress(press_, lastPoint_);
+}
+
+void MapGestureMachine::primaryUp(const QPointF& at) {
+    if (!primaryHeld_) return;
+    lastPoint_ = at;
+    if (click_ == MapGestureState::possible && distance(downPoint_, at) > clickSlop) click_ = MapGestureState::failed;
+    pressTimer_->stop();
+    // Ends first, the click last: a click right after a press or a slingshot sees that they just ended.
+    if (runs(press_)) {
+        press_ = MapGestureState::ended;
+        if (handler_) handler_->handlePress(press_, at);
+    }
+    if (runs(slingshot_)) {
+        slingshot_ = MapGestureState::ended;
+        if (handler_) handler_->handleSlingshotPan(slingshot_, at);
+    }
+    if (runs(mapPan_)) {
+        mapPan_ = MapGestureState::ended;
+        if (handler_) handler_->handleMapPan(mapPan_, at);
+    }
+    if (click_ == MapGestureState::possible) {
+        click_ = MapGestureState::ended;
+        if (handler_) handler_->handleClick(click_, at);
+    }
+    finishSequence();
+}
+
+void MapGestureMachine::secondaryUp(const QPointF& at) {
+    if (!secondaryHeld_) return;
+    lastPoint_ = at;
+    if (secondaryClick_ == MapGestureState::possible && distance(secondaryDownPoint_, at) <= clickSlop) {
+        secondaryClick_ = MapGestureState::ended;
+        if (handler_) handler_->handleSecondaryClick(secondaryClick_, at);
+    } else {
+        secondaryClick_ = MapGestureState::failed;
+    }
+    finishSequence();
+}
+
+void MapGestureMachine::cancel() {
+    if (pressTimer_) pressTimer_->stop();
+    if (!primaryHeld_ && !secondaryHeld_) return;
+    if (runs(press_)) {
+        press_ = MapGestureState::cancelled;
+        if (handler_) handler_->handlePress(press_, lastPoint_);
+    }
+    if (runs(slingshot_)) {
+        slingshot_ = MapGestureState::cancelled;
+        if (handler_) handler_->handleSlingshotPan(slingshot_, lastPoint_);
+    }
+    if (runs(mapPan_)) {
+        mapPan_ = MapGestureState::cancelled;
+        if (handler_) handler_->handleMapPan(mapPan_, lastPoint_);
+    }
+    if (click_ == MapGestureState::possible) click_ = MapGestureState::failed;
+    if (secondaryClick_ == MapGestureState::possible) secondaryClick_ = MapGestureState::failed;
+    finishSequence();
+}
+
+void MapGestureMachine::finishSequence() {
+    primaryHeld_ = secondaryHeld_ = false;
+    for (MapGestureState* s : {&click_, &secondaryClick_, &slingshot_, &press_, &mapPan_})
+        if (*s == MapGestureState::possible) *s = MapGestureState::failed;
+    if (handler_) handler_->gestureSequenceEnded();
+}
+
+}  // namespace tessavo

@@ -1,0 +1,177 @@
+#include "Views/Onboarding/OnboardingFlowPresenter.h"
+
+#include "Models/Onboarding/SafeOriginPicker.h"
+#include "ViewModels/GameViewModel.h"
+#include "Views/Onboarding/FirstRunRules.h"
+
+#include <algorithm>
+
+namespace tessavo {
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+QVariantList boolList(const std::vector<bool>& values) {
+    QVariantList list;
+    for (const bool value : values) list.append(value);
+    return list;
+}
+
+} // namespace
+
+OnboardingFlowPresenter::OnboardingFlowPresenter(QObject* parent) : QObject(parent) {}
+
+void OnboardingFlowPresenter::setViewModel(GameViewModel* viewModel) {
+    if (viewModel == viewModel_) return;
+    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    viewModel_ = viewModel;
+    // The summary reads the recorded playstyle.
+    if (viewModel) {
+        connect(viewModel, &GameViewModel::onboardingChanged, this, &OnboardingFlowPresenter::changed);
+        connect(viewModel, &GameViewModel::errorBannerChanged, this, &OnboardingFlowPresenter::changed);
+    }
+    emit viewModelChanged();
+    emit changed();
+}
+
+QString OnboardingFlowPresenter::currentPage() const { return text(firstrun::flowPage(currentStepIndex_)); }
+
+QVariantList OnboardingFlowPresenter::progressSegments() const {
+    return boolList(firstrun::litSegments(firstrun::flowStepCount, currentStepIndex_));
+}
+
+bool OnboardingFlowPresenter::showsBack() const { return firstrun::flowNavigation(currentStepIndex_).showsBack; }
+QString OnboardingFlowPresenter::forwardTitle() const {
+    return text(firstrun::flowNavigation(currentStepIndex_).forwardTitle);
+}
+QString OnboardingFlowPresenter::forwardSymbol() const {
+    return text(firstrun::flowNavigation(currentStepIndex_).forwardSymbol);
+}
+QColor OnboardingFlowPresenter::forwardGradientStart() const {
+    return firstrun::flowNavigation(currentStepIndex_).gradientStart;
+}
+QColor OnboardingFlowPresenter::forwardGradientEnd() const {
+    return firstrun::flowNavigation(currentStepIndex_).gradientEnd;
+}
+
+QVariantList OnboardingFlowPresenter::welcomePillars() const {
+    QVariantList list;
+    for (const auto& pillar : firstrun::welcomePillars()) {
+        list.append(QVariantMap{{"icon", text(pillar.icon)},
+                                {"color", pillar.color},
+                                {"title", text(pillar.title)},
+                                {"subtitle", text(pillar.subtitle)}});
+    }
+    return list;
+}
+
+QVariantList OnboardingFlowPresenter::originCards() const {
+    QVariantList list;
+    for (const auto& option : originOptions_) {
+        list.append(QVariantMap{
+            {"id", text(option.id)},
+            {"title", text(option.title)},
+            {"subtitle", text(option.subtitle)},
+            {"iconName", text(option.iconName)},
+            {"recommendedBadge", option.recommendedBadge ? text(*option.recommendedBadge) : QString()},
+            {"isPrivacySafe", option.isPrivacySafe},
+            {"accent", firstrun::originAccent(option)},
+        });
+    }
+    return list;
+}
+
+QString OnboardingFlowPresenter::selectedOriginID() const {
+    return selectedOrigin_ ? text(selectedOrigin_->id) : QString();
+}
+
+QVariantList OnboardingFlowPresenter::summaryRows() const {
+    QVariantList list;
+    const auto style = viewModel_ ? viewModel_->selectedPlaystyle() : std::nullopt;
+    for (const auto& row : firstrun::summaryRows(selectedOrigin_, style)) {
+        list.append(QVariantMap{
+            {"label", text(row.label)}, {"value", text(row.value)}, {"systemIcon", text(row.systemIcon)}});
+    }
+    return list;
+}
+
+QString OnboardingFlowPresenter::errorText() const {
+    if (!viewModel_ || !viewModel_->errorBanner()) return {};
+    return text(*viewModel_->errorBanner());
+}
+
+void OnboardingFlowPresenter::startPresentation() {
+    currentStepIndex_ = 0;
+    originOptions_.clear();
+    selectedOrigin_.reset();
+    emit originCardsChanged();
+    emit changed();
+}
+
+void OnboardingFlowPresenter::appeared() {
+    if (!viewModel_) return;
+    if (originOptions_.empty()) {
+        originOptions_ = SafeOriginPicker::generateOptions(viewModel_->candidateHomeBaseHex(),
+                                                           viewModel_->anchorCoordinate(),
+                                                           HexCoordinate::activeScalePreset.load());
+        emit originCardsChanged();
+    }
+    if (!selectedOrigin_ && !originOptions_.empty()) selectedOrigin_ = originOptions_.front();
+    emit changed();
+}
+
+void OnboardingFlowPresenter::back() {
+    if (currentStepIndex_ < 1) return;
+    --currentStepIndex_;
+    emit changed();
+}
+
+void OnboardingFlowPresenter::forward() {
+    if (!viewModel_) return;
+    if (currentStepIndex_ > 2) {
+        finish();
+        return;
+    }
+    if (currentStepIndex_ == 1 && selectedOrigin_) viewModel_->selectSafeHomeOrigin(*selectedOrigin_);
+    ++currentStepIndex_;
+    emit changed();
+}
+
+void OnboardingFlowPresenter::finish() {
+    if (selectedOrigin_)
+        viewModel_->confirmSafeOriginPlacement(*selectedOrigin_);
+    else
+        viewModel_->confirmHomeBasePlacement();
+    // A refused placement (another player's hex) leaves placement on, shows its error and keeps the flow open
+    // for another choice.
+    if (viewModel_->isPlacingHomeBase() || !viewModel_->engine().hasPlacedHomeBase()) return;
+    viewModel_->setIsShowingOnboardingFlow(false);
+    viewModel_->setIsShowingTutorialOverlay(true);
+    emit dismissed();
+}
+
+void OnboardingFlowPresenter::chooseOrigin(const QString& id) {
+    if (!viewModel_) return;
+    const auto found = std::find_if(originOptions_.begin(), originOptions_.end(),
+                                    [&id](const SafeOriginOption& option) { return text(option.id) == id; });
+    if (found == originOptions_.end()) return;
+    selectedOrigin_ = *found;
+    emit changed();
+    viewModel_->selectSafeHomeOrigin(*found);
+}
+
+bool OnboardingFlowPresenter::offerToNewPlayer() {
+    if (!viewModel_ || viewModel_->isShowingOnboardingFlow()) return false;
+    if (!firstrun::offersOnboardingFlow(viewModel_->isPlacingHomeBase(), viewModel_->engine().hasPlacedHomeBase(),
+                                        viewModel_->onboardingState().hasCompletedOnboarding))
+        return false;
+    viewModel_->startOnboardingFlow();
+    return true;
+}
+
+void OnboardingFlowPresenter::endPresentation() {
+    if (viewModel_ && viewModel_->isShowingOnboardingFlow()) viewModel_->setIsShowingOnboardingFlow(false);
+}
+
+} // namespace tessavo

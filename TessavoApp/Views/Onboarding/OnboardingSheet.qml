@@ -1,0 +1,57 @@
+import QtQuick
+import Tessavo
+
+// The first-run flow as the main screen presents it: modal over the world while the view model's flag is up,
+// each presentation starting afresh on the welcome step. Once the world is revealed (the splash gone), a
+// player still placing a first home base is offered the flow. Escape closes it and writes the flag back.
+Item {
+    id: sheet
+
+    property GameViewModel viewModel
+    property bool worldRevealed: false
+    // Where the keyboard goes back to when the flow closes (the map, for its keys).
+    property Item returnFocusTo: null
+    readonly property bool presented: viewModel !== null && viewModel.isShowingOnboardingFlow
+    readonly property alias flow: flowView
+
+    anchors.fill: parent
+    visible: presented
+    z: 50
+    focus: presented
+    Keys.onEscapePressed: sheet.viewModel.isShowingOnboardingFlow = false
+
+    function present() {
+        flowView.presenter.startPresentation()
+        flowView.presenter.appeared()
+        forceActiveFocus()
+    }
+    onWorldRevealedChanged: if (worldRevealed) flowView.presenter.offerToNewPlayer()
+    onPresentedChanged: {
+        if (presented) present()
+        else if (returnFocusTo) returnFocusTo.forceActiveFocus()
+    }
+    Component.onCompleted: {
+        if (worldRevealed) flowView.presenter.offerToNewPlayer()
+        if (presented) present()
+    }
+    Component.onDestruction: flowView.presenter.endPresentation()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.55)
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
+    }
+
+    OnboardingFlowView {
+        id: flowView
+        anchors.centerIn: parent
+        width: Math.min(640, parent.width - 24)
+        height: Math.min(860, parent.height - 24)
+        cornerRadius: 18
+        viewModel: sheet.viewModel
+    }
+}

@@ -1,0 +1,67 @@
+#include "Views/Onboarding/PlaystyleSelectionPresenter.h"
+
+#include "ViewModels/GameViewModel.h"
+#include "Views/Onboarding/FirstRunRules.h"
+
+namespace tessavo {
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+QString raw(Playstyle style) { return text(std::string(rawValue(style))); }
+
+} // namespace
+
+PlaystyleSelectionPresenter::PlaystyleSelectionPresenter(QObject* parent) : QObject(parent) {}
+
+void PlaystyleSelectionPresenter::setViewModel(GameViewModel* viewModel) {
+    if (viewModel == viewModel_) return;
+    viewModel_ = viewModel;
+    if (viewModel && !hasReadRecordedStyle_) {
+        hasReadRecordedStyle_ = true;
+        selectedStyle_ = viewModel->selectedPlaystyle().value_or(Playstyle::explorer);
+    }
+    emit viewModelChanged();
+    emit changed();
+}
+
+QString PlaystyleSelectionPresenter::selectedStyle() const { return raw(selectedStyle_); }
+
+QVariantList PlaystyleSelectionPresenter::cards() const {
+    QVariantList list;
+    for (const auto& [style, name] : EnumTraits<Playstyle>::cases) {
+        QStringList goals;
+        for (const auto& goal : starterGoalsSummary(style)) goals.append(text(goal));
+        list.append(QVariantMap{
+            {"id", raw(style)},
+            {"icon", text(icon(style))},
+            {"displayName", text(displayName(style))},
+            {"badgeTitle", text(badgeTitle(style))},
+            {"subtitle", text(subtitle(style))},
+            {"description", text(description(style))},
+            {"goals", goals},
+            {"accent", firstrun::colorFromHex(accentColorHex(style))},
+        });
+    }
+    return list;
+}
+
+QString PlaystyleSelectionPresenter::confirmTitle() const {
+    return QStringLiteral("Select ") + text(displayName(selectedStyle_));
+}
+
+void PlaystyleSelectionPresenter::chooseCard(const QString& style) {
+    const auto parsed = fromRawValue<Playstyle>(style.toStdString());
+    if (!parsed || *parsed == selectedStyle_) return;
+    selectedStyle_ = *parsed;
+    emit changed();
+}
+
+void PlaystyleSelectionPresenter::confirm() {
+    if (!viewModel_) return;
+    const Playstyle style = selectedStyle_;
+    viewModel_->selectPlaystyle(style);
+    emit playstyleSelected(raw(style));
+}
+
+} // namespace tessavo

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "GameViewModelBoardSupport.h"
+#include "Views/HUD/BottomDockPresenter.h"
+#include "Views/HUD/BottomDockRules.h"
+
+namespace tessavo {
+namespace {
+
+using namespace testing;
+using hud::DockCase;
+
+TEST(BottomDockRules, TheFirstCaseThatHoldsFillsTheDock) {
+    struct Case {
+        bool placing, walking, selected;
+        DockCase dock;
+    };
+    const std::vector<Case> cases{
+        {true, true, true, DockCase::placement},   {true, false, false, DockCase::placement},
+        {false, true, false, DockCase::strideCard}, {false, true, true, DockCase::selection},
+        {false, false, true, DockCase::selection},  {false, false, false, DockCase::empty},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hud::dockCase(c.placing, c.walking, c.selected), c.dock)
+            << c.placing << c.walking << c.selected;
+    }
+}
+
+TEST(BottomDockRules, NextButtonShowsOnlyWithMovesOutsideAWalkAndQuickPour) {
+    EXPECT_TRUE(hud::showsNextMoveButton(1, false, false));
+    EXPECT_FALSE(hud::showsNextMoveButton(0, false, false));
+    EXPECT_FALSE(hud::showsNextMoveButton(3, true, false));
+    EXPECT_FALSE(hud::showsNextMoveButton(3, false, true));
+    EXPECT_EQ(hud::nextMoveButtonText(3), "Next (3)");
+    EXPECT_EQ(hud::nextMoveAccessibilityLabel(3), "Next Available Move, 3 ready");
+}
+
+TEST(BottomDockRules, DockWidthsFollowTheBandsInnerWidth) {
+    // Containers 32 wider than the inner widths 300, 500, 1000 and 800.
+    struct Case {
+        bool landscape;
+        double container;
+        double width;
+    };
+    const std::vector<Case> cases{
+        {true, 332, 220},  {true, 532, 392}, {true, 1032, 440}, {true, 10, 220},
+        {false, 332, 300}, {false, 832, 470}, {false, 10, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(hud::dockMaxWidth(c.landscape, c.container), c.width) << c.landscape << " " << c.container;
+    }
+}
+
+TEST(BottomDockRules, BiomesHaveShortLabelsOfTheirOwn) {
+    const std::vector<std::pair<TerrainBiome, std::string>> labels{
+        {TerrainBiome::forestAndJungle, "Forest"}, {TerrainBiome::lakeAndRiver, "Waterway"},
+        {TerrainBiome::cobblestone, "Cobblestone"}, {TerrainBiome::beach, "Beach"},
+        {TerrainBiome::swamp, "Swamp"},           {TerrainBiome::grassland, "Grassland"},
+        {TerrainBiome::desert, "Desert"},
+    };
+    for (const auto& [biome, label] : labels) EXPECT_EQ(hud::biomeShortLabel(biome), label);
+}
+
+TEST(BottomDockRules, ClaimLineAndSteps) {
+    using hud::StrideClaimLine;
+    EXPECT_EQ(hud::strideClaimLine(true, true), StrideClaimLine::autoClaimNotice);
+    EXPECT_EQ(hud::strideClaimLine(true, false), StrideClaimLine::autoClaimNotice);
+    EXPECT_EQ(hud::strideClaimLine(false, true), StrideClaimLine::claimButton);
+    EXPECT_EQ(hud::strideClaimLine(false, false), StrideClaimLine::none);
+
+    const HexCoordinate at{4, -2};
+    const std::vector<std::pair<std::string, HexCoordinate>> steps{
+        {"↑ N", {4, -3}}, {"↓ S", {4, -1}}, {"→ E", {5, -2}}, {"← W", {3, -2}}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(hud::strideSteps[i].label, steps[i].first);
+        EXPECT_EQ(hud::strideStepTarget(at, i), steps[i].second) << steps[i].first;
+    }
+    EXPECT_EQ(hud::strideStepTarget(at, 4), at);
+
+    EXPECT_EQ(hud::strideHexesText(3), "👣 3 Hexes");
+    EXPECT_EQ(hud::strideFoundText(2), "🧭 +2 Found");
+    EXPECT_EQ(hud::strideClaimedText(1), "🚩 1 Claimed");
+    EXPECT_EQ(hud::strideEarnedText(4), "⬡+4 Earned");
+    EXPECT_EQ(hud::compactStrideText(3, 4), "Stride: 3 Hexes • ⬡+4 HX");
+}
+
+TEST(BottomDock, PlacementCardUntilTheBaseIsBuilt) {
+    ViewModelHarness harness;
+    BottomDockPresenter dock;
+    dock.setViewModel(&harness.start());
+    auto& vm = *harness.viewModel;
+    ASSERT_TRUE(vm.isPlacingHomeBase());
+    EXPECT_EQ(dock.dockCase(), "placement");
+    EXPECT_FALSE(dock.showsNextButton());
+
+    for (const auto& [biome, label] : {std::pair{TerrainBiome::lakeAndRiver, "Waterway"},
+                                       std::pair{TerrainBiome::forestAndJungle, "Forest"}}) {
+        HexTile candidate = vm.engine().tile(vm.candidateHomeBaseHex());
+        candidate.biome = biome;
+        vm.engine().setTile(candidate);
+        EXPECT_EQ(vm.candidateHomeTilePreview().biome, biome);
+        EXPECT_EQ(dock.placementBiomeLabel(), label);
+    }
+
+    QSignalSpy changes(&dock, &BottomDockPresenter::changed);
+    dock.confirmHomeBasePlacement();
+    EXPECT_FALSE(vm.isPlacingHomeBase());
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_NE(dock.dockCase(), "placement");
+}
+
+// A world in play; the walk starts at the home base.
+struct InPlay : BoardHarness {
+    InPlay() { dock.setViewModel(&vm()); }
+    BottomDockPresenter dock;
+};
+
+TEST(BottomDock, NextButtonCountsTheSuggestedMoves) {
+    InPlay p;
+    p.own({0, 0}, local, 6);
+    const auto moves = p.vm().availableTacticalMoves().size();
+    ASSERT_GT(moves, 0u);
+    EXPECT_EQ(p.dock.dockCase(), "empty");
+    EXPECT_TRUE(p.dock.showsNextButton());
+    EXPECT_EQ(p.dock.nextButtonText(), QString("Next (%1)").arg(moves));
+    EXPECT_EQ(p.dock.nextAccessibilityLabel(), QString("Next Available Move, %1 ready").arg(moves));
+
+    // The button selects the first suggestion.
+    p.dock.cycleToNextMove();
+    EXPECT_TRUE(p.vm().selectedCoordinate().has_value());
+    EXPECT_EQ(p.dock.dockCase(), "selection");
+
+    QSignalSpy changes(&p.dock, &BottomDockPresenter::changed);
+    p.vm().interactionStateMachine().toggleQuickPour(true);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_FALSE(p.dock.showsNextButton());
+    p.vm().interactionStateMachine().toggleQuickPour(false);
+    EXPECT_TRUE(p.dock.showsNextButton());
+    p.vm().startStride(HexCoordinate{0, 0});
+    EXPECT_FALSE(p.dock.showsNextButton());
+}
+
+TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
+    InPlay p;
+    EXPECT_FALSE(p.dock.hasActiveStride());
+    EXPECT_EQ(p.dock.compactStrideText(), "");
+    EXPECT_EQ(p.dock.claimLine(), "none");
+
+    p.vm().clearSelection();
+    p.vm().startStride(HexCoordinate{0, 0});
+    ASSERT_TRUE(p.dock.hasActiveStride());
+    EXPECT_EQ(p.dock.dockCase(), "strideCard");
+    const auto walk = *p.vm().activeStride();
+    EXPECT_EQ(p.dock.strideHexesText(), QString("👣 %1 Hexes").arg(walk.pathCoordinates.size()));
+    EXPECT_EQ(p.dock.underfootText(),
+              "Underfoot: " + QString::fromStdString(p.world().tile({0, 0}).displayTitle()));
+
+    p.vm().setSelectedCoordinate(HexCoordinate{0, 0});
+    EXPECT_EQ(p.dock.dockCase(), "selection");
+    EXPECT_EQ(p.dock.compactStrideText(), QString("Stride: %1 Hexes • ⬡+%2 HX")
+                                              .arg(walk.pathCoordinates.size())
+                                              .arg(walk.hxEarnedDuringStride));
+    p.vm().setSelectedCoordinate(std::nullopt);
+    EXPECT_EQ(p.dock.dockCase(), "strideCard");
+
+    p.dock.endStride();
+    EXPECT_FALSE(p.dock.hasActiveStride());
+    EXPECT_EQ(p.dock.dockCase(), "empty");
+}
+
+TEST(BottomDock, StepsLeadFromTheHexUnderfootAndTheClaimLineFollowsIt) {
+    InPlay p;
+    p.vm().startStride(HexCoordinate{0, 0});
+    // A walk starts with auto-claim on.
+    EXPECT_EQ(p.dock.claimLine(), "autoClaimNotice");
+    p.vm().setIsAutoClaimUnderfootEnabled(false);
+    EXPECT_EQ(p.dock.claimLine(), "none");  // the home base is owned
+
+    p.dock.stepStride(2);  // → E
+    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 0}));
+    // The walk may take the hex as it enters it; a wild hex underfoot offers the claim.
+    p.editTile({1, 0}, [](HexTile& t) {
+        t.ownership = TileOwnership::wild();
+        t.hx = 0;
+        t.biome = TerrainBiome::desert;
+    });
+    EXPECT_EQ(p.dock.claimLine(), "claimButton");
+    EXPECT_EQ(p.dock.underfootBiomeLabel(), "Desert");
+    EXPECT_TRUE(p.dock.canClaimUnderfoot());
+
+    // Without reserve the button stays but does nothing.
+    p.setReserve(0);
+    EXPECT_FALSE(p.dock.canClaimUnderfoot());
+    p.dock.claimTileUnderfoot();
+    EXPECT_TRUE(p.world().tile({1, 0}).ownership.isWild());
+
+    // Auto-claim replaces the button even on a wild hex.
+    p.vm().setIsAutoClaimUnderfootEnabled(true);
+    EXPECT_EQ(p.dock.claimLine(), "autoClaimNotice");
+    p.vm().setIsAutoClaimUnderfootEnabled(false);
+
+    p.dock.stepStride(0);  // ↑ N, from where the walker now stands
+    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, -1}));
+    p.dock.stepStride(7);
+    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, -1}));
+
+    const bool following = p.dock.isCameraFollowing();
+    p.dock.toggleCameraFollowing();
+    EXPECT_EQ(p.dock.isCameraFollowing(), !following);
+    EXPECT_EQ(p.dock.cameraToggleTitle(), following ? "Camera: Free" : "Camera: Locked");
+    EXPECT_EQ(p.dock.cameraToggleSymbol(), following ? "video.slash" : "video.fill");
+}
+
+} // namespace
+} // namespace tessavo

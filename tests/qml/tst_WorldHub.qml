@@ -1,0 +1,207 @@
+import QtQuick
+import QtTest
+import Tessavo
+
+TestCase {
+    id: testCase
+    name: "WorldHub"
+    when: windowShown
+    visible: true
+    width: 560
+    height: 900
+
+    // The sheet as the main screen presents it: built anew while its flag is up.
+    Component {
+        id: hostComponent
+        Rectangle {
+            width: 560
+            height: 900
+            color: TessavoPalette.canvasBackground
+            property alias loader: loader
+            readonly property GameViewModel viewModel: GameViewModel {}
+            Loader {
+                id: loader
+                anchors.fill: parent
+                anchors.margins: 16
+                anchors.topMargin: 52
+                active: parent.viewModel.isShowingRegionSheet
+                sourceComponent: RegionDashboardSheet { viewModel: loader.parent.viewModel }
+            }
+        }
+    }
+
+    function initTestCase() { testControl.setMotionEnabled(false) }
+    function cleanupTestCase() { testControl.setMotionEnabled(true) }
+    function cleanup() {
+        testControl.setSavedWorldInPlay(false)
+        testControl.forgetSavedInbox()
+    }
+
+    function openHub() {
+        testControl.setSavedWorldInPlay(true)
+        testControl.forgetSavedInbox()
+        const host = createTemporaryObject(hostComponent, testCase)
+        verify(host !== null)
+        host.viewModel.isShowingDisplayNamePrompt = false
+        host.viewModel.selectedDashboardTab = "players"
+        host.viewModel.isShowingRegionSheet = true
+        waitForRendering(host)
+        return host
+    }
+
+    function find(host, name) {
+        const item = findChild(host, name)
+        verify(item !== null, name)
+        return item
+    }
+
+    function save(host, name) {
+        if (screenshotDirectory.length === 0) return
+        waitForRendering(host)
+        grabImage(host).save(screenshotDirectory + "/" + name + ".png")
+    }
+
+    function badgeOf(button) { return findChild(button, "badge") }
+
+    // Scrolls the World section to its end, where the footer and the danger zone are.
+    function scrollToEnd(host) {
+        const scroll = find(host, "worldScroll")
+        waitForRendering(host)
+        scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
+        waitForRendering(host)
+    }
+
+    function test_sectionsTabsBadgesAndAFreshSectionPerPresentation() {
+        const host = openHub()
+        const vm = host.viewModel
+        compare(find(host, "worldHubTitle").text, "World Hub")
+        const world = find(host, "hubSectionWorld")
+        compare(world.Accessible.name, "World")
+        verify(badgeOf(world).visible)
+        compare(badgeOf(world).text, "1")
+        verify(!badgeOf(find(host, "hubSectionInbox")).visible)
+        compare(badgeOf(find(host, "worldTabplayers")).text, "1")
+        verify(find(host, "playersCard").visible)
+        save(host, "hub-players")
+
+        testControl.fillInbox(vm)
+        compare(badgeOf(find(host, "hubSectionInbox")).text, "3")
+
+        mouseClick(find(host, "worldTabmyRegion"))
+        compare(vm.selectedDashboardTab, "myRegion")
+        verify(find(host, "economyCard").visible)
+        verify(!find(host, "bookmarksCard").visible)
+        compare(find(host, "versionFooter").text, "Tessavo v0.4.0 (Beta build 177 • 2026-12-04 08:30)")
+        save(host, "hub-my-region")
+
+        mouseClick(find(host, "hubSectionDiplomacy"))
+        verify(findChild(host, "diplomacyDashboardSheet") !== null)
+        tryVerify(() => findChild(host, "worldSubTabBar") === null, 2000)
+
+        // Closed and opened again: the World section, on the tab the view model kept.
+        vm.isShowingRegionSheet = false
+        vm.isShowingRegionSheet = true
+        tryVerify(() => findChild(host, "worldSubTabBar") !== null, 2000)
+        tryVerify(() => findChild(host, "diplomacyDashboardSheet") === null, 2000)
+        compare(vm.selectedDashboardTab, "myRegion")
+    }
+
+    function test_worldFeedFillsFromTheBackendAndFliesToAnEvent() {
+        const host = openHub()
+        const vm = host.viewModel
+        testControl.publishShardEvent(vm, "Bravo claimed a wild hex", true)
+        testControl.publishShardEvent(vm, "Shard turn advanced", false)
+        mouseClick(find(host, "worldTabshardFeed"))
+        compare(vm.selectedDashboardTab, "shardFeed")
+        tryVerify(() => findChild(host, "feedRow1") !== null, 3000)
+        const rows = [find(host, "feedRow0"), find(host, "feedRow1")]
+        const messages = rows.map(r => findChild(r, "feedMessage").text).sort()
+        compare(messages, ["Bravo claimed a wild hex", "Shard turn advanced"])
+        verify(/^shard:-?\d+:-?\d+ • \d\d:\d\d:\d\d$/.test(findChild(rows[0], "feedMeta").text),
+               findChild(rows[0], "feedMeta").text)
+        verify(!find(host, "feedEmptyText").visible)
+        save(host, "hub-world-feed")
+
+        const withHex = findChild(rows[0], "feedFlyButton").visible ? rows[0] : rows[1]
+        const without = withHex === rows[0] ? rows[1] : rows[0]
+        verify(!findChild(without, "feedFlyButton").visible)
+        mouseClick(findChild(withHex, "feedFlyButton"))
+        verify(!vm.isShowingRegionSheet)
+        verify(vm.selectedCoordinate !== null && vm.selectedCoordinate !== undefined)
+    }
+
+    function test_playersListShowsPresenceAndJumpsToTheOwnBase() {
+        const host = openHub()
+        const vm = host.viewModel
+        testControl.addHumanPlayer(vm, "p-alpha", "Alpha", 180, "neutral")
+        testControl.addHumanPlayer(vm, "p-bravo", "Bravo", 181, "hostile")
+        testControl.addHumanPlayer(vm, "p-charlie", "charlie", -1, "coalitionAlly")
+        waitForRendering(host)
+        compare(findChild(find(host, "playersOnlinePill"), "pillText").text, "2 Online")
+
+        const names = [0, 1, 2, 3].map(i => findChild(find(host, "playerRow" + i), "playerName").text)
+        compare(names.slice(1), ["Alpha", "Bravo", "charlie"])
+        const local = find(host, "playerRow0")
+        compare(findChild(findChild(local, "relationPill"), "pillText").text, "YOU")
+        compare(findChild(local, "presenceMark").text, "Online")
+        compare(findChild(find(host, "playerRow1"), "presenceMark").text, "Online")
+        const bravo = find(host, "playerRow2")
+        compare(findChild(bravo, "presenceMark").text, "Offline")
+        compare(findChild(findChild(bravo, "relationPill"), "pillText").text, "⚔️ At War")
+        compare(Qt.colorEqual(findChild(bravo, "factionDot").color, "#E63946"), true)
+        compare(findChild(find(host, "playerRow3"), "presenceMark").text, "Offline")
+        save(host, "hub-players-list")
+
+        // The local base is jumpable; the jump closes the sheet.
+        const jump = findChild(local, "jumpButtonCompact").visible ? findChild(local, "jumpButtonCompact")
+                                                                   : findChild(local, "jumpButtonFull")
+        verify(jump.visible)
+        mouseClick(jump)
+        verify(!vm.isShowingRegionSheet)
+        compare(vm.selectedCoordinate.q, 0)
+        compare(vm.selectedCoordinate.r, 0)
+    }
+
+    function test_sevenFooterTapsUnlockTheDangerZoneAndItsDialogsAsk() {
+        const host = openHub()
+        const vm = host.viewModel
+        mouseClick(find(host, "worldTabmyRegion"))
+        const footer = find(host, "versionFooter")
+        scrollToEnd(host)
+        for (let i = 0; i < 6; ++i) mouseClick(footer)
+        verify(!vm.isDeveloperModeUnlocked)
+        verify(!find(host, "dangerZone").visible)
+        mouseClick(footer)
+        verify(vm.isDeveloperModeUnlocked)
+        compare(vm.statusBanner, "🛠 Developer mode unlocked")
+        verify(find(host, "dangerZone").visible)
+
+        scrollToEnd(host)
+        mouseClick(find(host, "clearPlayerDataButton"))
+        const dialog = find(host, "clearPlayerConfirmation")
+        verify(dialog.visible)
+        compare(find(host, "clearPlayerConfirmationTitle").text, "Clear Player Data?")
+        compare(find(host, "clearPlayerConfirmationMessage").text,
+                "Resets your device as if freshly installed and clears your backend player identity and territory while keeping other players intact.")
+        save(host, "hub-clear-player-dialog")
+        mouseClick(find(host, "clearPlayerConfirmationCancelButton"))
+        verify(!dialog.visible)
+        verify(vm.isShowingRegionSheet)
+
+        mouseClick(find(host, "resetServerButton"))
+        verify(find(host, "resetServerConfirmation").visible)
+        compare(find(host, "resetServerConfirmationConfirmButton").text, "Reset Server (All Players)")
+        mouseClick(find(host, "resetServerConfirmationConfirmButton"))
+        verify(!vm.isShowingRegionSheet)
+        compare(vm.statusBanner, "Resetting global server world...")
+    }
+
+    function test_doneHasTheHapticAndClosesTheSheet() {
+        const host = openHub()
+        const vm = host.viewModel
+        const before = testControl.genericHaptics(vm)
+        host.loader.item.done()
+        compare(testControl.genericHaptics(vm), before + 1)
+        verify(!vm.isShowingRegionSheet)
+    }
+}
