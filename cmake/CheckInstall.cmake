@@ -1,13 +1,19 @@
 # Installs the build into a fresh prefix and checks what a Linux desktop needs: the program (which must start
 # from there, finding its libraries through its run path), the desktop entry, the icon and the AppStream file.
 # Usage: cmake -DBUILD=<build folder> -DPREFIX=<empty folder> -P CheckInstall.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-include(GNUInstallDirs)
+# The build's own install folders (bin, share) come in from the test; only these two are needed here.
+foreach(dir BINDIR DATADIR)
+  if(NOT CMAKE_INSTALL_${dir})
+    message(FATAL_ERROR "CMAKE_INSTALL_${dir} not given")
+  endif()
+endforeach()
 foreach(path
     ${CMAKE_INSTALL_BINDIR}/tessavo
     ${CMAKE_INSTALL_DATADIR}/applications/tessavo.desktop

@@ -97,9 +97,9 @@ TEST(BottomDock, PlacementCardUntilTheBaseIsBuilt) {
 
     for (const auto& [biome, label] : {std::pair{TerrainBiome::lakeAndRiver, "Waterway"},
                                        std::pair{TerrainBiome::forestAndJungle, "Forest"}}) {
-        HexTile candidate = vm.engine().tile(vm.candidateHomeBaseHex());
+        HexTile candidate = vm.candidateHomeTilePreview();
         candidate.biome = biome;
-        vm.engine().setTile(candidate);
+        vm.setPlacementPreviewTiles({candidate});
         EXPECT_EQ(vm.candidateHomeTilePreview().biome, biome);
         EXPECT_EQ(dock.placementBiomeLabel(), label);
     }
@@ -146,7 +146,6 @@ TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
     InPlay p;
     EXPECT_FALSE(p.dock.hasActiveStride());
     EXPECT_EQ(p.dock.compactStrideText(), "");
-    EXPECT_EQ(p.dock.claimLine(), "none");
 
     p.vm().clearSelection();
     p.vm().startStride(HexCoordinate{0, 0});

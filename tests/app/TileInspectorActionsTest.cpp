@@ -168,7 +168,10 @@ TEST(InspectorActions, AttackAndWarGoThroughTheViewModel) {
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::hostile, local, RivalWorldHarness::rivalID);
     c.vm().bumpStateVersion();
     c.presenter.activate("attack");
-    EXPECT_EQ(c.vm().committedHXForAttack(), 3);
+    // The strike commits all but one HX of the source; the roll decides the rest, so read what was committed.
+    const auto strike = c.vm().engine().lastCombatResolution();
+    ASSERT_TRUE(strike.has_value());
+    EXPECT_EQ(strike->committedHX, 3);
     EXPECT_NE(c.sync->count("submitOptimisticEnvelope(launchTacticalAttack)") +
                   c.sync->count("submitCanonicalEnvelope(launchTacticalAttack, Hex(2, 0), Hex(1, 0))"),
               0);

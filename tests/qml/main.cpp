@@ -195,6 +195,13 @@ public:
         world.setTile(tile);
         vm->bumpStateVersion();
     }
+    // `hx` more in the local player's reserve.
+    Q_INVOKABLE void grantReserveHX(QObject* viewModel, int hx) {
+        auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
+        if (!vm) return;
+        vm->engine().grantBonusHX(hx, tessavo::GameWorldEngine::localPlayerID);
+        vm->bumpStateVersion();
+    }
     // `relation` by its raw value ("hostile", "pact", ...).
     Q_INVOKABLE void setInspectorRelation(QObject* viewModel, const QString& faction, const QString& relation) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);

@@ -24,6 +24,8 @@ TestCase {
         testControl.setServerBootState(view.viewModel, "connected", "")
         testControl.advance(1.3)
         view.viewModel.isShowingDisplayNamePrompt = false
+        // A fresh world starts with the first-run flow over the dock; these tests begin past it.
+        view.viewModel.isShowingOnboardingFlow = false
         waitForRendering(window.contentItem)
         return { window: window, view: view, vm: view.viewModel }
     }
@@ -35,8 +37,8 @@ TestCase {
     }
 
     function save(screen, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(screen.window.contentItem)
+        if (screenshotDirectory.length === 0) return
         grabImage(screen.window.contentItem).save(screenshotDirectory + "/" + name + ".png")
     }
 

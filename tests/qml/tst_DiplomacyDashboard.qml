@@ -50,8 +50,8 @@ TestCase {
     }
 
     function save(item, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(item)
+        if (screenshotDirectory.length === 0) return
         grabImage(item).save(screenshotDirectory + "/" + name + ".png")
     }
 

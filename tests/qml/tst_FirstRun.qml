@@ -61,15 +61,28 @@ TestCase {
     }
 
     function save(item, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(item)
+        if (screenshotDirectory.length === 0) return
         grabImage(item).save(screenshotDirectory + "/" + name + ".png")
     }
 
-    // A tap, then the pages it replaced are gone before the next look.
+    // A tap once the item has been drawn where it stands; then the pages it replaced are gone before the next
+    // look.
     function tap(item) {
+        waitForRendering(item)
         mouseClick(item)
         wait(0)
+    }
+
+    // Scrolls the list holding `item` until it shows, as a player would before tapping it.
+    function reveal(item) {
+        for (let list = item.parent; list; list = list.parent) {
+            if (list.contentY === undefined || list.contentItem === undefined) continue
+            const top = item.mapToItem(list.contentItem, 0, 0).y
+            list.contentY = Math.max(0, Math.min(top - 8, list.contentHeight - list.height))
+            break
+        }
+        return item
     }
 
     function sameColor(actual, expected) {
@@ -147,9 +160,9 @@ TestCase {
         const forward = find(screen, "onboardingForwardButton")
         tap(forward)
         tap(forward)
-        tap(find(screen, "playstyleCard-Strategist"))
+        tap(reveal(find(screen, "playstyleCard-Strategist")))
         tap(find(screen, "playstyleConfirmButton"))
-        tap(find(screen, "playstyleCard-Builder"))  // highlighted, never confirmed
+        tap(reveal(find(screen, "playstyleCard-Builder")))  // highlighted, never confirmed
         tap(forward)
         compare(findChild(find(screen, "summaryRow1"), "summaryRowValue").text, "Strategist")
         tap(find(screen, "onboardingBackButton"))

@@ -53,8 +53,8 @@ TestCase {
     }
 
     function save(host, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(host)
+        if (screenshotDirectory.length === 0) return
         grabImage(host).save(screenshotDirectory + "/" + name + ".png")
     }
 

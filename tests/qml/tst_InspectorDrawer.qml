@@ -75,9 +75,9 @@ TestCase {
     }
 
     function save(item, name) {
-        if (screenshotDirectory.length === 0) return
         if (item.contentItem !== undefined) item = item.contentItem
         waitForRendering(item)
+        if (screenshotDirectory.length === 0) return
         grabImage(item).save(screenshotDirectory + "/" + name + ".png")
     }
 

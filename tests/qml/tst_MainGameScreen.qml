@@ -54,8 +54,8 @@ TestCase {
     }
 
     function save(screen, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(screen.window.contentItem)
+        if (screenshotDirectory.length === 0) return
         grabImage(screen.window.contentItem).save(screenshotDirectory + "/" + name + ".png")
     }
 

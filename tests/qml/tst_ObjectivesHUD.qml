@@ -6,6 +6,7 @@ import Tessavo
 TestCase {
     id: testCase
     name: "ObjectivesHUD"
+    visible: true  // hosts below take input and report visibility only when shown
     when: windowShown
     width: 520
     height: 760
@@ -48,8 +49,8 @@ TestCase {
     }
 
     function save(host, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(host)
+        if (screenshotDirectory.length === 0) return
         grabImage(host).save(screenshotDirectory + "/" + name + ".png")
     }
 

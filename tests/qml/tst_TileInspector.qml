@@ -7,6 +7,7 @@ import Tessavo
 TestCase {
     id: testCase
     name: "TileInspector"
+    visible: true  // hosts below take input and report visibility only when shown
     when: windowShown
     width: 460
     height: 420
@@ -72,8 +73,8 @@ TestCase {
     }
 
     function save(item, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(item)
+        if (screenshotDirectory.length === 0) return
         grabImage(item).save(screenshotDirectory + "/inspector-" + name + ".png")
     }
 
@@ -115,23 +116,26 @@ TestCase {
 
     function test_tapAndHoldStack() {
         const host = openWorld()
+        testControl.grantReserveHX(host.vm, 10)
         host.vm.selectTile(1, 0)
+        waitForRendering(host)
         const stack = find(host.card, "dock_stack")
-        const value = findChild(find(host.card, "inspectorChip0"), "chipValue")
+        // The chips are redrawn with every change: look the value up each time.
+        const value = function() { return findChild(find(host.card, "inspectorChip0"), "chipValue").text }
         // A tap: one HX.
         mouseClick(stack)
-        tryCompare(value, "text", "5/10 HX")
+        tryVerify(function() { return value() === "5/10 HX" })
         // A hold of 0.9 s: steps at 0.28, 0.44, 0.6 and 0.76 s; the button stays through every redraw.
         mousePress(stack)
         testControl.advance(0.9)
-        compare(value.text, "9/10 HX")
+        compare(value(), "9/10 HX")
         verify(find(host.card, "dock_stack") === stack)
         mouseRelease(stack)
         testControl.advance(0.5)
-        compare(value.text, "9/10 HX")
+        compare(value(), "9/10 HX")
         // Full: the Stack button gives way to the Max HX pill.
         mouseClick(stack)
-        tryCompare(value, "text", "10/10 HX")
+        tryVerify(function() { return value() === "10/10 HX" })
         compare(barTitles(host), ["Build", "Max HX (10)"])
         save(host, "bar-owned-full")
     }
@@ -158,18 +162,25 @@ TestCase {
     function test_swipeExpandsCollapsesAndCloses() {
         const host = openWorld()
         host.vm.selectTile(1, 0)
+        waitForRendering(host)
         const box = find(host.card, "inspectorInfoBox")
         const drawer = find(host.card, "inspectorDrawerSlot")
+        // Drags are given in the host's frame: the box follows the pointer, so its own frame moves under it.
+        const swipe = function(dy) {
+            waitForRendering(host)
+            const from = box.mapToItem(host, box.width / 2, 20)
+            mouseDrag(host, from.x, from.y, 0, dy)
+        }
         verify(!drawer.visible)
         // Up by 100: the card expands.
-        mouseDrag(box, box.width / 2, 20, 0, -100)
+        swipe(-100)
         tryCompare(host.card.presenter, "isExpanded", true)
         verify(drawer.visible)
         verify(find(host.card, "inspectorDrawerDivider").visible)
         compare(barTitles(host), ["Hide Build", "Stack"])
         save(host, "expanded")
-        // Down by 80 while expanded: it collapses.
-        mouseDrag(box, box.width / 2, 20, 0, 80)
+        // Down by 80 while expanded, from the top of the grown card: it collapses.
+        swipe(80)
         tryCompare(host.card.presenter, "isExpanded", false)
         verify(host.vm.selectedCoordinate !== undefined)
         // The chevron and the grab handle toggle it too.
@@ -183,13 +194,14 @@ TestCase {
         host.vm.selectTile(0, 0)
         verify(!host.card.presenter.isExpanded)
         // Down by 150: the inspector closes.
-        mouseDrag(box, box.width / 2, 20, 0, 150)
+        swipe(150)
         tryVerify(function() { return host.vm.selectedCoordinate === undefined || host.vm.selectedCoordinate === null })
     }
 
     function test_closeButtonClearsTheSelection() {
         const host = openWorld()
         host.vm.selectTile(1, 0)
+        waitForRendering(host)
         mouseClick(find(host.card, "inspectorCloseButton"))
         verify(host.vm.selectedCoordinate === undefined || host.vm.selectedCoordinate === null)
         verify(!host.card.presenter.hasTile)

@@ -56,8 +56,8 @@ TestCase {
     }
 
     function save(host, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(host)
+        if (screenshotDirectory.length === 0) return
         grabImage(host).save(screenshotDirectory + "/" + name + ".png")
     }
 
@@ -94,6 +94,8 @@ TestCase {
         compare(find(host, "versionFooter").text, "Tessavo v0.4.0 (Beta build 177 • 2026-12-04 08:30)")
         save(host, "hub-my-region")
 
+        // The section buttons are rebuilt with every badge change: let the row lay them out first.
+        waitForRendering(host)
         mouseClick(find(host, "hubSectionDiplomacy"))
         verify(findChild(host, "diplomacyDashboardSheet") !== null)
         tryVerify(() => findChild(host, "worldSubTabBar") === null, 2000)

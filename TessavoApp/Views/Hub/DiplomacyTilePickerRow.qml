@@ -19,7 +19,7 @@ Row {
 
     T.AbstractButton {
         id: gift
-        objectName: "giftCard"
+        objectName: row.showsGiftCard ? "giftCard" : ""
         visible: row.showsGiftCard
         text: "🎁 Gift / Transfer"
         Accessible.role: Accessible.Button

@@ -64,7 +64,7 @@ ColumnLayout {
                 }
             }
             Repeater {
-                model: [{ name: "decrement", symbol: "−", delta: -1 }, { name: "increment", symbol: "+", delta: 1 }]
+                model: [{ name: "decrement", glyph: "−", delta: -1 }, { name: "increment", glyph: "+", delta: 1 }]
                 delegate: Rectangle {
                     objectName: "stepper" + modelData.name
                     width: 22
@@ -74,7 +74,7 @@ ColumnLayout {
                     border.color: TessavoPalette.subtleBorder
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.name
-                    Text { anchors.centerIn: parent; text: modelData.symbol; font: TessavoTypography.captionBold; color: TessavoPalette.textPrimary }
+                    Text { anchors.centerIn: parent; text: modelData.glyph; font: TessavoTypography.captionBold; color: TessavoPalette.textPrimary }
                     MouseArea { anchors.fill: parent; onClicked: counterColumn.stepped(modelData.delta) }
                 }
             }

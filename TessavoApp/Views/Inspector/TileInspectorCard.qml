@@ -124,19 +124,20 @@ Item {
                 }
             }
 
-            // Over the contents so that a swipe starting on a button moves the card too; it only watches the
-            // press, so the buttons still take their own clicks.
-            Item {
-                anchors.fill: parent
-                DragHandler {
-                    id: swipe
-                    target: null
-                    dragThreshold: 14
-                    onTranslationChanged: if (active) presenter.dragChanged(translation.x, translation.y)
-                    onActiveChanged: {
-                        if (!active)
-                            presenter.dragEnded(translation.x, translation.y, centroid.velocity.y * 0.25)
-                    }
+            // On the box itself, not on an item above its contents: a parent's handler still watches a press
+            // that a button took, so a swipe starting on a button moves the card too, while a handler above
+            // the buttons would keep their clicks from them.
+            // Measured in the scene: the box follows the finger, so in its own frame the drag would look short.
+            DragHandler {
+                id: swipe
+                readonly property point travel: Qt.point(centroid.scenePosition.x - centroid.scenePressPosition.x,
+                                                         centroid.scenePosition.y - centroid.scenePressPosition.y)
+                target: null
+                dragThreshold: 14
+                onTravelChanged: if (active) presenter.dragChanged(travel.x, travel.y)
+                onActiveChanged: {
+                    if (!active)
+                        presenter.dragEnded(travel.x, travel.y, centroid.velocity.y * 0.25)
                 }
             }
         }
