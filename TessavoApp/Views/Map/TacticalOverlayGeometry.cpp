@@ -110,7 +110,19 @@ double clearPillCenterY(const QPointF& anchor, double startY, double halfWidth, 
     double h = startY;
     const double margin = halfHeight + 4;
     for (const auto& occluder : occluders) {
-        if (occluder.coord == own || !(occluder.centerY > ownCenterY)) continue;
+        if (occluder.coord == own || !(occluder.centerY > ownCenterY) || occluder.topPoly2D.empty()) continue;
+        // Most tiles lie far from the pill: its three probe points span x ± 0.55 hw and y .. y + hh/2, and none
+        // can come within the margin of a top whose bounds, grown by the margin, they miss.
+        double minX = occluder.topPoly2D.front().x, maxX = minX, minY = occluder.topPoly2D.front().y, maxY = minY;
+        for (const auto& p : occluder.topPoly2D) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        if (anchor.x() + 0.55 * halfWidth < minX - margin || anchor.x() - 0.55 * halfWidth > maxX + margin ||
+            h > maxY + margin || h + halfHeight / 2 < minY - margin)
+            continue;
         const QPointF middle(anchor.x(), h);
         const QPointF left(anchor.x() - 0.55 * halfWidth, h + halfHeight / 2);
         const QPointF right(anchor.x() + 0.55 * halfWidth, h + halfHeight / 2);

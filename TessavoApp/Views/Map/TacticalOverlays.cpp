@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "Engine/GameWorldEngine.h"
@@ -65,11 +66,44 @@ void drawSprite(QPainter& painter, const BadgeSprite& sprite, const QPointF& at,
     painter.setOpacity(opacity);
 }
 
+// Dots come by the dozen (a trail's crumbs, every wild neighbour's marker) and an antialiased ellipse costs the
+// raster painter far more than a copy: each look is drawn once into a sprite, per thread, and blitted.
+const QImage& dotSprite(double radius, const QColor& fill, const QColor& outline, double outlineWidth, double ratio) {
+    struct Key {
+        int quarterPixels, outlineTenths, ratioPercent;
+        QRgb fill, outline;
+        auto operator<=>(const Key&) const = default;
+    };
+    thread_local std::map<Key, QImage> sprites;
+    const Key key{int(std::lround(radius * 4)), int(std::lround(outlineWidth * 10)), int(std::lround(ratio * 100)),
+                  fill.rgba(), outlineWidth > 0 ? outline.rgba() : 0};
+    if (const auto found = sprites.find(key); found != sprites.end()) return found->second;
+    // Radii follow the zoom, so the looks never stop coming: start again rather than grow without bound.
+    if (sprites.size() >= 256) sprites.clear();
+    const double r = key.quarterPixels / 4.0, width = key.outlineTenths / 10.0;
+    const double extent = r + width / 2 + 1;
+    const int side = std::max(1, int(std::ceil(2 * extent * ratio)));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(fill);
+        p.setPen(width > 0 ? QPen(outline, width) : QPen(Qt::NoPen));
+        const double centre = side / ratio / 2;
+        p.drawEllipse(QPointF(centre, centre), r, r);
+    }
+    return sprites.emplace(key, std::move(image)).first->second;
+}
+
 void drawDot(QPainter& painter, const QPointF& at, double radius, const QColor& fill, const QColor& outline,
              double outlineWidth) {
-    painter.setBrush(fill);
-    painter.setPen(outlineWidth > 0 ? QPen(outline, outlineWidth) : QPen(Qt::NoPen));
-    painter.drawEllipse(at, radius, radius);
+    if (!(radius > 0)) return;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QImage& sprite = dotSprite(radius, fill, outline, outlineWidth, ratio);
+    const double half = sprite.width() / ratio / 2;
+    painter.drawImage(at - QPointF(half, half), sprite);
 }
 
 // A straight or dashed line as filled pieces.
@@ -139,16 +173,22 @@ void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width,
 
 void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
     const auto& tiles = frame.projectedTiles();
-    std::vector<G::ForegroundOccluder> occluders;
-    for (const ProjectedTile* tile : tiles) {
-        const double lift = tile->totalExtrusionPx + tile->hoverLiftPx;
-        if (!(lift > 1) || tile->outerBase.size() != 6) continue;
-        G::ForegroundOccluder occluder{tile->entry->tile.coordinate, tile->centerScreen.y(), 0,
-                                       raisedPolygon(tile->outerBase, lift)};
-        occluder.topMinY = occluder.topPoly2D.front().y;
-        for (const auto& p : occluder.topPoly2D) occluder.topMinY = std::min(occluder.topMinY, p.y);
-        occluders.push_back(std::move(occluder));
-    }
+    // The raised tops a pill must clear, gathered only once a pill is to be placed: most frames have none.
+    std::optional<std::vector<G::ForegroundOccluder>> occluders;
+    auto foreground = [&]() -> const std::vector<G::ForegroundOccluder>& {
+        if (occluders) return *occluders;
+        occluders.emplace();
+        for (const ProjectedTile* tile : tiles) {
+            const double lift = tile->totalExtrusionPx + tile->hoverLiftPx;
+            if (!(lift > 1) || tile->outerBase.size() != 6) continue;
+            G::ForegroundOccluder occluder{tile->entry->tile.coordinate, tile->centerScreen.y(), 0,
+                                           raisedPolygon(tile->outerBase, lift)};
+            occluder.topMinY = occluder.topPoly2D.front().y;
+            for (const auto& p : occluder.topPoly2D) occluder.topMinY = std::min(occluder.topMinY, p.y);
+            occluders->push_back(std::move(occluder));
+        }
+        return *occluders;
+    };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -181,7 +221,7 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         }
         if (!pill) continue;
         const double hw = pill->pointSize.width() * s / 2, hh = pill->pointSize.height() * s / 2;
-        const double y = G::clearPillCenterY(a, startY, hw, hh, e.tile.coordinate, tile->centerScreen.y(), occluders);
+        const double y = G::clearPillCenterY(a, startY, hw, hh, e.tile.coordinate, tile->centerScreen.y(), foreground());
         if (G::needsLeader(a, startY, y, hh)) {
             QColor lead = color;
             lead.setAlphaF(0.88f);
