@@ -4,6 +4,7 @@
 #include "Dispatch/GameCommandEnvelope.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
+#include "ViewModels/DisplayNameAvailabilityStatus.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -27,6 +28,15 @@ public:
     virtual std::string remoteDisplayName() = 0;
     // The action on the canonical global grid under the remote identity.
     virtual GameAction canonicalizeAction(const GameAction& action) = 0;
+
+    // ---- Display names ----
+    // What pre-fills the name prompt: the chosen name, else a usable game-service alias, else empty.
+    virtual std::string suggestedPlayerDisplayName() const { return {}; }
+    // Each checks the rules first (a name they refuse is never sent) and never throws. Without a backend a
+    // valid name can be neither checked nor registered: a network error.
+    virtual QCoro::Task<DisplayNameAvailabilityStatus> checkDisplayNameAvailability(std::string name);
+    // Registers the name; once it is the player's, it is stored and the prompt closes.
+    virtual QCoro::Task<DisplayNameAvailabilityStatus> confirmPlayerDisplayName(std::string name);
 
     // ---- Connection and presence ----
     // Signs in, connects and verifies the backend, registers the player, subscribes and pulls.
@@ -69,7 +79,7 @@ public:
 };
 
 // A game without a backend connection: nothing is sent and nothing arrives.
-class OfflineMultiplayerSync final : public MultiplayerSync {
+class OfflineMultiplayerSync : public MultiplayerSync {
 public:
     std::string baseDeviceUUID() override { return {}; }
     std::string remoteDisplayName() override { return {}; }

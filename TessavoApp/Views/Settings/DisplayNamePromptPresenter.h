@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "ViewModels/DisplayNameAvailabilityStatus.h"
+
+namespace tessavo {
+
+class GameViewModel;
+class Timer;
+
+// The display-name prompt's own state and rules: the draft, the latest availability, the submission. Each draft
+// is checked by the rules at once and, when they take it, by the backend 280 ms after the last change; a newer
+// draft or the prompt's removal cancels a check still waiting. The field is focused 0.18 s after the prompt
+// appears. Storing and registering the name are the view model's. One presenter per showing of the prompt.
+class DisplayNamePromptPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(QString draftName READ draftName WRITE setDraftName NOTIFY draftNameChanged)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool canDismiss READ canDismiss NOTIFY changed)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY changed)
+    Q_PROPERTY(bool counterIsOverLimit READ counterIsOverLimit NOTIFY changed)
+    // "idle", "checking", "available", "invalid", "taken" or "networkError".
+    Q_PROPERTY(QString availability READ availability NOTIFY changed)
+    Q_PROPERTY(QString availabilitySymbol READ availabilitySymbol NOTIFY changed)
+    Q_PROPERTY(bool showsAvailabilitySpinner READ showsAvailabilitySpinner NOTIFY changed)
+    Q_PROPERTY(QString availabilityText READ availabilityText NOTIFY changed)
+    Q_PROPERTY(QString availabilityColorToken READ availabilityColorToken NOTIFY changed)
+    Q_PROPERTY(bool availabilityIsRulesLine READ availabilityIsRulesLine NOTIFY changed)
+    Q_PROPERTY(int availabilityMaximumLineCount READ availabilityMaximumLineCount NOTIFY changed)
+    Q_PROPERTY(QString fieldBorderToken READ fieldBorderToken NOTIFY changed)
+    Q_PROPERTY(double fieldBorderOpacity READ fieldBorderOpacity NOTIFY changed)
+    // Empty: no chip.
+    Q_PROPERTY(QString gameServiceSuggestion READ gameServiceSuggestion NOTIFY changed)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY changed)
+
+public:
+    static constexpr double checkDelaySeconds = 0.28;
+    static constexpr double focusDelaySeconds = 0.18;
+
+    explicit DisplayNamePromptPresenter(QObject* parent = nullptr);
+    ~DisplayNamePromptPresenter() override;
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+    QString draftName() const { return draftName_; }
+    void setDraftName(const QString& name);
+
+    QString title() const;
+    bool canDismiss() const;
+    bool isSubmitting() const { return isSubmitting_; }
+    bool canSubmit() const;
+    QString counterText() const;
+    bool counterIsOverLimit() const;
+    const DisplayNameAvailabilityStatus& availabilityStatus() const { return availability_; }
+    QString availability() const;
+    QString availabilitySymbol() const;
+    bool showsAvailabilitySpinner() const;
+    QString availabilityText() const;
+    QString availabilityColorToken() const;
+    bool availabilityIsRulesLine() const;
+    int availabilityMaximumLineCount() const;
+    QString fieldBorderToken() const;
+    double fieldBorderOpacity() const;
+    QString gameServiceSuggestion() const;
+    QString confirmTitle() const;
+
+    // The prompt is shown: an empty draft takes the suggested name, the draft is checked, and the field asks
+    // for the keyboard 0.18 s later.
+    Q_INVOKABLE void appeared();
+    // The confirm button and the field's Return: nothing while submitting or while the draft is refused.
+    Q_INVOKABLE void submitName();
+    // The close and Cancel buttons: only while the prompt may be closed and nothing is submitting.
+    Q_INVOKABLE void dismiss();
+    Q_INVOKABLE void backdropTapped() { dismiss(); }
+    Q_INVOKABLE void useGameServiceSuggestion();
+
+signals:
+    void viewModelChanged();
+    void draftNameChanged();
+    void changed();
+    void focusRequested();
+
+private:
+    void runCheck();
+    void startBackendCheck();
+    void setAvailability(DisplayNameAvailabilityStatus status);
+
+    QPointer<GameViewModel> viewModel_;
+    QString draftName_;
+    DisplayNameAvailabilityStatus availability_;
+    bool isSubmitting_ = false;
+    // Which check is current: each draft change starts a new one; an answer to an older one is dropped.
+    std::uint64_t checkGeneration_ = 0;
+    std::unique_ptr<Timer> checkTimer_;
+    std::unique_ptr<Timer> focusTimer_;
+};
+
+} // namespace tessavo
