@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace tessavo {
+
+class GameViewModel;
+
+// The privacy and player-safety sheet: what it shows of the view model's privacy settings, block list and spoof
+// detector, and its five actions, each of which plays the generic haptic first (only while haptics are on) and
+// then calls the view model, which stores the change. The sheet has no state of its own.
+class PrivacySettingsPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
+    Q_PROPERTY(QColor cyan READ cyan NOTIFY changed)
+    Q_PROPERTY(QColor orange READ orange NOTIFY changed)
+    Q_PROPERTY(QColor red READ red NOTIFY changed)
+    // Each {name, label, isSelected}, in the modes' order.
+    Q_PROPERTY(QVariantList modes READ modes NOTIFY changed)
+    Q_PROPERTY(QString modeExplanation READ modeExplanation NOTIFY changed)
+    Q_PROPERTY(QString previewNameForRivals READ previewNameForRivals NOTIFY changed)
+    Q_PROPERTY(bool delaysStrideBroadcast READ delaysStrideBroadcast NOTIFY changed)
+    // Each {title, description, badge, circleColor, badgeColor}; colours by name ("safetyGreen", "cyan", "orange").
+    Q_PROPERTY(QVariantList fairPlayRows READ fairPlayRows NOTIFY changed)
+    // Each {category, title, description, isOn}.
+    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
+    Q_PROPERTY(QStringList blockedPlayers READ blockedPlayers NOTIFY changed)
+
+public:
+    explicit PrivacySettingsPresenter(QObject* parent = nullptr);
+
+    GameViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(GameViewModel* viewModel);
+
+    bool isDark() const;
+    QColor cyan() const;
+    QColor orange() const;
+    QColor red() const;
+    QVariantList modes() const;
+    QString modeExplanation() const;
+    QString previewNameForRivals() const;
+    bool delaysStrideBroadcast() const;
+    QVariantList fairPlayRows() const;
+    QVariantList alerts() const;
+    QStringList blockedPlayers() const;
+
+    // By raw value; an unknown one does nothing.
+    Q_INVOKABLE void chooseMode(const QString& mode);
+    Q_INVOKABLE void setDelayedStrideBroadcast(bool enabled);
+    Q_INVOKABLE void setAlert(const QString& category, bool enabled);
+    Q_INVOKABLE void unblock(const QString& playerID);
+    // Done: the haptic, then the sheet closes.
+    Q_INVOKABLE void done();
+
+signals:
+    void viewModelChanged();
+    void changed();
+
+private:
+    void genericHaptic();
+
+    QPointer<GameViewModel> viewModel_;
+};
+
+} // namespace tessavo
