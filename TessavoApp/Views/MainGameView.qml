@@ -192,12 +192,25 @@ Rectangle {
             sourceComponent: InboxActivityFeedSheet { viewModel: mainGameView.viewModel }
         }
     }
+    // The privacy sheet paints its own page over the whole frame; Done plays the haptic, then closes it.
     GameSheet {
+        id: privacySheet
         returnFocusTo: mapSurface
         objectName: "privacySheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingPrivacySettingsSheet
-        onDismissed: mainGameView.viewModel.isShowingPrivacySettingsSheet = false
-        ProfilePrivacySettingsView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            if (privacyContent.item) privacyContent.item.done()
+            else mainGameView.viewModel.isShowingPrivacySettingsSheet = false
+        }
+        Loader {
+            id: privacyContent
+            anchors.fill: parent
+            anchors.margins: -16
+            anchors.topMargin: -52
+            active: privacySheet.presented
+            sourceComponent: ProfilePrivacySettingsView { radius: 18; viewModel: mainGameView.viewModel }
+        }
     }
     // One report form per hex: a new hex builds a new form.
     GameSheet {
@@ -229,7 +242,7 @@ Rectangle {
         presented: mainGameView.viewModel.isShowingDeclareWarConfirmation
     }
 
-    // ---- 5. The display-name prompt, never over the splash ----
+    // ---- 5. The display-name prompt, never over the splash; each showing starts afresh ----
     Item {
         id: namePrompt
         objectName: "displayNamePromptLayer"
@@ -243,15 +256,12 @@ Rectangle {
         Behavior on scale {
         enabled: Motion.enabled; NumberAnimation { duration: Motion.duration(0.25) } }
 
-        Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.45) }
-        MouseArea { anchors.fill: parent; enabled: namePrompt.visible }
-        Rectangle {
-            anchors.centerIn: parent
-            width: Math.min(420, parent.width - 32)
-            height: 280
-            radius: 18
-            color: TessavoPalette.obsidianSurface
-            PlayerDisplayNameModalView { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        Loader {
+            anchors.fill: parent
+            active: screen.showsDisplayNamePrompt
+            sourceComponent: PlayerDisplayNameModalView { viewModel: mainGameView.viewModel }
+            // The prompt's field had the keyboard: it goes back to the map.
+            onActiveChanged: if (!active && !mapSurface.activeFocus) mapSurface.forceActiveFocus()
         }
     }
 

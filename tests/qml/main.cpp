@@ -31,6 +31,7 @@
 #include "Services/HexInteractionStateMachine.h"
 
 #include "InspectorScenes.h"
+#include "ProfileScenes.h"
 
 #include <QCoreApplication>
 
@@ -287,10 +288,11 @@ public slots:
         AudioService::install(std::make_unique<AudioService>(settings, scheduler, std::make_unique<FakeAudioDevice>()));
         TactileFeedbackService::install(std::make_unique<TactileFeedbackService>(
             settings, scheduler, std::make_unique<RecordingHapticPerformer>(), AudioService::shared()));
+        profileScenes.notificationBus = std::make_shared<RecordingNotificationBus>();
         static auto* notifications = new LocalNotificationService(
-            std::make_shared<NotificationCenter>(scheduler, std::make_shared<RecordingNotificationBus>()));
+            std::make_shared<NotificationCenter>(scheduler, profileScenes.notificationBus));
         static auto* gameCenter = new GameCenterService(std::make_shared<ScriptedGameServiceAuthProvider>());
-        GameViewModelEnvironment::installStandard([settings, scheduler] {
+        GameViewModelEnvironment::installStandard([this, settings, scheduler] {
             GameViewModelEnvironment environment;
             environment.settings = settings;
             environment.scheduler = scheduler;
@@ -300,7 +302,9 @@ public slots:
             environment.lifecycle = std::make_shared<ApplicationLifecycle>();
             environment.feedback = std::make_shared<RecordingGameFeedback>();
             environment.makeAnimator = [] { return std::make_unique<InertDioramaAnimator>(); };
-            environment.makeMultiplayerSync = [](GameViewModel&) { return std::make_unique<OfflineMultiplayerSync>(); };
+            environment.makeMultiplayerSync = [this](GameViewModel& viewModel) {
+                return std::make_unique<ScriptedNameSync>(viewModel, profileScenes);
+            };
             environment.notificationService = notifications;
             environment.gameCenter = gameCenter;
             return environment;
@@ -310,6 +314,7 @@ public slots:
 public:
     TestControl control;
     InspectorScenes inspectorScenes;
+    ProfileScenes profileScenes;
 
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -320,6 +325,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("screenshotDirectory"), screenshots);
         engine->rootContext()->setContextProperty(QStringLiteral("testControl"), &control);
         engine->rootContext()->setContextProperty(QStringLiteral("inspectorScenes"), &inspectorScenes);
+        engine->rootContext()->setContextProperty(QStringLiteral("profileScenes"), &profileScenes);
     }
 };
 
