@@ -14,6 +14,7 @@
 
 #include "Models/PlayerDisplayNameValidator.h"
 #include "Platform/NotificationBus.h"
+#include "Platform/SettingsStore.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
 #include "ViewModels/MultiplayerSync.h"
@@ -22,6 +23,7 @@ class ProfileScenes : public QObject {
     Q_OBJECT
 public:
     std::shared_ptr<tessavo::RecordingNotificationBus> notificationBus;
+    std::shared_ptr<tessavo::SettingsStore> settings;
     // "" (the offline answers: the rules, then a network error), "available", "taken" or "networkError".
     QString answerKind;
     QString errorText = QStringLiteral("The request timed out.");
@@ -39,6 +41,10 @@ public:
     Q_INVOKABLE int nameChecks() const { return checks; }
     Q_INVOKABLE int nameConfirmations() const { return confirmations; }
     Q_INVOKABLE int authorisationQuestions() const { return notificationBus ? notificationBus->availabilityQuestions : 0; }
+    // The next view model starts from the default privacy choices.
+    Q_INVOKABLE void forgetPrivacySettings() {
+        if (settings) settings->remove(QString::fromLatin1(tessavo::GameViewModel::privacySettingsDefaultsKey));
+    }
     Q_INVOKABLE void chooseName(QObject* viewModel, const QString& name) {
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->setChosenPlayerDisplayName(name.toStdString());
     }

@@ -289,6 +289,7 @@ public slots:
         TactileFeedbackService::install(std::make_unique<TactileFeedbackService>(
             settings, scheduler, std::make_unique<RecordingHapticPerformer>(), AudioService::shared()));
         profileScenes.notificationBus = std::make_shared<RecordingNotificationBus>();
+        profileScenes.settings = settings;
         static auto* notifications = new LocalNotificationService(
             std::make_shared<NotificationCenter>(scheduler, profileScenes.notificationBus));
         static auto* gameCenter = new GameCenterService(std::make_shared<ScriptedGameServiceAuthProvider>());

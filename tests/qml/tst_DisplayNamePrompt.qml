@@ -54,7 +54,7 @@ TestCase {
     }
 
     function sameColor(actual, expected) {
-        verify(Qt.colorEqual(actual, expected), actual + " is not " + expected)
+        compare(String(actual), String(expected))
     }
 
     function test_aNewPlayerChoosesANameAfterTheSplashAndCannotDismissThePrompt() {

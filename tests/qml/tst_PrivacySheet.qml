@@ -22,6 +22,7 @@ TestCase {
     // A player in play, past the splash and the name prompt, with the privacy sheet open.
     function openSheet() {
         testControl.setSavedWorldInPlay(true)
+        profileScenes.forgetPrivacySettings()
         const window = createTemporaryObject(mainComponent, testCase, { width: 900, height: 1300 })
         verify(window !== null)
         const view = findChild(window.contentItem, "mainGameView")
@@ -32,6 +33,7 @@ TestCase {
         screen.vm.isShowingDisplayNamePrompt = false
         screen.vm.isShowingPrivacySettingsSheet = true
         verify(find(screen, "privacySheet").visible)
+        waitForRendering(window.contentItem)
         return screen
     }
 
@@ -48,6 +50,12 @@ TestCase {
         flick.contentY = Math.max(0, Math.min(at.y - 20, flick.contentHeight - flick.height))
         waitForRendering(screen.window.contentItem)
         return item
+    }
+
+    // Rows rebuilt by a change are laid out before the next click lands.
+    function click(screen, item) {
+        waitForRendering(screen.window.contentItem)
+        mouseClick(item)
     }
 
     function save(screen, name) {
@@ -78,44 +86,44 @@ TestCase {
 
         const haptics = () => testControl.genericHaptics(screen.vm)
         const before = haptics()
-        mouseClick(find(screen, "usernameMode-public"))
+        click(screen, find(screen, "usernameMode-public"))
         compare(screen.vm.statusBanner, "Privacy Mode updated: Public")
         compare(find(screen, "aliasPreviewName").text, "Tester")
         compare(find(screen, "usernameModeExplanation").text,
                 "Your real display name is visible to everyone on the map and leaderboard.")
-        mouseClick(find(screen, "usernameMode-anonymous"))
+        click(screen, find(screen, "usernameMode-anonymous"))
         compare(find(screen, "aliasPreviewName").text, alias)
         compare(find(screen, "usernameModeExplanation").text,
                 "Your name is masked with an anonymized alias for all other players.")
         compare(haptics(), before + 2)
 
         // The walk delay off hides the lock box.
-        mouseClick(find(screen, "delayStrideBroadcastSwitch"))
+        click(screen, find(screen, "delayStrideBroadcastSwitch"))
         verify(!find(screen, "strideBroadcastInfoBox").visible)
         compare(screen.vm.statusBanner, "Delayed Stride Broadcast OFF: Live steps broadcast in real-time.")
-        mouseClick(find(screen, "delayStrideBroadcastSwitch"))
+        click(screen, find(screen, "delayStrideBroadcastSwitch"))
         verify(find(screen, "strideBroadcastInfoBox").visible)
         compare(screen.vm.statusBanner, "Delayed Stride Broadcast ON: Walks are private until ended.")
 
         // Alerts: off asks nothing; on asks for permission every time.
-        const trade = reveal(screen, find(screen, "alertSwitch-tradeOffer"))
+        // Each change rebuilds the rows: look the switch up again every time.
+        const trade = () => find(screen, "alertSwitch-tradeOffer")
+        reveal(screen, trade())
         compare(find(screen, "alertSwitch-tradeOfferTitle").text, "Diplomatic Trade Offers 🤝")
         const questions = profileScenes.authorisationQuestions()
-        mouseClick(trade)
-        verify(!trade.checked)
-        testControl.advance(0)
+        click(screen, trade())
+        verify(!trade().checked)
+        wait(50)
         compare(profileScenes.authorisationQuestions(), questions)
-        mouseClick(trade)
-        verify(trade.checked)
-        testControl.advance(0)
-        compare(profileScenes.authorisationQuestions(), questions + 1)
-        mouseClick(trade)
-        mouseClick(trade)
-        testControl.advance(0)
-        compare(profileScenes.authorisationQuestions(), questions + 2)
+        click(screen, trade())
+        verify(trade().checked)
+        tryVerify(() => profileScenes.authorisationQuestions() === questions + 1)
+        click(screen, trade())
+        click(screen, trade())
+        tryVerify(() => profileScenes.authorisationQuestions() === questions + 2)
         compare(haptics(), before + 8)
 
-        mouseClick(find(screen, "privacySheetCloseButton"))
+        click(screen, find(screen, "privacySheetCloseButton"))
         verify(!screen.vm.isShowingPrivacySettingsSheet)
         compare(haptics(), before + 9)
     }
@@ -128,16 +136,16 @@ TestCase {
         verify(find(screen, "blockedPlayer-player-7f3a").visible)
         verify(find(screen, "blockedPlayer-player-01bc").visible)
         screen.vm.themeMode = "Dark"
-        verify(find(screen, "privacySettingsPresenter").isDark)
+        verify(find(screen, "profilePrivacySettingsView").presenter.isDark)
         reveal(screen, find(screen, "blockedPlayersSection"))
         save(screen, "privacy-sheet-blocked-players")
 
-        mouseClick(reveal(screen, find(screen, "unblockButton-player-7f3a")))
+        click(screen, reveal(screen, find(screen, "unblockButton-player-7f3a")))
         compare(screen.vm.statusBanner, "Unblocked player: player-7f3a")
         tryVerify(() => findChild(screen.window.contentItem, "blockedPlayer-player-7f3a") === null)
         verify(find(screen, "blockedPlayer-player-01bc").visible)
         screen.vm.themeMode = "Light"
-        verify(!find(screen, "privacySettingsPresenter").isDark)
+        verify(!find(screen, "profilePrivacySettingsView").presenter.isDark)
         screen.vm.themeMode = "System"
     }
 }
