@@ -399,6 +399,8 @@ TEST(DisplayNamePromptPresenter, TheGameServiceChipPutsTheAliasInTheField) {
     prompt.setViewModel(&vm);
     prompt.appeared();
     EXPECT_EQ(prompt.gameServiceSuggestion(), "");
+    vm.gameCenter().authenticateLocalPlayer([](bool, const std::optional<std::string>&,
+                                               const std::optional<std::string>&) {});
     provider->report({false, std::nullopt, {true, "G:1", "", " Ada   Alias"}});
     QCoreApplication::processEvents();
     EXPECT_EQ(prompt.gameServiceSuggestion(), "Ada Alias");

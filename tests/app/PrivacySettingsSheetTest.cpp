@@ -166,8 +166,11 @@ TEST(PrivacySettingsPresenter, UnblockingRemovesOnlyThatPlayerAndTheChoicesSurvi
 
 TEST(PrivacySettingsPresenter, TheZoneBadgeCountsTheDetectorsZonesAndTheThemeSetsTheAppearance) {
     SheetFixture f;
-    f.vm().spoofDetector().restrictedZones.push_back(RestrictedZone{.id = "z1", .name = "Airfield"});
-    f.vm().spoofDetector().restrictedZones.push_back(RestrictedZone{.id = "z2", .name = "Barracks"});
+    for (const char* id : {"z1", "z2"}) {
+        RestrictedZone zone;
+        zone.id = id;
+        f.vm().spoofDetector().restrictedZones.push_back(zone);
+    }
     emit f.vm().spoofDetectorChanged();
     EXPECT_EQ(f.sheet->fairPlayRows().at(2).toMap().value("badge"), "2 Zones");
 
