@@ -47,8 +47,10 @@ bool GameViewModel::developerServerToolsAllowed() const {
     return developerServerToolsAllowed(serviceClient_->config(), serverToolsEnabledByBuild);
 }
 
-bool GameViewModel::guardDeveloperServerTool() {
-    if (developerServerToolsAllowed()) return true;
+bool GameViewModel::guardDeveloperServerTool() { return guardDeveloperServerTool(serviceClient_->config()); }
+
+bool GameViewModel::guardDeveloperServerTool(const SupabaseBackendConfig& config) {
+    if (developerServerToolsAllowed(config, serverToolsEnabledByBuild)) return true;
     setErrorBanner("Developer server tools are disabled on this server: they act only on the mock backend or a "
                    "local one.");
     return false;

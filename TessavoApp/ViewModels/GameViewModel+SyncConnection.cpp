@@ -27,8 +27,9 @@ namespace {
 constexpr const char* serverResetMessage = "🌐 Server reset · Choose your display name";
 constexpr const char* placeHomeBaseMessage = "📍 Place your Home Base to begin";
 
-// Ends a task started from the interface: nothing it throws may reach the event loop.
-QCoro::Task<> runQuietly(QCoro::Task<> task) {
+// Ends a task started from the interface: nothing it throws may reach the event loop. The count is shared, so
+// a task that outlives the sync does not touch it through a dangling pointer.
+QCoro::Task<> runQuietly(QCoro::Task<> task, std::shared_ptr<std::int64_t> running) {
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
@@ -36,6 +37,7 @@ QCoro::Task<> runQuietly(QCoro::Task<> task) {
     } catch (...) {
         qWarning() << "multiplayer task failed";
     }
+    --*running;
 }
 
 ServerMultiplayerSync* syncOf(GameViewModel& viewModel) {
@@ -50,7 +52,21 @@ std::string collapseDoubleFractions(const std::string& body) {
 
 } // namespace
 
-void ServerMultiplayerSync::launch(QCoro::Task<> task) { runQuietly(std::move(task)); }
+void ServerMultiplayerSync::launch(QCoro::Task<> task) {
+    ++*runningTasks_;
+    runQuietly(std::move(task), runningTasks_);
+}
+
+void ServerMultiplayerSync::launchSoon(std::function<QCoro::Task<>(ServerMultiplayerSync&)> start) {
+    QPointer<GameViewModel> guard(&viewModel_);
+    // A task waiting for its turn counts as running.
+    ++*runningTasks_;
+    postToMainThread([guard, start = std::move(start), running = runningTasks_] {
+        if (guard)
+            if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->launch(start(*sync));
+        --*running;
+    });
+}
 
 void ServerMultiplayerSync::startMultiplayerServices() {
     QPointer<GameViewModel> guard(&viewModel_);
@@ -291,8 +307,6 @@ void ServerMultiplayerSync::subscribeClient(const HexShardID& shard) {
         });
     });
 }
-
-void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent&) {}
 
 void ServerMultiplayerSync::subscribeToRemoteShard(const HexShardID& shard) {
     if (viewModel_.isBackendResetInProgress()) return;

@@ -36,6 +36,20 @@ RandomSource& ServerMultiplayerSync::random() const {
     return random_ ? *random_ : static_cast<RandomSource&>(SystemRandomSource::shared());
 }
 
+UUID ServerMultiplayerSync::makeID() const { return UUID::generate(random()); }
+
+QCoro::Task<> ServerMultiplayerSync::publishQuietly(HexShardID shard, std::optional<HexCoordinate> at,
+                                                    std::string message, std::string type,
+                                                    std::map<std::string, std::string> payload) {
+    RegionShardEvent event{makeID(), viewModel_.now(), shard, at, std::move(message), std::move(type),
+                           std::move(payload)};
+    try {
+        auto client = viewModel_.serviceClient();
+        co_await client->publishShardEvent(std::move(event));
+    } catch (const std::exception&) {
+    }
+}
+
 std::string ServerMultiplayerSync::baseDeviceUUID() {
     SettingsStore& settings = *viewModel_.environment().settings;
     if (std::string stored = storedText(settings, GameViewModel::baseDeviceUUIDDefaultsKey); !stored.empty())
@@ -87,11 +101,6 @@ std::string ServerMultiplayerSync::suggestedPlayerDisplayName() const {
         if (auto normalized = PlayerDisplayNameValidator::validate(gameCenter.playerAlias()).normalizedValue())
             return *normalized;
     return {};
-}
-
-void ServerMultiplayerSync::openDisplayNameEditor() {
-    viewModel_.setCanDismissDisplayNamePrompt(viewModel_.chosenPlayerDisplayName().has_value());
-    viewModel_.setIsShowingDisplayNamePrompt(true);
 }
 
 CanonicalFrame ServerMultiplayerSync::canonicalFrame() {

@@ -356,6 +356,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         return shardSet.contains(canonicalCoordinate(coordinate, anchor).shardID());
     };
     engine.reconcileAuthoritativeShardState(pulled);
+    enqueueIncomingTileTradeOffersToInbox();
 
     // What the player's own tiles let it see.
     const std::vector<HexTile> ownedNow = engine.ownedTiles(GameWorldEngine::localPlayerID);
@@ -370,6 +371,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
 
     const bool changed = computeAuthoritativeStateFingerprint() != fingerprintBefore || !isSilentBackgroundTick;
     if (changed || onlineHumanPlayerCount(cutoff) != onlineBefore) vm.setPresenceRevision(vm.presenceRevision() + 1);
+    if (vm.isShowingRegionSheet()) vm.refreshShardFeed(false);
 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {
         vm.setIsPlacingHomeBase(false);

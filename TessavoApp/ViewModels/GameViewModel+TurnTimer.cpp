@@ -57,7 +57,10 @@ void GameViewModel::installLifecycleObservers() {
     connect(lifecycle, &ApplicationLifecycle::willSleep, this, &GameViewModel::applicationDidResignOrSleep);
     connect(lifecycle, &ApplicationLifecycle::didBecomeActive, this,
             &GameViewModel::applicationDidBecomeActiveOrWake);
-    connect(lifecycle, &ApplicationLifecycle::didWake, this, &GameViewModel::applicationDidBecomeActiveOrWake);
+    // Waking behind another application's window is not coming back to the game.
+    connect(lifecycle, &ApplicationLifecycle::didWake, this, [this, lifecycle] {
+        if (lifecycle->isActive()) applicationDidBecomeActiveOrWake();
+    });
 }
 
 void GameViewModel::applicationDidResignOrSleep() {

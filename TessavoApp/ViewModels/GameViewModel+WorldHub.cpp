@@ -23,6 +23,18 @@ const std::string localID = GameWorldEngine::localPlayerID;
 
 } // namespace
 
+// ---- Opening the hub ---------------------------------------------------------------------------------------
+
+void GameViewModel::openDashboard(RegionDashboardTab tab) {
+    setSelectedDashboardTab(tab);
+    setIsShowingRegionSheet(true);
+    refreshShardFeed(true);
+}
+
+void GameViewModel::openDashboard(const QString& tab) {
+    if (const auto parsed = fromRawValue<RegionDashboardTab>(tab.toStdString())) openDashboard(*parsed);
+}
+
 // ---- Players and presence -----------------------------------------------------------------------------------
 
 std::vector<PlayerState> GameViewModel::dashboardPlayers() const {
@@ -56,11 +68,15 @@ bool GameViewModel::isPlayerOnline(const PlayerState& player, Date at) const {
     return worldhub::isOnline(player.id == localID, player.lastSeenAt, at);
 }
 
+DiplomaticRelation GameViewModel::diplomaticStanding(const std::string& factionID) const {
+    return engine_->diplomaticRelation(factionID);
+}
+
 bool GameViewModel::canJumpToBase(const PlayerState& player) const {
     if (!player.hasPlacedBase) return false;
     if (player.id == localID) return !isPlacingHomeBase_;
     if (localPlayer().discoveredCoordinates.contains(player.homeBaseCoordinate)) return true;
-    return engine_->diplomaticRelation(player.id) == DiplomaticRelation::coalitionAlly;
+    return diplomaticStanding(player.id) == DiplomaticRelation::coalitionAlly;
 }
 
 void GameViewModel::flyToPlayerBase(const PlayerState& player) {

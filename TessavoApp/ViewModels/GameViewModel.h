@@ -934,6 +934,20 @@ public:
     Q_INVOKABLE void unlockDeveloperMode();
     // The name prompt, dismissible only when a name was chosen before.
     Q_INVOKABLE void openDisplayNameEditor();
+    // Shows the hub on `tab` and reads the feed at once.
+    void openDashboard(RegionDashboardTab tab);
+    // `tab` is the tab's raw value.
+    Q_INVOKABLE void openDashboard(const QString& tab);
+    DiplomaticRelation diplomaticStanding(const std::string& factionID) const;
+
+    // ---- Multiplayer: connection and servers (GameViewModel+Multiplayer.cpp) ----
+    Q_INVOKABLE void retryServerConnection();
+    Q_INVOKABLE void syncShardNow();
+    // Only to a backend the developer tools may change (the mock or a loopback endpoint, unless the build
+    // enables them for every backend).
+    Q_INVOKABLE void connectToCustomSupabase(const QString& url, const QString& anonKey);
+    Q_INVOKABLE void useDefaultProductionServer();
+    Q_INVOKABLE void disconnectFromSupabase() { useDefaultProductionServer(); }
 
 signals:
     void isPlacingHomeBaseChanged();
@@ -1051,6 +1065,8 @@ private:
     void savePrivacySettings();
     // Refuses with the error banner when developer tools may not change this backend.
     bool guardDeveloperServerTool();
+    // The same for a backend the game would switch to.
+    bool guardDeveloperServerTool(const SupabaseBackendConfig& config);
 
     // ---- QML adaptors (GameViewModel+Properties.cpp) ----
     QGeoCoordinate qmlAnchorCoordinate() const;

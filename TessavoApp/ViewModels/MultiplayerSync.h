@@ -50,6 +50,16 @@ public:
     virtual void refreshRemoteShardForCurrentAnchor() = 0;
     // Cancels a running backend reset.
     virtual void cancelActiveResetTask() = 0;
+    // Runs the start-up connection again (the server gate's retry).
+    virtual void retryServerConnection() {}
+    // Pulls the active shard now with a banner for the outcome, or reconnects while the gate is closed.
+    virtual void syncShardNow() {}
+    // Re-reads the players and refreshes the local player's row (its last-seen time).
+    virtual void touchLocalPlayerPresence() {}
+    // Points the game at another backend (address and anonymous key as typed) and reconnects.
+    virtual void connectToCustomSupabase(const std::string&, const std::string&) {}
+    // Forgets a custom backend and reconnects to the build's.
+    virtual void useDefaultProductionServer() {}
 
     // ---- Outbound ----
     // A command the view model applied optimistically: rewritten for the server, sent and acknowledged or

@@ -9,7 +9,13 @@
 // Operations started from the interface never let an exception out: backend and engine errors become the
 // status and banners of the operation.
 
+#include "Backend/SupabaseBackendConfig.h"
+#include "Backend/SupabaseHexTileRow.h"
 #include "Backend/SupabasePlayerRow.h"
+#include "Backend/SupabaseShardRows.h"
+#include "Dispatch/GamePresentationEvent.h"
+#include "Models/HexTile.h"
+#include "Platform/Scheduler.h"
 #include "Foundation/Date.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
@@ -23,8 +29,11 @@
 #include <QCoroTask>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -64,21 +73,25 @@ public:
     GameAction canonicalizeAction(const GameAction& action) override;
     void startMultiplayerServices() override;
     void refreshRemoteShardForCurrentAnchor() override;
-    // The realtime, presence, outbound and reset halves are not part of this class yet: these do nothing.
-    void startPresenceHeartbeat() override {}
-    void applicationActivityChanged(bool) override {}
-    void cancelActiveResetTask() override {}
-    void submitOptimisticEnvelope(const GameCommandEnvelope&, std::optional<double>) override {}
-    void submitCanonicalEnvelope(const GameCommandEnvelope&, const GameAction&, const std::optional<HexCoordinate>&,
-                                 const std::optional<HexCoordinate>&) override {}
-    void syncActionToRemote(const GameAction&) override {}
-    void syncDiplomacyToServer(const std::string&) override {}
-    void syncPlacedHomeBaseToServer() override {}
-    void syncPlayerStateToServer() override {}
-    void syncTradeRoutesToServer(const std::optional<std::string>&) override {}
-    void syncTurnAdvanceToServer() override {}
-    void clearPlayerDataOnServerAndReconnect(const std::string&, const std::string&) override {}
-    void resetServerWorldAndReconnect() override {}
+    void startPresenceHeartbeat() override;
+    void applicationActivityChanged(bool isActive) override;
+    void cancelActiveResetTask() override;
+    void submitOptimisticEnvelope(const GameCommandEnvelope& localEnvelope, std::optional<double> combatRoll) override;
+    void submitCanonicalEnvelope(const GameCommandEnvelope& envelope, const GameAction& localAction,
+                                 const std::optional<HexCoordinate>& targetCoord,
+                                 const std::optional<HexCoordinate>& sourceCoord) override;
+    void syncActionToRemote(const GameAction& action) override;
+    void syncDiplomacyToServer(const std::string& factionID) override;
+    void syncPlacedHomeBaseToServer() override;
+    void syncPlayerStateToServer() override;
+    void syncTradeRoutesToServer(const std::optional<std::string>& closedRouteID) override;
+    void syncTurnAdvanceToServer() override;
+    void clearPlayerDataOnServerAndReconnect(const std::string& oldRemoteID,
+                                             const std::string& oldDisplayName) override;
+    void resetServerWorldAndReconnect() override;
+    void touchLocalPlayerPresence() override;
+    void connectToCustomSupabase(const std::string& url, const std::string& anonKey) override;
+    void useDefaultProductionServer() override;
 
     // ---- Identity and names (GameViewModel+SyncIdentity.cpp) ----
     // "player-" followed by the device identity.
@@ -89,7 +102,6 @@ public:
     std::string ensureProvisionalDisplayName();
     // What pre-fills the name prompt: the chosen name, else a usable game-service alias, else empty.
     std::string suggestedPlayerDisplayName() const;
-    void openDisplayNameEditor();
     QCoro::Task<DisplayNameAvailabilityStatus> checkDisplayNameAvailability(std::string name);
     QCoro::Task<DisplayNameAvailabilityStatus> confirmPlayerDisplayName(std::string name);
     // Where the local frame sits now: the anchor and the remote identity.
@@ -98,23 +110,87 @@ public:
     // ---- Connection (GameViewModel+SyncConnection.cpp) ----
     // Never throws: its outcome is the boot state it leaves.
     QCoro::Task<> connectAndVerifyServer();
-    void retryServerConnection();
+    void retryServerConnection() override;
     // Never throws: the rows and whether they were read, by the client or by a request of its own.
     QCoro::Task<Players> fetchPlayersResiliently();
     void subscribeToRemoteShard(const HexShardID& shard);
-    // Called on the client's threads with each event of a subscribed shard.
+
+    // ---- Realtime shard events (GameViewModel+SyncEvents.cpp) ----
+    // One event of a subscribed shard, on the main thread: a sync tick pulls silently; the echo of one of this
+    // device's commands acknowledges it; any other event is replayed as an animation, pulled, put in the
+    // inbox and announced.
     void handleRemoteShardEvent(const RegionShardEvent& event);
+    // Every offer waiting for the local player's answer, once, at the front of the inbox.
+    void enqueueIncomingTileTradeOffersToInbox();
+
+    // ---- Command submission (GameViewModel+SyncSubmission.cpp) ----
+    static constexpr const char* rejectedActionMessage = "Action rejected by server.";
+
+    // ---- Row sync (GameViewModel+SyncRows.cpp) ----
+    static constexpr double sharedTurnClockSeconds = 50;
 
     // ---- Shard pull (GameViewModel+SyncPull.cpp) ----
     // Fails only with the error of the tile read.
     QCoro::Task<> pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
                                            bool alignSharedTurnClockOnly) override;
-    void syncShardNow();
+    void syncShardNow() override;
     std::unordered_set<HexCoordinate> protectedOptimisticCoordinates(const std::optional<Date>& fetchStartedAt);
     // Changes with everything a pull can change that the board shows; compared within one run only.
     std::uint64_t computeAuthoritativeStateFingerprint() const;
 
+    // Whether a task this sync started (or is about to start) has not ended yet.
+    bool hasRunningTasks() const { return *runningTasks_ > 0; }
+
 private:
+    // ---- Command submission ----
+    // Everything the exchange for one command uses, taken when it is submitted.
+    struct Submission {
+        GameCommandEnvelope envelope;
+        GameAction localAction;
+        std::optional<SupabaseHexTileRow> targetRow;
+        std::optional<SupabaseHexTileRow> sourceRow;
+        std::vector<SupabaseHexTileRow> extraRows;
+        HexShardID shard;
+        std::optional<HexCoordinate> canonicalTarget;
+        std::string remoteID;
+        std::string displayName;
+        PlayerRowValues playerRow;
+        std::set<HexCoordinate> affected;
+        std::int64_t generation = 0;
+    };
+    QCoro::Task<> runSubmission(Submission submission);
+    void updateInFlightSyncCount();
+    std::optional<HexCoordinate> underfootHex() const;
+    PlayerRowInputs playerRowInputs();
+
+    // ---- Realtime shard events ----
+    QCoro::Task<> pullAfterRemoteEvent(RegionShardEvent event, bool isOwn);
+
+    // ---- Row sync ----
+    // Neither a local fresh-install reset nor a backend reset has come since the work started.
+    bool isCurrentGeneration(std::int64_t generation) const;
+    // Reads the players. A list that lacks this player means the server was reset under the device, which then
+    // goes back to a fresh install and connects again. True when the caller may go on: the list names the
+    // player or could not be read, and its work is still current.
+    QCoro::Task<bool> confirmServerKnowsPlayer(std::string remoteID, std::int64_t generation);
+    // The shard's turn clock: none when the read failed, else the row if the shard has one.
+    QCoro::Task<std::optional<std::optional<SupabaseWorldShardRow>>> readSharedTurnClock(HexShardID shard);
+    QCoro::Task<> runHomeBaseUpload(PlayerRowValues player, std::vector<SupabaseHexTileRow> tiles, HexShardID shard,
+                                    HexCoordinate canonicalHome, std::string displayName);
+    QCoro::Task<> runTurnSync(std::int64_t generation, HexShardID shard, PlayerRowValues player,
+                              std::vector<SupabaseHexTileRow> tiles, std::optional<HexCoordinate> canonicalHome);
+
+    // ---- Presence and feed (GameViewModel+SyncPresence.cpp) ----
+    QCoro::Task<> catchUpAfterBecomingActive();
+    QCoro::Task<> runPresenceRefresh(std::int64_t generation, PlayerRowValues values);
+
+    // ---- Resets and server switching (GameViewModel+SyncResets.cpp) ----
+    QCoro::Task<> runPlayerDataWipe(std::uint64_t token, std::int64_t generation, std::string oldRemoteID,
+                                    HexShardID shard, std::string announcedName);
+    QCoro::Task<> runServerWorldWipe(std::uint64_t token, std::int64_t generation);
+    QCoro::Task<> reconnectAndAnnounce(std::string successBanner);
+    void replaceServiceClient(SupabaseBackendConfig config);
+
     // ---- Connection ----
     // The full-row upsert of the name confirmation and the game-service sign-in.
     QCoro::Task<> upsertFullPlayerRow(std::shared_ptr<SupabaseGameServiceClient> client, std::string name,
@@ -134,7 +210,15 @@ private:
     // The subscription handler: copies each event over to the main thread.
     void subscribeClient(const HexShardID& shard);
     void launch(QCoro::Task<> task);
+    std::shared_ptr<std::int64_t> runningTasks_ = std::make_shared<std::int64_t>(0);
+    // Starts the task from the event loop, after the caller has returned; never once the view model is gone.
+    void launchSoon(std::function<QCoro::Task<>(ServerMultiplayerSync&)> start);
     RandomSource& random() const;
+    // A new identifier for an event or an inbox item.
+    UUID makeID() const;
+    // Announces something to the shard's other players, now; a failure is dropped (the next pull repairs it).
+    QCoro::Task<> publishQuietly(HexShardID shard, std::optional<HexCoordinate> at, std::string message,
+                                 std::string type, std::map<std::string, std::string> payload);
 
     // ---- Pull ----
     HexShardID canonicalShardOf(const HexCoordinate& local) const;
@@ -145,7 +229,26 @@ private:
 
     GameViewModel& viewModel_;
     std::shared_ptr<RandomSource> random_;
+    // The presence heartbeat; set once started.
+    std::unique_ptr<Timer> presenceHeartbeat_;
+    // The reset task started last holds this value; cancelling it or starting another changes it.
+    std::uint64_t activeResetToken_ = 0;
 };
+
+// The coordinates a command changes on the local grid, which the pull leaves alone until it is answered: its
+// target and source, every tile the player owns after a home-base move, the reach of a hive pulse and the
+// splash of an exploding beam.
+std::set<HexCoordinate> optimisticAffectedCoordinates(const GameAction& localAction,
+                                                      const std::optional<HexCoordinate>& target,
+                                                      const std::optional<HexCoordinate>& source,
+                                                      const std::vector<HexTile>& ownedAfter);
+
+// A presentation event of the canonical global grid on the local grid: every coordinate it carries is moved;
+// everything else, player ids included, is kept.
+GamePresentationEvent localizePresentationEvent(const GamePresentationEvent& event, const LocationCoordinate2D& anchor);
+
+// The sequence number of an echo: decimal digits with an optional sign, nothing else, within range.
+std::optional<std::int64_t> echoSequence(const std::string& text);
 
 // The turn, tiles, players, local resources, record counts and raiders of the engine, as far as a pull can
 // change what the board shows. Order-free; compared within one run only.

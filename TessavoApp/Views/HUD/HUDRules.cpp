@@ -1,6 +1,7 @@
 #include "Views/HUD/HUDRules.h"
 
 #include "Models/PlayerState.h"
+#include "Views/Hub/WorldHubRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ constexpr double dragPillTopLimit = 85;
 // The dock's height, its padding and the pill's own half height keep it this far from the bottom edge.
 constexpr double dragPillBottomClearance = 17 + 12 + 72;
 
-constexpr double presenceOnlineWindowSeconds = 180;
 constexpr double recentPlayerPullSeconds = 5;
 
 constexpr double turnSeconds = 60;
@@ -62,9 +62,7 @@ std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date la
     std::int64_t online = 0;
     for (const auto& [id, player] : engine.players()) {
         if (id == GameWorldEngine::localPlayerID || player.isAI || engine.isRaiderFaction(id)) continue;
-        if (!player.lastSeenAt) continue;
-        // A time stamp ahead of the reference (a fast clock elsewhere) counts as seen now.
-        if (reference.timeIntervalSince(*player.lastSeenAt) <= presenceOnlineWindowSeconds) ++online;
+        if (worldhub::isOnline(false, player.lastSeenAt, reference)) ++online;
     }
     return online + 1;
 }
