@@ -213,24 +213,22 @@ QVariantList RegionDashboardPresenter::bookmarks() const {
     return list;
 }
 
-QVariantList RegionDashboardPresenter::regionSwatches() const {
+QVariantList worldhub::swatchEntries(const std::vector<FactionColorPreset>& presets, const std::string& currentHex) {
     QVariantList list;
-    if (!viewModel_) return list;
-    const std::string current = viewModel_->localFactionColorHex();
-    for (const auto& preset : FactionColorPreset::curatedRegionColors())
+    for (const auto& preset : presets)
         list.append(QVariantMap{{"id", qs(preset.id)}, {"name", qs(preset.name)}, {"hex", qs(preset.hex)},
-                                {"selected", isSwatchSelected(current, preset.hex)}});
+                                {"selected", isSwatchSelected(currentHex, preset.hex)}});
     return list;
 }
 
+QVariantList RegionDashboardPresenter::regionSwatches() const {
+    if (!viewModel_) return {};
+    return swatchEntries(FactionColorPreset::curatedRegionColors(), viewModel_->localFactionColorHex());
+}
+
 QVariantList RegionDashboardPresenter::avatarSwatches() const {
-    QVariantList list;
-    if (!viewModel_) return list;
-    const std::string current = viewModel_->localAvatarColorHex();
-    for (const auto& preset : FactionColorPreset::curatedAvatarColorways())
-        list.append(QVariantMap{{"id", qs(preset.id)}, {"name", qs(preset.name)}, {"hex", qs(preset.hex)},
-                                {"selected", isSwatchSelected(current, preset.hex)}});
-    return list;
+    if (!viewModel_) return {};
+    return swatchEntries(FactionColorPreset::curatedAvatarColorways(), viewModel_->localAvatarColorHex());
 }
 
 bool RegionDashboardPresenter::matchRegionEnabled() const {

@@ -9,9 +9,18 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <string>
+#include <vector>
+
 namespace tessavo {
 
 class GameViewModel;
+struct FactionColorPreset;
+
+namespace worldhub {
+// {id, name, hex, selected} per preset, selected where the current colour is the preset's.
+QVariantList swatchEntries(const std::vector<FactionColorPreset>& presets, const std::string& currentHex);
+} // namespace worldhub
 
 // The World hub sheet's own state (the active section and the two confirmation dialogs) and every text,
 // badge, colour and enabled rule of its sections, read from the view model at each redraw. One presenter
