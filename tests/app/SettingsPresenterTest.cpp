@@ -446,6 +446,10 @@ TEST(SettingsAudioAndFeel, HapticsOnConfirmsOnceAndTheChimeFollowsTheServicesRul
 
 TEST(SettingsPlayerAndFaction, IdentitySwatchesAndMatchRegion) {
     SettingsFixture f;
+    // The saved world's colour is in no preset: nothing selected.
+    EXPECT_TRUE(f.selectedSwatches(f.presenter->regionSwatches()).empty());
+    f.vm->setCustomFactionColor("#00E5FF");
+    f.vm->setStatusBanner(std::nullopt);
     EXPECT_EQ(f.presenter->playerName(), "Explorer TEST01");
     EXPECT_EQ(f.presenter->factionColorHex(), "#00E5FF");
     EXPECT_EQ(f.presenter->colorLine(), "Region: #00E5FF • Avatar: #00E5FF");

@@ -253,6 +253,7 @@ TestCase {
     function test_playerAndFactionCard() {
         const host = openSettings()
         const vm = host.viewModel
+        vm.setCustomFactionColor("#00E5FF")
         compare(find(host, "playerName").text, vm.effectivePlayerDisplayName)
         compare(find(host, "colorLine").text, "Region: #00E5FF • Avatar: #00E5FF")
         verify(find(host, "regionSwatchcyan").selected)
@@ -265,7 +266,7 @@ TestCase {
         compare(find(host, "colorLine").text, "Region: #00E5FF • Avatar: #F59E0B")
         verify(find(host, "avatarSwatchavatar-gold").selected)
         verify(match.isEnabled)
-        compare(match.color, TessavoPalette.electricCyanText)
+        compare(String(match.color), String(TessavoPalette.electricCyanText))
         reveal(host, find(host, "summaryRows"))
         save(host, "settings-player")
         mouseClick(match)

@@ -20,6 +20,7 @@ SettingsCard {
         property string label
         property string percentText
         property int step: 0
+        property bool muted: false
         signal stepMoved(int step)
         spacing: 6
         RowLayout {
@@ -52,7 +53,7 @@ SettingsCard {
             from: 0
             to: 20
             value: block.step
-            enabled: !card.presenter.isMuted
+            enabled: !block.muted
             Accessible.name: block.label
             onMoved: block.stepMoved(Math.round(value))
         }
@@ -77,6 +78,7 @@ SettingsCard {
         label: "Master Volume"
         percentText: card.presenter.masterVolumeText
         step: card.presenter.masterVolumeStep
+        muted: card.presenter.isMuted
         onStepMoved: (step) => card.presenter.setMasterVolume(step / 20)
     }
     Rectangle { width: parent.width; height: 1; color: TessavoPalette.subtleBorder }
@@ -87,6 +89,7 @@ SettingsCard {
         label: "Sound Effects (SFX)"
         percentText: card.presenter.sfxVolumeText
         step: card.presenter.sfxVolumeStep
+        muted: card.presenter.isMuted
         onStepMoved: (step) => card.presenter.setSfxVolume(step / 20)
     }
     RowLayout {

@@ -86,11 +86,23 @@ std::string colorLine(std::string_view factionHex, std::string_view avatarHex) {
 
 std::vector<SummaryRow> summaryRows(std::int64_t ownedTiles, std::int64_t reserveHX, std::int64_t turnIncome,
                                     std::int64_t wood, std::int64_t stone, std::int64_t water) {
+    std::string resources = "🪵 ";
+    resources += std::to_string(wood);
+    resources += "  🪨 ";
+    resources += std::to_string(stone);
+    resources += "  💧 ";
+    resources += std::to_string(water);
+    std::string reserve = "⬡ ";
+    reserve += std::to_string(reserveHX);
+    reserve += " HX";
+    std::string income = "+";
+    income += std::to_string(turnIncome);
+    income += " HX / tick";
     return {
         {"Owned Territory", std::to_string(ownedTiles) + " Hexes"},
-        {"Reserve HX", "⬡ " + std::to_string(reserveHX) + " HX"},
-        {"Tick Income", "+" + std::to_string(turnIncome) + " HX / tick"},
-        {"Resources", "🪵 " + std::to_string(wood) + "  🪨 " + std::to_string(stone) + "  💧 " + std::to_string(water)},
+        {"Reserve HX", std::move(reserve)},
+        {"Tick Income", std::move(income)},
+        {"Resources", std::move(resources)},
     };
 }
 
