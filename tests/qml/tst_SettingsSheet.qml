@@ -78,15 +78,17 @@ TestCase {
         return item
     }
 
+    // Lists are rebuilt with every change: let them settle before finding the item.
     function click(host, name) {
+        waitForRendering(host)
         const item = reveal(host, find(host, name))
         mouseClick(item)
         return item
     }
 
     function save(host, name) {
-        if (screenshotDirectory.length === 0) return
         waitForRendering(host)
+        if (screenshotDirectory.length === 0) return
         grabImage(host).save(screenshotDirectory + "/" + name + ".png")
     }
 
