@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
 
 #include <QObject>
@@ -63,8 +64,8 @@ public:
     QVariantList sections() const;
     QString selectedTab() const;
     QVariantList tabs() const;
-    bool showingClearPlayerConfirmation() const { return showingClearPlayerConfirmation_; }
-    bool showingResetServerConfirmation() const { return showingResetServerConfirmation_; }
+    bool showingClearPlayerConfirmation() const { return dialogs_.isShowing(DeveloperReset::clearPlayerData); }
+    bool showingResetServerConfirmation() const { return dialogs_.isShowing(DeveloperReset::resetServer); }
 
     QVariantMap economy() const;
     QVariantList blueprints() const;
@@ -120,11 +121,12 @@ signals:
 
 private:
     void genericHaptic();
+    void ask(DeveloperReset reset);
+    void confirm(DeveloperReset reset);
 
     QPointer<GameViewModel> viewModel_;
     WorldHubSection activeHubSection_ = WorldHubSection::world;
-    bool showingClearPlayerConfirmation_ = false;
-    bool showingResetServerConfirmation_ = false;
+    DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter footerTaps_;
 };
 

@@ -152,26 +152,18 @@ void SettingsPresenter::tapTagline(double atSeconds) {
 }
 
 void SettingsPresenter::cancelDialogs() {
-    showingClearPlayerConfirmation_ = showingResetServerConfirmation_ = false;
+    dialogs_.cancel();
     emit changed();
 }
 
-void SettingsPresenter::confirmClearPlayerData() {
-    if (!viewModel_ || !showingClearPlayerConfirmation_) return;
-    showingClearPlayerConfirmation_ = false;
+void SettingsPresenter::confirm(DeveloperReset reset) {
+    if (!viewModel_ || !dialogs_.confirm(reset, *viewModel_)) return;
     emit changed();
-    // The view model refuses (with its banner) where developer tools may not change this backend.
-    viewModel_->clearPlayerData();
     dismiss();
 }
 
-void SettingsPresenter::confirmResetServer() {
-    if (!viewModel_ || !showingResetServerConfirmation_) return;
-    showingResetServerConfirmation_ = false;
-    emit changed();
-    viewModel_->resetServer();
-    dismiss();
-}
+void SettingsPresenter::confirmClearPlayerData() { confirm(DeveloperReset::clearPlayerData); }
+void SettingsPresenter::confirmResetServer() { confirm(DeveloperReset::resetServer); }
 
 // ---- Map and display ------------------------------------------------------------------------------------------
 
@@ -333,11 +325,11 @@ void SettingsPresenter::runDeveloperTool(const QString& id) {
         genericHaptic();
         break;
     case DeveloperTool::clearPlayerData:
-        showingClearPlayerConfirmation_ = true;
+        dialogs_.ask(DeveloperReset::clearPlayerData);
         emit changed();
         break;
     case DeveloperTool::resetServer:
-        showingResetServerConfirmation_ = true;
+        dialogs_.ask(DeveloperReset::resetServer);
         emit changed();
         break;
     }

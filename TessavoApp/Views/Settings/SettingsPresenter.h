@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/AppThemeMode.h"
+#include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
 
 #include <QObject>
@@ -89,8 +90,8 @@ public:
     QVariantList cards() const;
     QString versionText() const;
     QString taglineText() const;
-    bool showingClearPlayerConfirmation() const { return showingClearPlayerConfirmation_; }
-    bool showingResetServerConfirmation() const { return showingResetServerConfirmation_; }
+    bool showingClearPlayerConfirmation() const { return dialogs_.isShowing(DeveloperReset::clearPlayerData); }
+    bool showingResetServerConfirmation() const { return dialogs_.isShowing(DeveloperReset::resetServer); }
 
     QVariantList themeModes() const;
     QString themeIcon() const;
@@ -177,6 +178,7 @@ signals:
 
 private:
     void genericHaptic();
+    void confirm(DeveloperReset reset);
     void observeServices();
     // The change observers: a haptic when the theme or the resource icons really change, and when haptics
     // turn on; never for the values the sheet first shows.
@@ -188,8 +190,7 @@ private:
     QPointer<TactileFeedbackService> tactile_;
     bool servicesGiven_ = false;
     std::function<void(const QString&)> writeClipboard_;
-    bool showingClearPlayerConfirmation_ = false;
-    bool showingResetServerConfirmation_ = false;
+    DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter taglineTaps_;
     AppThemeMode lastThemeMode_ = AppThemeMode::system;
     bool lastShowsResourceIcons_ = true;
