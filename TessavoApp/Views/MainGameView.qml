@@ -157,12 +157,23 @@ Rectangle {
             sourceComponent: RegionDashboardSheet { viewModel: mainGameView.viewModel }
         }
     }
+    // Each presentation builds the settings anew (both confirmations closed).
     GameSheet {
+        id: settingsSheet
         returnFocusTo: mapSurface
         objectName: "settingsSheet"
+        closeTitle: "Done"
         presented: mainGameView.viewModel.isShowingSettingsSheet
-        onDismissed: mainGameView.viewModel.isShowingSettingsSheet = false
-        GameMenuSettingsSheet { anchors.fill: parent; viewModel: mainGameView.viewModel }
+        onDismissed: {
+            if (settingsContent.item) settingsContent.item.done()
+            else mainGameView.viewModel.isShowingSettingsSheet = false
+        }
+        Loader {
+            id: settingsContent
+            anchors.fill: parent
+            active: settingsSheet.presented
+            sourceComponent: GameMenuSettingsSheet { viewModel: mainGameView.viewModel }
+        }
     }
     GameSheet {
         returnFocusTo: mapSurface

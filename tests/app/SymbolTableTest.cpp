@@ -18,6 +18,7 @@
 #include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
 #include "Services/DesignSystem/SymbolTable.h"
+#include "Views/Settings/SettingsRules.h"
 
 namespace tessavo {
 namespace {
@@ -95,6 +96,9 @@ TEST(SymbolTable, EverySymbolOfTheTablesTheScreensShowHasAnEntry) {
     }
     for (const auto& option : SafeOriginPicker::generateOptions(HexCoordinate{3, -2}, std::nullopt, HexGridScalePreset::canonical))
         names.emplace_back(option.iconName);
+    for (const auto& card : settings::cardOrder(true)) names.push_back(card.symbol);
+    for (const auto& tool : settings::developerToolRows(0)) names.push_back(tool.symbol);
+    for (bool muted : {false, true}) names.emplace_back(settings::muteSymbol(muted));
     for (const auto& name : names) EXPECT_TRUE(SymbolTable::shared().contains(QString::fromStdString(name))) << name;
 }
 

@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -91,6 +93,14 @@ public:
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->interactionStateMachine().toggleQuickPour(true);
     }
     Q_INVOKABLE void setMotionEnabled(bool enabled) { tessavo::Motion::shared().setEnabled(enabled); }
+    // The offscreen platform's clipboard lives in this process.
+    Q_INVOKABLE QString clipboardText() const {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
+    }
+    Q_INVOKABLE void setClipboardText(const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    }
 
     // ---- World hub and inbox ----
     // The next view model starts with an empty inbox.

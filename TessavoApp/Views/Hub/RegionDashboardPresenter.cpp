@@ -128,40 +128,29 @@ void RegionDashboardPresenter::tapVersionFooter(double atSeconds) {
 
 // ---- Danger zone --------------------------------------------------------------------------------------------
 
-void RegionDashboardPresenter::askClearPlayerData() {
+void RegionDashboardPresenter::ask(DeveloperReset reset) {
     // The zone, and so its dialogs, exist only once developer mode is unlocked.
     if (!showsDangerZone()) return;
-    showingClearPlayerConfirmation_ = true;
+    dialogs_.ask(reset);
     emit changed();
 }
 
-void RegionDashboardPresenter::askResetServer() {
-    if (!showsDangerZone()) return;
-    showingResetServerConfirmation_ = true;
-    emit changed();
-}
+void RegionDashboardPresenter::askClearPlayerData() { ask(DeveloperReset::clearPlayerData); }
+void RegionDashboardPresenter::askResetServer() { ask(DeveloperReset::resetServer); }
 
 void RegionDashboardPresenter::cancelDialogs() {
-    showingClearPlayerConfirmation_ = showingResetServerConfirmation_ = false;
+    dialogs_.cancel();
     emit changed();
 }
 
-void RegionDashboardPresenter::confirmClearPlayerData() {
-    if (!viewModel_ || !showingClearPlayerConfirmation_) return;
-    showingClearPlayerConfirmation_ = false;
+void RegionDashboardPresenter::confirm(DeveloperReset reset) {
+    if (!viewModel_ || !dialogs_.confirm(reset, *viewModel_)) return;
     emit changed();
-    // The view model refuses (with its banner) where developer tools may not change this backend.
-    viewModel_->clearPlayerData();
     dismiss();
 }
 
-void RegionDashboardPresenter::confirmResetServer() {
-    if (!viewModel_ || !showingResetServerConfirmation_) return;
-    showingResetServerConfirmation_ = false;
-    emit changed();
-    viewModel_->resetServer();
-    dismiss();
-}
+void RegionDashboardPresenter::confirmClearPlayerData() { confirm(DeveloperReset::clearPlayerData); }
+void RegionDashboardPresenter::confirmResetServer() { confirm(DeveloperReset::resetServer); }
 
 // ---- My Region ----------------------------------------------------------------------------------------------
 
@@ -213,24 +202,22 @@ QVariantList RegionDashboardPresenter::bookmarks() const {
     return list;
 }
 
-QVariantList RegionDashboardPresenter::regionSwatches() const {
+QVariantList worldhub::swatchEntries(const std::vector<FactionColorPreset>& presets, const std::string& currentHex) {
     QVariantList list;
-    if (!viewModel_) return list;
-    const std::string current = viewModel_->localFactionColorHex();
-    for (const auto& preset : FactionColorPreset::curatedRegionColors())
+    for (const auto& preset : presets)
         list.append(QVariantMap{{"id", qs(preset.id)}, {"name", qs(preset.name)}, {"hex", qs(preset.hex)},
-                                {"selected", isSwatchSelected(current, preset.hex)}});
+                                {"selected", isSwatchSelected(currentHex, preset.hex)}});
     return list;
 }
 
+QVariantList RegionDashboardPresenter::regionSwatches() const {
+    if (!viewModel_) return {};
+    return swatchEntries(FactionColorPreset::curatedRegionColors(), viewModel_->localFactionColorHex());
+}
+
 QVariantList RegionDashboardPresenter::avatarSwatches() const {
-    QVariantList list;
-    if (!viewModel_) return list;
-    const std::string current = viewModel_->localAvatarColorHex();
-    for (const auto& preset : FactionColorPreset::curatedAvatarColorways())
-        list.append(QVariantMap{{"id", qs(preset.id)}, {"name", qs(preset.name)}, {"hex", qs(preset.hex)},
-                                {"selected", isSwatchSelected(current, preset.hex)}});
-    return list;
+    if (!viewModel_) return {};
+    return swatchEntries(FactionColorPreset::curatedAvatarColorways(), viewModel_->localAvatarColorHex());
 }
 
 bool RegionDashboardPresenter::matchRegionEnabled() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
 
 #include <QObject>
@@ -9,9 +10,18 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <string>
+#include <vector>
+
 namespace tessavo {
 
 class GameViewModel;
+struct FactionColorPreset;
+
+namespace worldhub {
+// {id, name, hex, selected} per preset, selected where the current colour is the preset's.
+QVariantList swatchEntries(const std::vector<FactionColorPreset>& presets, const std::string& currentHex);
+} // namespace worldhub
 
 // The World hub sheet's own state (the active section and the two confirmation dialogs) and every text,
 // badge, colour and enabled rule of its sections, read from the view model at each redraw. One presenter
@@ -54,8 +64,8 @@ public:
     QVariantList sections() const;
     QString selectedTab() const;
     QVariantList tabs() const;
-    bool showingClearPlayerConfirmation() const { return showingClearPlayerConfirmation_; }
-    bool showingResetServerConfirmation() const { return showingResetServerConfirmation_; }
+    bool showingClearPlayerConfirmation() const { return dialogs_.isShowing(DeveloperReset::clearPlayerData); }
+    bool showingResetServerConfirmation() const { return dialogs_.isShowing(DeveloperReset::resetServer); }
 
     QVariantMap economy() const;
     QVariantList blueprints() const;
@@ -111,11 +121,12 @@ signals:
 
 private:
     void genericHaptic();
+    void ask(DeveloperReset reset);
+    void confirm(DeveloperReset reset);
 
     QPointer<GameViewModel> viewModel_;
     WorldHubSection activeHubSection_ = WorldHubSection::world;
-    bool showingClearPlayerConfirmation_ = false;
-    bool showingResetServerConfirmation_ = false;
+    DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter footerTaps_;
 };
 

@@ -169,22 +169,5 @@ Item {
         }
     }
 
-    HubConfirmationDialog {
-        objectName: "clearPlayerConfirmation"
-        presented: dashboard.showingClearPlayerConfirmation
-        title: "Clear Player Data?"
-        message: "Resets your device as if freshly installed and clears your backend player identity and territory while keeping other players intact."
-        confirmTitle: "Clear Player Data"
-        onConfirmed: dashboard.confirmClearPlayerData()
-        onCancelled: dashboard.cancelDialogs()
-    }
-    HubConfirmationDialog {
-        objectName: "resetServerConfirmation"
-        presented: dashboard.showingResetServerConfirmation
-        title: "Reset Global Server?"
-        message: "Wipes all players, territories, and shards globally so every device starts fresh in a pristine world."
-        confirmTitle: "Reset Server (All Players)"
-        onConfirmed: dashboard.confirmResetServer()
-        onCancelled: dashboard.cancelDialogs()
-    }
+    DeveloperResetConfirmations { presenter: dashboard }
 }
