@@ -158,7 +158,32 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         ownRow = confirmation.row;
     }
 
-    if (wasRead && !ownRow) {
+    if (wasRead && !ownRow && client->config().isMockTransport && playerKnownTo_.lock() != client) {
+        // The in-memory mock starts empty with every run of the program: not finding the player on one this
+        // device never wrote to is no server reset. The saved world stays and is written to it afresh.
+        try {
+            std::string name = remoteDisplayName();
+            std::optional<std::string> gameCenterID = authenticatedGameCenterID();
+            co_await upsertFullPlayerRow(client, std::move(name), std::move(gameCenterID));
+            if (!guard) co_return;
+            const auto owned = vm.engine().ownedTiles(GameWorldEngine::localPlayerID);
+            for (const HexTile& tile : owned) {
+                SupabaseHexTileRow row = canonicalRow(tile, canonicalFrame(), vm.now());
+                co_await client->upsertTileRow(std::move(row));
+                if (!guard) co_return;
+            }
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!guard) co_return;
+        if (failure) {
+            failConnection(*failure);
+            co_return;
+        }
+        vm.setHasRegisteredPlayerOnServer(true);
+        vm.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
+                                              !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
+    } else if (wasRead && !ownRow) {
         if (!isUntouchedDevice()) vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
         try {
             co_await registerFreshPlayer(vm.serviceClient(), guard);
@@ -185,6 +210,8 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         vm.setHasCompletedInitialServerUpload(true);
     }
 
+    // From here this backend knows the player: a row missing later means the backend was wiped.
+    playerKnownTo_ = client;
     if (!vm.chosenPlayerDisplayName()) {
         vm.setCanDismissDisplayNamePrompt(false);
         vm.setIsShowingDisplayNamePrompt(true);

@@ -198,6 +198,9 @@ private:
     QCoro::Task<> registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client, QPointer<GameViewModel> guard);
     // A device that never played: placing its base, no tiles, the fresh reserve and no chosen name.
     bool isUntouchedDevice() const;
+    // The backend client the player was last confirmed on or written to (an in-memory mock forgets it with
+    // every run of the program).
+    std::weak_ptr<SupabaseGameServiceClient> playerKnownTo_;
     // A player list without the player's own row may have been cut short (a row cap, paging): the row is
     // taken as gone only when a read of it by id succeeds and finds nothing.
     struct OwnRowRead {

@@ -280,6 +280,21 @@ TEST(ServerMultiplayerSyncConnection, WithoutAStoredBackendTheEmbeddedMockConnec
     EXPECT_TRUE(backend.requestsTo("players").empty());
 }
 
+TEST(ServerMultiplayerSyncConnection, TheEmbeddedMockThatForgotThePlayerKeepsTheSavedWorld) {
+    // Every run of the program starts the in-memory backend empty: a played world is written to it again,
+    // never taken for a server reset.
+    LoopbackBackend backend;
+    Device device(backend, "5e6f7a8b");
+    device.seedPlayedWorld(kHomeAnchor, false);
+    GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
+    EXPECT_TRUE(viewModel.serverBootState().isConnected()) << viewModel.serverBootState().message();
+    EXPECT_NE(viewModel.statusBanner(), std::optional<std::string>(kServerReset));
+    EXPECT_FALSE(viewModel.isPlacingHomeBase());
+    EXPECT_FALSE(viewModel.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
+    EXPECT_TRUE(viewModel.hasRegisteredPlayerOnServer());
+    EXPECT_TRUE(viewModel.hasCompletedInitialServerUpload());
+}
+
 TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNothingElse) {
     LoopbackBackend backend;
     Device device(backend, "0a1b2c3d");

@@ -258,9 +258,8 @@ TestCase {
         start(screen)
         snap(screen, "started-again-splash")
         passUntil(function() { return !find(screen, "launchSplash").visible }, 10, "the splash goes again")
-        // The embedded mock backend starts empty in every process: not finding the player there, the game
-        // takes it for a server reset and starts the device afresh, saved world and all.
-        expectFailContinue("", "a restart on the embedded mock backend wipes the saved world")
+        // The embedded mock backend starts empty in every process: the player it has never seen is written to
+        // it afresh, and the saved world stays.
         verify(!screen.vm.isPlacingHomeBase && session.tile(screen.vm, wild.q, wild.r).owner === claimedTile.owner,
                "the world is still there once the backend has answered (" + screen.vm.statusBanner + ")")
         snap(screen, "started-again")
