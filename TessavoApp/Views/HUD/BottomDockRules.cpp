@@ -40,18 +40,7 @@ double dockMaxWidth(bool isLandscape, double containerWidth) {
     return isLandscape ? TessavoLayout::landscapeDockMaxWidth(inner) : TessavoLayout::portraitDockMaxWidth(inner);
 }
 
-std::string biomeShortLabel(TerrainBiome biome) {
-    switch (biome) {
-    case TerrainBiome::forestAndJungle: return "Forest";
-    case TerrainBiome::lakeAndRiver: return "Waterway";
-    case TerrainBiome::cobblestone: return "Cobblestone";
-    case TerrainBiome::beach: return "Beach";
-    case TerrainBiome::swamp: return "Swamp";
-    case TerrainBiome::grassland: return "Grassland";
-    case TerrainBiome::desert: return "Desert";
-    }
-    return {};
-}
+std::string biomeShortLabel(TerrainBiome biome) { return std::string(shortName(biome)); }
 
 StrideClaimLine strideClaimLine(bool isAutoClaimEnabled, bool isUnderfootWild) {
     if (isAutoClaimEnabled) return StrideClaimLine::autoClaimNotice;

@@ -92,16 +92,7 @@ std::optional<RegionalImprovement> improvementNamed(std::string_view name) {
 std::string friendlyTileLabel(const HexTile& tile) {
     if (tile.isHomeBase) return "Home Base";
     if (tile.improvement) return std::string(rawValue(*tile.improvement));
-    switch (tile.biome) {
-    case TerrainBiome::forestAndJungle: return "Forest";
-    case TerrainBiome::lakeAndRiver: return "Waterway";
-    case TerrainBiome::cobblestone: return "Cobblestone";
-    case TerrainBiome::beach: return "Beach";
-    case TerrainBiome::swamp: return "Swamp";
-    case TerrainBiome::grassland: return "Grassland";
-    case TerrainBiome::desert: return "Desert";
-    }
-    return {};
+    return std::string(shortName(tile.biome));
 }
 
 std::int64_t tradeNeighborCount(GameViewModel& viewModel, const HexTile& tile) {
