@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -164,6 +165,53 @@ TEST(BoardRaster, WallsAndThinLinesLayTheirAreaAndOutlinesFollowTheEdges) {
     EXPECT_NEAR(alphaSum(outline), perimeter * 3.0, perimeter * 3.0 * 0.01);
     EXPECT_EQ(qAlpha(outline.pixel(60, 50)), 0);
     EXPECT_EQ(qAlpha(outline.pixel(60, 22)), 255);
+}
+
+TEST(BoardRaster, EachPixelOfAWallTakesItsShareOfItsColumnsRun) {
+    // A column holds the run between the wall's bottom and top edges at the column's centre; a pixel takes the
+    // part of that run it holds, times the part of the column the wall spans. Walls falling and rising, shorter
+    // than a pixel, narrower than a column, and cut by each side of the image.
+    struct Case {
+        QPointF b0, b1;
+        double height;
+    };
+    const Case cases[] = {{{20.4, 60.2}, {70.8, 75.9}, 23.5},  {{10.3, 80.7}, {95.6, 52.1}, 17.25},
+                          {{30.5, 40.5}, {80.5, 40.5}, 9.0},    {{12.2, 50.6}, {60.9, 58.3}, 0.6},
+                          {{40.3, 30.2}, {40.8, 33.9}, 12.4},   {{-20.6, 15.3}, {50.2, 35.8}, 30.1},
+                          {{70.1, 20.4}, {150.7, 5.2}, 14.6},   {{20.7, 112.4}, {90.3, 95.1}, 25.3},
+                          {{25.2, -4.3}, {100.6, 8.9}, 21.7}};
+    for (const Case& c : cases) {
+        const QImage wall = withRaster([&](BoardRaster& r) { r.fillWall(c.b0, c.b1, c.height, Qt::black); });
+        const double x0 = std::min(c.b0.x(), c.b1.x()), x1 = std::max(c.b0.x(), c.b1.x());
+        const QPointF left = c.b0.x() < c.b1.x() ? c.b0 : c.b1, right = c.b0.x() < c.b1.x() ? c.b1 : c.b0;
+        int worst = 0;
+        for (int x = 0; x < wall.width(); ++x) {
+            const double along = std::max(0.0, std::min(x + 1.0, x1) - std::max(double(x), x0));
+            const double t = (std::clamp(x + 0.5, x0, x1) - x0) / (x1 - x0);
+            const double bottom = left.y() + (right.y() - left.y()) * t, top = bottom - c.height;
+            for (int y = 0; y < wall.height(); ++y) {
+                const double across = std::max(0.0, std::min(y + 1.0, bottom) - std::max(double(y), top));
+                worst = std::max(worst, std::abs(qAlpha(wall.pixel(x, y)) - int(std::lround(255 * along * across))));
+            }
+        }
+        EXPECT_LE(worst, 1) << c.b0.x() << "," << c.b0.y();
+    }
+    // Translucent over a background: each pixel blended once.
+    QImage ground = blank();
+    ground.fill(QColor(40, 90, 160, 200));
+    QImage wall = ground;
+    {
+        QPainter painter(&wall);
+        BoardRaster(painter).fillWall({20.4, 60.2}, {70.8, 75.9}, 23.5, QColor(200, 120, 40, 150));
+    }
+    QImage quad = ground;
+    {
+        QPainter painter(&quad);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillRect(QRect(30, 55, 10, 8), QColor(200, 120, 40, 150));
+    }
+    for (int y = 55; y < 63; ++y)
+        for (int x = 30; x < 40; ++x) ASSERT_LE(largestDifference(wall.copy(x, y, 1, 1), quad.copy(x, y, 1, 1)), 1);
 }
 
 TEST(BoardRaster, StackedLinesLayTheSameInkAsTheLinesOneByOne) {

@@ -375,6 +375,11 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
     const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
     const int last = std::min(int(std::ceil(std::min(u1, width_ + 1.0))) - 1, width_ - 1);
     const float limit = float(height_);
+    const bool thin = 2 * half <= 1;
+    auto lay = [premultiplied](std::uint32_t& pixel, float ink) {
+        const int alpha = int(std::min(ink, 255.0f) + 0.5f);
+        if (alpha > 0) over(pixel, alpha >= 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(alpha)));
+    };
     for (int c = first; c <= last; ++c) {
         const double along = std::min(double(c + 1), u1) - std::max(double(c), u0);
         if (along <= 0) continue;
@@ -383,13 +388,16 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
         for (int k = 0; k <= copies; ++k) {
             const float lo = centre - float(k * step) - half, hi = lo + 2 * half;
             if (!(hi > 0) || !(lo < limit)) continue;
-            const int rowFirst = std::max(int(std::floor(lo)), 0), rowLast = std::min(int(hi), height_ - 1);
-            for (int r = rowFirst; r <= rowLast; ++r) {
-                const float across = std::min(float(r + 1), hi) - std::max(float(r), lo);
-                const int alpha = int(std::min(across * weight, 255.0f) + 0.5f);
-                if (alpha <= 0) continue;
-                over(line(r)[c], alpha >= 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(alpha)));
+            if (thin) {
+                // No thicker than a pixel: the row holding its upper edge and the one below, without a loop.
+                const int r = int(std::floor(lo));
+                if (r >= 0) lay(line(r)[c], (std::min(float(r + 1), hi) - lo) * weight);
+                if (r + 1 < height_) lay(line(r + 1)[c], (hi - float(r + 1)) * weight);
+                continue;
             }
+            const int rowFirst = std::max(int(std::floor(lo)), 0), rowLast = std::min(int(hi), height_ - 1);
+            for (int r = rowFirst; r <= rowLast; ++r)
+                lay(line(r)[c], (std::min(float(r + 1), hi) - std::max(float(r), lo)) * weight);
         }
     }
 }
@@ -461,25 +469,66 @@ void BoardRaster::fillWall(const QPointF& base0, const QPointF& base1, double he
     const double slope = (y1 - y0) / (x1 - x0);
     const std::uint32_t premultiplied = qPremultiply(color.rgba());
     const int first = std::max(int(std::floor(x0)), 0), last = std::min(int(std::ceil(x1)) - 1, width_ - 1);
-    for (int c = first; c <= last; ++c) {
+    // Within a column the wall is the run between its top and bottom edges at the column's centre.
+    auto bottomAt = [&](int c) { return y0 + slope * (std::clamp(c + 0.5, x0, x1) - x0); };
+    auto pixelAt = [&](int c, int r, double along, double bottom, double top, std::uint32_t body) {
+        std::uint32_t& pixel = line(r)[c];
+        const double across = std::min(double(r + 1), bottom) - std::max(double(r), top);
+        if (across >= 1) {
+            pixel = body + byteMul(pixel, 255 - (body >> 24));
+        } else if (across > 0) {
+            const float coverage = float(across * along);
+            if (coverage >= 1.0f / 512) over(pixel, scaled(premultiplied, coverage));
+        }
+    };
+    auto column = [&](int c) {
         const double along = std::min(double(c + 1), x1) - std::max(double(c), x0);
-        if (along <= 0) continue;
-        // Within a column the wall is the run between its top and bottom edges at the column's centre.
-        const double bottom = y0 + slope * (std::clamp(c + 0.5, x0, x1) - x0), top = bottom - rise;
-        if (!(bottom > 0) || !(top < height_)) continue;
+        if (along <= 0) return;
+        const double bottom = bottomAt(c), top = bottom - rise;
+        if (!(bottom > 0) || !(top < height_)) return;
         const int rowFirst = std::max(int(std::floor(top)), 0), rowLast = std::min(int(bottom), height_ - 1);
         const std::uint32_t body = scaled(premultiplied, float(along));
-        const std::uint32_t bodyInverse = 255 - (body >> 24);
-        for (int r = rowFirst; r <= rowLast; ++r) {
-            std::uint32_t& pixel = line(r)[c];
-            const double across = std::min(double(r + 1), bottom) - std::max(double(r), top);
-            if (across >= 1) {
-                pixel = body + byteMul(pixel, bodyInverse);
-            } else if (across > 0) {
-                const float coverage = float(across * along);
-                if (coverage >= 1.0f / 512) over(pixel, scaled(premultiplied, coverage));
-            }
-        }
+        for (int r = rowFirst; r <= rowLast; ++r) pixelAt(c, r, along, bottom, top, body);
+    };
+    // Columns the wall's sides cut pixel by pixel; the whole columns between them as rows, where every pixel
+    // the run covers whole takes the same colour.
+    const int inFirst = std::max(first, int(std::ceil(x0))), inLast = std::min(last, int(std::floor(x1)) - 1);
+    if (inFirst > inLast) {
+        for (int c = first; c <= last; ++c) column(c);
+        return;
+    }
+    for (int c = first; c < inFirst; ++c) column(c);
+    for (int c = inLast + 1; c <= last; ++c) column(c);
+    // Per whole column, its fully covered rows [fullFirst, fullLast]; both follow the bottom edge, so walked
+    // against the slope they never decrease, and each row's covered columns are one span.
+    const int count = inLast - inFirst + 1;
+    const bool rising = slope < 0;
+    auto columnAt = [&](int i) { return rising ? inLast - i : inFirst + i; };
+    fullFirst_.resize(std::size_t(count));
+    fullLast_.resize(std::size_t(count));
+    int rowMin = height_, rowMax = -1;
+    for (int i = 0; i < count; ++i) {
+        const int c = columnAt(i);
+        const double bottom = bottomAt(c), top = bottom - rise;
+        const int ff = int(std::clamp(std::ceil(top), 0.0, double(height_)));
+        const int fl = int(std::clamp(std::floor(bottom) - 1, -1.0, double(height_ - 1)));
+        fullFirst_[std::size_t(i)] = ff;
+        fullLast_[std::size_t(i)] = fl;
+        rowMin = std::min(rowMin, ff), rowMax = std::max(rowMax, fl);
+        if (!(bottom > 0) || !(top < height_)) continue;
+        // The cut pixels above and below the whole ones.
+        const int rowFirst = std::max(int(std::floor(top)), 0), rowLast = std::min(int(bottom), height_ - 1);
+        for (int r = rowFirst; r <= rowLast && r < ff; ++r) pixelAt(c, r, 1, bottom, top, premultiplied);
+        for (int r = std::max(fl + 1, ff); r <= rowLast; ++r) pixelAt(c, r, 1, bottom, top, premultiplied);
+    }
+    const auto firstBegin = fullFirst_.begin(), firstEnd = firstBegin + count;
+    const auto lastBegin = fullLast_.begin(), lastEnd = lastBegin + count;
+    for (int r = rowMin; r <= rowMax; ++r) {
+        const int begin = int(std::lower_bound(lastBegin, lastEnd, r) - lastBegin);
+        const int end = int(std::upper_bound(firstBegin, firstEnd, r) - firstBegin);
+        if (begin >= end) continue;
+        const int from = rising ? columnAt(end - 1) : columnAt(begin);
+        blendRun(line(r) + from, end - begin, premultiplied);
     }
 }
 

@@ -79,6 +79,8 @@ private:
     int left_ = 0, top_ = 0, boxWidth_ = 0, boxHeight_ = 0, rowWidth_ = 0;
     std::vector<float> cells_[2];
     std::vector<int> rowMin_, rowMax_;
+    // A wall's whole columns: the first and last row each covers whole.
+    std::vector<int> fullFirst_, fullLast_;
 };
 
 }  // namespace tessavo
