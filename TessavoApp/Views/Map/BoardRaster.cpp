@@ -58,6 +58,13 @@ void blendRun(std::uint32_t* pixels, int count, std::uint32_t source) {
     for (; i < count; ++i) pixels[i] = source + byteMul(pixels[i], inverse);
 }
 
+// floor() of a value well within the range of int, without the library call the baseline instruction set
+// needs for it.
+inline int floorToInt(float v) {
+    const int i = int(v);
+    return i - int(v < float(i));
+}
+
 inline float coverageOf(float sum) { return std::min(std::abs(sum), 1.0f); }
 
 // The first cell from `from` on (at most `last + 1`) that is not zero in any of the layers.
@@ -390,12 +397,12 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
             if (!(hi > 0) || !(lo < limit)) continue;
             if (thin) {
                 // No thicker than a pixel: the row holding its upper edge and the one below, without a loop.
-                const int r = int(std::floor(lo));
+                const int r = floorToInt(lo);
                 if (r >= 0) lay(line(r)[c], (std::min(float(r + 1), hi) - lo) * weight);
                 if (r + 1 < height_) lay(line(r + 1)[c], (hi - float(r + 1)) * weight);
                 continue;
             }
-            const int rowFirst = std::max(int(std::floor(lo)), 0), rowLast = std::min(int(hi), height_ - 1);
+            const int rowFirst = std::max(floorToInt(lo), 0), rowLast = std::min(int(hi), height_ - 1);
             for (int r = rowFirst; r <= rowLast; ++r)
                 lay(line(r)[c], (std::min(float(r + 1), hi) - std::max(float(r), lo)) * weight);
         }
@@ -425,7 +432,7 @@ void BoardRaster::strokeSteepLine(double u0, double u1, double v0, double v1, do
         const float lo = centre - half, hi = centre + half;
         if (!(hi > 0) || !(lo < limit)) continue;
         const float weight = float(std::min(along, 1.0)) * 255.0f;
-        const int columnFirst = std::max(int(std::floor(lo)), 0), columnLast = std::min(int(hi), width_ - 1);
+        const int columnFirst = std::max(floorToInt(lo), 0), columnLast = std::min(int(hi), width_ - 1);
         std::uint32_t* pixels = line(r);
         for (int c = columnFirst; c <= columnLast; ++c) {
             const float across = std::min(float(c + 1), hi) - std::max(float(c), lo);
