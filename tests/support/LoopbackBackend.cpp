@@ -389,7 +389,9 @@ LoopbackAnswer LoopbackBackend::answer(const RecordedRequest& request) {
     if (it->second.missing == MissingTableStyle::undefinedTable400)
         return LoopbackAnswer::json(400, errorBody("42P01", "relation \"public." + request.route + "\" does not exist"));
     try {
-        return answerTable(request, it->second, it->first);
+        LoopbackAnswer answered = answerTable(request, it->second, it->first);
+        if (request.method != "GET" && answered.status / 100 == 2) announceTableWrite(request);
+        return answered;
     } catch (const std::exception& e) {
         return LoopbackAnswer::json(400, errorBody("PGRST100", e.what()));
     }
@@ -608,7 +610,7 @@ std::size_t LoopbackBackend::openRealtimeConnections() const {
 
 std::vector<std::string> LoopbackBackend::realtimeFrames() const { return realtimeFrames_; }
 
-void LoopbackBackend::pushRealtimeChange(const std::string& table, const std::string& type) {
+std::string LoopbackBackend::changeMessage(const std::string& table, const std::string& type, std::int64_t id) {
     Json data = Json::object();
     data["columns"] = Json::array();
     data["commit_timestamp"] = "2024-05-01T12:34:56.000Z";
@@ -619,10 +621,30 @@ void LoopbackBackend::pushRealtimeChange(const std::string& table, const std::st
     data["type"] = type;
     Json message = Json::object();
     message["event"] = "postgres_changes";
-    message["payload"] = Json{{"data", data}, {"ids", Json::array({realtimeChangeId_})}};
+    message["payload"] = Json{{"data", data}, {"ids", Json::array({id})}};
     message["ref"] = nullptr;
     message["topic"] = "realtime:public:" + table;
-    pushRealtimeText(message.dump());
+    return message.dump();
+}
+
+void LoopbackBackend::pushRealtimeChange(const std::string& table, const std::string& type) {
+    pushRealtimeText(changeMessage(table, type, realtimeChangeId_));
+}
+
+void LoopbackBackend::announceTableWrite(const RecordedRequest& request) {
+    if (!announcesTableWrites_) return;
+    const std::string type = request.method == "DELETE" ? "DELETE" : request.method == "PATCH" ? "UPDATE" : "INSERT";
+    const std::string topic = "realtime:public:" + request.route;
+    const auto joined = [&](const RealtimeConnection& connection) {
+        return std::any_of(connection.frames.begin(), connection.frames.end(), [&](const std::string& text) {
+            const Json frame = Json::parse(text, nullptr, false);
+            return frame.is_object() && frame.value("event", "") == "phx_join" && frame.value("topic", "") == topic;
+        });
+    };
+    const QString text = QString::fromStdString(changeMessage(request.route, type, realtimeChangeId_));
+    for (auto& [socket, index] : realtimeSockets_)
+        if (socket && realtimeConnections_[index].open && joined(realtimeConnections_[index]))
+            socket->sendTextMessage(text);
 }
 
 void LoopbackBackend::pushRealtimeText(const std::string& text) {
@@ -638,6 +660,11 @@ void LoopbackBackend::pushRealtimeBinary(const QByteArray& data) {
 void LoopbackBackend::dropRealtimeConnections() {
     for (auto& [socket, index] : realtimeSockets_)
         if (socket && realtimeConnections_[index].open) socket->abort();
+}
+
+void LoopbackBackend::dropRealtimeConnection(std::size_t connection) {
+    for (auto& [socket, index] : realtimeSockets_)
+        if (index == connection && socket && realtimeConnections_[index].open) socket->abort();
 }
 
 void LoopbackBackend::closeRealtimeConnections(int code) {

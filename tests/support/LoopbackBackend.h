@@ -128,13 +128,18 @@ public:
     std::size_t openRealtimeConnections() const;
     // Every text frame the client sent on all connections, in order of arrival.
     std::vector<std::string> realtimeFrames() const;
+    // When on, every write the tables accept is announced, as the realtime server does, to each open connection
+    // that joined that table's change feed ("INSERT" for a POST, "UPDATE" for a PATCH, "DELETE" for a DELETE).
+    void setRealtimeAnnouncesTableWrites(bool announces) { announcesTableWrites_ = announces; }
     // To every open connection: a change message of the table in the realtime server's form, any text, or a
     // data frame.
     void pushRealtimeChange(const std::string& table, const std::string& type = "UPDATE");
     void pushRealtimeText(const std::string& text);
     void pushRealtimeBinary(const QByteArray& data);
-    // Drops every open connection without a closing handshake, or closes them with a close frame.
+    // Drops every open connection without a closing handshake, or only the one at that index of
+    // realtimeConnections(); or closes them with a close frame.
     void dropRealtimeConnections();
+    void dropRealtimeConnection(std::size_t index);
     void closeRealtimeConnections(int code = 1000);
 
 private:
@@ -172,12 +177,15 @@ private:
     void upgradeToRealtime(QTcpSocket* socket, const QByteArray& head);
     void onRealtimeConnection();
     void answerRealtimeFrame(QWebSocket* socket, const std::string& text);
+    void announceTableWrite(const RecordedRequest& request);
+    static std::string changeMessage(const std::string& table, const std::string& type, std::int64_t id);
     QWebSocketServer realtimeServer_{QStringLiteral("loopback-realtime"), QWebSocketServer::NonSecureMode};
     std::vector<RealtimeConnection> realtimeConnections_;
     std::vector<std::pair<QPointer<QWebSocket>, std::size_t>> realtimeSockets_;  // socket, connection index
     std::map<quint16, std::size_t> upgradesInFlight_;  // client port, connection index
     std::vector<std::string> realtimeFrames_;
     bool joinRepliesListChanges_ = false;
+    bool announcesTableWrites_ = false;
     std::int64_t realtimeChangeId_ = 0;
 };
 
