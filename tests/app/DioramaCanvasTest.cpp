@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
+
+#include <cmath>
+#include <functional>
 #include <limits>
 
 #include "DioramaDrawingTestSupport.h"
@@ -98,6 +102,90 @@ TEST(QPainterDioramaCanvas, TheDirectRasterMatchesQPainter) {
     // Antialiased edges may differ by a few levels; nothing else may.
     EXPECT_LT(double(total) / (direct.width() * direct.height()), 1.0);
     EXPECT_LT(worst, 48);
+}
+
+TEST(QPainterDioramaCanvas, SquareCorneredStrokesMatchQtsOwnStroker) {
+    // Rectangles and miter-joined polylines and curves are laid as one band or strip on the direct raster; the
+    // same strokes through Qt's stroker (flat caps, miter joins) must cover the same pixels, translucent joins
+    // once, opaque ones fully. Includes a rectangle too thin to have a hole and one under rotation and scale.
+    struct Case {
+        const char* name;
+        std::function<void(DioramaCanvas&, const DioramaStroke&)> canvas;
+        std::function<void(QPainter&)> qt;
+        // Mean difference over the inked pixels: Qt flattens a curve more finely than the canvas.
+        double meanLimit = 1.0;
+    };
+    const QPointF zig[5] = {{20, 120}, {60, 100}, {100, 95}, {140, 105}, {180, 130}};
+    const std::vector<Case> cases = {
+        {"rectangle", [](DioramaCanvas& c, const DioramaStroke& s) { c.strokeRect(QRectF(30, 40, 120, 70), s); },
+         [](QPainter& p) { p.drawRect(QRectF(30, 40, 120, 70)); }},
+        {"thin rectangle", [](DioramaCanvas& c, const DioramaStroke& s) { c.strokeRect(QRectF(60, 50, 4, 80), s); },
+         [](QPainter& p) { p.drawRect(QRectF(60, 50, 4, 80)); }},
+        {"turned rectangle",
+         [](DioramaCanvas& c, const DioramaStroke& s) {
+             DioramaCanvasSaver saver(c);
+             c.translate(100, 80);
+             c.rotate(0.5);
+             c.scale(1.4, 0.9);
+             c.strokeRect(QRectF(-40, -25, 80, 50), s);
+         },
+         [](QPainter& p) {
+             p.translate(100, 80);
+             p.rotate(0.5 * 180 / M_PI);
+             p.scale(1.4, 0.9);
+             p.drawRect(QRectF(-40, -25, 80, 50));
+         }},
+        {"polyline", [&](DioramaCanvas& c, const DioramaStroke& s) { c.strokePolyline(zig, false, s); },
+         [&](QPainter& p) { p.drawPolyline(zig, 5); }},
+        {"curve",
+         [](DioramaCanvas& c, const DioramaStroke& s) { c.strokeQuadCurve({20, 150}, {100, 20}, {180, 150}, s); },
+         [](QPainter& p) {
+             QPainterPath path({20, 150});
+             path.quadTo({100, 20}, {180, 150});
+             p.drawPath(path);
+         },
+         3.5},
+    };
+    for (const QColor& color : {QColor(255, 60, 80, 150), QColor(40, 200, 120)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (color.alpha() == 255 ? ", opaque" : ", translucent"));
+            DioramaStroke stroke;
+            stroke.color = color;
+            stroke.width = 9;
+            QImage direct(200, 170, QImage::Format_ARGB32_Premultiplied);
+            direct.fill(QColor(20, 30, 40));
+            {
+                QPainter painter(&direct);
+                QPainterDioramaCanvas canvas(painter);
+                c.canvas(canvas, stroke);
+            }
+            QImage reference(direct.size(), QImage::Format_ARGB32_Premultiplied);
+            reference.fill(QColor(20, 30, 40));
+            {
+                QPainter painter(&reference);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QPen pen(color, 9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+                pen.setMiterLimit(5);
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                c.qt(painter);
+            }
+            int worst = 0;
+            long total = 0, inked = 0;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x) {
+                    const QRgb a = direct.pixel(x, y), b = reference.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b))});
+                    worst = std::max(worst, d);
+                    total += d;
+                    if (b != qRgb(20, 30, 40)) ++inked;
+                }
+            EXPECT_GT(inked, 500);
+            EXPECT_LT(double(total) / double(inked), c.meanLimit);
+            // Edges and miter tips may differ by part of a pixel's coverage; no pixel is left out.
+            EXPECT_LT(worst, 100);
+        }
 }
 
 TEST(QPainterDioramaCanvas, KeptPartsOfFiguresLookAsDrawnOnTheSpot) {

@@ -29,6 +29,18 @@ inline QRgb scaled(QRgb x, unsigned a) {
     return t | h;
 }
 
+// Asks for the cache lines of `bytes` bytes from `p` ahead of their use. Rows of the frame lie a page or more
+// apart, so the processor cannot guess them; waiting for each in turn cost more than the blending itself.
+inline void prefetchSpan(const std::uint8_t* p, qsizetype bytes) {
+    for (qsizetype i = 0; i < bytes; i += 64) __builtin_prefetch(p + i, 1, 3);
+    __builtin_prefetch(p + bytes - 1, 1, 3);
+}
+
+// Rows are fetched this far ahead of the one being blended.
+constexpr int prefetchRows = 8;
+// Boxes of at most this many pixels are fetched whole before their edges are laid down.
+constexpr int prefetchWholeBox = 4096;
+
 }  // namespace
 
 DioramaRaster::DioramaRaster(QPainter& painter) {
@@ -52,40 +64,44 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
         std::swap(y0, y1);
         dir = -1;
     }
+    if (y0 >= boxHeight_ || y1 <= 0) return;
     // Box coordinates; x clamped into the box (what lies left of it still counts for the rows' sums).
     const double w = boxWidth_;
-    const auto clampX = [w](double x) { return std::clamp(x, 0.0, w); };
     const double dxdy = (x1 - x0) / (y1 - y0);
     double x = x0;
     if (y0 < 0) {
         x -= y0 * dxdy;
         y0 = 0;
     }
+    // Both ends are at or above 0 here, so truncation rounds down.
     const int rowEnd = int(std::min(double(boxHeight_), std::ceil(y1)));
-    if (y0 >= boxHeight_) return;
     const int stride = boxWidth_ + 2;
-    for (int y = int(y0); y < rowEnd; ++y) {
-        float* row = cells_.data() + std::size_t(y) * std::size_t(stride);
-        const double dy = std::min(double(y + 1), y1) - std::max(double(y), y0);
+    int y = int(y0);
+    float* row = cells_.data() + std::size_t(y) * std::size_t(stride);
+    int* rowMin = rowMin_.data();
+    int* rowMax = rowMax_.data();
+    double top = y0;
+    for (; y < rowEnd; ++y, row += stride) {
+        const double bottom = std::min(double(y + 1), y1);
+        const double dy = bottom - top;
         const double xnext = x + dxdy * dy;
         const double d = dy * dir;
-        double a = clampX(x), b = clampX(xnext);
+        double a = std::clamp(x, 0.0, w), b = std::clamp(xnext, 0.0, w);
         if (a > b) std::swap(a, b);
-        const double aFloor = std::floor(a);
-        const int ai = int(aFloor);
-        const double bCeil = std::ceil(b);
-        const int bi = int(bCeil);
-        rowMin_[std::size_t(y)] = std::min(rowMin_[std::size_t(y)], ai);
-        rowMax_[std::size_t(y)] = std::max(rowMax_[std::size_t(y)], bi + 1);
+        const int ai = int(a);
+        int bi = int(b);
+        if (double(bi) < b) ++bi;
+        rowMin[y] = std::min(rowMin[y], ai);
+        rowMax[y] = std::max(rowMax[y], bi + 1);
         if (bi <= ai + 1) {
-            const double mid = 0.5 * (a + b) - aFloor;
+            const double mid = 0.5 * (a + b) - ai;
             row[ai] += float(d - d * mid);
             row[ai + 1] += float(d * mid);
         } else {
             const double s = 1 / (b - a);
-            const double af = a - aFloor;
+            const double af = a - ai;
             const double a0 = 0.5 * s * (1 - af) * (1 - af);
-            const double bf = b - bCeil + 1;
+            const double bf = b - bi + 1;
             const double am = 0.5 * s * bf * bf;
             row[ai] += float(d * a0);
             if (bi == ai + 2) {
@@ -93,13 +109,15 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
             } else {
                 const double a1 = s * (1.5 - af);
                 row[ai + 1] += float(d * (a1 - a0));
-                for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += float(d * s);
+                const float step = float(d * s);
+                for (int xi = ai + 2; xi < bi - 1; ++xi) row[xi] += step;
                 const double a2 = a1 + (bi - ai - 3) * s;
                 row[bi - 1] += float(d * (1 - a2 - am));
             }
             row[bi] += float(d * am);
         }
         x = xnext;
+        top = bottom;
     }
 }
 
@@ -136,6 +154,10 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
     if (cells_.size() < stride * std::size_t(boxHeight_)) cells_.resize(stride * std::size_t(boxHeight_), 0.0f);
     rowMin_.assign(std::size_t(boxHeight_), boxWidth_ + 2);
     rowMax_.assign(std::size_t(boxHeight_), -1);
+    // A small box is fetched whole now, while its edges are laid down; a larger one row by row ahead below.
+    const bool fetchedWhole = boxWidth_ * boxHeight_ <= prefetchWholeBox;
+    if (fetchedWhole)
+        for (int y = 0; y < boxHeight_; ++y) prefetchSpan(bits_ + (top_ + y) * stride_ + left_ * 4, boxWidth_ * 4);
     int begin = 0;
     for (int c = 0; c < contours; ++c) {
         const int end = ends[c];
@@ -146,15 +168,36 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
         }
         begin = end;
     }
+    const auto rowSpan = [&](int y, int& from, int& last) {
+        from = rowMin_[std::size_t(y)];
+        last = std::min(rowMax_[std::size_t(y)], boxWidth_ - 1);
+    };
+    if (!fetchedWhole)
+        for (int y = 0; y < std::min(boxHeight_, prefetchRows); ++y) {
+            int from, last;
+            rowSpan(y, from, last);
+            if (from <= last) prefetchSpan(bits_ + (top_ + y) * stride_ + (left_ + from) * 4, (last - from + 1) * 4);
+        }
+    const bool opaque = qAlpha(source) == 255;
     for (int y = 0; y < boxHeight_; ++y) {
+        if (!fetchedWhole && y + prefetchRows < boxHeight_) {
+            int from, last;
+            rowSpan(y + prefetchRows, from, last);
+            if (from <= last)
+                prefetchSpan(bits_ + (top_ + y + prefetchRows) * stride_ + (left_ + from) * 4, (last - from + 1) * 4);
+        }
         const int from = rowMin_[std::size_t(y)], to = std::min(rowMax_[std::size_t(y)], boxWidth_ + 1);
         if (to < from) continue;
         float* row = cells_.data() + std::size_t(y) * stride;
         auto* out = reinterpret_cast<QRgb*>(bits_ + (top_ + y) * stride_) + left_;
         float sum = 0;
         const int last = std::min(to, boxWidth_ - 1);
-        for (int x = from; x <= last; ++x) {
+        int x = from;
+        while (x <= last) {
             sum += row[x];
+            // Cells no edge touched keep the coverage: the pixels up to the next touched one take one weight.
+            int end = x + 1;
+            while (end <= last && row[end] == 0.0f) ++end;
             float cover = std::abs(sum);
             if (cover > 1) {
                 if (evenOdd) {
@@ -165,9 +208,14 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
                 }
             }
             const unsigned weight = unsigned(cover * 256 + 0.5f);
-            if (weight == 0) continue;
-            const QRgb s = weight >= 256 ? source : scaled(source, weight);
-            out[x] = s + byteMul(out[x], 255 - qAlpha(s));
+            if (weight >= 256 && opaque) {
+                std::fill(out + x, out + end, source);
+            } else if (weight != 0) {
+                const QRgb s = weight >= 256 ? source : scaled(source, weight);
+                const unsigned rest = 255 - qAlpha(s);
+                for (int i = x; i < end; ++i) out[i] = s + byteMul(out[i], rest);
+            }
+            x = end;
         }
         std::fill(row + from, row + to + 1, 0.0f);
     }
@@ -179,7 +227,13 @@ void DioramaRaster::blit(const QImage& sprite, int x, int y, double opacity) {
     if (fade == 0) return;
     const int x0 = std::max(0, x), x1 = std::min(width_, x + sprite.width());
     const int y0 = std::max(0, y), y1 = std::min(height_, y + sprite.height());
+    if (x1 <= x0) return;
+    const qsizetype bytes = qsizetype(x1 - x0) * 4;
+    const bool fetchedWhole = (x1 - x0) * (y1 - y0) <= prefetchWholeBox;
+    for (int row = y0; row < (fetchedWhole ? y1 : std::min(y1, y0 + prefetchRows)); ++row)
+        prefetchSpan(bits_ + row * stride_ + x0 * 4, bytes);
     for (int row = y0; row < y1; ++row) {
+        if (!fetchedWhole && row + prefetchRows < y1) prefetchSpan(bits_ + (row + prefetchRows) * stride_ + x0 * 4, bytes);
         const auto* in = reinterpret_cast<const QRgb*>(sprite.constScanLine(row - y)) - x;
         auto* out = reinterpret_cast<QRgb*>(bits_ + row * stride_);
         for (int column = x0; column < x1; ++column) {

@@ -72,6 +72,22 @@ void bridged(const QPointF* points, const int* ends, int contours, Points& out) 
     for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
 }
 
+// cos and sin of 2πi/n for i < n, for every n up to maxUnitCirclePoints: the shapes' circles take their corners
+// from here instead of calling both for every corner of every circle of every frame.
+constexpr int maxUnitCirclePoints = 128;
+const QPointF* unitCircle(int n) {
+    static const std::vector<std::vector<QPointF>> tables = [] {
+        std::vector<std::vector<QPointF>> out(maxUnitCirclePoints + 1);
+        for (int count = 1; count <= maxUnitCirclePoints; ++count)
+            for (int i = 0; i < count; ++i) {
+                const double a = 2 * pi * i / count;
+                out[std::size_t(count)].emplace_back(std::cos(a), std::sin(a));
+            }
+        return out;
+    }();
+    return tables[std::size_t(n)].data();
+}
+
 int arcSteps(double radius) {
     return std::isfinite(radius) ? int(std::clamp(std::ceil(radius * 1.5), 3.0, 12.0)) : 3;
 }
@@ -79,10 +95,8 @@ int arcSteps(double radius) {
 void addDisc(ShapeChain& chain, const QPointF& c, double r) {
     const int n = std::max(8, 2 * arcSteps(r));
     QVarLengthArray<QPointF, 32> disc;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * pi * i / n;
-        disc.append(QPointF(c.x() + r * std::cos(a), c.y() + r * std::sin(a)));
-    }
+    const QPointF* unit = unitCircle(n);
+    for (int i = 0; i < n; ++i) disc.append(QPointF(c.x() + r * unit[i].x(), c.y() + r * unit[i].y()));
     chain.add(disc.data(), int(disc.size()));
 }
 
@@ -136,13 +150,53 @@ void addSegment(ShapeChain& chain, const QPointF& a, const QPointF& b, double h)
     chain.add(quad, 4);
 }
 
+// An open polyline's stroke with miter joins as one strip: the offset points on both sides, the two offsets of
+// each corner meeting on its bisector. Filled non-zero it covers what the segments and their joins cover, in
+// about a third of the edges, as long as every bend is gentle for the segments beside it; adds nothing and
+// answers false otherwise.
+bool addStrip(ShapeChain& chain, const QPointF* p, int count, double h) {
+    QVarLengthArray<QPointF, 130> points;
+    for (int i = 0; i < count; ++i)
+        if (points.isEmpty() || std::hypot(p[i].x() - points.back().x(), p[i].y() - points.back().y()) > 1e-9)
+            points.append(p[i]);
+    const int n = int(points.size());
+    if (n < 2) return false;
+    QVarLengthArray<QPointF, 130> directions;
+    QVarLengthArray<double, 130> lengths;
+    for (int i = 0; i + 1 < n; ++i) {
+        const QPointF d = points[i + 1] - points[i];
+        const double l = std::hypot(d.x(), d.y());
+        directions.append(d / l);
+        lengths.append(l);
+    }
+    const auto normal = [](const QPointF& u) { return QPointF(-u.y(), u.x()); };
+    QVarLengthArray<QPointF, 260> strip(2 * n);
+    strip[0] = points[0] + normal(directions[0]) * h;
+    strip[2 * n - 1] = points[0] - normal(directions[0]) * h;
+    for (int i = 1; i + 1 < n; ++i) {
+        const QPointF bisector = normal(directions[i - 1]) + normal(directions[i]);
+        const double bl = std::hypot(bisector.x(), bisector.y());
+        if (bl < 1e-9) return false;
+        const double miter = 2 / bl;
+        if (miter > 10) return false;
+        // Where the inner sides meet, measured back along each segment: it must stay within half of both.
+        const double reach = h * std::sqrt(std::max(miter * miter - 1, 0.0));
+        if (reach > lengths[i - 1] / 2 || reach > lengths[i] / 2) return false;
+        const QPointF offset = bisector / bl * (h * miter);
+        strip[i] = points[i] + offset;
+        strip[2 * n - 1 - i] = points[i] - offset;
+    }
+    strip[n - 1] = points[n - 1] + normal(directions[n - 2]) * h;
+    strip[n] = points[n - 1] - normal(directions[n - 2]) * h;
+    chain.add(strip.data(), int(strip.size()));
+    return true;
+}
+
 void ellipsePoints(const QRectF& rect, int n, QVarLengthArray<QPointF, 128>& out) {
     const QPointF c = rect.center();
     const double rx = rect.width() / 2, ry = rect.height() / 2;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * pi * i / n;
-        out.append(QPointF(c.x() + rx * std::cos(a), c.y() + ry * std::sin(a)));
-    }
+    const QPointF* unit = unitCircle(n);
+    for (int i = 0; i < n; ++i) out.append(QPointF(c.x() + rx * unit[i].x(), c.y() + ry * unit[i].y()));
 }
 
 void flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1, QVarLengthArray<QPointF, 128>& out) {
@@ -445,10 +499,12 @@ void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool clos
     if (!(h > 0) || count < 1) return;
     ShapeChain chain(out, ends);
     const bool roundJoin = stroke.join == DioramaLineJoin::round && !smooth;
-    const int segments = closed ? count : count - 1;
-    for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
-    for (int i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
-        addJoin(chain, p[(i + count - 1) % count], p[i], p[(i + 1) % count], h, roundJoin);
+    if (closed || roundJoin || count < 3 || !addStrip(chain, p, count, h)) {
+        const int segments = closed ? count : count - 1;
+        for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
+        for (int i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
+            addJoin(chain, p[(i + count - 1) % count], p[i], p[(i + 1) % count], h, roundJoin);
+    }
     if (!closed && stroke.cap == DioramaLineCap::round) {
         // Caps face away from the line at both ends; a line of no length gets a dot.
         int first = 1;
@@ -511,7 +567,21 @@ void QPainterDioramaCanvas::strokeSegments(std::span<const QLineF> segments, con
 
 void QPainterDioramaCanvas::strokeRect(const QRectF& rect, const DioramaStroke& stroke) {
     const QPointF quad[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
-    drawStroke(quad, 4, true, stroke, false);
+    const double h = stroke.width / 2;
+    if (stroke.isDashed() || stroke.join != DioramaLineJoin::miter || state_.shadow.blur > 0 || !(h > 0) ||
+        !std::isfinite(h) || stroke.color.alpha() == 0 || !allFinite(quad, 4) || rect.width() == 0 ||
+        rect.height() == 0) {
+        drawStroke(quad, 4, true, stroke, false);
+        return;
+    }
+    // Solid with square corners: the band between the rectangle grown and shrunk by half the width, which is
+    // the union of the sides and corners in 8 edges instead of 28.
+    const QRectF r = rect.normalized();
+    const QRectF out = r.adjusted(-h, -h, h, h), in = r.adjusted(h, h, -h, -h);
+    const QPointF band[8] = {out.topLeft(), out.topRight(), out.bottomRight(), out.bottomLeft(),
+                             in.topLeft(),  in.topRight(),  in.bottomRight(), in.bottomLeft()};
+    const int ends[2] = {4, 8};
+    paintContours(band, ends, in.width() > 0 && in.height() > 0 ? 2 : 1, stroke.color, true);
 }
 
 void QPainterDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) {
