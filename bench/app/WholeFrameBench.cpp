@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <chrono>
+
 #include "../../tests/support/BoardFixture.h"
 #include "Views/Diorama/DioramaBoardDecorations.h"
 #include "Views/Map/BaseMapRenderer.h"
@@ -129,8 +131,11 @@ void BM_WholeFrame2000WithEffects(benchmark::State& state) {
     BaseMapRenderer baseMap;
     const BaseMapStyle style{QColor(0x1B, 0x20, 0x27), QColor(0x2C, 0x33, 0x3D)};
     QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
+    double baseMapSeconds = 0;
     const auto draw = [&] {
+        const auto start = std::chrono::steady_clock::now();
         baseMap.render(frame, view, nullptr, style);
+        baseMapSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::Antialiasing);
         board.paint(painter, QRectF(QPointF(0, 0), QSizeF(frameSize)), view);
@@ -139,6 +144,7 @@ void BM_WholeFrame2000WithEffects(benchmark::State& state) {
     // The effects start over every 24 frames (0.4 s): none has run out by then.
     startEffects(host);
     draw();  // warm: sprites are made once
+    baseMapSeconds = 0;
     double effects = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -155,6 +161,8 @@ void BM_WholeFrame2000WithEffects(benchmark::State& state) {
     }
     state.counters["visible"] = double(visibleCount(view));
     state.counters["effects"] = frames > 0 ? effects / double(frames) : 0;
+    // Of each frame, the base map's ground (milliseconds, wall clock).
+    state.counters["groundMs"] = frames > 0 ? 1000 * baseMapSeconds / double(frames) : 0;
     state.counters["radius"] = view.pointsPerMeterAtCenter() * HexCoordinate::hexRadiusMeters();
 }
 BENCHMARK(BM_WholeFrame2000WithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
