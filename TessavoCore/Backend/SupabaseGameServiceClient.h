@@ -178,6 +178,10 @@ public:
     void setMockRejectionHandler(std::optional<ClientStateManager::MockRejectionEvaluator> handler);
     void seedMockTiles(const std::vector<SupabaseHexTileRow>& rows, const HexShardID& shard);
     void setMockTile(const SupabaseHexTileRow& row);
+    // A row put straight into a keyed mock table (players, diplomacy and trade, world shards), as another
+    // player's server would have written it; nothing in the program calls it.
+    template <typename Row>
+    void seedMockRow(const Row& row) { stateManager_->putMockRow(row); }
     // The published events, oldest first.
     std::vector<RegionShardEvent> publishedMockEvents() const;
     // Forgets the published events and the cached acknowledgements.

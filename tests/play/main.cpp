@@ -11,6 +11,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+#include "Backend/SupabaseGameServiceClient.h"
 #include "Foundation/Clock.h"
 #include "Platform/AppEntry.h"
 #include "Platform/ApplicationLifecycle.h"
@@ -25,6 +26,7 @@
 #include "Services/GameCenterService.h"
 #include "Services/Haptics/TactileFeedbackService.h"
 #include "Services/LocalNotificationService.h"
+#include "ViewModels/CanonicalRewrite.h"
 #include "ViewModels/DioramaAnimator.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
@@ -35,8 +37,10 @@
 #include "Views/Map/MapSurface.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 
 #include <algorithm>
+#include <map>
 
 Q_IMPORT_QML_PLUGIN(TessavoPlugin)
 
@@ -153,6 +157,72 @@ public:
         const auto owner = found->second.ownership.ownerID();
         return {{QStringLiteral("owner"), QString::fromStdString(owner.value_or(std::string()))},
                 {QStringLiteral("hx"), qint64(found->second.hx)}};
+    }
+
+    // Another player on the same embedded backend: it joins with two hexes at the border of the local
+    // territory (its rows, written as its client writes them) and offers one of them as a gift. The offer row
+    // is put into the backend's trade offer table as that player's server would have stored it, and its
+    // command is announced on the shard; the program reads the offer by its own road, the event's pull, into
+    // the inbox. Hands back the offered hex, {} if no room.
+    Q_INVOKABLE QVariantMap rivalOffersBorderHex(QObject* viewModel) {
+        using namespace tessavo;
+        auto* vm = qobject_cast<GameViewModel*>(viewModel);
+        auto* sync = vm ? dynamic_cast<ServerMultiplayerSync*>(&vm->multiplayerSync()) : nullptr;
+        if (!sync) return {};
+        const auto& tiles = vm->engine().tiles();
+        const auto isWild = [&](const HexCoordinate& hex) {
+            const auto found = tiles.find(hex);
+            return found != tiles.end() && found->second.ownership.isWild();
+        };
+        const auto touchesOwn = [&](const HexCoordinate& hex) {
+            for (const auto& next : hex.neighbors()) {
+                const auto found = tiles.find(next);
+                if (found != tiles.end() && found->second.ownership.ownerID() == GameWorldEngine::localPlayerID)
+                    return true;
+            }
+            return false;
+        };
+        // The gift touches the territory; the rival's home lies behind it, off the border.
+        std::optional<std::pair<HexCoordinate, HexCoordinate>> place;
+        for (const auto& [hex, tile] : tiles) {
+            if (!isWild(hex) || !touchesOwn(hex)) continue;
+            for (const auto& behind : hex.neighbors())
+                if (isWild(behind) && !touchesOwn(behind)) place = std::pair(hex, behind);
+            if (place) break;
+        }
+        if (!place) return {};
+        const auto [gift, home] = *place;
+        const CanonicalFrame frame = sync->canonicalFrame();
+        const std::string rival = "player-5f1c2a9e-7d3b-4c1e-9a2f-0b8e6d4c3a21";
+        const auto client = vm->serviceClient();
+        const auto rowOf = [&](const HexCoordinate& hex, bool isHome) {
+            HexTile tile = tiles.find(hex)->second;
+            tile.ownership = TileOwnership::owned(rival);
+            tile.hx = 3;
+            tile.isHomeBase = isHome;
+            return canonicalRow(tile, frame, vm->now());
+        };
+        QCoro::waitFor(client->upsertPlayer(rival, "Marta Quill", std::nullopt, "Quill Wardens", "#B0417A", 3,
+                                            ResourceBundle(2, 2, 2), canonicalCoordinate(home, frame.anchor), true,
+                                            false, std::nullopt));
+        QCoro::waitFor(client->upsertTileRow(rowOf(home, true)));
+        QCoro::waitFor(client->upsertTileRow(rowOf(gift, false)));
+        const HexCoordinate canonicalGift = canonicalCoordinate(gift, frame.anchor);
+        SupabaseTileTradeOfferRow offer;
+        offer.id = "5B0D3E61-2F4A-4C7E-8D19-6A3F0C2E9B47";
+        offer.shardId = vm->activeCanonicalShardID().description();  // the shard the program pulls
+        offer.proposerId = rival;
+        offer.recipientId = frame.remotePlayerID;
+        offer.offeredQ = canonicalGift.q;
+        offer.offeredR = canonicalGift.r;
+        offer.createdAt = vm->now();
+        client->seedMockRow(offer);
+        // The proposal's shard event, as the other player's client announces a command: it brings the pull.
+        RegionShardEvent announced{UUID::generate(), vm->now(), vm->activeCanonicalShardID(), canonicalGift,
+                                   "Marta Quill updated " + canonicalGift.description(), "proposeTileTrade",
+                                   std::map<std::string, std::string>{{"playerID", rival}}};
+        QCoro::waitFor(client->publishShardEvent(std::move(announced)));
+        return hexValue(gift);
     }
 
     // Whether the program has left a saved world in its files.

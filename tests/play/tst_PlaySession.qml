@@ -2,10 +2,12 @@ import QtQuick
 import QtTest
 import Tessavo
 
-// One player's first session in the program's main window, by mouse alone: the first run, the playstyle and a
-// privacy-safe origin, the home base, a stack by holding Stack (a claim needs the HX), a claim from the tile
-// inspector, an attack on a raider or computer faction, the world hub and its inbox; then the program quits and
-// starts again over the files it saved, and the world and inbox are back. Each step leaves a screenshot.
+// One player's first session in the program's main window, by mouse and keyboard alone: the first run with its
+// display name, the playstyle and a privacy-safe origin, the home base, a stack by holding Stack (a claim needs
+// the HX), a claim from the tile inspector, an attack on a raider or computer faction, the world hub and its
+// inbox with another player's trade offer answered, a setting changed; then the program quits and starts again
+// over the files it saved, and the world, the settings and the inbox with its answered offer are back. Each step
+// leaves a screenshot.
 TestCase {
     id: testCase
     name: "PlaySession"
@@ -24,6 +26,9 @@ TestCase {
     function open() {
         const window = createTemporaryObject(program, testCase)
         verify(window !== null, "the main window loads")
+        // No window manager runs under the X server of the session: the window is given the keyboard as one would.
+        window.requestActivate()
+        tryVerify(function() { return window.active }, 5000, "the window is active")
         const view = findChild(window.contentItem, "mainGameView")
         return { window: window, view: view, vm: view.viewModel, map: findChild(window.contentItem, "mapSurface") }
     }
@@ -52,6 +57,10 @@ TestCase {
         shots += 1
         const file = screenshotDirectory + "/play-" + (shots < 10 ? "0" : "") + shots + "-" + name + ".png"
         grabImage(screen.window.contentItem).save(file)
+    }
+
+    function type(text) {
+        for (let i = 0; i < text.length; ++i) keyClick(text[i])
     }
 
     function tap(item) {
@@ -111,6 +120,22 @@ TestCase {
         return null
     }
 
+    // The inbox card of the other player's offer, null if none.
+    function tradeCard(feed) {
+        for (let i = 0; i < 100; ++i) {
+            const card = findVisible(feed, "inboxCard" + i)
+            if (!card) return null
+            if (findChild(card, "itemTitle").text === "Border Hex Trade from Marta Quill") return card
+        }
+        return null
+    }
+
+    function menuButton(screen) {
+        const button = findVisible(screen.window.contentItem, "gameMenuButton")
+        verify(button !== null, "the top bar shows the game menu button")
+        return button
+    }
+
     function hubButton(screen) {
         const button = findVisible(screen.window.contentItem, "worldHubButton")
                        || findVisible(screen.window.contentItem, "worldHubButtonCompact")
@@ -125,9 +150,18 @@ TestCase {
         snap(screen, "splash")
         passUntil(function() { return !find(screen, "launchSplash").visible }, 10, "the splash goes")
         tryVerify(function() { return find(screen, "displayNamePromptLayer").visible }, 2000, "the name prompt")
+        // The field takes the keyboard; the name is typed, checked with the backend after a pause, confirmed.
+        const nameField = find(screen, "displayNameField")
+        passUntil(function() { return nameField.activeFocus }, 1, "the name field takes the keyboard")
         snap(screen, "name-prompt")
-        // The prompt's form is not there yet: it is put aside as the screen tests do.
-        screen.vm.isShowingDisplayNamePrompt = false
+        type("Ada Byron")
+        passUntil(function() { return find(screen, "availabilityText").text === "\"Ada Byron\" is available" }, 2,
+                  "the backend says the name is free (" + find(screen, "availabilityText").text + ")")
+        snap(screen, "name-available")
+        tap(find(screen, "displayNameConfirmButton"))
+        passUntil(function() { return !screen.vm.isShowingDisplayNamePrompt }, 2, "the name is taken on")
+        compare(screen.vm.chosenPlayerDisplayName, "Ada Byron")
+        tryVerify(function() { return !find(screen, "displayNamePromptLayer").visible }, 2000, "the prompt goes")
 
         // ---- The first-run flow: welcome, a privacy-safe origin, a playstyle, the summary ----
         const sheet = find(screen, "onboardingSheet")
@@ -237,6 +271,46 @@ TestCase {
         verify(find(screen, "inboxActivityFeedContent").visible)
         snap(screen, "inbox")
 
+        // ---- Another player on the backend offers a border hex; it is accepted from its inbox card ----
+        const gift = session.rivalOffersBorderHex(screen.vm)
+        verify(gift.q !== undefined, "there is room at the border for the other player")
+        compare(session.tile(screen.vm, gift.q, gift.r).owner, "")
+        const inboxRoot = find(screen, "inboxActivityFeedContent")
+        passUntil(function() { return findVisible(inboxRoot, "tileTradeAcceptButton") !== null }, 5,
+                  "the offer reaches the inbox")
+        const offerCard = tradeCard(inboxRoot)
+        verify(offerCard !== null, "the offer's card")
+        compare(findChild(offerCard, "tileTradeBadge").text, "Tile Gift")
+        compare(session.tile(screen.vm, gift.q, gift.r).owner.length > 0, true, "the hex is the other player's")
+        snap(screen, "trade-offer")
+        tap(findVisible(inboxRoot, "tileTradeAcceptButton"))
+        // The answer is applied at once; the backend keeps no answer to a trade between players (its offer table
+        // and the hexes stay as the other player's server wrote them), so its next pull hands the hex back.
+        compare(session.tile(screen.vm, gift.q, gift.r).owner, "player-local", "the hex is ours at once")
+        verify(!findChild(tradeCard(inboxRoot), "tileTradeActions").visible, "the card shows the offer answered")
+        // Past the pulls of the answer's echo and of a shared turn, the card stays answered.
+        session.advance(60)
+        verify(tradeCard(inboxRoot) !== null, "the card stays")
+        verify(!findChild(tradeCard(inboxRoot), "tileTradeActions").visible, "the card still shows the offer answered")
+        verify(findVisible(inboxRoot, "tileTradeAcceptButton") === null, "no offer waits for an answer")
+        snap(screen, "trade-accepted")
+        tap(find(screen, "regionSheetCloseButton"))
+        tryVerify(function() { return !find(screen, "regionSheet").presented }, 2000, "the hub closes")
+
+        // ---- A setting: the dark appearance, from the settings sheet ----
+        tap(menuButton(screen))
+        tryVerify(function() { return find(screen, "settingsSheet").presented }, 2000, "the settings open")
+        session.advance(0.5)
+        verify(!find(screen, "themeSegmentDark").selected)
+        tap(find(screen, "themeSegmentDark"))
+        compare(screen.vm.themeMode, "Dark")
+        // The picker is built anew from the choice.
+        verify(find(screen, "themeSegmentDark").selected)
+        session.advance(0.5)
+        snap(screen, "settings-dark")
+        tap(find(screen, "settingsSheetCloseButton"))
+        tryVerify(function() { return !find(screen, "settingsSheet").presented }, 2000, "the settings close")
+
         // What must come back.
         const claimedTile = session.tile(screen.vm, wild.q, wild.r)
         const inbox = session.inboxCount(screen.vm)
@@ -262,6 +336,27 @@ TestCase {
         // it afresh, and the saved world stays.
         verify(!screen.vm.isPlacingHomeBase && session.tile(screen.vm, wild.q, wild.r).owner === claimedTile.owner,
                "the world is still there once the backend has answered (" + screen.vm.statusBanner + ")")
+        // The name and the appearance are back: no prompt, the dark segment chosen.
+        verify(!screen.vm.isShowingDisplayNamePrompt)
+        compare(screen.vm.chosenPlayerDisplayName, "Ada Byron")
+        compare(screen.vm.themeMode, "Dark")
         snap(screen, "started-again")
+        tap(menuButton(screen))
+        tryVerify(function() { return find(screen, "settingsSheet").presented }, 2000, "the settings open again")
+        verify(find(screen, "themeSegmentDark").selected, "the settings sheet shows the dark appearance")
+        tap(find(screen, "settingsSheetCloseButton"))
+        tryVerify(function() { return !find(screen, "settingsSheet").presented }, 2000, "the settings close again")
+        // The answered offer is still answered in the inbox.
+        tap(hubButton(screen))
+        tryVerify(function() { return find(screen, "regionSheet").presented }, 2000, "the hub opens again")
+        tap(find(screen, "hubSectionInbox"))
+        session.advance(0.5)
+        const feed = find(screen, "inboxActivityFeedContent")
+        verify(feed.visible)
+        verify(findVisible(feed, "tileTradeAcceptButton") === null, "no offer waits for an answer")
+        const answered = tradeCard(feed)
+        verify(answered !== null, "the answered offer is in the inbox")
+        verify(!findChild(answered, "tileTradeActions").visible)
+        snap(screen, "started-again-inbox")
     }
 }
