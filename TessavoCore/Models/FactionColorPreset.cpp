@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <initializer_list>
 #include <utility>
 
@@ -74,8 +75,36 @@ std::string FactionColorPreset::normalizeHex(std::string_view text) {
     return "#" + digits;
 }
 
+namespace {
+
+// Plain ASCII text whose trimmed core is six hex digits: the same reading as the general one below, without its
+// Unicode work (colours are read many times a frame). Anything else takes the general reading.
+std::optional<std::uint32_t> plainSixDigitHex(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    const auto isAlnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    while (!text.empty() && !isAlnum(text.front())) text.remove_prefix(1);
+    while (!text.empty() && !isAlnum(text.back())) text.remove_suffix(1);
+    if (text.size() != 6) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9') digit = std::uint32_t(c - '0');
+        else if (c >= 'a' && c <= 'f') digit = std::uint32_t(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') digit = std::uint32_t(c - 'A' + 10);
+        else return std::nullopt;
+        value = value << 4 | digit;
+    }
+    return value;
+}
+
+} // namespace
+
 FactionColorPreset::RGB FactionColorPreset::rgbComponents(std::string_view from) {
     static constexpr RGB fallback{0.0, 0.9, 1.0};
+    if (const auto plain = plainSixDigitHex(from))
+        return RGB{static_cast<double>((*plain >> 16) & 0xFF) / 255.0, static_cast<double>((*plain >> 8) & 0xFF) / 255.0,
+                   static_cast<double>(*plain & 0xFF) / 255.0};
     const auto digits = text::trimNonAlphanumerics(from);
     if (text::graphemeCount(digits) != 6) return fallback;
     const auto value = text::scanHexPrefix(digits);

@@ -1,7 +1,4 @@
 // The flying and exploding effects: projectiles, mortar shells, beam tracers, hex shockwaves and blasts.
-#include <algorithm>
-#include <array>
-
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
@@ -12,27 +9,7 @@ using namespace diorama_support;
 
 namespace {
 
-// Reading the hex text costs more than the shape it colours, and an effect asks for its one colour many times a
-// frame: the last few readings are kept.
-QColor tint(const std::string& colorHex, double alpha) {
-    if (!(alpha >= 0 && alpha <= 1)) return DioramaAnimationEngine::cgColor(colorHex, alpha);
-    struct Reading {
-        std::string hex;
-        QColor color;
-    };
-    thread_local std::array<Reading, 8> kept;
-    thread_local std::size_t next = 0;
-    auto found = std::find_if(kept.begin(), kept.end(),
-                              [&](const Reading& r) { return r.color.isValid() && r.hex == colorHex; });
-    if (found == kept.end()) {
-        found = kept.begin() + std::ptrdiff_t(next);
-        next = (next + 1) % kept.size();
-        *found = {colorHex, DioramaAnimationEngine::cgColor(colorHex, 1)};
-    }
-    QColor color = found->color;
-    color.setAlphaF(float(alpha));
-    return color;
-}
+QColor tint(const std::string& colorHex, double alpha) { return DioramaAnimationEngine::cgColor(colorHex, alpha); }
 
 DioramaStroke roundStroke(const QColor& color, double width) {
     DioramaStroke s = strokeOf(color, width);
