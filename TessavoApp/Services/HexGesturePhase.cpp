@@ -1,20 +1,11 @@
 #include "Services/HexGesturePhase.h"
 
+#include "Foundation/Variant.h"
+
 namespace tessavo {
 
 namespace core = gesture_phase;
 namespace app = hex_gesture_phase;
-
-namespace {
-
-template <class... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
-template <class... Cases>
-Overloaded(Cases...) -> Overloaded<Cases...>;
-
-} // namespace
 
 HexGesturePhase HexGesturePhase::fromCore(const HexGestureCorePhase& phase) {
     return std::visit(Overloaded{

@@ -12,6 +12,7 @@
 #include "Models/StrideSession.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -22,7 +23,6 @@ namespace tessavo {
 
 namespace {
 
-const std::string localID = GameWorldEngine::localPlayerID;
 // The pirate flag as the game writes it (no joiner).
 const std::string raiderFlag = "\U0001F3F4\u2620\uFE0F";
 

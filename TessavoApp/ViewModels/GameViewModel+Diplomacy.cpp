@@ -6,14 +6,9 @@
 #include "Engine/GameEngineError.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/ViewModelShared.h"
 
 namespace tessavo {
-
-namespace {
-
-const std::string localID = GameWorldEngine::localPlayerID;
-
-} // namespace
 
 std::string GameViewModel::partnerName(const std::string& factionID) const {
     const auto* player = engine_->player(factionID);

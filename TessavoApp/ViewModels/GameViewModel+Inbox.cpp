@@ -3,14 +3,13 @@
 #include "ViewModels/GameViewModel.h"
 
 #include "Platform/SettingsStore.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 
 namespace tessavo {
 
 namespace {
-
-QString key(const char* name) { return QString::fromLatin1(name); }
 
 QByteArray encodeInbox(const std::vector<InboxItem>& items) {
     return QByteArray::fromStdString(Json(items).dump());

@@ -5,6 +5,7 @@
 #include "Engine/GameEngineError.h"
 #include "Foundation/Random.h"
 #include "ViewModels/GameFeedback.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@ namespace tessavo {
 
 namespace {
 
-const std::string localID = GameWorldEngine::localPlayerID;
 constexpr double counterOfferLifetimeSeconds = 86400;
 
 std::optional<UUID> parseID(const QString& text) { return UUID::parse(text.toStdString()); }

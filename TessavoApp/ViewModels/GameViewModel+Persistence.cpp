@@ -14,6 +14,7 @@
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/OnboardingUIState.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -26,8 +27,6 @@ namespace tessavo {
 namespace {
 
 Q_LOGGING_CATEGORY(persistenceLog, "tessavo.persistence", QtInfoMsg)
-
-QString key(const char* name) { return QString::fromLatin1(name); }
 
 } // namespace
 

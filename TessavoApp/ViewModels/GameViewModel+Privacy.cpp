@@ -7,6 +7,7 @@
 #include "Platform/SettingsStore.h"
 #include "Services/LocalNotificationService.h"
 #include "ViewModels/GameFeedback.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QPointer>
 
@@ -14,10 +15,7 @@ namespace tessavo {
 
 namespace {
 
-const std::string localID = GameWorldEngine::localPlayerID;
 constexpr double alertDelaySeconds = 1;
-
-QString key(const char* name) { return QString::fromLatin1(name); }
 
 std::string reasonText(TileReportReason reason) {
     switch (reason) {

@@ -13,6 +13,7 @@
 #include "Platform/SettingsStore.h"
 #include "Services/GameCenterService.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QDebug>
 
@@ -24,7 +25,6 @@ namespace tessavo {
 
 namespace {
 
-constexpr const char* serverResetMessage = "🌐 Server reset · Choose your display name";
 constexpr const char* placeHomeBaseMessage = "📍 Place your Home Base to begin";
 
 // Ends a task started from the interface: nothing it throws may reach the event loop. The count is shared, so

@@ -11,14 +11,13 @@
 #include "Platform/SettingsStore.h"
 #include "Services/GameCenterService.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <exception>
 
 namespace tessavo {
 
 namespace {
-
-QString key(const char* name) { return QString::fromLatin1(name); }
 
 std::string storedText(const SettingsStore& settings, const char* name) {
     const QVariant stored = settings.value(key(name));

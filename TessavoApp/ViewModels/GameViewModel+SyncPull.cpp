@@ -13,6 +13,7 @@
 #include "Platform/SettingsStore.h"
 #include "Services/StrideLocationManager.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 #include <exception>
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* territoryLostMessage =
     "⚠️ All territory lost! Select any wild hex to Respawn Here or Re-Pick Base.";
-constexpr const char* serverResetMessage = "🌐 Server reset · Choose your display name";
 
 // Order-free fingerprint parts: each element is mixed on its own and the parts are added, so the tiles need no
 // sorting and two runs over the same state agree.

@@ -8,6 +8,7 @@
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Platform/SettingsStore.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QUrl>
 
@@ -16,8 +17,6 @@
 namespace tessavo {
 
 namespace {
-
-QString key(const char* name) { return QString::fromLatin1(name); }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/RawEnum.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <exception>
 
@@ -16,7 +17,6 @@ namespace tessavo {
 namespace {
 
 constexpr const char* syncWarningPrefix = "⚠️ Sync warning: ";
-constexpr const char* serverResetMessage = "🌐 Server reset · Choose your display name";
 
 std::vector<SupabaseHexTileRow> ownedTileRows(const GameWorldEngine& engine, const CanonicalFrame& frame, Date now) {
     std::vector<SupabaseHexTileRow> rows;

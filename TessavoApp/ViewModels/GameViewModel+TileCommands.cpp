@@ -6,6 +6,7 @@
 #include "Services/HexInteractionStateMachine.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QPointer>
 
@@ -14,8 +15,6 @@
 namespace tessavo {
 
 namespace {
-
-const std::string local = GameWorldEngine::localPlayerID;
 
 std::string shortBiomeName(const HexTile& tile) { return std::string(shortName(tile.biome)); }
 
@@ -32,7 +31,7 @@ bool GameViewModel::reinforceTile(const HexCoordinate& at, std::int64_t by, std:
                                   bool autoLiftIfCommandReady) {
     const HexTile tile = engine_->tile(at);
     if (!isOwnTile(tile)) return false;
-    const std::int64_t capacity = engine_->maxTileHXCapacity(at, local);
+    const std::int64_t capacity = engine_->maxTileHXCapacity(at, localID);
     const std::int64_t headroom = capacity - tile.hx;
     if (headroom < 1) {
         setErrorBanner("Tile is at maximum HX capacity (⬡" + std::to_string(capacity) + ")");
@@ -50,7 +49,7 @@ bool GameViewModel::reinforceTile(const HexCoordinate& at, std::int64_t by, std:
     std::optional<std::string> banner;
     if (!interactionStateMachine_->isQuickPourActive())
         banner = "Stacked to " + std::to_string(tile.hx + amount) + " HX";
-    if (!dispatchOptimisticAction(GameAction::ReinforceTile{local, at, amount}, banner)) {
+    if (!dispatchOptimisticAction(GameAction::ReinforceTile{localID, at, amount}, banner)) {
         feedback().perform(FeedbackCue::triggerCombatDefeat);
         return false;
     }
@@ -154,7 +153,7 @@ bool GameViewModel::isHoldPourActive() const { return holdPourTimer_ && holdPour
 void GameViewModel::claimWildTileFromSource(const std::optional<HexCoordinate>& sourceCoord,
                                             const HexCoordinate& targetCoord) {
     const std::string banner = "Captured " + shortBiomeName(engine_->tile(targetCoord));
-    if (!dispatchOptimisticAction(GameAction::ClaimWildTile{local, sourceCoord, targetCoord}, banner)) {
+    if (!dispatchOptimisticAction(GameAction::ClaimWildTile{localID, sourceCoord, targetCoord}, banner)) {
         playDefeatFeedback();
         return;
     }
@@ -189,7 +188,7 @@ void GameViewModel::transferFriendlyHX(const HexCoordinate& from, const HexCoord
     }
     const std::int64_t sent = std::min(headroom, source.hx - 1);
     const std::string banner = "Transferred +" + std::to_string(sent) + " ⬡ → " + shortBiomeName(destination);
-    if (!dispatchOptimisticAction(GameAction::TransferFriendlyHX{local, from, to}, banner)) {
+    if (!dispatchOptimisticAction(GameAction::TransferFriendlyHX{localID, from, to}, banner)) {
         playDefeatFeedback();
         return;
     }
@@ -201,7 +200,7 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
                                               std::optional<std::int64_t>) {
     const HexTile target = engine_->tile(targetCoord);
     if (const auto owner = target.ownership.ownerID();
-        owner && *owner != local && engine_->diplomaticRelation(*owner) != DiplomaticRelation::hostile) {
+        owner && *owner != localID && engine_->diplomaticRelation(*owner) != DiplomaticRelation::hostile) {
         setPendingWarAttackSource(sourceCoord);
         setPendingWarAttackTarget(targetCoord);
         setPendingWarDeclarationFactionID(*owner);
@@ -214,7 +213,7 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
     const HexTile source = engine_->tile(sourceCoord);
     const std::int64_t committed = isOwnTile(source) ? std::max<std::int64_t>(1, source.hx - 1) : 1;
     setCommittedHXForAttack(committed);
-    if (!dispatchOptimisticAction(GameAction::LaunchTacticalAttack{local, sourceCoord, targetCoord, committed},
+    if (!dispatchOptimisticAction(GameAction::LaunchTacticalAttack{localID, sourceCoord, targetCoord, committed},
                                   std::nullopt)) {
         playDefeatFeedback();
         return;
@@ -290,7 +289,7 @@ void GameViewModel::executeDragAction(const HexCoordinate& from, const HexCoordi
 // ---- Capacity and first contact -------------------------------------------------------------------------
 
 std::int64_t GameViewModel::maxTileHXCapacity(const HexCoordinate& hex) {
-    return engine_->maxTileHXCapacity(hex, local);
+    return engine_->maxTileHXCapacity(hex, localID);
 }
 
 std::int64_t GameViewModel::remainingHXCapacity(const HexCoordinate& hex) {

@@ -8,6 +8,7 @@
 #include "Services/HexInteractionStateMachine.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QPointer>
 
@@ -18,8 +19,6 @@
 namespace tessavo {
 
 namespace {
-
-const std::string local = GameWorldEngine::localPlayerID;
 
 std::string kindEmoji(RangedAttackKind kind) { return std::string(emoji(kind)); }
 std::string kindName(RangedAttackKind kind) { return std::string(displayName(kind)); }
@@ -60,7 +59,7 @@ void GameViewModel::executeRangedAttack(const HexCoordinate& to) {
     setActiveRangedTargeting(std::nullopt);
     interactionStateMachine_->exitRangedTargeting(canCommandFrom(aim.source));
     const std::string banner = kindEmoji(aim.kind) + " " + kindName(aim.kind) + " struck " + to.description() + "!";
-    if (!dispatchOptimisticAction(GameAction::LaunchRangedAttack{local, aim.source, to, aim.kind, aim.committedHX},
+    if (!dispatchOptimisticAction(GameAction::LaunchRangedAttack{localID, aim.source, to, aim.kind, aim.committedHX},
                                   banner)) {
         playDefeatFeedback();
         return;
@@ -77,7 +76,7 @@ void GameViewModel::cancelRangedTargeting() {
 }
 
 std::set<HexCoordinate> GameViewModel::validRangedTargets(RangedAttackKind kind, const HexCoordinate& from) {
-    const auto targets = engine_->validRangedTargets(from, kind, local);
+    const auto targets = engine_->validRangedTargets(from, kind, localID);
     return {targets.begin(), targets.end()};
 }
 
@@ -106,7 +105,7 @@ void GameViewModel::executeDirectRangedAttack(const HexCoordinate& from, const H
     const std::int64_t committed = source.hx - 1;
     const std::string banner = kindEmoji(kind) + " " + kindName(kind) + " fired -" + std::to_string(committed) +
                                " HX at " + to.description() + "!";
-    if (!dispatchOptimisticAction(GameAction::LaunchRangedAttack{local, from, to, kind, committed}, banner)) {
+    if (!dispatchOptimisticAction(GameAction::LaunchRangedAttack{localID, from, to, kind, committed}, banner)) {
         playDefeatFeedback();
         return;
     }
@@ -138,7 +137,7 @@ void GameViewModel::playRangedFireFeedback(RangedAttackKind kind) {
 
 void GameViewModel::buildImprovementOnSelectedTile(RegionalImprovement improvement) {
     if (!selectedCoordinate_) return;
-    performEngineAction(GameAction::BuildImprovement{local, *selectedCoordinate_, improvement},
+    performEngineAction(GameAction::BuildImprovement{localID, *selectedCoordinate_, improvement},
                         "Built " + std::string(rawValue(improvement)) + " (Tier 1)");
 }
 
@@ -146,7 +145,7 @@ void GameViewModel::demolishStructureOnSelectedTile() {
     if (!selectedCoordinate_) return;
     const auto improvement = engine_->tile(*selectedCoordinate_).improvement;
     if (!improvement) return;
-    performEngineAction(GameAction::DemolishStructure{local, *selectedCoordinate_},
+    performEngineAction(GameAction::DemolishStructure{localID, *selectedCoordinate_},
                         "Demolished " + std::string(rawValue(*improvement)));
 }
 
@@ -155,7 +154,7 @@ void GameViewModel::demolishStructureOnSelectedTile() {
 bool GameViewModel::canTriggerHivePulse(HivePulseVariant variant, const HexCoordinate& at) {
     const HexTile tile = engine_->tile(at);
     if (!isOwnTile(tile) || localPlayer().hxBalance < 0) return false;
-    if (!engine_->resources(local).canAfford(resourceCost(variant))) return false;
+    if (!engine_->resources(localID).canAfford(resourceCost(variant))) return false;
     switch (variant) {
     case HivePulseVariant::bomb: return tile.hx > 2 || tile.improvement.has_value();
     case HivePulseVariant::mine: return !tile.trap.has_value();
@@ -169,7 +168,7 @@ void GameViewModel::triggerHivePulse(HivePulseVariant variant) {
     if (!selectedCoordinate_) return;
     const HexCoordinate center = *selectedCoordinate_;
     setActiveRangedTargeting(std::nullopt);
-    performEngineAction(GameAction::TriggerHivePulse{local, center, variant},
+    performEngineAction(GameAction::TriggerHivePulse{localID, center, variant},
                         std::string(emoji(variant)) + " " + std::string(displayName(variant)) + " fired at " +
                             center.description());
 }
@@ -182,35 +181,35 @@ void GameViewModel::setSiphonDirection(const std::string& direction, const std::
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const auto& directions = HexCoordinate::directions();
     if (std::none_of(directions.begin(), directions.end(), [&](const auto& d) { return d.name == upper; })) return;
-    performEngineAction(GameAction::ActivateSiphon{local, *tile, upper}, "🩸 Siphon focused toward " + upper);
+    performEngineAction(GameAction::ActivateSiphon{localID, *tile, upper}, "🩸 Siphon focused toward " + upper);
 }
 
 // ---- Settlers and respawn --------------------------------------------------------------------------------
 
 bool GameViewModel::canAffordSettler() const {
-    return localPlayer().hxBalance >= 5 && engine_->resources(local).canAfford(GameWorldEngine::settlerResourceCost());
+    return localPlayer().hxBalance >= 5 && engine_->resources(localID).canAfford(GameWorldEngine::settlerResourceCost());
 }
 
 void GameViewModel::foundSettlerHubOnSelectedTile() {
     if (!selectedCoordinate_) return;
     const std::string banner = "Settled " + std::string(shortName(engine_->tile(*selectedCoordinate_).biome));
-    performEngineAction(GameAction::FoundSettlerHub{local, *selectedCoordinate_}, banner);
+    performEngineAction(GameAction::FoundSettlerHub{localID, *selectedCoordinate_}, banner);
     classifyVisibleTilesGeography();
 }
 
 bool GameViewModel::isPlayerWipedOut() const {
-    return engine_->hasPlacedHomeBase() && engine_->ownedTileCount(local) == 0;
+    return engine_->hasPlacedHomeBase() && engine_->ownedTileCount(localID) == 0;
 }
 
 void GameViewModel::executeComebackRespawn(const HexCoordinate& at) {
-    performEngineAction(GameAction::ComebackRespawn{local, at}, "Respawned · +5 HX · 60m shield");
+    performEngineAction(GameAction::ComebackRespawn{localID, at}, "Respawned · +5 HX · 60m shield");
     classifyVisibleTilesGeography();
 }
 
 void GameViewModel::executeTrapFreeRespawn(const HexCoordinate& at) {
     feedback().perform(FeedbackCue::triggerReinforce);
     try {
-        engine_->respawnWipedPlayer(local, at);
+        engine_->respawnWipedPlayer(localID, at);
     } catch (const GameEngineError& refusal) {
         setErrorBanner(refusal.description());
         return;
@@ -233,7 +232,7 @@ bool GameViewModel::isTileActionable(const HexCoordinate& hex) {
     if (isOwnTile(engine_->tile(hex))) return true;
     if (selectedCoordinate_ && selectedCoordinate_->distance(hex) == 1 && isOwnTile(engine_->tile(*selectedCoordinate_)))
         return true;
-    return engine_->isAdjacentToOwnedTile(hex, local);
+    return engine_->isAdjacentToOwnedTile(hex, localID);
 }
 
 } // namespace tessavo

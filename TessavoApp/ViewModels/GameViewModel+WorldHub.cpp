@@ -7,6 +7,7 @@
 #include "ViewModels/GameFeedback.h"
 #include "Views/HUD/HUDRules.h"
 #include "Views/Hub/WorldHubRules.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QCollator>
 #include <QPointer>
@@ -16,12 +17,6 @@
 #include <unordered_set>
 
 namespace tessavo {
-
-namespace {
-
-const std::string localID = GameWorldEngine::localPlayerID;
-
-} // namespace
 
 // ---- Opening the hub ---------------------------------------------------------------------------------------
 

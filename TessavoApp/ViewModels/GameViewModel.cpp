@@ -20,6 +20,7 @@
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/OnboardingUIState.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QJSEngine>
 #include <QPointer>
@@ -31,8 +32,6 @@ namespace tessavo {
 namespace {
 
 constexpr double jitterSmoothingAlpha = 0.28;
-
-QString key(const char* name) { return QString::fromLatin1(name); }
 
 std::optional<std::string> validatedName(const SettingsStore& settings, const char* defaultsKey) {
     const QVariant stored = settings.value(key(defaultsKey));

@@ -11,7 +11,7 @@
 #include "Services/DesignSystem/TessavoPalette.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(AppEntry, LoadsTheMainWindowWithItsRootItems) {
     QQmlApplicationEngine engine;
@@ -44,5 +44,5 @@ TEST(AppEntry, TheWindowTakesTheAppearanceOfTheThemeSetting) {
     appearance.setThemeMode(AppThemeMode::system);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

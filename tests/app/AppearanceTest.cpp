@@ -13,7 +13,7 @@
 #include "Services/SystemColorScheme.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(AppThemeMode, TableInPickerOrderWithExactRawValues) {
     EXPECT_EQ(allCases<AppThemeMode>(),
@@ -122,5 +122,5 @@ TEST(ClipboardHelper, ReplacesTheClipboardWithPlainText) {
     EXPECT_TRUE(clipboard->mimeData()->hasText());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

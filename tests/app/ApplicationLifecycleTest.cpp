@@ -5,7 +5,7 @@
 #include "Platform/ApplicationLifecycle.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(ApplicationLifecycle, ReportsOnlyRealChanges) {
     ApplicationLifecycle lifecycle;
@@ -43,5 +43,5 @@ TEST(ApplicationLifecycle, TheDesktopOneWorksWithoutASystemBus) {
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", saved);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "Services/Audio/AudioMixer.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 SampleBuffer buffer(std::vector<float> samples) { return std::make_shared<const std::vector<float>>(std::move(samples)); }
 
@@ -61,5 +61,5 @@ TEST(AudioMixer, TheSinkReadsFloatOr16BitAndNeverRunsDry) {
     EXPECT_EQ(mixer.read(400).size(), 400);  // silence, still delivered
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -9,7 +9,7 @@
 #include "Services/Audio/AudioService.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // A sound service over an in-memory store, a hand-driven clock and a fake device whose mixer the tests read.
 class AudioServiceTest : public ::testing::Test {
@@ -219,5 +219,5 @@ TEST_F(AudioServiceTest, EveryHapticsCueReachesItsEntry) {
     }
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

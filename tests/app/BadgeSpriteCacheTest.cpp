@@ -7,7 +7,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // The bounds of the pixels that are not transparent, in device pixels.
 QRect opaqueBounds(const QImage& image) {
@@ -30,8 +30,6 @@ QColor strongestTint(const QImage& image) {
         if (count > most) most = count, best = colour;
     return QColor::fromRgba(best);
 }
-
-}  // namespace
 
 TEST(BadgeSprite, WhatABadgeShows) {
     // One HX and no foothold: nothing to show.
@@ -140,3 +138,4 @@ TEST(BadgeSprite, CachesAreBoundedAndALookUpRefreshes) {
     EXPECT_EQ(number->anchorY, 0.5);
     EXPECT_EQ(mid.sprite({1, false, std::nullopt, std::nullopt}), nullptr);  // never below 2 HX
 }
+} // namespace TESSAVO_FILE_LOCAL

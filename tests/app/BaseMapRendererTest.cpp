@@ -5,7 +5,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // Tiles by key, and the keys the frame wanted.
 struct Tiles final : MapTileLookup {
@@ -25,8 +25,6 @@ QImage solid(QRgb colour) {
 }
 
 const BaseMapStyle style{QColor(0xEC, 0xE8, 0xDF), QColor(0x90, 0x80, 0x70)};
-
-}  // namespace
 
 TEST(BaseMapRenderer, DrawsTheStyledGroundWithoutTiles) {
     QImage frame(400, 300, QImage::Format_ARGB32_Premultiplied);
@@ -72,3 +70,4 @@ TEST(BaseMapRenderer, AMissingTileShowsItsLoadedAncestor) {
     renderer.render(frame, projection, &tiles, style);
     EXPECT_EQ(frame.pixel(128, 128), qRgb(20, 90, 200));
 }
+} // namespace TESSAVO_FILE_LOCAL

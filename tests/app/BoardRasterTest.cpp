@@ -13,7 +13,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 QImage blank(int width = 120, int height = 100) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -64,8 +64,6 @@ std::vector<QPointF> hexagon(const QPointF& centre, double radius, double squash
     }
     return corners;
 }
-
-}  // namespace
 
 TEST(BoardRaster, EachPixelOfAFillTakesTheAreaItCovers) {
     // A rectangle with fractional sides: every pixel's alpha is its covered share.
@@ -261,3 +259,4 @@ TEST(BoardRaster, APainterWithAClipOrAnotherImageFormatDrawsThroughThePainter) {
     }
     EXPECT_EQ(rgb.pixel(60, 50), qRgb(255, 0, 0));
 }
+} // namespace TESSAVO_FILE_LOCAL

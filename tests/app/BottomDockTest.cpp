@@ -7,7 +7,7 @@
 #include "Views/HUD/BottomDockRules.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 using hud::DockCase;
@@ -212,5 +212,5 @@ TEST(BottomDock, StepsLeadFromTheHexUnderfootAndTheClaimLineFollowsIt) {
     EXPECT_EQ(p.dock.cameraToggleSymbol(), following ? "video.slash" : "video.fill");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // Just south of a quarter-degree band edge: hexes a few kilometres apart fall in different bands.
 const LocationCoordinate2D kAnchor = HexCoordinate::snapToGlobalGrid({51.1245, -0.12});
@@ -187,5 +187,5 @@ TEST(CanonicalRow, PlayerRowValuesLeaveTheHomeAloneWhilePlacing) {
     EXPECT_FALSE(commandPlayerRowValues(inputs).diplomacyKarma);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

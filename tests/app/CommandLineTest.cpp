@@ -5,7 +5,7 @@
 #include "Platform/CommandLine.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Kind = LocationSourceOptions::Kind;
 
@@ -68,5 +68,5 @@ TEST(CommandLine, RefusesWhatItCannotUseWithAClearMessage) {
     EXPECT_TRUE(std::get<CommandLineExit>(help).text.contains("--nmea <FILE>"));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -7,7 +7,7 @@
 #include "Services/DesignSystem/TessavoTypography.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 std::string rgba(const QColor& c) {
     return std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue()) + "," +
@@ -167,5 +167,5 @@ TEST(TessavoTypography, SizesAndWeightsFromTheTable) {
     EXPECT_EQ(TessavoTypography::style(FontToken::captionMono).design, FontDesign::monospaced);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -10,7 +10,7 @@
 #include "Platform/DesktopSettingsStore.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 class DesktopSettingsStoreTest : public ::testing::Test {
 protected:
@@ -107,5 +107,5 @@ TEST_F(DesktopSettingsStoreTest, ADataFolderThatIsAFileFailsTheSaveWithoutThrowi
     EXPECT_FALSE(store->data("tessavo.savedWorldSnapshot.v4").has_value());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -11,7 +11,7 @@
 #include "DioramaTestSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace diorama_test;
 
@@ -468,5 +468,5 @@ TEST(DioramaAnimationEngineDriver, RunsOnTheEventLoop) {
     EXPECT_GT(engine.ambientPhase(), 0);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "DioramaTestSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace diorama_test;
 
@@ -266,5 +266,5 @@ TEST_F(DioramaBoardDiff, TheOutcomeDoesNotDependOnTheMapsOrder) {
     EXPECT_FALSE(one.empty());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

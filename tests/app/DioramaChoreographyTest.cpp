@@ -6,7 +6,7 @@
 #include "DioramaTestSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace diorama_test;
 using E = GamePresentationEvent;
@@ -315,5 +315,5 @@ TEST_F(DioramaChoreography, TheFollowingBoardDiffDoesNotRepeatTheEvent) {
                                                "spring (2,0) 0->2 v1.1"}));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -9,7 +9,7 @@ using namespace tessavo;
 using namespace tessavo::diorama_test;
 namespace D = TactileDiorama3DRenderer;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 constexpr double pi = 3.14159265358979323846;
 const std::string red = "#FF3344";
@@ -59,8 +59,6 @@ std::optional<double> blastDiscRadius(const RecordingDioramaCanvas& canvas) {
 }
 
 double blastRadius(double m, double p) { return m * (0.22 + 0.78 * (1 - std::pow(1 - p, 3))); }
-
-}  // namespace
 
 TEST(DioramaProjectiles, NothingForUnplacedOrTooCloseEnds) {
     Places places;
@@ -476,3 +474,4 @@ TEST(DioramaAvatar, TheFigureShowsOnTheImage) {
         }
     EXPECT_TRUE(sawHead);
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -9,7 +9,7 @@ using namespace tessavo;
 using namespace tessavo::diorama_test;
 namespace D = TactileDiorama3DRenderer;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -48,8 +48,6 @@ struct SiphonBoard {
         return from;
     }
 };
-
-}  // namespace
 
 TEST(DioramaSiphonBeams, ReachAndBeamCountFollowTheTierAndTheRichestTilesGoFirst) {
     SiphonBoard board;
@@ -411,3 +409,4 @@ TEST(DioramaMapFigures, FiguresShowOnTheImage) {
     EXPECT_GT(fire.red(), 230);
     EXPECT_GT(fire.green(), 140);
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -6,7 +6,7 @@ using namespace tessavo;
 using namespace tessavo::diorama_test;
 namespace D = TactileDiorama3DRenderer;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 enum class Figure { citadel, tradingPost, fountain, siphon, emitter, battery };
 
@@ -66,8 +66,6 @@ int countRGB(const RecordingDioramaCanvas& canvas, Kind kind, double r, double g
         if (op.kind == kind && sameRGB(op.color, r, g, b)) ++n;
     return n;
 }
-
-}  // namespace
 
 TEST(DioramaStructureProps, PopInScalesAboutTheAnchorAndSkipsTheTransformNearOne) {
     const Top top = topAt(QPointF(300, 200), 40);
@@ -285,3 +283,4 @@ TEST(DioramaStructureProps, FiguresShowOnTheImage) {
     EXPECT_GT(orb.blue(), 200);
     EXPECT_LT(orb.red(), 150);
 }
+} // namespace TESSAVO_FILE_LOCAL

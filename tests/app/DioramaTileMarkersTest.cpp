@@ -6,11 +6,9 @@ using namespace tessavo;
 using namespace tessavo::diorama_test;
 namespace D = TactileDiorama3DRenderer;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const QColor sourceBlue = dioramaRGB(0.22, 0.74, 0.97, 0.85);
-
-}  // namespace
 
 TEST(DioramaTileMarkers, TheLandmarkIsGatedAtTwentyAndClampedAndTheSameForEveryCategory) {
     const LandmarkInfo park{"Park", LandmarkCategory::publicPark, "", 2};
@@ -168,3 +166,4 @@ TEST(DioramaTileMarkers, MarkersShowOnTheImage) {
     EXPECT_GT(cordon.red(), 120);
     EXPECT_LT(cordon.green(), 90);
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // One curve read at one age: name, elapsed, duration, expected value.
 struct CurveCase {
@@ -189,5 +189,5 @@ TEST(DioramaTweens, ProjectileKindRawValuesAndEquality) {
     EXPECT_EQ((HexHeightSpringTween{{1, 2}, 3, 4, 0.5}), (HexHeightSpringTween{{1, 2}, 3, 4, 0.5}));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

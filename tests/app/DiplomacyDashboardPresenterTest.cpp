@@ -9,7 +9,7 @@
 #include "Views/Hub/DiplomacyRules.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 using testing::ViewModelHarness;
@@ -770,5 +770,5 @@ TEST(DiplomacyPreselectedTile, OpensTheFirstFriendlyNeighboursDrawerAndIsConsume
     EXPECT_EQ(d.presenter.state().offeredBorderTile, std::nullopt);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo::testing {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Kind = DisplayNameAvailabilityStatus::Kind;
 using Status = DisplayNameAvailabilityStatus;
@@ -462,5 +462,5 @@ TEST(DisplayNamePromptPresenter, RegistersAUniqueNameAgainstTheBackend) {
     }));
 }
 
-} // namespace
 } // namespace tessavo::testing
+} // namespace TESSAVO_FILE_LOCAL

@@ -7,7 +7,7 @@
 #include "Views/HUD/DragPreviewPresenter.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 using hud::DragPreviewCase;
@@ -200,5 +200,5 @@ TEST(DragPreviewPresenter, FollowsTheViewModelsDragAndItsWeapon) {
     EXPECT_FALSE(presenter.hasPill());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -12,7 +12,7 @@
 #include "Views/Onboarding/TutorialOverlayPresenter.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -542,5 +542,5 @@ TEST(TutorialOverlay, SkipGraduatesAndEnterSandboxOnlyLowersTheFlag) {
     }
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

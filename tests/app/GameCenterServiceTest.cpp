@@ -12,7 +12,7 @@
 #include "Services/GameCenterService.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 struct Answer {
     bool signedIn;
@@ -149,5 +149,5 @@ TEST(GameCenterService, AnAnswerForAServiceThatIsGoneIsDropped) {
     EXPECT_TRUE(answers.received.empty());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

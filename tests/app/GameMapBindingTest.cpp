@@ -16,7 +16,7 @@
 using namespace tessavo;
 using namespace tessavo::testing;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 QImage frameOf(MapSurface& surface) {
     QImage image(QSize(900, 640), QImage::Format_ARGB32_Premultiplied);
@@ -28,8 +28,6 @@ void saveScreenshot(const QImage& image, const QString& name) {
     const QString dir = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
     if (!dir.isEmpty() && QDir().mkpath(dir)) image.save(dir + "/" + name);
 }
-
-}  // namespace
 
 TEST(GameMapBinding, DrawsTheSavedWorldsBoardOverTheMapAndFollowsTheViewModel) {
     ViewModelHarness harness;
@@ -231,3 +229,4 @@ TEST(GameMapBinding, APlayerPoursSelectsAndDragsWithTheMouse) {
     EXPECT_EQ(viewModel.engine().tile(east).ownership.ownerID(), GameWorldEngine::localPlayerID);
     EXPECT_FALSE(viewModel.activeDragSourceHex());
 }
+} // namespace TESSAVO_FILE_LOCAL

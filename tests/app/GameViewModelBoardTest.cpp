@@ -3,7 +3,7 @@
 #include "GameViewModelBoardSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 
@@ -242,5 +242,5 @@ TEST(GameViewModelBoard, MapQueries) {
     EXPECT_EQ(vm.distanceToOwnedRegion({1, 0}), 99);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -7,7 +7,7 @@
 #include "ViewModels/MapCameraHUDState.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -222,5 +222,5 @@ TEST(GameViewModelCamera, AQuickBookmarkIsTaggedByWhatTheTileIs) {
     EXPECT_TRUE(vm.statusBanner()->ends_with("(Pin)"));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -6,7 +6,7 @@
 #include "GameViewModelRivalWorld.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 using Calls = std::vector<std::string>;
@@ -184,5 +184,5 @@ TEST(GameViewModelDeveloperTools, AServerRaiderSpawnThatFailsShowsTheBackendsErr
     EXPECT_EQ(vm.engine().exportSnapshot(0, 0), world);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -7,7 +7,7 @@
 #include "GameViewModelRivalWorld.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 using Calls = std::vector<std::string>;
@@ -295,5 +295,5 @@ TEST(GameViewModelDiplomacy, CancellingOrClearingTheFactionClosesTheConfirmation
     EXPECT_EQ(h.relationWithRival(), DiplomaticRelation::neutral);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

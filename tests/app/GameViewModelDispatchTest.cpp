@@ -5,7 +5,7 @@
 #include "GameViewModelTestSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -76,5 +76,5 @@ TEST(GameViewModelDispatch, ASuccessIsShownRedrawnSavedAndSent) {
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Stacked to 2 HX"));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "GameViewModelRivalWorld.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 using testing::ViewModelHarness;
@@ -296,5 +296,5 @@ TEST(GameViewModelInbox, SampleItemsAvoidTheCandidateHomeHex) {
     EXPECT_NE(items[0].id, items[1].id);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -10,7 +10,7 @@
 #include "ViewModels/OnboardingUIState.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -316,5 +316,5 @@ TEST(GameViewModelOnboarding, CompletingTheLastStepCompletesOnboarding) {
     EXPECT_TRUE(harness.savedWorld().onboardingState->hasCompletedOnboarding);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

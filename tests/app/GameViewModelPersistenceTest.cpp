@@ -5,7 +5,7 @@
 #include "ViewModels/OnboardingUIState.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -277,5 +277,5 @@ TEST(GameViewModelPersistence, AnInboxThatDoesNotReadIsKeptAside) {
     EXPECT_EQ(harness.settings->data(inboxKey), QByteArray("[]"));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "Services/HexInteractionStateMachine.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 using E = GamePresentationEvent;
@@ -166,5 +166,5 @@ TEST(GameViewModelPresentation, TheProgramAnimatesThroughTheDioramaEngine) {
     EXPECT_TRUE(engine->hasActiveTweens());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -3,7 +3,7 @@
 #include "GameViewModelRivalWorld.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 
@@ -156,5 +156,5 @@ TEST(GameViewModelPrivacy, AlertsFollowTheirOptIns) {
     EXPECT_EQ(h.notifications->scheduledNotifications().back().category, GameNotificationCategory::bankCapFull);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -8,7 +8,7 @@
 #include "ViewModels/MapCameraHUDState.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -323,5 +323,5 @@ TEST(GameViewModelStartup, RegionDashboardTabsAndBootStates) {
     EXPECT_NE(ServerBootState::connecting("a"), ServerBootState::connecting("b"));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "GameViewModelBoardSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 
@@ -366,5 +366,5 @@ TEST(GameViewModelTileCommands, EngineActionsTakeTheirRoad) {
     EXPECT_EQ(vm.stateVersion(), version + 1);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

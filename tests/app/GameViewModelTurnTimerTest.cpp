@@ -5,7 +5,7 @@
 #include "GameViewModelTestSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -183,5 +183,5 @@ TEST(GameViewModelBanners, ClearingABannerSchedulesNothingAndEverySetIsPublished
     EXPECT_TRUE(vm.hasPendingBannerDismissal());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -10,7 +10,7 @@
 #include "Services/StrideLocationManager.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -417,5 +417,5 @@ TEST(GameViewModelWalking, TheSwitchesAndTheUnderfootClaim) {
     EXPECT_EQ(vm.engine().tile({2, 0}).ownership.ownerID(), std::optional<std::string>(local));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -3,7 +3,7 @@
 #include "GameViewModelBoardSupport.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 
@@ -339,5 +339,5 @@ TEST(GameViewModelQmlCommands, CommandsAreReachableByNameWithRawValues) {
     EXPECT_EQ(capacity, vm.maxTileHXCapacity(home) - h.world().tile(home).hx);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "Views/HUD/HUDRules.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace hud;
 
@@ -170,5 +170,5 @@ TEST(HUDRules, DeclareWarMessageNamesAKnownFaction) {
     EXPECT_EQ(declareWarMessage(std::nullopt, engine), general);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

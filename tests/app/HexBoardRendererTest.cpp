@@ -20,7 +20,7 @@ using namespace tessavo;
 using namespace tessavo::board_test;
 using HexBoardRenderer::ProjectedTile;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 struct Drawn {
     QImage image;
@@ -118,8 +118,6 @@ const ProjectedHexHitShape& shapeOf(const MapBoardFrame& frame, const HexCoordin
         if (shape.coordinate == c) return shape;
     throw std::runtime_error("no hit shape at " + c.description());
 }
-
-}  // namespace
 
 TEST(HexBoardFrame, TooSmallACanvasDrawsNothingAndCentresFarOutsideAreCulled) {
     struct Case {
@@ -440,3 +438,4 @@ TEST(HexBoardFrame, AmbientAnimationOnlyWithSomethingThatMovesByItself) {
         EXPECT_EQ(drawFrame(caseHost, p, {400, 400}).frame.hasAmbientAnimation, c.ambient) << c.what;
     }
 }
+} // namespace TESSAVO_FILE_LOCAL

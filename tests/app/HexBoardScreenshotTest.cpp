@@ -13,7 +13,7 @@
 using namespace tessavo;
 using namespace tessavo::board_test;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 QString screenshotPath(const QString& name) {
     QString dir = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
@@ -63,8 +63,6 @@ void fixtureWorld(BoardHost& host) {
     host.selected = HexCoordinate{1, 1};
 }
 
-}  // namespace
-
 TEST(HexBoardScreenshot, FixtureWorldUnderTheTestProjectorAndTheMapAtPitch0And32) {
     BoardHost host;
     fixtureWorld(host);
@@ -86,3 +84,4 @@ TEST(HexBoardScreenshot, TwoThousandHexesAtPitch32) {
     const MapProjection view(MapCamera{host.anchor, 3200, 32, 0}, QSizeF(size));
     EXPECT_TRUE(drawBoard(host, view, size).save(screenshotPath("board-2000-pitch32.png")));
 }
+} // namespace TESSAVO_FILE_LOCAL

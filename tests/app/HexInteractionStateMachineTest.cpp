@@ -13,7 +13,7 @@
 #include "Services/HexInteractionStateMachine.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 namespace phase = hex_gesture_phase;
 using Machine = HexInteractionStateMachine;
@@ -274,5 +274,5 @@ TEST(HexInteractionStateMachine, ScreensReadThePhaseThroughItsProperties) {
     EXPECT_TRUE(read("machine.isMapScrollLocked").toBool());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -13,7 +13,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 struct FakeMapView final : MapViewControl {
     MapCamera shown{{47.0, 8.0}, 950, 0, 0};
@@ -177,8 +177,6 @@ struct Fixture {
         settle();
     }
 };
-
-}  // namespace
 
 TEST(HexMapCoordinator, AttachingAdoptsTheCountersWithoutMovingAndTheNextChangeMoves) {
     Fixture f;
@@ -484,3 +482,4 @@ TEST(HexMapCoordinator, DrivesTheRealAnimationEngineThroughItsSeam) {
     clock->advance(1);
     EXPECT_EQ(ticks, stopped);
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace inboxfeed;
 
@@ -228,5 +228,5 @@ TEST(InboxFeedRules, CombatAndTurnSummaryTexts) {
     EXPECT_EQ(turnSummaryTexts(2, 12, 1).harvested, "⬡ 1 Hexes");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

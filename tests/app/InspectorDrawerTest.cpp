@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 using namespace drawer;
@@ -748,5 +748,5 @@ TEST(InspectorDrawer, TintsResolveInTheAppearance) {
     EXPECT_EQ(presenter.tintColor("noSuchToken", 1, false).alpha(), 0);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -13,7 +13,7 @@
 #include "Services/LocalNotificationService.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 class LocalNotificationServiceTest : public ::testing::Test {
 protected:
@@ -160,5 +160,5 @@ TEST_F(LocalNotificationServiceTest, AuthorisedOnlyWhileANotificationServerAnswe
     EXPECT_EQ(service.scheduledNotifications().size(), 1u);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

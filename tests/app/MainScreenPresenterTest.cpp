@@ -7,7 +7,7 @@
 #include "Views/HUD/MainScreenPresenter.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -210,5 +210,5 @@ TEST(MainScreen, CancellingTheWarConfirmationClearsThePendingAttack) {
     EXPECT_EQ(vm.reportingTileCoordinate(), std::nullopt);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

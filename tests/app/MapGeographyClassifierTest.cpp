@@ -7,7 +7,7 @@
 #include "Services/MapGeographyClassifier.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Category = PointOfInterestCategory;
 using BiomeMap = MapGeographyClassifier::BiomeMap;
@@ -284,5 +284,5 @@ TEST_F(MapGeographyClassifierTest, AClassifierThatIsGoneIgnoresItsSearchAndSave)
     EXPECT_EQ(scheduler->activeTimerCount(), 0);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -20,7 +20,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Calls = std::vector<std::string>;
 
@@ -329,8 +329,6 @@ const char* phaseName(Phase p) {
     return names[int(p)];
 }
 
-}  // namespace
-
 // What each gesture does in each phase: the recorded commands are exact, and a drag that is no slingshot pans
 // the map.
 TEST(MapGestures, EachGestureInEachPhaseCallsItsCommands) {
@@ -569,3 +567,4 @@ TEST(MapGestures, BeforeTheFirstFrameEveryClickIsAnEmptyMapTap) {
     f.release(f.centre[S]);
     EXPECT_EQ(f.host.calls, (Calls{"mapTap"}));
 }
+} // namespace TESSAVO_FILE_LOCAL

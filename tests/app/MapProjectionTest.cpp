@@ -6,15 +6,13 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const QSizeF viewSize(1280, 800);
 
 MapCamera cameraAt(double pitch, double heading, double distance = 950) {
     return MapCamera{{47.3769, 8.5417}, distance, pitch, heading};
 }
-
-}  // namespace
 
 TEST(MapProjection, PointToCoordinateToPointRoundTripsWithinAHundredthOfAPoint) {
     for (const double pitch : {0.0, 60.0}) {
@@ -106,3 +104,4 @@ TEST(MapProjection, WorksAcrossTheDateLine) {
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->longitude, -179.9995, 1e-9);
 }
+} // namespace TESSAVO_FILE_LOCAL

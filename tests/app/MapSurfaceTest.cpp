@@ -10,7 +10,7 @@
 
 using namespace tessavo;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // A map in a window on the offscreen platform, on a test clock.
 struct Fixture {
@@ -59,8 +59,6 @@ void key(QWindow& window, int code, Qt::KeyboardModifiers modifiers = {}) {
     QKeyEvent press(QEvent::KeyPress, code, modifiers);
     QCoreApplication::sendEvent(&window, &press);
 }
-
-}  // namespace
 
 TEST(MapSurface, ACameraChangeReportsWillThenVisibleThenDid) {
     Fixture f;
@@ -216,3 +214,4 @@ TEST(MapSurface, TilesAtHandAreDrawnInPerspectiveAndTintedWhenDark) {
     EXPECT_LT(qGray(frame.pixel(400, 500)), 90);
     EXPECT_EQ(layer.requestsInFlight(), 0);  // everything was at hand
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -12,7 +12,7 @@
 using namespace tessavo;
 using tessavo::testing::LoopbackTileServer;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // Runs the event loop until `done` or five seconds (the loopback answers in milliseconds).
 template <typename F>
@@ -43,8 +43,6 @@ struct Fixture {
         layer.endFrame();
     }
 };
-
-}  // namespace
 
 TEST(MapTileLayer, FetchesMissingTilesNamingTheProgramAndDecodesThemOnce) {
     Fixture f;
@@ -132,3 +130,4 @@ TEST(MapTileLayer, DarkTilesInvertTheLightnessButKeepTheHue) {
     const QRgb water = darkTintedTile(light).pixel(1, 1);
     EXPECT_GT(qBlue(water), qRed(water));
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -6,7 +6,7 @@
 #include "Dispatch/GameActionDispatcher.h"
 
 namespace tessavo::testing {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const std::string kLocal = GameWorldEngine::localPlayerID;
 constexpr const char* kActionRoute = "rpc/exec_game_action";
@@ -641,5 +641,5 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     EXPECT_EQ(a.engine().tile(targetLocal).hx, attackerHX);
 }
 
-} // namespace
 } // namespace tessavo::testing
+} // namespace TESSAVO_FILE_LOCAL

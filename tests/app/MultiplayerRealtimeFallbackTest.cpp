@@ -9,7 +9,7 @@
 #include <set>
 
 namespace tessavo::testing {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const std::string kLocal = GameWorldEngine::localPlayerID;
 const std::string kFirst = playerID("aaaaaaaa");
@@ -207,5 +207,5 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     EXPECT_EQ(b.errorBanner(), std::nullopt);
 }
 
-} // namespace
 } // namespace tessavo::testing
+} // namespace TESSAVO_FILE_LOCAL

@@ -5,7 +5,7 @@
 #include "app/MultiplayerDeviceSupport.h"
 
 namespace tessavo::testing {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const std::string kLocal = GameWorldEngine::localPlayerID;
 const std::string kRemote = "player-0a1b2c3d";
@@ -573,5 +573,5 @@ TEST(MultiplayerResets, SwitchingServersStoresTheCleanedAddressAndRefusesForeign
         [&] { return vm.statusBanner() == std::optional<std::string>("Connected to default Tessavo server"); }));
 }
 
-} // namespace
 } // namespace tessavo::testing
+} // namespace TESSAVO_FILE_LOCAL

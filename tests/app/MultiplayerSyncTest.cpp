@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo::testing {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(ServerMultiplayerSyncIdentity, TheDeviceIdentityIsStoredMigratedOrDrawnOnce) {
     struct Case {
@@ -50,7 +50,9 @@ TEST(ServerMultiplayerSyncIdentity, TheDeviceIdentityIsStoredMigratedOrDrawnOnce
         }
         EXPECT_EQ(sync.baseDeviceUUID(), identity);
         EXPECT_EQ(sync.persistentRemotePlayerID(), "player-" + identity);
-        if (test.legacy) EXPECT_EQ(harness.settings->value(legacyKey).toString().toStdString(), *test.legacy);
+        if (test.legacy) {
+            EXPECT_EQ(harness.settings->value(legacyKey).toString().toStdString(), *test.legacy);
+        }
     }
 }
 
@@ -587,5 +589,5 @@ TEST(ServerMultiplayerSyncPull, TwoDevicesSeeEachOtherUnderTheirOwnIdentities) {
     EXPECT_EQ(a.localPlayer().displayName, "Tester aaaaaaaa");
 }
 
-} // namespace
 } // namespace tessavo::testing
+} // namespace TESSAVO_FILE_LOCAL

@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 
@@ -219,8 +219,12 @@ TEST(ObjectivesPanel, TheListShowsTwoUntilShowAllAndKeepsTheChoiceAcrossCollapsi
     EXPECT_EQ(ready["color"].value<QColor>(), QColor(0xF5, 0x9E, 0x0B));
     for (const auto& row : rows) {
         const auto map = row.toMap();
-        if (map["id"] == "c") EXPECT_DOUBLE_EQ(map["fraction"].toDouble(), 1);
-        if (map["id"] == "a") EXPECT_EQ(map["progressText"].toString(), "1/3");
+        if (map["id"] == "c") {
+            EXPECT_DOUBLE_EQ(map["fraction"].toDouble(), 1);
+        }
+        if (map["id"] == "a") {
+            EXPECT_EQ(map["progressText"].toString(), "1/3");
+        }
     }
 }
 
@@ -322,5 +326,5 @@ TEST(ObjectivesPanel, StreamingFiguresComeFromTheYieldManager) {
     }
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

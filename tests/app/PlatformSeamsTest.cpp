@@ -6,7 +6,7 @@
 #include "Platform/SettingsStore.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(ManualScheduler, FiresDueTimersInTimeOrderAndRepeats) {
     ManualScheduler scheduler;
@@ -55,5 +55,5 @@ TEST(InMemorySettingsStore, MissingKeysReadAsDefaultAndDataWritesCanFailKeepingT
     EXPECT_FALSE(store.data("tessavo.savedWorldSnapshot.v4").has_value());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -10,7 +10,7 @@
 using namespace tessavo;
 using namespace tessavo::board_test;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const PreparedHexRenderEntry& entryAt(const HexBoardCanvas& canvas, const HexCoordinate& c) {
     for (const auto& e : canvas.preparedEntries())
@@ -28,8 +28,6 @@ void commandFrom(BoardHost& host, std::int64_t hx) {
     host.selected = HexCoordinate{0, 0};
     host.machine.replaceCorePhase(gesture_phase::CommandReady{{0, 0}});
 }
-
-}  // namespace
 
 TEST(PreparedHexRenderEntries, RebuildOnlyWhenTheSignatureChangesOrWhenForced) {
     BoardHost host;
@@ -315,3 +313,4 @@ TEST(PreparedHexRenderEntries, TrapsRangedFlagsAndQuickPour) {
     EXPECT_FALSE(entryAt(canvas, {1, 0}).quickPourBadge);
     EXPECT_FALSE(entryAt(canvas, {3, 0}).isQuickPourEligible);
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo::testing {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(PrivacySettingsRules, RivalsSeeTheNameOnlyInPublicModeElseOneAliasForTheRun) {
     PlayerState player;
@@ -182,5 +182,5 @@ TEST(PrivacySettingsPresenter, TheZoneBadgeCountsTheDetectorsZonesAndTheThemeSet
     EXPECT_EQ(f.sheet->red(), privacysheet::standardColors(false).red);
 }
 
-} // namespace
 } // namespace tessavo::testing
+} // namespace TESSAVO_FILE_LOCAL

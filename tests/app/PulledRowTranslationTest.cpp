@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const std::string kRemote = "player-0a1b2c3d";
 const std::string kLocal = GameWorldEngine::localPlayerID;
@@ -147,5 +147,5 @@ TEST(PulledRowTranslation, RoutesLoansAndOffersOfThePlayer) {
     EXPECT_EQ(offers[0].createdAt, c.now);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -8,7 +8,7 @@
 #include "ViewModels/QmlValues.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 TEST(QmlValues, AHexFromQmlNeedsTwoWholeNumbers) {
     struct Case {
@@ -51,5 +51,5 @@ TEST(QmlValues, ARecordGoesToQmlAndBackUnchanged) {
     EXPECT_EQ(fromQmlValue(toQmlValue(Json(option))).get<SafeOriginOption>(), option);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -19,7 +19,7 @@
 #include "Services/StrideLocationManager.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Status = LocationAuthorizationStatus;
 
@@ -255,5 +255,5 @@ TEST(QtLocationService, ARecordedWalkFeedsTheTrackingThroughTheDistanceFilter) {
     EXPECT_EQ(next, accepted.size());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

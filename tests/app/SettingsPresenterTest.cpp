@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 using Cues = std::vector<std::string>;
@@ -525,5 +525,5 @@ TEST(SettingsPlayerAndFaction, SummaryPrivacySwitchAndTheButtonsThatLeadElsewher
     EXPECT_EQ(f.genericPatterns(), patterns);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -7,7 +7,7 @@
 #include "Services/Audio/SoundSynthesis.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 constexpr double sr = standardSampleRate;
 
@@ -106,5 +106,5 @@ TEST(SoundSynthesis, OurOwnNamedSystemSounds) {
     EXPECT_EQ(tacticalTuning(TacticalSFXKey::tradeDeliveryChime).systemSound, "Pop");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

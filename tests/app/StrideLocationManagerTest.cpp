@@ -13,7 +13,7 @@
 #include "Services/StrideLocationManager.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using Status = LocationAuthorizationStatus;
 
@@ -174,5 +174,5 @@ TEST_F(StrideLocationManagerTest, AnswersFromAnotherThreadAreTakenUpOnTheMainThr
     EXPECT_EQ(onMainThread, std::vector<bool>{true});
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -21,7 +21,7 @@
 #include "Views/Settings/SettingsRules.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 // Symbol names in QML: the string literals of the value of every `symbol`, `systemImage`, `iconName` or
 // `systemIcon` property set on a line (ternaries included), up to the end of that value.
@@ -141,5 +141,5 @@ TEST(SymbolTable, ReadingLeavesOutEntriesThatDoNotParse) {
     EXPECT_TRUE(SymbolTable::fromJson("not json").symbols().isEmpty());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

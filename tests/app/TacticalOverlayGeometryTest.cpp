@@ -7,15 +7,13 @@
 using namespace tessavo;
 namespace G = TacticalOverlayGeometry;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 std::vector<HexPoint2D> square(double x0, double y0, double x1, double y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
-
-}  // namespace
 
 TEST(TacticalOverlayGeometry, AnArcInsetsItsEndsBulgesUpAndCarriesItsHeadOnTheEnd) {
     const auto arc = G::tacticalArc({0, 100}, {100, 100}, 30, 10, 7);
@@ -139,3 +137,4 @@ TEST(TacticalOverlayGeometry, RangedPillsSitOverTheTargetAndAreSkippedFarOffScre
     EXPECT_FALSE(G::isRangedPillVisible({-61, 10}, bounds));
     EXPECT_FALSE(G::isRangedPillVisible({10, 341}, bounds));
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -20,7 +20,7 @@ using namespace tessavo::board_test;
 using HexBoardRenderer::ProjectedTile;
 namespace G = TacticalOverlayGeometry;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 const QSize size(400, 300);
 
@@ -128,8 +128,6 @@ struct Fixture {
         return image;
     }
 };
-
-}  // namespace
 
 TEST(TacticalOverlays, TheSlingshotArrowToANeighbourTakesTheTargetsColour) {
     for (const auto& [target, wanted] : {std::pair{own2, &greenish}, std::pair{hostile, &reddish}}) {
@@ -283,3 +281,4 @@ TEST(TacticalOverlays, BoardPicturesWithASlingshotAndRangedAims) {
     beam.ranged = RangedTargetingSession{{1, -1}, RangedAttackKind::directionalBeamExplode, 4, {{3, -1}, {4, -1}}};
     picture(beam, "overlay-beam-explode.png");
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -8,7 +8,7 @@
 using namespace tessavo;
 namespace R = TactileDiplomacyRenderer;
 
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 void expectColour(const QColor& c, double r, double g, double b, double a, const char* what) {
     EXPECT_NEAR(c.redF(), r, 1e-3) << what;
@@ -23,8 +23,6 @@ std::array<double, 4> sample(const QImage& image, QPointF at) {
     const QColor c = QColor::fromRgba(image.pixel(p));
     return {c.redF(), c.greenF(), c.blueF(), c.alphaF()};
 }
-
-}  // namespace
 
 TEST(TactileDiplomacyRenderer, RelationColourTable) {
     using DR = DiplomaticRelation;
@@ -137,3 +135,4 @@ TEST(TactileDiplomacyRenderer, EndsComeFromProjectedTopsOrTheGround) {
     const QPointF destination = projection.pointFor(route.destinationCoordinate.centerCoordinate(anchor, 0, 0));
     EXPECT_GT(qAlpha(frame.pixel(destination.toPoint())), 200);
 }
+} // namespace TESSAVO_FILE_LOCAL

@@ -9,7 +9,7 @@
 #include "Services/Haptics/TactileFeedbackService.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using P = HapticPattern;
 
@@ -170,5 +170,5 @@ TEST_F(TactileFeedbackServiceTest, SwitchesArePersistedOnEverySetAndReadBackWith
     EXPECT_TRUE(haptics->hapticsEnabled());
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

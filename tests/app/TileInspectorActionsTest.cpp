@@ -7,7 +7,7 @@
 #include "Views/Inspector/TileInspectorRules.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 const std::string local = GameWorldEngine::localPlayerID;
@@ -435,5 +435,5 @@ TEST(HoldToPour, AnOverriddenTapIsTheBarsAction) {
     EXPECT_EQ(p.status(), "Stacked to 5 HX · Ready to expand");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

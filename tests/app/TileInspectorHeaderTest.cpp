@@ -5,7 +5,7 @@
 #include "Views/Inspector/TileInspectorRules.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 const std::string local = GameWorldEngine::localPlayerID;
@@ -210,5 +210,5 @@ TEST(InspectorRules, FriendlyLabelAndIncomeText) {
     EXPECT_EQ(inspector::incomeText(1.5), "+1.5/m");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -5,7 +5,7 @@
 #include "Views/Inspector/TileInspectorPresenter.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
 const std::string local = GameWorldEngine::localPlayerID;
@@ -249,5 +249,5 @@ TEST(RivalTileBar, DiplomacyTintTellsAPartnerFromAStranger) {
     EXPECT_FALSE(stack->autoLiftIfCommandReady);
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

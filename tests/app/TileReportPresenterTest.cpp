@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace testing;
 
@@ -131,5 +131,5 @@ TEST(TileReportForm, TheHeaderNamesTheTileAndItsOwner) {
     EXPECT_EQ(home.form.ownerLine(), "Owner: Tester");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

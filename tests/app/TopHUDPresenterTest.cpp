@@ -9,7 +9,7 @@
 #include "Views/HUD/TurnReservePresenter.h"
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::ViewModelHarness;
 
@@ -215,5 +215,5 @@ TEST(TurnReservePill, DoneLeavesQuickPour) {
     EXPECT_EQ(play.harness.feedback->cues, std::vector<std::string>{"triggerPanelDismiss"});
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using testing::LoopbackBackend;
 using testing::LoopbackFault;
@@ -534,5 +534,5 @@ TEST(InboxFeed, ATileTradeCardFollowsTheEnginesCopyOfTheOffer) {
     EXPECT_EQ(f.card(item)["receiveCoordinate"].toString(), "Hex(4, -7)");
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace tessavo {
-namespace {
+namespace TESSAVO_FILE_LOCAL {
 
 using namespace worldhub;
 
@@ -116,5 +116,5 @@ TEST(WorldHubRules, TheSeventhTapInARowCompletesARun) {
     EXPECT_TRUE(taps.tap(4.6));
 }
 
-} // namespace
+} // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -3,14 +3,13 @@
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
 #include "Views/HUD/ObjectivesRules.h"
+#include "ViewModels/ViewModelShared.h"
 
 namespace tessavo {
 
 namespace {
 
 QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-const std::string localID = GameWorldEngine::localPlayerID;
 
 } // namespace
 

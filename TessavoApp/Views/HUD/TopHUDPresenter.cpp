@@ -9,18 +9,11 @@
 #include "ViewModels/MapCameraHUDState.h"
 #include "Views/HUD/HUDRules.h"
 #include "Views/HUD/ViewModelCalls.h"
+#include "ViewModels/QmlValues.h"
 
 #include <algorithm>
 
 namespace tessavo {
-
-namespace {
-
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-} // namespace
 
 TopHUDPresenter::TopHUDPresenter(QObject* parent) : QObject(parent) {}
 
@@ -55,16 +48,16 @@ double TopHUDPresenter::usableWidth(double screenWidth) const {
     return std::max(0.0, screenWidth - 2 * TessavoLayout::hudHorizontalMargin);
 }
 
-QString TopHUDPresenter::watermarkText() const { return text(AppVersion::fullDisplayWithTimestamp); }
+QString TopHUDPresenter::watermarkText() const { return toQmlText(AppVersion::fullDisplayWithTimestamp); }
 
 bool TopHUDPresenter::showsCommandBar() const { return viewModel_ && !viewModel_->isPlacingHomeBase(); }
 
 QString TopHUDPresenter::syncStatus() const {
-    return text(rawValue(viewModel_ ? viewModel_->shardSyncStatus() : ShardSyncStatus::offline));
+    return toQmlText(rawValue(viewModel_ ? viewModel_->shardSyncStatus() : ShardSyncStatus::offline));
 }
 
 QColor TopHUDPresenter::syncStatusColor() const {
-    return TessavoPalette::color(text(colorHex(viewModel_ ? viewModel_->shardSyncStatus() : ShardSyncStatus::offline)));
+    return TessavoPalette::color(toQmlText(colorHex(viewModel_ ? viewModel_->shardSyncStatus() : ShardSyncStatus::offline)));
 }
 
 bool TopHUDPresenter::isSyncing() const {

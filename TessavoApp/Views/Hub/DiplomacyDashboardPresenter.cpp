@@ -8,15 +8,14 @@
 #include "Platform/Scheduler.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/QmlValues.h"
+#include "ViewModels/ViewModelShared.h"
 
 namespace tessavo {
 
 namespace {
 
-const std::string localID = GameWorldEngine::localPlayerID;
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
-QString text(const std::optional<std::string>& value) { return value ? QString::fromStdString(*value) : QString(); }
+QString textOrEmpty(const std::optional<std::string>& value) { return value ? QString::fromStdString(*value) : QString(); }
 
 DiplomacyDashboardPresenter::ActionButton button(std::string id, std::string title, std::string symbol,
                                                  std::string variant, std::string tint) {
@@ -26,11 +25,11 @@ DiplomacyDashboardPresenter::ActionButton button(std::string id, std::string tit
 QVariantList buttonList(const std::vector<DiplomacyDashboardPresenter::ActionButton>& buttons) {
     QVariantList list;
     for (const auto& b : buttons) {
-        list.append(QVariantMap{{"id", text(b.id)},
-                                {"title", text(b.title)},
-                                {"symbol", text(b.symbol)},
-                                {"variant", text(b.variant)},
-                                {"tint", text(b.tint)}});
+        list.append(QVariantMap{{"id", toQmlText(b.id)},
+                                {"title", toQmlText(b.title)},
+                                {"symbol", toQmlText(b.symbol)},
+                                {"variant", toQmlText(b.variant)},
+                                {"tint", toQmlText(b.tint)}});
     }
     return list;
 }
@@ -40,10 +39,10 @@ QVariantList tileCardList(const std::vector<DiplomacyDashboardPresenter::TileCar
     for (const auto& card : cards) {
         list.append(QVariantMap{{"q", static_cast<qint64>(card.coordinate.q)},
                                 {"r", static_cast<qint64>(card.coordinate.r)},
-                                {"title", text(card.title)},
-                                {"hxText", text(card.hxText)},
-                                {"coordinateText", text(card.coordinateText)},
-                                {"resourcesText", text(card.resourcesText)},
+                                {"title", toQmlText(card.title)},
+                                {"hxText", toQmlText(card.hxText)},
+                                {"coordinateText", toQmlText(card.coordinateText)},
+                                {"resourcesText", toQmlText(card.resourcesText)},
                                 {"selected", card.selected}});
     }
     return list;
@@ -569,43 +568,43 @@ void DiplomacyDashboardPresenter::clearFeedbackIfStill(const std::string& messag
 
 // ---- For the screen -----------------------------------------------------------------------------------------
 
-QString DiplomacyDashboardPresenter::qmlSelectedFactionForSwap() const { return text(state_.selectedFactionForSwap); }
+QString DiplomacyDashboardPresenter::qmlSelectedFactionForSwap() const { return textOrEmpty(state_.selectedFactionForSwap); }
 QString DiplomacyDashboardPresenter::qmlSelectedFactionForRouteBuilder() const {
-    return text(state_.selectedFactionForRouteBuilder);
+    return textOrEmpty(state_.selectedFactionForRouteBuilder);
 }
 QString DiplomacyDashboardPresenter::qmlSelectedFactionForTileTrade() const {
-    return text(state_.selectedFactionForTileTrade);
+    return textOrEmpty(state_.selectedFactionForTileTrade);
 }
-QString DiplomacyDashboardPresenter::qmlActionFeedbackMessage() const { return text(state_.actionFeedbackMessage); }
+QString DiplomacyDashboardPresenter::qmlActionFeedbackMessage() const { return textOrEmpty(state_.actionFeedbackMessage); }
 
 QVariantMap DiplomacyDashboardPresenter::qmlOverview() const {
     const auto o = overview();
-    return {{"playerName", text(o.playerName)},         {"tickText", text(o.tickText)},
-            {"neighborsText", text(o.neighborsText)},   {"tradeRoutes", QString::number(o.tradeRoutes)},
+    return {{"playerName", toQmlText(o.playerName)},         {"tickText", toQmlText(o.tickText)},
+            {"neighborsText", toQmlText(o.neighborsText)},   {"tradeRoutes", QString::number(o.tradeRoutes)},
             {"allies", QString::number(o.allies)},      {"atWar", QString::number(o.atWar)},
-            {"trustValue", text(o.trustValue)},         {"trustColorHex", text(o.trustColorHex)}};
+            {"trustValue", toQmlText(o.trustValue)},         {"trustColorHex", toQmlText(o.trustColorHex)}};
 }
 
 QVariantList DiplomacyDashboardPresenter::qmlFactionCards() const {
     QVariantList list;
     for (const auto& c : factionCards()) {
-        list.append(QVariantMap{{"id", text(c.id)},
-                                {"displayName", text(c.displayName)},
-                                {"colorHex", text(c.colorHex)},
-                                {"avatarEmoji", text(c.avatarEmoji)},
-                                {"relationText", text(c.badge.text)},
-                                {"relationEmoji", text(c.badge.emoji)},
-                                {"relationTint", text(c.badge.tint)},
-                                {"borderTint", text(c.border.tint)},
+        list.append(QVariantMap{{"id", toQmlText(c.id)},
+                                {"displayName", toQmlText(c.displayName)},
+                                {"colorHex", toQmlText(c.colorHex)},
+                                {"avatarEmoji", toQmlText(c.avatarEmoji)},
+                                {"relationText", toQmlText(c.badge.text)},
+                                {"relationEmoji", toQmlText(c.badge.emoji)},
+                                {"relationTint", toQmlText(c.badge.tint)},
+                                {"borderTint", toQmlText(c.border.tint)},
                                 {"borderOpacity", c.border.opacity},
-                                {"archetypeText", text(c.archetypeText)},
-                                {"archetypeSummary", text(c.archetypeSummary)},
-                                {"hexChip", text(c.hexChip)},
-                                {"karmaChip", text(c.karmaChip)},
-                                {"karmaColorHex", text(c.karmaColorHex)},
-                                {"routeChip", text(c.routeChip)},
-                                {"routeChipTint", text(c.routeChipTint)},
-                                {"sharedDefenseLine", text(c.sharedDefenseLine)},
+                                {"archetypeText", toQmlText(c.archetypeText)},
+                                {"archetypeSummary", toQmlText(c.archetypeSummary)},
+                                {"hexChip", toQmlText(c.hexChip)},
+                                {"karmaChip", toQmlText(c.karmaChip)},
+                                {"karmaColorHex", toQmlText(c.karmaColorHex)},
+                                {"routeChip", textOrEmpty(c.routeChip)},
+                                {"routeChipTint", toQmlText(c.routeChipTint)},
+                                {"sharedDefenseLine", textOrEmpty(c.sharedDefenseLine)},
                                 {"isHostile", c.relation == DiplomaticRelation::hostile},
                                 {"firstRow", buttonList(c.firstRow)},
                                 {"secondRow", buttonList(c.secondRow)},
@@ -622,49 +621,49 @@ QVariantMap DiplomacyDashboardPresenter::qmlHXDrawer() const {
     QVariantList chips;
     for (const auto& chip : drawer->chips) {
         chips.append(QVariantMap{{"amount", static_cast<qint64>(chip.amount)},
-                                 {"title", text(chip.title)},
+                                 {"title", toQmlText(chip.title)},
                                  {"enabled", chip.enabled},
                                  {"highlighted", chip.highlighted}});
     }
-    return {{"factionID", text(drawer->factionID)},
-            {"vaultText", text(drawer->vaultText)},
+    return {{"factionID", toQmlText(drawer->factionID)},
+            {"vaultText", toQmlText(drawer->vaultText)},
             {"isVaultFull", drawer->isVaultFull},
             {"chips", chips},
             {"amount", static_cast<qint64>(drawer->amount)},
             {"stepperMaximum", static_cast<qint64>(drawer->stepperMaximum)},
             {"canDecrement", drawer->canDecrement},
             {"canIncrement", drawer->canIncrement},
-            {"amountText", text(drawer->amountText)},
-            {"sendTitle", text(drawer->sendTitle)},
+            {"amountText", toQmlText(drawer->amountText)},
+            {"sendTitle", toQmlText(drawer->sendTitle)},
             {"sendEnabled", drawer->sendEnabled}};
 }
 
-QString DiplomacyDashboardPresenter::qmlRouteDrawerText() const { return text(routeDrawerText()); }
+QString DiplomacyDashboardPresenter::qmlRouteDrawerText() const { return textOrEmpty(routeDrawerText()); }
 
 QVariantMap DiplomacyDashboardPresenter::qmlTileTradeDrawer() const {
     const auto drawer = tileTradeDrawer();
     if (!drawer) return {};
-    return {{"factionID", text(drawer->factionID)},
-            {"badgeText", text(drawer->badgeText)},
+    return {{"factionID", toQmlText(drawer->factionID)},
+            {"badgeText", toQmlText(drawer->badgeText)},
             {"hasOwnTiles", !drawer->noTilesText.has_value()},
-            {"noTilesText", text(drawer->noTilesText)},
-            {"previewSymbol", text(drawer->previewSymbol)},
-            {"previewText", text(drawer->previewText)},
+            {"noTilesText", textOrEmpty(drawer->noTilesText)},
+            {"previewSymbol", textOrEmpty(drawer->previewSymbol)},
+            {"previewText", textOrEmpty(drawer->previewText)},
             {"ownTiles", tileCardList(drawer->ownTiles)},
             {"partnerTiles", tileCardList(drawer->partnerTiles)},
             {"showsRequestPicker", drawer->showsRequestPicker},
             {"isGiftSelected", drawer->isGiftSelected},
-            {"proposeTitle", text(drawer->proposeTitle)},
+            {"proposeTitle", toQmlText(drawer->proposeTitle)},
             {"proposeEnabled", drawer->proposeEnabled}};
 }
 
 QVariantList DiplomacyDashboardPresenter::qmlPendingTileTrades() const {
     QVariantList list;
     for (const auto& trade : pendingTileTrades()) {
-        list.append(QVariantMap{{"id", text(trade.id)},
+        list.append(QVariantMap{{"id", toQmlText(trade.id)},
                                 {"isIncoming", trade.isIncoming},
-                                {"title", text(trade.title)},
-                                {"detail", text(trade.detail)}});
+                                {"title", toQmlText(trade.title)},
+                                {"detail", toQmlText(trade.detail)}});
     }
     return list;
 }
@@ -672,15 +671,15 @@ QVariantList DiplomacyDashboardPresenter::qmlPendingTileTrades() const {
 QVariantList DiplomacyDashboardPresenter::qmlTradeRouteRows() const {
     QVariantList list;
     for (const auto& row : tradeRouteRows()) {
-        list.append(QVariantMap{{"id", text(row.id)},
-                                {"symbol", text(row.symbol)},
-                                {"iconTint", text(row.iconTint)},
-                                {"title", text(row.title)},
-                                {"detail", text(row.detail)},
-                                {"scheduleLine", text(row.scheduleLine)},
-                                {"scheduleTint", text(row.scheduleTint)},
-                                {"badgeText", text(row.badgeText)},
-                                {"badgeTint", text(row.badgeTint)}});
+        list.append(QVariantMap{{"id", toQmlText(row.id)},
+                                {"symbol", toQmlText(row.symbol)},
+                                {"iconTint", toQmlText(row.iconTint)},
+                                {"title", toQmlText(row.title)},
+                                {"detail", toQmlText(row.detail)},
+                                {"scheduleLine", textOrEmpty(row.scheduleLine)},
+                                {"scheduleTint", toQmlText(row.scheduleTint)},
+                                {"badgeText", toQmlText(row.badgeText)},
+                                {"badgeTint", toQmlText(row.badgeTint)}});
     }
     return list;
 }

@@ -10,12 +10,11 @@
 #include "Models/DiplomacyKarmaTier.h"
 #include "Models/RegionalImprovement.h"
 #include "Models/TerrainBiome.h"
+#include "ViewModels/ViewModelShared.h"
 
 namespace tessavo::diplomacy {
 
 namespace {
-
-const std::string localID = GameWorldEngine::localPlayerID;
 
 std::u32string composedCodePoints(std::string_view text) {
     const QString composed =

@@ -4,6 +4,7 @@
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
 #include "Views/Hub/InboxFeedRules.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ namespace tessavo {
 namespace {
 
 using namespace inboxfeed;
-
-const std::string localID = GameWorldEngine::localPlayerID;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 

@@ -5,6 +5,7 @@
 #include "Models/TileBookmark.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -14,8 +15,6 @@ namespace tessavo {
 namespace {
 
 using namespace worldhub;
-
-const std::string localID = GameWorldEngine::localPlayerID;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 

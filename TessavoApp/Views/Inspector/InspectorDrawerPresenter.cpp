@@ -16,10 +16,8 @@ namespace {
 
 using namespace drawer;
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
-
 QVariantMap tint(const Tint& tint) {
-    return {{QStringLiteral("token"), text(tint.token)}, {QStringLiteral("opacity"), tint.opacity}};
+    return {{QStringLiteral("token"), toQmlText(tint.token)}, {QStringLiteral("opacity"), tint.opacity}};
 }
 
 QString kindName(SectionKind kind) {
@@ -44,12 +42,12 @@ QVariantMap sourceGrid(const SourceGridModel& model) {
     for (const auto& cell : model.cells) {
         cells.append(QVariantMap{{QStringLiteral("q"), static_cast<int>(cell.coordinate.q)},
                                  {QStringLiteral("r"), static_cast<int>(cell.coordinate.r)},
-                                 {QStringLiteral("id"), text(cell.coordinate.id())},
-                                 {QStringLiteral("label"), text(cell.label)},
-                                 {QStringLiteral("hxText"), text(cell.hxText)},
+                                 {QStringLiteral("id"), toQmlText(cell.coordinate.id())},
+                                 {QStringLiteral("label"), toQmlText(cell.label)},
+                                 {QStringLiteral("hxText"), toQmlText(cell.hxText)},
                                  {QStringLiteral("isSelected"), cell.isSelected}});
     }
-    return {{QStringLiteral("heading"), text(model.heading)}, {QStringLiteral("cells"), cells}};
+    return {{QStringLiteral("heading"), toQmlText(model.heading)}, {QStringLiteral("cells"), cells}};
 }
 
 // The section's own fields, added to its frame.
@@ -58,25 +56,25 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
     case SectionKind::landmark: {
         const auto model = landmarkModel(tile);
         if (!model) return;
-        map.insert({{"emoji", text(model->emoji)},
-                    {"name", text(model->name)},
-                    {"categoryText", text(model->categoryText)},
-                    {"bonusBadge", text(model->bonusBadge)},
-                    {"description", text(model->description)}});
+        map.insert({{"emoji", toQmlText(model->emoji)},
+                    {"name", toQmlText(model->name)},
+                    {"categoryText", toQmlText(model->categoryText)},
+                    {"bonusBadge", toQmlText(model->bonusBadge)},
+                    {"description", toQmlText(model->description)}});
         return;
     }
     case SectionKind::conditions: {
         const auto model = conditionsModel(tile);
         QVariantList badges;
         for (const auto& badge : model.badges)
-            badges.append(QVariantMap{{"text", text(badge.text)}, {"symbol", text(badge.symbol)}, {"tint", tint(badge.tint)}});
-        map.insert({{"title", text(model.title)}, {"badges", badges}});
+            badges.append(QVariantMap{{"text", toQmlText(badge.text)}, {"symbol", toQmlText(badge.symbol)}, {"tint", tint(badge.tint)}});
+        map.insert({{"title", toQmlText(model.title)}, {"badges", badges}});
         return;
     }
     case SectionKind::allyDefense: {
         const auto model = allyDefenseModel(viewModel, tile);
         if (!model) return;
-        map.insert({{"badge", text(model->badge)}, {"summary", text(model->summary)}});
+        map.insert({{"badge", toQmlText(model->badge)}, {"summary", toQmlText(model->summary)}});
         return;
     }
     case SectionKind::upgradeTrack: {
@@ -84,53 +82,53 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         if (!model) return;
         QVariantList pips;
         for (const auto& pip : model->pips)
-            pips.append(QVariantMap{{"title", text(pip.title)}, {"capacity", text(pip.capacity)}, {"isReached", pip.isReached}});
-        map.insert({{"header", text(model->header)},
-                    {"capBadge", text(model->capBadge)},
+            pips.append(QVariantMap{{"title", toQmlText(pip.title)}, {"capacity", toQmlText(pip.capacity)}, {"isReached", pip.isReached}});
+        map.insert({{"header", toQmlText(model->header)},
+                    {"capBadge", toQmlText(model->capBadge)},
                     {"pips", pips},
                     {"hasRecipe", model->hasRecipe},
-                    {"stackLine", text(model->stackLine)},
+                    {"stackLine", toQmlText(model->stackLine)},
                     {"canUpgrade", model->canUpgrade},
-                    {"upgradeTitle", text(model->upgradeTitle)},
-                    {"maxBadge", text(model->maxBadge)}});
+                    {"upgradeTitle", toQmlText(model->upgradeTitle)},
+                    {"maxBadge", toQmlText(model->maxBadge)}});
         return;
     }
     case SectionKind::rangedStrike: {
         const auto model = rangedStrikeModel(viewModel, tile, *section.rangedKind);
-        map.insert({{"title", text(model.title)},
-                    {"rangeBadge", text(model.rangeBadge)},
+        map.insert({{"title", toQmlText(model.title)},
+                    {"rangeBadge", toQmlText(model.rangeBadge)},
                     {"rangeTint", tint(model.rangeTint)},
-                    {"stackLine", text(model.stackLine)},
+                    {"stackLine", toQmlText(model.stackLine)},
                     {"stackLineColor", tint(model.stackLineColor)},
-                    {"statusLine", text(model.statusLine)},
+                    {"statusLine", toQmlText(model.statusLine)},
                     {"statusColor", tint(model.statusColor)},
                     {"isAiming", model.isAiming},
-                    {"buttonTitle", text(model.buttonTitle)},
+                    {"buttonTitle", toQmlText(model.buttonTitle)},
                     {"buttonEnabled", model.buttonEnabled},
-                    {"buttonVariant", text(model.buttonVariant)},
+                    {"buttonVariant", toQmlText(model.buttonVariant)},
                     {"buttonTint", model.buttonTint ? QVariant(tint(*model.buttonTint)) : QVariant()},
-                    {"kindName", text(section.id.substr(section.id.find(':') + 1))}});
+                    {"kindName", toQmlText(section.id.substr(section.id.find(':') + 1))}});
         return;
     }
     case SectionKind::blueprint: {
         const auto model = blueprintModel(viewModel, tile, *section.improvement);
-        map.insert({{"name", text(model.name)},
-                    {"category", text(model.category)},
+        map.insert({{"name", toQmlText(model.name)},
+                    {"category", toQmlText(model.category)},
                     {"categoryTint", tint(model.categoryTint)},
-                    {"description", text(model.description)},
+                    {"description", toQmlText(model.description)},
                     {"canBuild", model.canBuild},
-                    {"stackLine", text(model.stackLine)},
-                    {"costText", text(model.costText)},
+                    {"stackLine", toQmlText(model.stackLine)},
+                    {"costText", toQmlText(model.costText)},
                     {"rowColor", tint(model.rowColor)},
-                    {"buttonTitle", text(model.buttonTitle)},
-                    {"buttonSymbol", text(model.buttonSymbol)},
+                    {"buttonTitle", toQmlText(model.buttonTitle)},
+                    {"buttonSymbol", toQmlText(model.buttonSymbol)},
                     {"cardBorder", tint(model.border)},
-                    {"improvementName", text(section.id.substr(section.id.find(':') + 1))}});
+                    {"improvementName", toQmlText(section.id.substr(section.id.find(':') + 1))}});
         return;
     }
     case SectionKind::tradeShelf: {
         const auto model = tradeShelfModel(viewModel, tile);
-        map.insert({{"badge", text(model.badge)}, {"text", text(model.text)}});
+        map.insert({{"badge", toQmlText(model.badge)}, {"text", toQmlText(model.text)}});
         return;
     }
     case SectionKind::lending: {
@@ -139,11 +137,11 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         for (const auto amount : model.amounts) amounts.append(static_cast<int>(amount));
         QVariantList loans;
         for (const auto& loan : model.loans)
-            loans.append(QVariantMap{{"loanID", text(loan.loanID)}, {"text", text(loan.text)}, {"actionTitle", text(loan.actionTitle)}});
-        map.insert({{"badgeText", text(model.badgeText)},
-                    {"badgeEmoji", text(model.badgeEmoji)},
+            loans.append(QVariantMap{{"loanID", toQmlText(loan.loanID)}, {"text", toQmlText(loan.text)}, {"actionTitle", toQmlText(loan.actionTitle)}});
+        map.insert({{"badgeText", toQmlText(model.badgeText)},
+                    {"badgeEmoji", toQmlText(model.badgeEmoji)},
                     {"isLendingOpen", model.isLendingOpen},
-                    {"hint", text(model.hint)},
+                    {"hint", toQmlText(model.hint)},
                     {"amounts", amounts},
                     {"loans", loans}});
         return;
@@ -160,13 +158,13 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         const QString action = model->action == StrikeAction::attack       ? QStringLiteral("attack")
                                : model->action == StrikeAction::declareWar ? QStringLiteral("declareWar")
                                                                            : QStringLiteral("none");
-        map.insert({{"title", text(model->title)},
-                    {"oddsLine", text(model->oddsLine)},
+        map.insert({{"title", toQmlText(model->title)},
+                    {"oddsLine", toQmlText(model->oddsLine)},
                     {"oddsColor", tint(model->oddsColor)},
-                    {"sourceLine", text(model->sourceLine)},
+                    {"sourceLine", toQmlText(model->sourceLine)},
                     {"action", action},
-                    {"buttonTitle", text(model->buttonTitle)},
-                    {"buttonSymbol", text(model->buttonSymbol)}});
+                    {"buttonTitle", toQmlText(model->buttonTitle)},
+                    {"buttonSymbol", toQmlText(model->buttonSymbol)}});
         return;
     }
     }
@@ -211,7 +209,7 @@ QVariantList InspectorDrawerPresenter::sections() const {
     const HexTile tile = viewModel_->engine().tile(*at);
     QVariantList list;
     for (const auto& section : sections) {
-        QVariantMap map{{"id", text(section.id)},
+        QVariantMap map{{"id", toQmlText(section.id)},
                         {"kind", kindName(section.kind)},
                         {"isFramed", section.isFramed},
                         {"shelfWidth", section.shelfWidth},

@@ -4,6 +4,7 @@
 #include "Models/LandmarkInfo.h"
 #include "Models/PlayerState.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 #include <set>
@@ -12,7 +13,6 @@ namespace tessavo::drawer {
 
 namespace {
 
-const std::string local = GameWorldEngine::localPlayerID;
 const std::string hexagon = "\u2B21";
 const std::string orange = "#F97316";
 
@@ -34,7 +34,7 @@ bool isAtWarOrNeutral(DiplomaticRelation relation) {
 std::vector<AlliedTroopLoan> sharedLoans(GameViewModel& viewModel, const HexCoordinate& at) {
     std::vector<AlliedTroopLoan> loans;
     for (const auto& loan : viewModel.engine().alliedTroopLoans()) {
-        if (loan.targetCoordinate == at && (loan.lenderID == local || loan.borrowerID == local))
+        if (loan.targetCoordinate == at && (loan.lenderID == localID || loan.borrowerID == localID))
             loans.push_back(loan);
     }
     return loans;
@@ -101,7 +101,7 @@ std::int64_t tradeNeighborCount(GameViewModel& viewModel, const HexTile& tile) {
     for (const auto& [id, player] : engine.players()) ids.push_back(id);
     std::int64_t count = 0;
     for (const auto& id : ids) {
-        if (id == local || engine.diplomaticRelation(id) == DiplomaticRelation::hostile) continue;
+        if (id == localID || engine.diplomaticRelation(id) == DiplomaticRelation::hostile) continue;
         if (engine.isCoordinateAdjacentToRegion(tile.coordinate, id)) ++count;
     }
     return count;
@@ -119,8 +119,8 @@ std::vector<Section> composeSections(GameViewModel& viewModel, const HexCoordina
     auto& engine = viewModel.engine();
     const HexTile tile = engine.tile(at);
     const auto owner = tile.ownership.ownerID();
-    const bool isOwnedByPlayer = owner == local;
-    const bool isRivalOwned = owner && *owner != local;
+    const bool isOwnedByPlayer = owner == localID;
+    const bool isRivalOwned = owner && *owner != localID;
     const DiplomaticRelation relation = engine.diplomaticRelation(owner.value_or(""));
 
     std::vector<Section> sections;
@@ -222,7 +222,7 @@ RangedStrikeModel rangedStrikeModel(GameViewModel& viewModel, const HexTile& til
     const auto& aim = viewModel.activeRangedTargeting();
     RangedStrikeModel model;
     model.isAiming = aim && aim->source == tile.coordinate && aim->kind == kind;
-    const auto targets = viewModel.engine().validRangedTargets(tile.coordinate, kind, local);
+    const auto targets = viewModel.engine().validRangedTargets(tile.coordinate, kind, localID);
     const auto validCount = static_cast<std::int64_t>(std::set<HexCoordinate>(targets.begin(), targets.end()).size());
     const bool isOwned = !tile.ownership.isWild();
     model.commit = isOwned ? std::max<std::int64_t>(1, tile.hx - 1) : 1;
@@ -320,7 +320,7 @@ BlueprintModel blueprintModel(GameViewModel& viewModel, const HexTile& tile, Reg
     model.category = isEconomy ? "Economy" : "Attack";
     model.categoryTint = isEconomy ? token("strideEmerald") : token("hostileCrimson");
     model.description = blueprintDescription(improvement);
-    const auto existing = viewModel.engine().ownedStructureCount(improvement, local);
+    const auto existing = viewModel.engine().ownedStructureCount(improvement, localID);
     model.cost = buildStackCompressionCost(existing);
     model.requiredStack = model.cost + 1;
     model.canBuild = tile.hx >= model.requiredStack;
@@ -388,7 +388,7 @@ LendingModel lendingModel(GameViewModel& viewModel, const HexTile& tile) {
     for (const auto& loan : sharedLoans(viewModel, tile.coordinate)) {
         model.loans.push_back({loan.id, hexagon + std::to_string(loan.loanedHX) + " from " +
                                             loan.sourceCoordinate.description(),
-                               loan.lenderID == local ? "Recall" : "Return"});
+                               loan.lenderID == localID ? "Recall" : "Return"});
     }
     return model;
 }

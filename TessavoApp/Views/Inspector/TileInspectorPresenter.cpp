@@ -7,6 +7,8 @@
 #include "ViewModels/GameViewModel.h"
 #include "Views/HUD/StandardColors.h"
 #include "Views/Inspector/TileInspectorRules.h"
+#include "ViewModels/QmlValues.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,11 +16,6 @@
 namespace tessavo {
 
 namespace {
-
-const std::string local = GameWorldEngine::localPlayerID;
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 // An opaque sRGB colour as "#RRGGBB".
 std::string rgb(double r, double g, double b) {
@@ -183,7 +180,7 @@ std::optional<TileInspectorPresenter::Situation> TileInspectorPresenter::situati
     Situation s;
     s.tile = std::move(*shown);
     s.owner = ownerOf(s.tile);
-    s.isOwnedByPlayer = s.owner == local;
+    s.isOwnedByPlayer = s.owner == localID;
     s.isRivalOwned = !s.owner.empty() && !s.isOwnedByPlayer;
     s.distToOwned = viewModel_->distanceToOwnedRegion(s.tile.coordinate);
     s.hxBalance = viewModel_->localPlayer().hxBalance;
@@ -213,7 +210,7 @@ QString TileInspectorPresenter::borderColor() const {
     const auto s = situation();
     if (!s) return QStringLiteral("subtleBorder");
     if (s->isRivalOwned) return QStringLiteral("hostileCrimson@0.55");
-    if (s->isOwnedByPlayer) return text(viewModel_->localFactionColorHex()) + QStringLiteral("@0.55");
+    if (s->isOwnedByPlayer) return toQmlText(viewModel_->localFactionColorHex()) + QStringLiteral("@0.55");
     return QStringLiteral("subtleBorder");
 }
 
@@ -223,16 +220,16 @@ QString TileInspectorPresenter::title() const {
     const auto s = situation();
     if (!s) return {};
     const HexTile& tile = s->tile;
-    if (tile.landmark) return text(icon(tile.landmark->category)) + QLatin1Char(' ') + text(tile.landmark->name);
+    if (tile.landmark) return toQmlText(icon(tile.landmark->category)) + QLatin1Char(' ') + toQmlText(tile.landmark->name);
     if (tile.isHomeBase) return QStringLiteral("Home Base");
     if (!tile.improvement) {
         if (s->isRivalOwned) {
             const PlayerState* owner = viewModel_->engine().player(s->owner);
-            return owner ? text(owner->displayName) : QStringLiteral("Rival");
+            return owner ? toQmlText(owner->displayName) : QStringLiteral("Rival");
         }
-        return text(shortName(tile.biome));
+        return toQmlText(shortName(tile.biome));
     }
-    const QString name = text(displayName(*tile.improvement));
+    const QString name = toQmlText(displayName(*tile.improvement));
     return tile.structureTier < 2 ? name : name + QStringLiteral(" T") + QString::number(tile.structureTier);
 }
 
@@ -250,12 +247,12 @@ TileInspectorPresenter::Line TileInspectorPresenter::ownerOrStatusBadge() const 
     return {"WILD", "textSecondary"};
 }
 
-QString TileInspectorPresenter::badgeText() const { return text(ownerOrStatusBadge().text); }
-QString TileInspectorPresenter::badgeTint() const { return text(ownerOrStatusBadge().tint); }
+QString TileInspectorPresenter::badgeText() const { return toQmlText(ownerOrStatusBadge().text); }
+QString TileInspectorPresenter::badgeTint() const { return toQmlText(ownerOrStatusBadge().tint); }
 
 QString TileInspectorPresenter::glyphEmoji() const {
     const auto shown = tile();
-    return shown && shown->landmark ? text(icon(shown->landmark->category)) : QString();
+    return shown && shown->landmark ? toQmlText(icon(shown->landmark->category)) : QString();
 }
 
 QString TileInspectorPresenter::glyphSymbol() const {
@@ -263,7 +260,7 @@ QString TileInspectorPresenter::glyphSymbol() const {
     if (!shown || shown->landmark) return {};
     if (shown->isHomeBase) return QStringLiteral("star.fill");
     if (shown->improvement) return QStringLiteral("building.2.fill");
-    if (viewModel_->engine().canEstablishFootstepFoothold(local, shown->coordinate))
+    if (viewModel_->engine().canEstablishFootstepFoothold(localID, shown->coordinate))
         return QStringLiteral("shoeprints.fill");
     return QStringLiteral("hexagon.fill");
 }
@@ -283,7 +280,7 @@ std::vector<InspectorChip> TileInspectorPresenter::chips() const {
     auto& engine = viewModel_->engine();
     const HexTile& tile = s->tile;
     const std::int64_t capacity =
-        s->isOwnedByPlayer ? engine.maxTileHXCapacity(tile.coordinate, local) : displayedCapacity(tile);
+        s->isOwnedByPlayer ? engine.maxTileHXCapacity(tile.coordinate, localID) : displayedCapacity(tile);
     InspectorChip hx{"", TessavoLayout::capacityReadout(tile.hx, capacity) + " HX", "hexagon.fill",
                      s->isRivalOwned ? "hostileCrimson" : "electricCyanText", ""};
     hx.accessibilityLabel = hx.value;
@@ -311,7 +308,7 @@ QString TileInspectorPresenter::incomeText() const {
     if (!s || !s->isOwnedByPlayer || s->tile.isUnderSiege) return {};
     const double base = s->tile.isHomeBase ? 2.5 : 0.5;
     const double landmark = s->tile.landmark ? static_cast<double>(s->tile.landmark->turnHXBonus) : 0;
-    return text(inspector::incomeText(base + viewModel_->engine().marketNeighborIncome(s->tile) + landmark));
+    return toQmlText(inspector::incomeText(base + viewModel_->engine().marketNeighborIncome(s->tile) + landmark));
 }
 
 QString TileInspectorPresenter::expandSymbol() const {
@@ -360,7 +357,7 @@ TileInspectorPresenter::Line TileInspectorPresenter::statusLine() const {
         if (!s->source) return {"Not adjacent to your territory", "textSecondary"};
         return {"From " + inspector::friendlyTileLabel(*s->source), "textSecondary"};
     }
-    if (engine.hasPlacedHomeBase() && engine.ownedTiles(local).empty())
+    if (engine.hasPlacedHomeBase() && engine.ownedTiles(localID).empty())
         return {"All territory lost — respawn or re-pick your Home Base", "textSecondary"};
     if (s->distToOwned >= 2) return {"Expand adjacent tiles or walk here in Stride", "textSecondary"};
     if (s->source && s->source->hx <= 1)
@@ -368,8 +365,8 @@ TileInspectorPresenter::Line TileInspectorPresenter::statusLine() const {
     return {};
 }
 
-QString TileInspectorPresenter::statusText() const { return text(statusLine().text); }
-QString TileInspectorPresenter::statusTint() const { return text(statusLine().tint); }
+QString TileInspectorPresenter::statusText() const { return toQmlText(statusLine().text); }
+QString TileInspectorPresenter::statusTint() const { return toQmlText(statusLine().tint); }
 
 TileInspectorPresenter::Line TileInspectorPresenter::oddsChip() const {
     const auto s = situation();
@@ -389,8 +386,8 @@ TileInspectorPresenter::Line TileInspectorPresenter::oddsChip() const {
     return {"⬡" + std::to_string(source.hx) + "/🛡️" + std::to_string(engine.effectiveDefense(s->tile)), "textSecondary"};
 }
 
-QString TileInspectorPresenter::oddsText() const { return text(oddsChip().text); }
-QString TileInspectorPresenter::oddsTint() const { return text(oddsChip().tint); }
+QString TileInspectorPresenter::oddsText() const { return toQmlText(oddsChip().text); }
+QString TileInspectorPresenter::oddsTint() const { return toQmlText(oddsChip().tint); }
 
 // ---- Action bars ---------------------------------------------------------------------------------------------
 
@@ -426,7 +423,7 @@ std::vector<InspectorDockButton> TileInspectorPresenter::ownedBar(const Situatio
         cancel.accessibilityLabel = "Cancel " + kind + " Targeting";
         return {cancel};
     }
-    const std::int64_t capacity = viewModel_->engine().maxTileHXCapacity(s.tile.coordinate, local);
+    const std::int64_t capacity = viewModel_->engine().maxTileHXCapacity(s.tile.coordinate, localID);
     std::vector<InspectorDockButton> bar{structureButton(s.tile)};
     if (s.tile.hx < capacity) {
         bar.push_back(stackButton("stack", s.tile.coordinate, s.hxBalance >= 1, true, false));
@@ -446,7 +443,7 @@ std::vector<InspectorDockButton> TileInspectorPresenter::ownedBar(const Situatio
 
 std::vector<InspectorDockButton> TileInspectorPresenter::wildBar(const Situation& s) const {
     auto& engine = viewModel_->engine();
-    if (engine.hasPlacedHomeBase() && engine.ownedTiles(local).empty())
+    if (engine.hasPlacedHomeBase() && engine.ownedTiles(localID).empty())
         return {primary("respawn", "Respawn", "arrow.counterclockwise", indigoFill, true),
                 primary("rePickBase", "Re-Pick Base", "mappin.and.ellipse", cyanFill, true)};
     if (s.distToOwned >= 2) return {};
@@ -455,7 +452,7 @@ std::vector<InspectorDockButton> TileInspectorPresenter::wildBar(const Situation
                         stackFill, s.hxBalance > 0)};
     std::vector<InspectorDockButton> bar;
     const auto& selected = viewModel_->selectedCoordinate();
-    if (selected && engine.adjacentOwnedTiles(local, *selected).size() >= 2)
+    if (selected && engine.adjacentOwnedTiles(localID, *selected).size() >= 2)
         bar.push_back(secondary("source", isExpanded_ ? "Hide Source" : "Source",
                                 isExpanded_ ? "chevron.down" : "arrow.triangle.swap", "electricCyanText", isExpanded_));
     const std::int64_t amount = s.source ? std::max<std::int64_t>(1, s.source->hx - 1) : 1;
@@ -477,7 +474,7 @@ std::vector<InspectorDockButton> TileInspectorPresenter::rivalBar(const Situatio
     }
     if (!s.source) return {secondary("diplomacy", "Diplomacy", "flag.2.crossed.fill", "textSecondary", false)};
     const bool canStack = s.hxBalance >= 1 &&
-                          s.source->hx < viewModel_->engine().maxTileHXCapacity(s.source->coordinate, local);
+                          s.source->hx < viewModel_->engine().maxTileHXCapacity(s.source->coordinate, localID);
     std::vector<InspectorDockButton> bar{stackButton("stackAttackSource", s.source->coordinate, canStack, false, true)};
     if (s.relation == DiplomaticRelation::neutral)
         bar.push_back(primary("declareWar", "Declare War", "flag.2.crossed.fill", warFill, true));
@@ -563,7 +560,7 @@ void TileInspectorPresenter::activate(const QString& id) {
     if (!s) return;
     // Only what the bar shows, as it shows it, can be clicked.
     const auto bar = dockButtons();
-    const auto button = std::find_if(bar.begin(), bar.end(), [&](const auto& b) { return text(b.id) == id; });
+    const auto button = std::find_if(bar.begin(), bar.end(), [&](const auto& b) { return toQmlText(b.id) == id; });
     if (button == bar.end() || !button->enabled) return;
     const HexCoordinate at = s->tile.coordinate;
 
@@ -575,7 +572,7 @@ void TileInspectorPresenter::activate(const QString& id) {
         const std::int64_t target = s->tile.structureTier + 1;
         viewModel_->feedback().perform(FeedbackCue::triggerConstruction);
         const std::int64_t cap = 10 + maxTileHXBonus(improvement, target);
-        viewModel_->performEngineAction(GameAction::UpgradeStructure{local, at},
+        viewModel_->performEngineAction(GameAction::UpgradeStructure{localID, at},
                                         "Upgraded " + std::string(displayName(improvement)) + " to Tier " +
                                             std::to_string(target) + " (Cap " + std::to_string(cap) + " HX)!");
     } else if (id == QLatin1String("cancelAim")) {
@@ -642,28 +639,28 @@ void TileInspectorPresenter::cancelRePickBase() {
 QVariantList TileInspectorPresenter::qmlChips() const {
     QVariantList list;
     for (const auto& chip : chips())
-        list.append(QVariantMap{{QStringLiteral("title"), text(chip.title)},
-                                {QStringLiteral("value"), text(chip.value)},
-                                {QStringLiteral("symbol"), text(chip.symbol)},
-                                {QStringLiteral("tint"), text(chip.tint)},
-                                {QStringLiteral("accessibilityLabel"), text(chip.accessibilityLabel)}});
+        list.append(QVariantMap{{QStringLiteral("title"), toQmlText(chip.title)},
+                                {QStringLiteral("value"), toQmlText(chip.value)},
+                                {QStringLiteral("symbol"), toQmlText(chip.symbol)},
+                                {QStringLiteral("tint"), toQmlText(chip.tint)},
+                                {QStringLiteral("accessibilityLabel"), toQmlText(chip.accessibilityLabel)}});
     return list;
 }
 
 QVariantList TileInspectorPresenter::qmlButtons() const {
     QVariantList list;
     for (const auto& b : dockButtons())
-        list.append(QVariantMap{{QStringLiteral("kind"), text(b.kind)},
-                                {QStringLiteral("id"), text(b.id)},
-                                {QStringLiteral("title"), text(b.title)},
-                                {QStringLiteral("symbol"), text(b.symbol)},
+        list.append(QVariantMap{{QStringLiteral("kind"), toQmlText(b.kind)},
+                                {QStringLiteral("id"), toQmlText(b.id)},
+                                {QStringLiteral("title"), toQmlText(b.title)},
+                                {QStringLiteral("symbol"), toQmlText(b.symbol)},
                                 {QStringLiteral("enabled"), b.enabled},
                                 {QStringLiteral("active"), b.active},
-                                {QStringLiteral("tint"), text(b.tint)},
-                                {QStringLiteral("top"), text(b.top)},
-                                {QStringLiteral("bottom"), text(b.bottom)},
-                                {QStringLiteral("foreground"), text(b.foreground)},
-                                {QStringLiteral("accessibilityLabel"), text(b.accessibilityLabel)},
+                                {QStringLiteral("tint"), toQmlText(b.tint)},
+                                {QStringLiteral("top"), toQmlText(b.top)},
+                                {QStringLiteral("bottom"), toQmlText(b.bottom)},
+                                {QStringLiteral("foreground"), toQmlText(b.foreground)},
+                                {QStringLiteral("accessibilityLabel"), toQmlText(b.accessibilityLabel)},
                                 {QStringLiteral("q"), static_cast<int>(b.pourCoordinate.q)},
                                 {QStringLiteral("r"), static_cast<int>(b.pourCoordinate.r)},
                                 {QStringLiteral("autoLiftIfCommandReady"), b.autoLiftIfCommandReady},

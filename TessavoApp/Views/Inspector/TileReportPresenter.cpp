@@ -8,12 +8,6 @@
 
 namespace tessavo {
 
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-} // namespace
-
 TileReportPresenter::TileReportPresenter(QObject* parent) : QObject(parent) {}
 
 TileReportPresenter::~TileReportPresenter() = default;
@@ -55,15 +49,15 @@ QString TileReportPresenter::ownerLine() const {
 QVariantList TileReportPresenter::reasons() const {
     QVariantList list;
     for (const auto reason : allCases<TileReportReason>()) {
-        list.append(QVariantMap{{QStringLiteral("name"), text(rawValue(reason))},
-                                {QStringLiteral("emoji"), text(badgeEmoji(reason))},
-                                {QStringLiteral("label"), text(displayName(reason))},
+        list.append(QVariantMap{{QStringLiteral("name"), toQmlText(rawValue(reason))},
+                                {QStringLiteral("emoji"), toQmlText(badgeEmoji(reason))},
+                                {QStringLiteral("label"), toQmlText(displayName(reason))},
                                 {QStringLiteral("isSelected"), reason == selectedReason_}});
     }
     return list;
 }
 
-QString TileReportPresenter::selectedReasonName() const { return text(rawValue(selectedReason_)); }
+QString TileReportPresenter::selectedReasonName() const { return toQmlText(rawValue(selectedReason_)); }
 
 void TileReportPresenter::setDetailsText(const QString& value) {
     if (value == detailsText_) return;

@@ -3,14 +3,13 @@
 #include "Models/Onboarding/SafeOriginPicker.h"
 #include "ViewModels/GameViewModel.h"
 #include "Views/Onboarding/FirstRunRules.h"
+#include "ViewModels/QmlValues.h"
 
 #include <algorithm>
 
 namespace tessavo {
 
 namespace {
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 QVariantList boolList(const std::vector<bool>& values) {
     QVariantList list;
@@ -35,7 +34,7 @@ void OnboardingFlowPresenter::setViewModel(GameViewModel* viewModel) {
     emit changed();
 }
 
-QString OnboardingFlowPresenter::currentPage() const { return text(firstrun::flowPage(currentStepIndex_)); }
+QString OnboardingFlowPresenter::currentPage() const { return toQmlText(firstrun::flowPage(currentStepIndex_)); }
 
 QVariantList OnboardingFlowPresenter::progressSegments() const {
     return boolList(firstrun::litSegments(firstrun::flowStepCount, currentStepIndex_));
@@ -43,10 +42,10 @@ QVariantList OnboardingFlowPresenter::progressSegments() const {
 
 bool OnboardingFlowPresenter::showsBack() const { return firstrun::flowNavigation(currentStepIndex_).showsBack; }
 QString OnboardingFlowPresenter::forwardTitle() const {
-    return text(firstrun::flowNavigation(currentStepIndex_).forwardTitle);
+    return toQmlText(firstrun::flowNavigation(currentStepIndex_).forwardTitle);
 }
 QString OnboardingFlowPresenter::forwardSymbol() const {
-    return text(firstrun::flowNavigation(currentStepIndex_).forwardSymbol);
+    return toQmlText(firstrun::flowNavigation(currentStepIndex_).forwardSymbol);
 }
 QColor OnboardingFlowPresenter::forwardGradientStart() const {
     return firstrun::flowNavigation(currentStepIndex_).gradientStart;
@@ -58,10 +57,10 @@ QColor OnboardingFlowPresenter::forwardGradientEnd() const {
 QVariantList OnboardingFlowPresenter::welcomePillars() const {
     QVariantList list;
     for (const auto& pillar : firstrun::welcomePillars()) {
-        list.append(QVariantMap{{"icon", text(pillar.icon)},
+        list.append(QVariantMap{{"icon", toQmlText(pillar.icon)},
                                 {"color", pillar.color},
-                                {"title", text(pillar.title)},
-                                {"subtitle", text(pillar.subtitle)}});
+                                {"title", toQmlText(pillar.title)},
+                                {"subtitle", toQmlText(pillar.subtitle)}});
     }
     return list;
 }
@@ -70,11 +69,11 @@ QVariantList OnboardingFlowPresenter::originCards() const {
     QVariantList list;
     for (const auto& option : originOptions_) {
         list.append(QVariantMap{
-            {"id", text(option.id)},
-            {"title", text(option.title)},
-            {"subtitle", text(option.subtitle)},
-            {"iconName", text(option.iconName)},
-            {"recommendedBadge", option.recommendedBadge ? text(*option.recommendedBadge) : QString()},
+            {"id", toQmlText(option.id)},
+            {"title", toQmlText(option.title)},
+            {"subtitle", toQmlText(option.subtitle)},
+            {"iconName", toQmlText(option.iconName)},
+            {"recommendedBadge", option.recommendedBadge ? toQmlText(*option.recommendedBadge) : QString()},
             {"isPrivacySafe", option.isPrivacySafe},
             {"accent", firstrun::originAccent(option)},
         });
@@ -83,7 +82,7 @@ QVariantList OnboardingFlowPresenter::originCards() const {
 }
 
 QString OnboardingFlowPresenter::selectedOriginID() const {
-    return selectedOrigin_ ? text(selectedOrigin_->id) : QString();
+    return selectedOrigin_ ? toQmlText(selectedOrigin_->id) : QString();
 }
 
 QVariantList OnboardingFlowPresenter::summaryRows() const {
@@ -91,14 +90,14 @@ QVariantList OnboardingFlowPresenter::summaryRows() const {
     const auto style = viewModel_ ? viewModel_->selectedPlaystyle() : std::nullopt;
     for (const auto& row : firstrun::summaryRows(selectedOrigin_, style)) {
         list.append(QVariantMap{
-            {"label", text(row.label)}, {"value", text(row.value)}, {"systemIcon", text(row.systemIcon)}});
+            {"label", toQmlText(row.label)}, {"value", toQmlText(row.value)}, {"systemIcon", toQmlText(row.systemIcon)}});
     }
     return list;
 }
 
 QString OnboardingFlowPresenter::errorText() const {
     if (!viewModel_ || !viewModel_->errorBanner()) return {};
-    return text(*viewModel_->errorBanner());
+    return toQmlText(*viewModel_->errorBanner());
 }
 
 void OnboardingFlowPresenter::startPresentation() {
@@ -154,7 +153,7 @@ void OnboardingFlowPresenter::finish() {
 void OnboardingFlowPresenter::chooseOrigin(const QString& id) {
     if (!viewModel_) return;
     const auto found = std::find_if(originOptions_.begin(), originOptions_.end(),
-                                    [&id](const SafeOriginOption& option) { return text(option.id) == id; });
+                                    [&id](const SafeOriginOption& option) { return toQmlText(option.id) == id; });
     if (found == originOptions_.end()) return;
     selectedOrigin_ = *found;
     emit changed();

@@ -2,13 +2,13 @@
 
 #include "ViewModels/GameViewModel.h"
 #include "Views/Onboarding/FirstRunRules.h"
+#include "ViewModels/QmlValues.h"
 
 namespace tessavo {
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
-QString raw(Playstyle style) { return text(std::string(rawValue(style))); }
+QString raw(Playstyle style) { return toQmlText(std::string(rawValue(style))); }
 
 } // namespace
 
@@ -31,14 +31,14 @@ QVariantList PlaystyleSelectionPresenter::cards() const {
     QVariantList list;
     for (const auto& [style, name] : EnumTraits<Playstyle>::cases) {
         QStringList goals;
-        for (const auto& goal : starterGoalsSummary(style)) goals.append(text(goal));
+        for (const auto& goal : starterGoalsSummary(style)) goals.append(toQmlText(goal));
         list.append(QVariantMap{
             {"id", raw(style)},
-            {"icon", text(icon(style))},
-            {"displayName", text(displayName(style))},
-            {"badgeTitle", text(badgeTitle(style))},
-            {"subtitle", text(subtitle(style))},
-            {"description", text(description(style))},
+            {"icon", toQmlText(icon(style))},
+            {"displayName", toQmlText(displayName(style))},
+            {"badgeTitle", toQmlText(badgeTitle(style))},
+            {"subtitle", toQmlText(subtitle(style))},
+            {"description", toQmlText(description(style))},
             {"goals", goals},
             {"accent", firstrun::colorFromHex(accentColorHex(style))},
         });
@@ -47,7 +47,7 @@ QVariantList PlaystyleSelectionPresenter::cards() const {
 }
 
 QString PlaystyleSelectionPresenter::confirmTitle() const {
-    return QStringLiteral("Select ") + text(displayName(selectedStyle_));
+    return QStringLiteral("Select ") + toQmlText(displayName(selectedStyle_));
 }
 
 void PlaystyleSelectionPresenter::chooseCard(const QString& style) {

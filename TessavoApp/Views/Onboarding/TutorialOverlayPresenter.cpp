@@ -3,6 +3,7 @@
 #include "ViewModels/GameViewModel.h"
 #include "ViewModels/OnboardingUIState.h"
 #include "Views/Onboarding/FirstRunRules.h"
+#include "ViewModels/QmlValues.h"
 
 namespace tessavo {
 
@@ -11,8 +12,6 @@ namespace {
 firstrun::TutorialCard cardOf(const GameViewModel* viewModel) {
     return firstrun::tutorialCard(viewModel ? viewModel->currentTutorialStep() : TutorialStep::claimHub);
 }
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 } // namespace
 
@@ -31,11 +30,11 @@ void TutorialOverlayPresenter::setViewModel(GameViewModel* viewModel) {
 }
 
 bool TutorialOverlayPresenter::showsGraduation() const { return cardOf(viewModel_).isGraduation; }
-QString TutorialOverlayPresenter::stepBadgeText() const { return text(cardOf(viewModel_).badgeText); }
-QString TutorialOverlayPresenter::stepSymbol() const { return text(cardOf(viewModel_).systemIcon); }
-QString TutorialOverlayPresenter::stepTitle() const { return text(cardOf(viewModel_).title); }
-QString TutorialOverlayPresenter::objective() const { return text(cardOf(viewModel_).objective); }
-QString TutorialOverlayPresenter::hint() const { return text(cardOf(viewModel_).hint); }
+QString TutorialOverlayPresenter::stepBadgeText() const { return toQmlText(cardOf(viewModel_).badgeText); }
+QString TutorialOverlayPresenter::stepSymbol() const { return toQmlText(cardOf(viewModel_).systemIcon); }
+QString TutorialOverlayPresenter::stepTitle() const { return toQmlText(cardOf(viewModel_).title); }
+QString TutorialOverlayPresenter::objective() const { return toQmlText(cardOf(viewModel_).objective); }
+QString TutorialOverlayPresenter::hint() const { return toQmlText(cardOf(viewModel_).hint); }
 
 QVariantList TutorialOverlayPresenter::progressSegments() const {
     QVariantList list;

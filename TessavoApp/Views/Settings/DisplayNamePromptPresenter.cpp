@@ -8,16 +8,11 @@
 #include "ViewModels/GameViewModel.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "Views/Settings/DisplayNamePromptRules.h"
+#include "ViewModels/QmlValues.h"
 
 #include <QCoroTask>
 
 namespace tessavo {
-
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-} // namespace
 
 DisplayNamePromptPresenter::DisplayNamePromptPresenter(QObject* parent) : QObject(parent) {}
 
@@ -53,7 +48,7 @@ void DisplayNamePromptPresenter::setDraftName(const QString& name) {
     runCheck();
 }
 
-QString DisplayNamePromptPresenter::title() const { return text(nameprompt::title(canDismiss())); }
+QString DisplayNamePromptPresenter::title() const { return toQmlText(nameprompt::title(canDismiss())); }
 
 bool DisplayNamePromptPresenter::canDismiss() const { return viewModel_ && viewModel_->canDismissDisplayNamePrompt(); }
 
@@ -61,16 +56,16 @@ bool DisplayNamePromptPresenter::canSubmit() const {
     return nameprompt::canSubmit(isSubmitting_, draftName_.toStdString(), availability_);
 }
 
-QString DisplayNamePromptPresenter::counterText() const { return text(nameprompt::counterText(draftName_.toStdString())); }
+QString DisplayNamePromptPresenter::counterText() const { return toQmlText(nameprompt::counterText(draftName_.toStdString())); }
 
 bool DisplayNamePromptPresenter::counterIsOverLimit() const {
     return nameprompt::counterIsOverLimit(draftName_.toStdString());
 }
 
-QString DisplayNamePromptPresenter::availability() const { return text(nameprompt::kindName(availability_.kind)); }
+QString DisplayNamePromptPresenter::availability() const { return toQmlText(nameprompt::kindName(availability_.kind)); }
 
 QString DisplayNamePromptPresenter::availabilitySymbol() const {
-    return text(nameprompt::availabilityRow(availability_).symbol);
+    return toQmlText(nameprompt::availabilityRow(availability_).symbol);
 }
 
 bool DisplayNamePromptPresenter::showsAvailabilitySpinner() const {
@@ -78,11 +73,11 @@ bool DisplayNamePromptPresenter::showsAvailabilitySpinner() const {
 }
 
 QString DisplayNamePromptPresenter::availabilityText() const {
-    return text(nameprompt::availabilityRow(availability_).text);
+    return toQmlText(nameprompt::availabilityRow(availability_).text);
 }
 
 QString DisplayNamePromptPresenter::availabilityColorToken() const {
-    return text(rawValue(nameprompt::availabilityRow(availability_).tint.token));
+    return toQmlText(rawValue(nameprompt::availabilityRow(availability_).tint.token));
 }
 
 bool DisplayNamePromptPresenter::availabilityIsRulesLine() const {
@@ -94,7 +89,7 @@ int DisplayNamePromptPresenter::availabilityMaximumLineCount() const {
 }
 
 QString DisplayNamePromptPresenter::fieldBorderToken() const {
-    return text(rawValue(nameprompt::fieldBorder(availability_.kind).token));
+    return toQmlText(rawValue(nameprompt::fieldBorder(availability_.kind).token));
 }
 
 double DisplayNamePromptPresenter::fieldBorderOpacity() const {

@@ -5,14 +5,9 @@
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
 #include "Views/Settings/PrivacySettingsRules.h"
+#include "ViewModels/QmlValues.h"
 
 namespace tessavo {
-
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-} // namespace
 
 PrivacySettingsPresenter::PrivacySettingsPresenter(QObject* parent) : QObject(parent) {
     connect(&AppAppearance::shared(), &AppAppearance::systemColorSchemeChanged, this,
@@ -46,7 +41,7 @@ QVariantList PrivacySettingsPresenter::modes() const {
     QVariantList list;
     const auto selected = viewModel_ ? viewModel_->privacySettings().usernamePrivacyMode : UsernamePrivacyMode::alliesOnly;
     for (const auto mode : allCases<UsernamePrivacyMode>())
-        list.append(QVariantMap{{QStringLiteral("name"), text(rawValue(mode))},
+        list.append(QVariantMap{{QStringLiteral("name"), toQmlText(rawValue(mode))},
                                 {QStringLiteral("label"), QString::fromStdString(displayName(mode))},
                                 {QStringLiteral("isSelected"), mode == selected}});
     return list;
@@ -83,7 +78,7 @@ QVariantList PrivacySettingsPresenter::alerts() const {
     QVariantList list;
     for (const auto& row : privacysheet::alertRows())
         list.append(QVariantMap{
-            {QStringLiteral("category"), text(rawValue(row.category))},
+            {QStringLiteral("category"), toQmlText(rawValue(row.category))},
             {QStringLiteral("title"), QString::fromStdString(row.title)},
             {QStringLiteral("description"), QString::fromStdString(row.description)},
             {QStringLiteral("isOn"), viewModel_ && privacysheet::isOptedIn(viewModel_->privacySettings(), row.category)}});

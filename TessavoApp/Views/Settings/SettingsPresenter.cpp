@@ -9,6 +9,7 @@
 #include "ViewModels/GameViewModel.h"
 #include "Views/Hub/RegionDashboardPresenter.h"
 #include "Views/Settings/SettingsRules.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -19,8 +20,6 @@
 namespace tessavo {
 
 namespace {
-
-const std::string localID = GameWorldEngine::localPlayerID;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
