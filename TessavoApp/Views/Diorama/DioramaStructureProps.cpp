@@ -143,19 +143,30 @@ void drawSiphonOutpost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner
     const double s = clampTo(0.12 * radiusPx, 5, 14), height = clampTo(radiusPx * (0.2 + 0.05 * t), 10, 26);
     const double p = 0.5 + 0.5 * std::sin(beamPulsePhase);
 
-    const QPointF spire[3] = {QPointF(x - s / 2, y), QPointF(x, y - height), QPointF(x + s / 2, y)};
-    canvas.fillPolygon(spire, dioramaRGB(0.16, 0.15, 0.22));
+    // The spire and the orb's core do not move: kept as pictures, the pulsing glow and rings drawn every frame.
+    canvas.drawCachedGroup(groupKey("spire", {s, height}), anchor, QRectF(-s / 2 - 2, -height - 2, s + 4, height + 4),
+                           [&](DioramaCanvas& g, const QPointF& at) {
+                               const QPointF spire[3] = {QPointF(at.x() - s / 2, at.y()),
+                                                         QPointF(at.x(), at.y() - height),
+                                                         QPointF(at.x() + s / 2, at.y())};
+                               g.fillPolygon(spire, dioramaRGB(0.16, 0.15, 0.22));
+                           });
 
-    double e = 0.35 * s, c = y - height - 0.8 * e;
+    double e = 0.35 * s, rise = 0.8 * e;
     if (e < 2.5) {
         e = 2.5;
-        c = y - height - 2;
+        rise = 2;
     }
+    const double c = y - height - rise;
     const auto owner = [&](double alpha) {
         return isPlayerOwned ? dioramaRGB(1, 0.65, 0.15, alpha) : dioramaRGB(0.95, 0.25, 0.25, alpha);
     };
     canvas.fillCircle(QPointF(x, c), (1.45 + 0.65 * p) * e, owner(0.22 + 0.22 * p));
-    canvas.fillCircle(QPointF(x, c), e, owner(0.98));
+    canvas.drawCachedGroup(groupKey("orb", {e, height + rise, isPlayerOwned ? 1.0 : 0.0}), anchor,
+                           QRectF(-e - 2, -height - rise - e - 2, 2 * e + 4, 2 * e + 4),
+                           [&](DioramaCanvas& g, const QPointF& at) {
+                               g.fillCircle(QPointF(at.x(), at.y() - height - rise), e, owner(0.98));
+                           });
 
     const DioramaStroke ring = strokeOf(owner(0.72 + 0.26 * p), 1.25);
     for (int k = 1; k <= tier; ++k) {
@@ -179,22 +190,39 @@ void drawBeamEmitter(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, 
     const double p = 0.5 + 0.5 * std::sin(1.4 * beamPulsePhase);
     const double a = y - r;
 
-    const QPointF pylon[4] = {QPointF(x - 0.62 * o, y + 1.5), QPointF(x - 0.24 * o, y - 0.68 * r),
-                              QPointF(x + 0.24 * o, y - 0.68 * r), QPointF(x + 0.62 * o, y + 1.5)};
-    canvas.fillPolygon(pylon, dioramaRGB(0.11, 0.14, 0.22));
-    if (tier >= 2) {
-        const DioramaStroke strut = strokeOf(dioramaRGB(0.35, 0.88, 1, 0.78), 1.3);
-        canvas.strokeLine(QPointF(x - 0.75 * o, y - 0.25 * r), QPointF(x - 0.32 * o, y - 0.78 * r), strut);
-        canvas.strokeLine(QPointF(x + 0.75 * o, y - 0.25 * r), QPointF(x + 0.32 * o, y - 0.78 * r), strut);
-    }
+    // The pylon and the crystal do not move: each drawn once per size and owner, the pulsing glow between them
+    // and the halo on top every frame.
+    const bool struts = tier >= 2;
+    canvas.drawCachedGroup(groupKey("pylon", {o, r, struts ? 1.0 : 0.0}), anchor,
+                           QRectF(-0.75 * o - 2, -0.78 * r - 2, 1.5 * o + 4, 0.78 * r + 5.5),
+                           [&](DioramaCanvas& g, const QPointF& at) {
+                               const double x = at.x(), y = at.y();
+                               const QPointF pylon[4] = {
+                                   QPointF(x - 0.62 * o, y + 1.5), QPointF(x - 0.24 * o, y - 0.68 * r),
+                                   QPointF(x + 0.24 * o, y - 0.68 * r), QPointF(x + 0.62 * o, y + 1.5)};
+                               g.fillPolygon(pylon, dioramaRGB(0.11, 0.14, 0.22));
+                               if (struts) {
+                                   const DioramaStroke strut = strokeOf(dioramaRGB(0.35, 0.88, 1, 0.78), 1.3);
+                                   g.strokeLine(QPointF(x - 0.75 * o, y - 0.25 * r),
+                                                QPointF(x - 0.32 * o, y - 0.78 * r), strut);
+                                   g.strokeLine(QPointF(x + 0.75 * o, y - 0.25 * r),
+                                                QPointF(x + 0.32 * o, y - 0.78 * r), strut);
+                               }
+                           });
     const auto owner = [&](double alpha) {
         return isPlayerOwned ? dioramaRGB(0.18, 0.95, 1, alpha) : dioramaRGB(1, 0.3, 0.38, alpha);
     };
     canvas.fillCircle(QPointF(x, a), (1.55 + 0.65 * p) * c, owner(0.24 + 0.24 * p));
-    const QPointF crystal[4] = {QPointF(x, a - 1.35 * c), QPointF(x + 0.85 * c, a), QPointF(x, a + 0.95 * c),
-                                QPointF(x - 0.85 * c, a)};
-    canvas.fillPolygon(crystal, owner(0.98));
-    canvas.fillEllipse(QRectF(x - 0.28 * c, a - 0.45 * c, 0.56 * c, 0.56 * c), dioramaRGB(1, 1, 1, 0.85));
+    canvas.drawCachedGroup(groupKey("crystal", {r, c, isPlayerOwned ? 1.0 : 0.0}), anchor,
+                           QRectF(-0.85 * c - 2, -r - 1.35 * c - 2, 1.7 * c + 4, 2.3 * c + 4),
+                           [&](DioramaCanvas& g, const QPointF& at) {
+                               const double x = at.x(), a = at.y() - r;
+                               const QPointF crystal[4] = {QPointF(x, a - 1.35 * c), QPointF(x + 0.85 * c, a),
+                                                           QPointF(x, a + 0.95 * c), QPointF(x - 0.85 * c, a)};
+                               g.fillPolygon(crystal, owner(0.98));
+                               g.fillEllipse(QRectF(x - 0.28 * c, a - 0.45 * c, 0.56 * c, 0.56 * c),
+                                             dioramaRGB(1, 1, 1, 0.85));
+                           });
     if (tier == 3) {
         const double halo = (1.3 + 0.25 * p) * c;
         canvas.strokeEllipse(QRectF(x - halo, a - 0.55 * halo, 2 * halo, 1.1 * halo),
