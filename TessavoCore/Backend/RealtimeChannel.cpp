@@ -1,5 +1,6 @@
 #include "Backend/RealtimeChannel.h"
 
+#include "Backend/PostgresDateFormatterBox.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseRest.h"
 #include "Foundation/Json.h"
@@ -20,6 +21,15 @@ int milliseconds(double seconds) {
 
 // How long a closed websocket may wait for the server's half of the closing handshake.
 constexpr int kClosingHandshakeMilliseconds = 5000;
+
+// The time a read's bound stands for once sent: the read writes it to the millisecond, rounded down.
+Date asSent(Date date) {
+    const auto& formatter = PostgresDateFormatterBox::shared();
+    return formatter.parse(formatter.isoFractionalString(date)).value_or(date);
+}
+
+// The first millisecond after the one the date falls in (half a millisecond over, so rounding cannot hold it back).
+Date nextMillisecond(Date date) { return asSent(asSent(date).addingTimeInterval(0.0015)); }
 
 } // namespace
 
@@ -72,10 +82,44 @@ bool isChangeMessage(std::string_view text) {
 
 } // namespace realtime
 
+// MARK: - Polling cursor
+
+ShardEventCursor::ShardEventCursor(Date subscribedAt) : subscribedAt_(subscribedAt), newestSeen_(subscribedAt) {}
+
+Date ShardEventCursor::lowestReadFrom() const {
+    return std::max(subscribedAt_, newestSeen_.addingTimeInterval(-lookBackSeconds));
+}
+
+Date ShardEventCursor::readFrom() const {
+    return continueFrom_ ? std::max(*continueFrom_, subscribedAt_) : lowestReadFrom();
+}
+
+std::vector<SupabaseShardEventRow> ShardEventCursor::take(std::vector<SupabaseShardEventRow> rows) {
+    const bool fullPage = rows.size() >= pageSize;
+    const Date first = rows.empty() ? newestSeen_ : rows.front().createdAt;
+    const Date last = rows.empty() ? newestSeen_ : rows.back().createdAt;
+    std::vector<SupabaseShardEventRow> fresh;
+    for (auto& row : rows) {
+        newestSeen_ = std::max(newestSeen_, row.createdAt);
+        if (row.createdAt <= subscribedAt_ || !delivered_.emplace(row.id, row.createdAt).second) continue;
+        fresh.push_back(std::move(row));
+    }
+    if (!fullPage)
+        continueFrom_.reset();
+    else if (fresh.empty() && asSent(first) == asSent(last))
+        continueFrom_ = nextMillisecond(last);
+    else
+        continueFrom_ = last;
+    // No later read starts below this, so rows under it cannot come back.
+    const Date forgetBelow = asSent(lowestReadFrom());
+    std::erase_if(delivered_, [&](const auto& entry) { return entry.second < forgetBelow; });
+    return fresh;
+}
+
 // MARK: - Polling loop
 
 ShardPollingLoop::ShardPollingLoop(SupabaseGameServiceClient& client, HexShardID shard, double intervalSeconds)
-    : client_(&client), shard_(shard), channel_(shard.description()), newestSeen_(client.now()) {
+    : client_(&client), shard_(shard), channel_(shard.description()), cursor_(client.now()) {
     timer_.setSingleShot(true);
     timer_.setInterval(milliseconds(intervalSeconds));
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { runCycle(); });
@@ -114,7 +158,7 @@ void ShardPollingLoop::runCycle() {
         return;
     }
     try {
-        reply_ = client_->startRecentShardEventsRead(shard_, newestSeen_);
+        reply_ = client_->startRecentShardEventsRead(shard_, cursor_.readFrom());
     } catch (const std::exception&) {
         deliver({client_->makeSyncTick(shard_)});
         if (!cancelled_) timer_.start();
@@ -135,14 +179,13 @@ void ShardPollingLoop::finishCycle(QNetworkReply* reply) {
     reply->deleteLater();
     std::vector<RegionShardEvent> events;
     try {
-        const auto rows = client_->finishRecentShardEventsRead(*reply);
-        for (const auto& row : rows) {
-            newestSeen_ = std::max(newestSeen_, row.createdAt);
+        // A failed read leaves the cursor alone: its rows come again with the next read.
+        for (const auto& row : cursor_.take(client_->finishRecentShardEventsRead(*reply)))
             events.push_back(row.toRegionShardEvent());
-        }
     } catch (const std::exception&) {
         // Any failure of the read stands for "something may have changed": the listener pulls.
     }
+    // Rows all handed on before count as none.
     if (events.empty()) events.push_back(client_->makeSyncTick(shard_));
     deliver(events);
     if (!cancelled_) timer_.start();

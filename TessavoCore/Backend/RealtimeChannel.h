@@ -5,6 +5,7 @@
 // listeners there. The client cancels and closes every one of them before it goes, so their pointer to the
 // client is only followed while they are running.
 
+#include "Backend/SupabaseShardEventRow.h"
 #include "Foundation/Date.h"
 #include "Models/HexShardID.h"
 #include "Models/RegionShardEvent.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QNetworkReply;
@@ -50,8 +52,47 @@ bool isChangeMessage(std::string_view text);
 
 } // namespace realtime
 
-// Every interval, reads the shard's events newer than the newest seen and hands them to the listeners; a read
-// that finds none or fails hands them one "shardSyncTick" instead. The next cycle starts one interval after
+// Where the polling loop's next read of "shard_events" starts and which rows it has handed on. Reads overlap by a
+// look-back below the newest row seen, because a row can become visible after rows stamped later than it (a row
+// is stamped when its transaction starts, not when it commits) and rows sharing one stamp can straddle a page;
+// the ids handed on keep the overlap from handing a row on twice. Rows stamped no later than the moment of
+// subscribing are never handed on.
+class ShardEventCursor {
+public:
+    // One polling interval: catches a row whose transaction ran up to that long, far beyond the backend's writes.
+    static constexpr double lookBackSeconds = 8;
+    // Rows per read.
+    static constexpr std::size_t pageSize = 20;
+
+    explicit ShardEventCursor(Date subscribedAt);
+
+    // The earliest "created_at" the next read asks for, inclusive. The read sends it to the millisecond,
+    // rounded down, so it may return a few rows of the millisecond below; `take` drops those it must.
+    Date readFrom() const;
+
+    // Takes the rows of one successful read, oldest first, and returns those not handed on before, in the
+    // order read. After a full page the next read starts at the page's last stamp without look-back (the page
+    // may have cut a run of rows of that stamp short). If that page held one stamp only and nothing new, the
+    // next read starts past that millisecond: rows beyond a page of one identical stamp are the one thing
+    // this cannot read, as the order gives no way to page within a stamp.
+    std::vector<SupabaseShardEventRow> take(std::vector<SupabaseShardEventRow> rows);
+
+    Date newestSeen() const { return newestSeen_; }
+    // The number of ids remembered; bounded by the rows of one look-back window.
+    std::size_t rememberedCount() const { return delivered_.size(); }
+
+private:
+    Date lowestReadFrom() const;
+
+    Date subscribedAt_;
+    Date newestSeen_;
+    std::optional<Date> continueFrom_;
+    std::unordered_map<UUID, Date> delivered_;
+};
+
+// Every interval, reads the shard's events from a little below the newest seen (see ShardEventCursor) and hands
+// the ones not handed on before to the listeners; a read that finds none or fails hands them one
+// "shardSyncTick" instead, and a failed read leaves the cursor as it was. The next cycle starts one interval after
 // the previous one ended. Owned through shared pointers whose deleter defers the deletion to the event loop,
 // so a listener may drop the last one (by unsubscribing or destroying the client) while it runs.
 class ShardPollingLoop final : public QObject, public std::enable_shared_from_this<ShardPollingLoop> {
@@ -73,7 +114,7 @@ private:
     SupabaseGameServiceClient* client_;
     HexShardID shard_;
     std::string channel_;
-    Date newestSeen_;
+    ShardEventCursor cursor_;
     QTimer timer_;
     QNetworkReply* reply_ = nullptr;
     bool cancelled_ = false;

@@ -38,11 +38,11 @@ std::shared_ptr<ShardRealtimeSocket> SupabaseGameServiceClient::makeRealtimeWebS
     return ShardRealtimeSocket::open(*this, shard, *url, realtimeIntervals_.heartbeat);
 }
 
-QNetworkReply* SupabaseGameServiceClient::startRecentShardEventsRead(const HexShardID& shard, Date since) {
+QNetworkReply* SupabaseGameServiceClient::startRecentShardEventsRead(const HexShardID& shard, Date from) {
     const QueryItems query{{"shard_id", "eq." + shard.description()},
-                           {"created_at", "gt." + PostgresDateFormatterBox::shared().isoFractionalString(since)},
+                           {"created_at", "gte." + PostgresDateFormatterBox::shared().isoFractionalString(from)},
                            {"order", "created_at.asc"},
-                           {"limit", "20"}};
+                           {"limit", std::to_string(ShardEventCursor::pageSize)}};
     const SupabaseRestTransport::Request request{"GET", rest_->restURL(tables::shardEvents.name, query), std::nullopt,
                                                  timeouts_.poll, false};
     return rest_->start(request);

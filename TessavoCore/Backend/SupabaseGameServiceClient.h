@@ -210,8 +210,9 @@ private:
     friend class ShardRealtimeSocket;
     std::shared_ptr<ShardPollingLoop> startLiveRealtimeTransport(const HexShardID& shard);
     std::shared_ptr<ShardRealtimeSocket> makeRealtimeWebSocketTask(const HexShardID& shard);
-    // The polling read of the rows newer than `since`, started; a URL error when none can be formed.
-    QNetworkReply* startRecentShardEventsRead(const HexShardID& shard, Date since);
+    // The polling read of the rows stamped at `from` (to the millisecond) or later, started; a URL error when
+    // none can be formed.
+    QNetworkReply* startRecentShardEventsRead(const HexShardID& shard, Date from);
     // Its rows, or the failure of the read.
     std::vector<SupabaseShardEventRow> finishRecentShardEventsRead(QNetworkReply& reply);
     // A fresh "shardSyncTick" event for the shard.

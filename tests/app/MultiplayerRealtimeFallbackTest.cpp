@@ -29,16 +29,6 @@ std::multiset<std::string> liveEventSubtitles(const GameViewModel& vm) {
     return out;
 }
 
-// Whether every message in `seen` is one the first player announced, none of them twice. Polling asks for
-// events newer than the newest it has read, so an event stamped no later than one already read but stored
-// after it is never read by polling: the tiles still arrive with the pull it triggers, but the inbox line
-// can be missing. The test asks for no false or doubled line, not for every line.
-bool announcedOnce(const std::multiset<std::string>& seen, const std::multiset<std::string>& announced) {
-    for (const std::string& message : seen)
-        if (seen.count(message) > announced.count(message)) return false;
-    return true;
-}
-
 TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLosesAndDoublesNothing) {
     LoopbackBackend backend;
     backend.setRealtimeAnnouncesTableWrites(true);
@@ -101,8 +91,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
                 out.insert(row.at("message").get<std::string>());
         return out;
     };
-    // One command of the first player, answered, with both clocks a second on, so that its announcement is newer
-    // than everything either device has seen (the polling reads only newer events).
+    // One command of the first player, answered, with both clocks a second on.
     const auto play = [&](const std::function<void()>& command) {
         first.harness.clock->advance(1);
         second.harness.clock->advance(1);
@@ -135,7 +124,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     claimed.push_back(claimWildHex());
     EXPECT_TRUE(waitUntil([&] { return bSeesFirstHolding(claimed.back()); })) << "the websocket carried nothing";
     second.client->setBackgroundPollingPaused(false);
-    EXPECT_TRUE(announcedOnce(liveEventSubtitles(b), announced()));
+    EXPECT_TRUE(waitUntil([&] { return liveEventSubtitles(b) == announced(); }));
 
     // 2. The server drops the second device's websocket; the first player's keeps running.
     backend.dropRealtimeConnection(secondSocket);
@@ -164,7 +153,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
                                       attack->resolution.targetTile == onB(rivalHex);
                            });
     })) << "the defender did not see the attack";
-    EXPECT_TRUE(announcedOnce(liveEventSubtitles(b), announced()));
+    EXPECT_TRUE(waitUntil([&] { return liveEventSubtitles(b) == announced(); }));
     // All of it without a websocket of the second device.
     EXPECT_EQ(openConnections(backend), std::set<std::size_t>{firstSocket});
 
@@ -181,7 +170,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     claimed.push_back(claimWildHex());
     EXPECT_TRUE(waitUntil([&] { return bSeesFirstHolding(claimed.back()); })) << "the new websocket carried nothing";
     second.client->setBackgroundPollingPaused(false);
-    EXPECT_TRUE(announcedOnce(liveEventSubtitles(b), announced()));
+    EXPECT_TRUE(waitUntil([&] { return liveEventSubtitles(b) == announced(); }));
 
     // A few more polling cycles of both devices: a second polling loop or a replayed event would show now.
     const std::size_t polled = backend.requestsTo("shard_events").size();
@@ -189,9 +178,9 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     waitUntilQuiet(first);
     waitUntilQuiet(second);
 
-    // Nothing lost or doubled: no announcement twice in the inbox, and the first player's land on the second
+    // Nothing lost or doubled: each announcement once in the inbox, and the first player's land on the second
     // device exactly as the first player holds it.
-    EXPECT_TRUE(announcedOnce(liveEventSubtitles(b), announced()));
+    EXPECT_EQ(liveEventSubtitles(b), announced());
     std::map<HexCoordinate, std::int64_t> landOfFirst, seenOnB;
     for (const HexTile& tile : a.engine().ownedTiles(kLocal)) landOfFirst[onB(tile.coordinate)] = tile.hx;
     for (const HexTile& tile : b.engine().ownedTiles(kFirst)) seenOnB[tile.coordinate] = tile.hx;

@@ -74,6 +74,7 @@ std::string unquote(const std::string& item) {
 
 using RowFilter = std::function<bool(const Json&)>;
 
+// Compares as times when both texts are timestamps, otherwise as texts.
 bool greaterThan(const std::string& cell, const std::string& bound) {
     const auto& parser = PostgresDateFormatterBox::shared();
     const auto a = parser.parse(cell);
@@ -82,7 +83,7 @@ bool greaterThan(const std::string& cell, const std::string& bound) {
     return cell > bound;
 }
 
-// "eq.v", "in.(...)", "gt.v", "is.null", "not.is.null" applied to one column.
+// "eq.v", "in.(...)", "gt.v", "gte.v", "is.null", "not.is.null" applied to one column.
 RowFilter makeColumnFilter(const std::string& column, const std::string& expression) {
     if (expression == "not.is.null")
         return [column](const Json& row) { return cellText(row, column).has_value(); };
@@ -97,6 +98,13 @@ RowFilter makeColumnFilter(const std::string& column, const std::string& express
         return [column, value](const Json& row) {
             const auto cell = cellText(row, column);
             return cell && greaterThan(*cell, value);
+        };
+    }
+    if (expression.rfind("gte.", 0) == 0) {
+        const std::string value = expression.substr(4);
+        return [column, value](const Json& row) {
+            const auto cell = cellText(row, column);
+            return cell && !greaterThan(value, *cell);
         };
     }
     if (expression.rfind("in.(", 0) == 0 && expression.back() == ')') {
