@@ -462,5 +462,5 @@ TEST(DisplayNamePromptPresenter, RegistersAUniqueNameAgainstTheBackend) {
     }));
 }
 
-} // namespace tessavo::testing
 } // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo::testing

@@ -641,5 +641,5 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     EXPECT_EQ(a.engine().tile(targetLocal).hx, attackerHX);
 }
 
-} // namespace tessavo::testing
 } // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo::testing

@@ -196,5 +196,5 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     EXPECT_EQ(b.errorBanner(), std::nullopt);
 }
 
-} // namespace tessavo::testing
 } // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo::testing

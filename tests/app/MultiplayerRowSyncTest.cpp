@@ -573,5 +573,5 @@ TEST(MultiplayerResets, SwitchingServersStoresTheCleanedAddressAndRefusesForeign
         [&] { return vm.statusBanner() == std::optional<std::string>("Connected to default Tessavo server"); }));
 }
 
-} // namespace tessavo::testing
 } // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo::testing

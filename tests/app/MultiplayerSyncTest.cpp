@@ -589,5 +589,5 @@ TEST(ServerMultiplayerSyncPull, TwoDevicesSeeEachOtherUnderTheirOwnIdentities) {
     EXPECT_EQ(a.localPlayer().displayName, "Tester aaaaaaaa");
 }
 
-} // namespace tessavo::testing
 } // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo::testing

@@ -182,5 +182,5 @@ TEST(PrivacySettingsPresenter, TheZoneBadgeCountsTheDetectorsZonesAndTheThemeSet
     EXPECT_EQ(f.sheet->red(), privacysheet::standardColors(false).red);
 }
 
-} // namespace tessavo::testing
 } // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo::testing
