@@ -8,6 +8,7 @@
 
 #include "../../tests/support/BoardFixture.h"
 #include "Views/Map/HexBoardCanvas.h"
+#include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/MapProjection.h"
 
 using namespace tessavo;
@@ -50,6 +51,7 @@ struct Board {
 void BM_BoardFrame(benchmark::State& state) {
     const int columns = int(state.range(0)), rows = int(state.range(1));
     Board board(columns, rows, 32, state.range(2) != 0);
+    board.canvas.setBands(int(state.range(3)));
     const MapProjection view(board.camera, QSizeF(frameSize));
     QImage frame(frameSize, QImage::Format_ARGB32_Premultiplied);
     std::size_t shapes = 0;
@@ -66,6 +68,9 @@ void BM_BoardFrame(benchmark::State& state) {
         done.acquire();
     };
     draw();  // warm: every badge sprite is made once
+    // The frame, to compare pictures between builds.
+    if (const QString dir = qEnvironmentVariable("BOARD_BENCH_FRAMES"); !dir.isEmpty())
+        frame.save(dir + QString("/board-%1-%2-%3-bands%4.png").arg(columns).arg(rows).arg(state.range(2)).arg(state.range(3)));
 
     for (auto _ : state) {
         draw();
@@ -74,9 +79,15 @@ void BM_BoardFrame(benchmark::State& state) {
     state.counters["visible"] = double(board.visibleCount(view));
     state.counters["drawn"] = double(shapes);
     state.counters["radius"] = view.pointsPerMeterAtCenter() * HexCoordinate::hexRadiusMeters();
+    if (state.range(3) != 1) state.counters["bands"] = HexBoardRenderer::bandsFor(frameSize.height());
 }
-// 200 and 2,000 hexes, pitch 32; then 2,000 with every owned tile 8 to 12 HX high (the most wall there is).
-BENCHMARK(BM_BoardFrame)->Args({20, 10, 0})->Args({50, 40, 0})->Args({50, 40, 1})->Unit(benchmark::kMillisecond);
+// 200 and 2,000 hexes, pitch 32; then 2,000 with every owned tile 8 to 12 HX high (the most wall there is). Each
+// on the painting thread alone (bands 1) and in as many bands as the machine suits (bands 0).
+BENCHMARK(BM_BoardFrame)
+    ->ArgNames({"columns", "rows", "tall", "bands"})
+    ->ArgsProduct({{20}, {10}, {0}, {1, 0}})
+    ->ArgsProduct({{50}, {40}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RebuildEntries2000(benchmark::State& state) {
     BoardHost host;

@@ -1,10 +1,13 @@
 #include "Views/Diorama/DioramaRaster.h"
 
+#include "Views/Map/RasterRowBand.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -137,13 +140,18 @@ DioramaRaster::DioramaRaster(QPainter& painter) {
     QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image) return;
     if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster) return;
-    if (painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return;
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return;
+    const std::optional<RasterRows> rows =
+        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
+    if (!rows) return;
     auto* image = static_cast<QImage*>(device);
     if (image->format() != QImage::Format_ARGB32_Premultiplied) return;
     bits_ = image->bits();
     stride_ = image->bytesPerLine();
     width_ = image->width();
     height_ = image->height();
+    rowBegin_ = std::clamp(rows->begin, 0, height_);
+    rowEnd_ = std::clamp(rows->end, rowBegin_, height_);
 }
 
 void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
@@ -164,7 +172,9 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
         y0 = 0;
     }
     // Both ends are at or above 0 here, so truncation rounds down.
-    const int rowEnd = int(std::min(double(boxHeight_), std::ceil(y1)));
+    // Rows below the ones written need nothing; rows above them are walked for where the edge leaves them.
+    const int rowEnd = int(std::min(double(std::min(boxHeight_, rowEnd_ - top_)), std::ceil(y1)));
+    const int firstWritten = rowBegin_ - top_;
     const int stride = boxWidth_ + 2;
     int y = int(y0);
     float* row = cells_.data() + std::size_t(y) * std::size_t(stride);
@@ -176,6 +186,11 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
         const double dy = bottom - top;
         const double xnext = x + dxdy * dy;
         const double d = dy * dir;
+        if (y < firstWritten) {
+            x = xnext;
+            top = bottom;
+            continue;
+        }
         double a = std::clamp(x, 0.0, w), b = std::clamp(xnext, 0.0, w);
         if (a > b) std::swap(a, b);
         const int ai = int(a);
@@ -243,7 +258,7 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
     top_ = int(std::clamp(std::floor(minY), 0.0, double(height_)));
     const int right = int(std::clamp(std::ceil(maxX) + 1, 0.0, double(width_)));
     const int bottom = int(std::clamp(std::ceil(maxY) + 1, 0.0, double(height_)));
-    if (right <= left_ || bottom <= top_) return;
+    if (right <= left_ || bottom <= top_ || bottom <= rowBegin_ || top_ >= rowEnd_) return;
     boxWidth_ = right - left_;
     boxHeight_ = bottom - top_;
     const std::size_t stride = std::size_t(boxWidth_) + 2;
@@ -323,10 +338,11 @@ void DioramaRaster::blit(const QImage& sprite, int x, int y, double opacity) {
     const unsigned fade = unsigned(std::clamp(opacity, 0.0, 1.0) * 255 + 0.5);
     if (fade == 0) return;
     const int x0 = std::max(0, x), x1 = std::min(width_, x + sprite.width());
-    const int y0 = std::max(0, y), y1 = std::min(height_, y + sprite.height());
+    const int y0 = std::max(rowBegin_, y), y1 = std::min(rowEnd_, y + sprite.height());
     if (x1 <= x0) return;
     const qsizetype bytes = qsizetype(x1 - x0) * 4;
     const bool fetchedWhole = (x1 - x0) * (y1 - y0) <= prefetchWholeBox;
+    if (y1 <= y0) return;
     for (int row = y0; row < (fetchedWhole ? y1 : std::min(y1, y0 + prefetchRows)); ++row)
         prefetchSpan(bits_ + row * stride_ + x0 * 4, bytes);
     for (int row = y0; row < y1; ++row) {

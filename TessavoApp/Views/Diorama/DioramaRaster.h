@@ -17,8 +17,9 @@ namespace tessavo {
 // A small shape costs little more than its pixels, and no fill is handed to Qt's thread pool (Qt 6.4 splits
 // every fill of more than about a hundred spans over it and waits, which costs more than the pixels).
 //
-// It takes over only where the painter draws into such an image without a clip, source-over; the caller falls
-// back to the painter otherwise.
+// It takes over only where the painter draws into such an image without a clip (or clipped to whole rows marked
+// with ScopedRasterRows: a band of the board's frame, whose pixels it lays exactly as unclipped), source-over;
+// the caller falls back to the painter otherwise.
 class DioramaRaster {
 public:
     // The raster for the painter's current target, or an inactive one.
@@ -47,6 +48,7 @@ private:
     std::uint8_t* bits_ = nullptr;
     qsizetype stride_ = 0;
     int width_ = 0, height_ = 0;
+    int rowBegin_ = 0, rowEnd_ = 0;  // the rows it may write
     // The box being filled (device pixels), its cells (two columns wider than the box; all zero between
     // fills) and the columns each row's edges touched.
     int left_ = 0, top_ = 0, boxWidth_ = 0, boxHeight_ = 0;

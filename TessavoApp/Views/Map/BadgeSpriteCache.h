@@ -25,7 +25,8 @@ struct BadgeSprite {
 
     // The image, or a copy reduced by halves to the smallest that still has `devicePixelsPerPoint` pixels per
     // point: the board draws labels small, and a blit that shrinks by at most half stays sharp and cheap.
-    // Made on first use; main thread only.
+    // Made on first use, which must not race with any other call; once made, calls for the same size only
+    // read and may come from any thread (the board makes them before it draws in bands).
     const QImage& imageFor(double devicePixelsPerPoint) const;
 
 private:

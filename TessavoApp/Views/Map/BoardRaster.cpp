@@ -1,5 +1,7 @@
 #include "Views/Map/BoardRaster.h"
 
+#include "Views/Map/RasterRowBand.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -133,7 +135,9 @@ BoardRaster::BoardRaster(QPainter& painter) : painter_(painter) {
         painter.paintEngine()->type() != QPaintEngine::Raster)
         return;
     auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() || painter.opacity() != 1 ||
+    const std::optional<RasterRows> rows =
+        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
+    if (!rows || image->format() != QImage::Format_ARGB32_Premultiplied || painter.opacity() != 1 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return;
     const QTransform transform = painter.deviceTransform();
@@ -148,6 +152,8 @@ BoardRaster::BoardRaster(QPainter& painter) : painter_(painter) {
     stride_ = image->bytesPerLine();
     width_ = image->width();
     height_ = image->height();
+    rowBegin_ = std::clamp(rows->begin, 0, height_);
+    rowEnd_ = std::clamp(rows->end, rowBegin_, height_);
 }
 
 bool BoardRaster::mapPoints(const QPointF* points, int count, Point* out) const {
@@ -171,7 +177,7 @@ bool BoardRaster::beginBox(const Point* points, int count) {
     const int bottom = int(std::ceil(std::clamp(maxY, 0.0, double(height_))));
     boxWidth_ = right - left_;
     boxHeight_ = bottom - top_;
-    if (boxWidth_ <= 0 || boxHeight_ <= 0) return false;
+    if (boxWidth_ <= 0 || boxHeight_ <= 0 || top_ >= rowEnd_ || bottom <= rowBegin_) return false;
     rowWidth_ = boxWidth_ + 2;
     const std::size_t cells = std::size_t(rowWidth_) * std::size_t(boxHeight_);
     for (auto& layer : cells_)
@@ -239,12 +245,21 @@ void BoardRaster::accumulate(double xa, double ya, double xb, double yb, int lay
         x -= y * dxdy;
         y = 0;
     }
-    const double yEnd = std::min(yb, height);
+    // Rows below the ones written need nothing; rows above them are walked for where the edge leaves them.
+    const double yEnd = std::min(yb, std::min(height, double(rowEnd_ - top_)));
+    const int firstWritten = rowBegin_ - top_;
     int row = int(y);
     float* cells = cells_[layer].data() + std::size_t(row) * std::size_t(rowWidth_);
     while (y < yEnd) {
         const double yNext = std::min(double(row + 1), yEnd);
         const double xNext = x + dxdy * (yNext - y);
+        if (row < firstWritten) {
+            y = yNext;
+            x = xNext;
+            ++row;
+            cells += rowWidth_;
+            continue;
+        }
         const float d = float(yNext - y) * dir;
         double x0 = std::clamp(std::min(x, xNext), 0.0, width);
         double x1 = std::clamp(std::max(x, xNext), 0.0, width);
@@ -379,6 +394,9 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
     const double slope = (v1 - v0) / du;
     const float half = float(width * (length * (1 + 2 * reach)) / du / 2);
     if (!(u1 > 0) || !(u0 < width_)) return;
+    // Nothing of it or its copies in the rows written.
+    const double reachY = double(half) + 1;
+    if (!(std::max(v0, v1) + reachY > rowBegin_) || !(std::min(v0, v1) - copies * step - reachY < rowEnd_)) return;
     const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
     const int last = std::min(int(std::ceil(std::min(u1, width_ + 1.0))) - 1, width_ - 1);
     const float limit = float(height_);
@@ -398,11 +416,11 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
             if (thin) {
                 // No thicker than a pixel: the row holding its upper edge and the one below, without a loop.
                 const int r = floorToInt(lo);
-                if (r >= 0) lay(line(r)[c], (std::min(float(r + 1), hi) - lo) * weight);
-                if (r + 1 < height_) lay(line(r + 1)[c], (hi - float(r + 1)) * weight);
+                if (r >= rowBegin_ && r < rowEnd_) lay(line(r)[c], (std::min(float(r + 1), hi) - lo) * weight);
+                if (r + 1 >= rowBegin_ && r + 1 < rowEnd_) lay(line(r + 1)[c], (hi - float(r + 1)) * weight);
                 continue;
             }
-            const int rowFirst = std::max(floorToInt(lo), 0), rowLast = std::min(int(hi), height_ - 1);
+            const int rowFirst = std::max(floorToInt(lo), rowBegin_), rowLast = std::min(int(hi), rowEnd_ - 1);
             for (int r = rowFirst; r <= rowLast; ++r)
                 lay(line(r)[c], (std::min(float(r + 1), hi) - std::max(float(r), lo)) * weight);
         }
@@ -422,8 +440,8 @@ void BoardRaster::strokeSteepLine(double u0, double u1, double v0, double v1, do
     const double slope = (v1 - v0) / du;
     const float half = float(area / du / 2);
     if (!(u1 > 0) || !(u0 < height_)) return;
-    const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
-    const int last = std::min(int(std::ceil(std::min(u1, height_ + 1.0))) - 1, height_ - 1);
+    const int first = std::max(int(std::floor(std::max(u0, -1.0))), rowBegin_);
+    const int last = std::min(int(std::ceil(std::min(u1, height_ + 1.0))) - 1, rowEnd_ - 1);
     const float limit = float(width_);
     for (int r = first; r <= last; ++r) {
         const double along = std::min(double(r + 1), u1) - std::max(double(r), u0);
@@ -473,6 +491,7 @@ void BoardRaster::fillWall(const QPointF& base0, const QPointF& base1, double he
         std::swap(y0, y1);
     }
     if (!(x1 - x0 > 1e-9) || x1 <= 0 || x0 >= width_) return;
+    if (!(std::max(y0, y1) > rowBegin_) || !(std::min(y0, y1) - rise < rowEnd_)) return;
     const double slope = (y1 - y0) / (x1 - x0);
     const std::uint32_t premultiplied = qPremultiply(color.rgba());
     const int first = std::max(int(std::floor(x0)), 0), last = std::min(int(std::ceil(x1)) - 1, width_ - 1);
@@ -493,7 +512,7 @@ void BoardRaster::fillWall(const QPointF& base0, const QPointF& base1, double he
         if (along <= 0) return;
         const double bottom = bottomAt(c), top = bottom - rise;
         if (!(bottom > 0) || !(top < height_)) return;
-        const int rowFirst = std::max(int(std::floor(top)), 0), rowLast = std::min(int(bottom), height_ - 1);
+        const int rowFirst = std::max(int(std::floor(top)), rowBegin_), rowLast = std::min(int(bottom), rowEnd_ - 1);
         const std::uint32_t body = scaled(premultiplied, float(along));
         for (int r = rowFirst; r <= rowLast; ++r) pixelAt(c, r, along, bottom, top, body);
     };
@@ -524,13 +543,13 @@ void BoardRaster::fillWall(const QPointF& base0, const QPointF& base1, double he
         rowMin = std::min(rowMin, ff), rowMax = std::max(rowMax, fl);
         if (!(bottom > 0) || !(top < height_)) continue;
         // The cut pixels above and below the whole ones.
-        const int rowFirst = std::max(int(std::floor(top)), 0), rowLast = std::min(int(bottom), height_ - 1);
+        const int rowFirst = std::max(int(std::floor(top)), rowBegin_), rowLast = std::min(int(bottom), rowEnd_ - 1);
         for (int r = rowFirst; r <= rowLast && r < ff; ++r) pixelAt(c, r, 1, bottom, top, premultiplied);
-        for (int r = std::max(fl + 1, ff); r <= rowLast; ++r) pixelAt(c, r, 1, bottom, top, premultiplied);
+        for (int r = std::max({fl + 1, ff, rowFirst}); r <= rowLast; ++r) pixelAt(c, r, 1, bottom, top, premultiplied);
     }
     const auto firstBegin = fullFirst_.begin(), firstEnd = firstBegin + count;
     const auto lastBegin = fullLast_.begin(), lastEnd = lastBegin + count;
-    for (int r = rowMin; r <= rowMax; ++r) {
+    for (int r = std::max(rowMin, rowBegin_); r <= std::min(rowMax, rowEnd_ - 1); ++r) {
         const int begin = int(std::lower_bound(lastBegin, lastEnd, r) - lastBegin);
         const int end = int(std::upper_bound(firstBegin, firstEnd, r) - firstBegin);
         if (begin >= end) continue;

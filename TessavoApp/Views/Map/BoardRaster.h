@@ -20,8 +20,9 @@ namespace tessavo {
 // exact area covered in each pixel is accumulated along the shape's edges, and the colour is blended
 // source-over into an ARGB32 premultiplied image.
 //
-// The fast path needs the painter to draw into such an image without a clip, at full opacity, source-over and
-// with at most a scale and a translation (the device pixel ratio); otherwise every call goes to the painter.
+// The fast path needs the painter to draw into such an image without a clip (or clipped to whole rows marked
+// with ScopedRasterRows, which it then keeps to), at full opacity, source-over and with at most a scale and a
+// translation (the device pixel ratio); otherwise every call goes to the painter.
 // Calls interleave freely with the painter's own drawing (the raster engine draws at once).
 class BoardRaster {
 public:
@@ -73,6 +74,9 @@ private:
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     int width_ = 0, height_ = 0;
+    // The rows this raster may write: all of them, or a band's. Every shape is computed as over the whole image
+    // and only its pixels in these rows are laid, so a band gets exactly the whole frame's pixels.
+    int rowBegin_ = 0, rowEnd_ = 0;
     double scaleX_ = 1, scaleY_ = 1, dx_ = 0, dy_ = 0;
     // The box being drawn, in device pixels, and its rows of cells (two layers for a cap; all zero between
     // shapes) with the columns each row's edges touched.

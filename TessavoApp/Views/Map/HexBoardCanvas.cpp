@@ -35,7 +35,7 @@ void HexBoardCanvas::prepare(bool force) {
 MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) {
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_);
+                                       engine ? *engine : restingAnimation(), decorations_, bands_);
 }
 
 }  // namespace tessavo

@@ -24,6 +24,9 @@ public:
     MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) override;
 
     void setDecorations(HexBoardDecorations* decorations) { decorations_ = decorations; }
+    // Bands a frame is drawn in at once (HexBoardRenderer::drawBoard): 0 as the machine suits, 1 on the
+    // painting thread alone.
+    void setBands(int bands) { bands_ = bands; }
     HexBoardDecorations* decorations() const { return decorations_; }
     const std::vector<PreparedHexRenderEntry>& preparedEntries() const { return preparedEntries_; }
     const std::optional<PreparedCacheSignature>& lastCacheSignature() const { return lastCacheSignature_; }
@@ -36,6 +39,7 @@ private:
     std::vector<PreparedHexRenderEntry> preparedEntries_;
     std::optional<PreparedCacheSignature> lastCacheSignature_;
     std::int64_t rebuildCount_ = 0;
+    int bands_ = 0;
 };
 
 }  // namespace tessavo

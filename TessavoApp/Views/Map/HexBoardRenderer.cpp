@@ -1,9 +1,20 @@
 #include "Views/Map/HexBoardRenderer.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -15,6 +26,7 @@
 #include "Views/Map/BoardRaster.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
+#include "Views/Map/RasterRowBand.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
 
 namespace tessavo {
@@ -179,7 +191,129 @@ bool drawAvatar(QPainter& painter, const FrameContext& frame, const std::vector<
     return true;
 }
 
+// The threads that draw the bands besides the caller's: kept for the program's life, so a frame starts none.
+// More than a few bring little: the bands then wait on memory, and the map is not the program's only work.
+constexpr int maxBandThreads = 6;
+
+// The processors this program may run on: Qt counts every processor of the machine, also those the program is
+// kept off.
+int usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(CPU_COUNT(&set), 1);
+#endif
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
+class BandThreads {
+public:
+    BandThreads() : threads_(std::min(usableProcessors(), maxBandThreads)) {
+        pool_.setMaxThreadCount(std::max(threads_ - 1, 1));
+        pool_.setExpiryTimeout(-1);
+    }
+    QThreadPool& pool() { return pool_; }
+    // Threads in all, the caller's included.
+    int threads() const { return threads_; }
+
+private:
+    int threads_;
+    QThreadPool pool_;
+};
+
+BandThreads& bandThreads() {
+    static BandThreads threads;
+    return threads;
+}
+
+// The device pixel ratio where bands can be cut at whole logical rows, else 0: a plain premultiplied image
+// target without a clip, at full opacity, source-over and no more than a scale and a translation.
+int bandableRatio(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return 0;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.deviceTransform().type() > QTransform::TxScale)
+        return 0;
+    const double ratio = image->devicePixelRatio();
+    const int whole = int(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
+}
+
+// Draws `draw(painter, rows)` over `count` bands of the painter's image, each on a painter of its own over the
+// same pixels, clipped to its rows and set up as `painter`, on the band threads and this one. No band edge cuts
+// through any of `whole` (device rows, first and last).
+void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std::pair<int, int>>& whole,
+                 const std::function<void(QPainter&, const RasterRows&)>& draw) {
+    auto* image = static_cast<QImage*>(painter.device());
+    const int height = image->height(), logicalWidth = image->width() / ratio + 1;
+    // Band edges on whole logical rows, so each band's clip is whole device rows.
+    const int logicalRows = (height + ratio - 1) / ratio;
+    std::vector<RasterRows> bands;
+    int begin = 0;
+    for (int i = 1; i <= count && begin < height; ++i) {
+        int end = i == count ? height : std::max(logicalRows * i / count * ratio, begin);
+        for (bool moved = true; moved && end < height;) {
+            moved = false;
+            for (const auto& [first, last] : whole)
+                if (first < end && last >= end) {
+                    end = std::min((last + ratio) / ratio * ratio, height);
+                    moved = true;
+                }
+        }
+        if (end > begin) bands.push_back({begin, end});
+        begin = end;
+    }
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < bands.size(); i = next++) {
+            const RasterRows& rows = bands[i];
+            QImage view(bits, image->width(), height, stride, image->format());
+            view.setDevicePixelRatio(ratio);
+            QPainter band(&view);
+            band.setRenderHints(painter.renderHints());
+            band.setFont(painter.font());
+            band.setPen(painter.pen());
+            band.setBrush(painter.brush());
+            band.setBrushOrigin(painter.brushOrigin());
+            band.setBackground(painter.background());
+            band.setBackgroundMode(painter.backgroundMode());
+            band.setLayoutDirection(painter.layoutDirection());
+            band.setClipRect(QRect(0, rows.begin / ratio, logicalWidth, (rows.end - rows.begin) / ratio));
+            band.setTransform(painter.worldTransform());
+            const ScopedRasterRows marked(band, rows);
+            draw(band, rows);
+        }
+    };
+    BandThreads& threads = bandThreads();
+    QSemaphore finished;
+    int helpers = 0;
+    for (int i = 1; i < std::min<int>(threads.threads(), int(bands.size())); ++i) {
+        if (!threads.pool().tryStart([&] {
+                work();
+                finished.release();
+            }))
+            break;
+        ++helpers;
+    }
+    work();
+    finished.acquire(helpers);
+}
+
 }  // namespace
+
+int bandsFor(int deviceHeight) {
+    const int threads = bandThreads().threads();
+    if (threads <= 1 || deviceHeight < 256) return 1;
+    // A few bands a thread even out the uneven rows (the territory lies thick in some); each band walks every
+    // tile, so not many more.
+    return std::min(3 * threads, deviceHeight / 64);
+}
 
 double extrusionFactor(double pitchDegrees) {
     const double x = pitchDegrees / 70;
@@ -309,7 +443,8 @@ std::vector<HexPoint2D> hitHull(const ProjectedTile& tile) {
 
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations) {
+                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
+                          int bands) {
     DrawBoardResult result;
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return result;
     const DioramaAnimationEngine& animation = animationEngine;
@@ -332,10 +467,6 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     const std::vector<TradeRoute>& routes = engine.tradeRoutes();
     const std::optional<RangedTargetingSession> ranged = viewModel.activeRangedTargeting();
 
-    BoardRaster canvas(painter);
-    drawSeamlessWildGroundLayer(canvas, sorted, tileMap, showsResourceIcons);
-    drawUnifiedGroundEmpirePerimeters(canvas, sorted);
-
     bool ambient = !routes.empty() || ranged.has_value() || !animation.hoverLiftTweens().empty();
     TileDrawContext tileContext;
     tileContext.showsResourceIcons = showsResourceIcons;
@@ -345,7 +476,6 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     tileContext.decorations = decorations;
     result.hitShapes.reserve(sorted.size());
     for (const ProjectedTile* tile : sorted) {
-        drawProjectedHexTile(canvas, *tile, tileContext);
         ProjectedHexHitShape shape;
         shape.coordinate = tile->entry->tile.coordinate;
         shape.topCenter = {tile->centerScreen.x(), tile->centerScreen.y() - tile->hoverLiftPx - tile->totalExtrusionPx};
@@ -353,6 +483,51 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         shape.hullPoints2D = hitHull(*tile);
         result.hitShapes.push_back(std::move(shape));
         if (!ambient && holdsTopOfInterest(*tile)) ambient = true;
+    }
+
+    // Everything the ground and the tiles draw from is worked out here, on this thread: the ground's lines and
+    // the badges' sprites (their caches are this thread's).
+    const GroundLayer ground = groundLayer(sorted, tileMap);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    std::vector<TileBadge> badges;
+    badges.reserve(sorted.size());
+    for (const ProjectedTile* tile : sorted) badges.push_back(tileBadge(*tile, tileContext, ratio));
+
+    const int bandRatio = bands == 1 ? 0 : bandableRatio(painter);
+    if (bandRatio == 0) {
+        BoardRaster canvas(painter);
+        drawGroundLayer(canvas, ground);
+        for (std::size_t i = 0; i < sorted.size(); ++i) drawProjectedHexTile(canvas, *sorted[i], tileContext, badges[i]);
+    } else {
+        // The device rows each tile may touch; a band leaves out the tiles that lie wholly outside its rows.
+        const QTransform toDevice = painter.deviceTransform();
+        std::vector<std::pair<int, int>> tileRows;
+        tileRows.reserve(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, badges[i]);
+            const QRectF device = ink ? toDevice.mapRect(*ink) : QRectF();
+            if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom()))
+                tileRows.emplace_back(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            else
+                tileRows.emplace_back(int(std::clamp(std::floor(device.top()), -1e9, 1e9)),
+                                      int(std::clamp(std::ceil(device.bottom()), -1e9, 1e9)));
+        }
+        std::vector<std::pair<int, int>> flags;
+        for (const ProjectedTile* tile : sorted)
+            if (const auto rows = bookmarkFlagRows(*tile, toDevice)) flags.push_back(*rows);
+        std::mutex decorationsLock;
+        const int height = static_cast<const QImage*>(painter.device())->height();
+        const int count = bands == automaticBands ? bandsFor(height) : bands;
+        drawInBands(painter, bandRatio, std::max(count, 1), flags, [&](QPainter& band, const RasterRows& rows) {
+            TileDrawContext bandContext = tileContext;
+            bandContext.decorationsLock = &decorationsLock;
+            bandContext.band = &rows;
+            BoardRaster canvas(band);
+            drawGroundLayer(canvas, ground);
+            for (std::size_t i = 0; i < sorted.size(); ++i)
+                if (rows.meets(tileRows[i].first, tileRows[i].second))
+                    drawProjectedHexTile(canvas, *sorted[i], bandContext, badges[i]);
+        });
     }
 
     FrameContext frame(bounds, projector, viewModel, animation, tileMap, sorted);

@@ -6,14 +6,17 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "Models/HexCoordinate.h"
+#include "Views/Map/BadgeSpriteCache.h"
 #include "Views/Map/HexBoardDecorations.h"
 #include "Views/Map/MapBoardPainter.h"
 #include "Views/Map/PreparedHexRenderEntry.h"
+#include "Views/Map/RasterRowBand.h"
 
 class QPainter;
 
@@ -68,11 +71,21 @@ std::vector<std::size_t> paintersOrder(const std::vector<ProjectedTile>& tiles);
 // The convex outline of a hex as drawn: its base ring (lifted with the hover) and its top ring.
 std::vector<HexPoint2D> hitHull(const ProjectedTile& tile);
 
+// Bands of a frame: as many as the machine and the image suit.
+inline constexpr int automaticBands = 0;
+
 // One frame of the board. Reads the view model, the engine and the animation engine and changes none of
 // them; `decorations` (may be null) draws the props, markers, overlays and effects of other parts.
+// The ground and the tiles are drawn in `bands` horizontal bands of the image at once (1: on this thread
+// alone), each band walking every tile in painter's order within its rows, so the picture is the same pixel
+// for pixel; the passes after the tiles follow on this thread. Bands need a plain premultiplied image target
+// without a clip at a whole device pixel ratio; otherwise the frame is drawn on this thread.
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations);
+                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
+                          int bands = automaticBands);
+// How many bands `automaticBands` gives for an image `deviceHeight` pixels high.
+int bandsFor(int deviceHeight);
 
 // ---- Tile drawing -----------------------------------------------------------------------------------------
 
@@ -97,11 +110,23 @@ struct WildGroundGrid {
     double largestRadius = 0;
 };
 WildGroundGrid wildGroundGrid(const std::vector<const ProjectedTile*>& projected, const TileMap& projectedByCoord);
-// Ground under the flat unowned tiles and its grid.
-void drawSeamlessWildGroundLayer(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected,
-                                 const TileMap& projectedByCoord, bool showsResourceIcons);
-// The ground-level border of every faction's territory.
-void drawUnifiedGroundEmpirePerimeters(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected);
+// The ground under the tiles, worked out once a frame and drawn in this order: the fills under the flat unowned
+// tiles, the grid of the unowned ground, and the ground-level border of every faction's territory.
+struct GroundLayer {
+    struct Fill {
+        const HexRing* ring = nullptr;
+        QColor color;
+    };
+    struct Lines {
+        std::vector<QLineF> lines;
+        double width = 0;
+        QColor color;
+    };
+    std::vector<Fill> fills;
+    std::vector<Lines> strokes;
+};
+GroundLayer groundLayer(const std::vector<const ProjectedTile*>& projected, const TileMap& projectedByCoord);
+void drawGroundLayer(BoardRaster& canvas, const GroundLayer& ground);
 
 // Per-frame state the tile pass reads besides the tile.
 struct TileDrawContext {
@@ -110,11 +135,29 @@ struct TileDrawContext {
     std::optional<HexCoordinate> activeDragTargetHex;
     const DioramaAnimationEngine* animation = nullptr;
     HexBoardDecorations* decorations = nullptr;
+    // Held around every call to `decorations` when bands draw at once: their caches are not shared safely.
+    std::mutex* decorationsLock = nullptr;
+    // The band being drawn (device rows), if any.
+    const RasterRows* band = nullptr;
 };
-void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context);
 
-void drawMidZoomPowerNumber(QPainter& painter, const ProjectedTile& item, const QPointF& at);
-void drawCachedBadge(QPainter& painter, const ProjectedTile& item, const QPointF& at);
+// A tile's power badge, chosen and its sprite made before the tiles are drawn (the sprite caches are not
+// shared safely between threads; the chosen sizes then only read).
+struct TileBadge {
+    SharedBadgeSprite sprite;
+    QRectF target;  // points
+    double pixelsPerPoint = 1;
+    double alpha = 0;
+};
+TileBadge tileBadge(const ProjectedTile& item, const TileDrawContext& context, double devicePixelRatio);
+
+void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context,
+                          const TileBadge& badge);
+// The device rows a tile's bookmark flag may touch, if it has one. Qt strokes its thin outline a little
+// differently under a clip, so bands are cut clear of flags and the band holding one draws it unclipped.
+std::optional<std::pair<int, int>> bookmarkFlagRows(const ProjectedTile& item, const QTransform& toDevice);
+// Where the tile pass may lay ink for a tile (points); none when decorations draw on it, whose extent is theirs.
+std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge);
 
 }  // namespace HexBoardRenderer
 

@@ -6,7 +6,9 @@
 // no painter path is built per frame.
 #include "Views/Map/HexBoardRenderer.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -55,13 +57,69 @@ void strokeRing(BoardRaster& canvas, const HexRing& ring, const QColor& color, d
     if (ring.size() >= 2) canvas.strokeConvex(ring.begin(), ring.size(), width, color);
 }
 
-void drawSprite(QPainter& p, const BadgeSprite& sprite, const QPointF& at, double scale, double alpha) {
-    const QSizeF size = sprite.pointSize * scale;
-    if (size.isEmpty()) return;
-    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    p.setOpacity(alpha);
-    p.drawImage(QRectF(at - QPointF(size.width() / 2, size.height() / 2), size), sprite.imageFor(scale * ratio));
+// A sprite centred on `at`, `scale` times its size: chosen and its image made for the device's pixels.
+TileBadge spriteBadge(SharedBadgeSprite sprite, const QPointF& at, double scale, double alpha, double ratio) {
+    TileBadge badge;
+    const QSizeF size = sprite->pointSize * scale;
+    if (size.isEmpty()) return badge;
+    badge.target = QRectF(at - QPointF(size.width() / 2, size.height() / 2), size);
+    badge.pixelsPerPoint = scale * ratio;
+    badge.alpha = alpha;
+    sprite->imageFor(badge.pixelsPerPoint);
+    badge.sprite = std::move(sprite);
+    return badge;
+}
+
+void drawBadge(QPainter& p, const TileBadge& badge) {
+    if (!badge.sprite) return;
+    p.setOpacity(badge.alpha);
+    p.drawImage(badge.target, badge.sprite->imageFor(badge.pixelsPerPoint));
     p.setOpacity(1);
+}
+
+// The top polygons and centre of a tile as the tile pass draws them.
+struct TileTop {
+    double lift = 0;
+    HexRing outer, inner, topOuter, topInner;
+    QPointF centre, topCenter;
+};
+
+TileTop tileTop(const ProjectedTile& item) {
+    TileTop t;
+    t.lift = item.hoverLiftPx > 0.05 ? item.hoverLiftPx : 0;
+    t.centre = item.centerScreen - QPointF(0, t.lift);
+    t.outer = item.outerBase.raised(t.lift);
+    t.inner = item.innerBase.raised(t.lift);
+    t.topOuter = t.outer.raised(item.totalExtrusionPx);
+    t.topInner = t.inner.raised(item.totalExtrusionPx);
+    t.topCenter = t.centre - QPointF(0, item.totalExtrusionPx);
+    return t;
+}
+
+struct BookmarkRibbon {
+    std::array<QPointF, 5> points;
+    // The device rows its fill and outline may touch.
+    std::pair<int, int> rows(const QTransform& toDevice) const {
+        const QRectF box = toDevice.mapRect(QPolygonF(QList<QPointF>(points.begin(), points.end())).boundingRect());
+        return {int(std::floor(box.top())) - 2, int(std::ceil(box.bottom())) + 2};
+    }
+};
+
+std::optional<BookmarkRibbon> bookmarkRibbon(const ProjectedTile& item, const TileTop& top) {
+    const double r = item.radiusPx;
+    if (!item.entry->bookmark || r < 20 || top.topOuter.size() < 2) return std::nullopt;
+    const QPointF base = top.topOuter[0] + 0.22 * (top.topCenter - top.topOuter[0]);
+    const double s = std::clamp(0.14 * r, 4.2, 7.0), h = 1.45 * s;
+    const double x = base.x(), y = base.y();
+    return BookmarkRibbon{{QPointF(x - s / 2, y - h / 2), QPointF(x + s / 2, y - h / 2), QPointF(x + s / 2, y + h / 2),
+                           QPointF(x, y + 0.16 * h), QPointF(x - s / 2, y + h / 2)}};
+}
+
+// Whether the tile pass hands a tile's top to the decorations.
+bool drawsProp(const ProjectedTile& item, const TileTop& top) {
+    const PreparedHexRenderEntry& e = *item.entry;
+    return !e.isCandidateHomeBase && e.isOwned && top.topOuter.size() == 6 && top.topInner.size() == 6 &&
+           item.radiusPx >= 18;
 }
 
 struct WallEdge {
@@ -71,15 +129,25 @@ struct WallEdge {
     double nx = 0, ny = 0;
 };
 
-void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
-    QPainter& p = canvas.painter();
-    const double k = std::min(item.hoverLiftPx / 6, 1.0);
+HexRing hoverShadow(const ProjectedTile& item) {
     HexRing shadow;
     for (const auto& corner : item.outerBase)
         shadow.push_back(item.centerScreen + (corner - item.centerScreen) * 1.02 + QPointF(1.0, 2.5));
+    return shadow;
+}
+
+// The blurred shadow's extent around the shadow's outline.
+QRectF hoverShadowArea(const QRectF& outline, double k) {
+    return outline.adjusted(-12 * k - 4, -12 * k - 4, 12 * k + 4, 12 * k + 8);
+}
+
+void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
+    QPainter& p = canvas.painter();
+    const double k = std::min(item.hoverLiftPx / 6, 1.0);
+    const HexRing shadow = hoverShadow(item);
     if (shadow.size() < 3) return;
     const QPolygonF polygon(QList<QPointF>(shadow.begin(), shadow.end()));
-    const QRectF area = polygon.boundingRect().adjusted(-12 * k - 4, -12 * k - 4, 12 * k + 4, 12 * k + 8);
+    const QRectF area = hoverShadowArea(polygon.boundingRect(), k);
     const QColor body = rgba(0, 0, 0, 0.26 * k);
     drawSoftShadowWithin(p, area, QPointF(0, 3 * k), 6.5 * k, rgba(0, 0, 0, 0.42 * k), [&](QPainter& s) {
         s.setPen(Qt::NoPen);
@@ -93,6 +161,8 @@ void drawProp(QPainter& p, const ProjectedTile& item, const HexRing& topOuter, c
               const QPointF& topCenter, const TileDrawContext& context) {
     HexBoardDecorations* decorations = context.decorations;
     if (!decorations) return;
+    std::unique_lock<std::mutex> guard;
+    if (context.decorationsLock) guard = std::unique_lock(*context.decorationsLock);
     const PreparedHexRenderEntry& e = *item.entry;
     const DioramaAnimationEngine& animation = *context.animation;
     StructurePropPlacement place;
@@ -272,27 +342,29 @@ WildGroundGrid wildGroundGrid(const std::vector<const ProjectedTile*>& projected
     return grid;
 }
 
-void drawSeamlessWildGroundLayer(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected,
-                                 const TileMap& projectedByCoord, bool /*showsResourceIcons*/) {
+namespace {
+
+void addWildGround(GroundLayer& ground, const std::vector<const ProjectedTile*>& projected,
+                   const TileMap& projectedByCoord) {
     for (const ProjectedTile* tile : projected) {
         const PreparedHexRenderEntry& e = *tile->entry;
         if (e.isOwned || e.isCandidateHomeBase || tile->groundBase.size() != 6) continue;
         if (tile->totalExtrusionPx <= 0.5 && tile->hoverLiftPx <= 0.05) {
             const QColor fill = innerTerrainFillColor(e);
-            if (fill.alphaF() > 0.001) fillArea(canvas, tile->groundBase, fill);
+            if (fill.alphaF() > 0.001) ground.fills.push_back({&tile->groundBase, fill});
         }
     }
-    const WildGroundGrid grid = wildGroundGrid(projected, projectedByCoord);
+    WildGroundGrid grid = wildGroundGrid(projected, projectedByCoord);
     if (!(grid.largestRadius > 0)) return;
     const double width = std::clamp(0.022 * grid.largestRadius, 0.6, 1.3);
-    const std::pair<const std::vector<QLineF>*, QColor> layers[] = {{&grid.far, rgba(0.32, 0.42, 0.54, 0.12)},
-                                                                    {&grid.middle, rgba(0.34, 0.46, 0.58, 0.20)},
-                                                                    {&grid.near, rgba(0.36, 0.48, 0.60, 0.28)}};
-    for (const auto& [lines, color] : layers)
-        if (!lines->empty()) canvas.strokeLines(lines->data(), int(lines->size()), width, color);
+    std::pair<std::vector<QLineF>*, QColor> layers[] = {{&grid.far, rgba(0.32, 0.42, 0.54, 0.12)},
+                                                        {&grid.middle, rgba(0.34, 0.46, 0.58, 0.20)},
+                                                        {&grid.near, rgba(0.36, 0.48, 0.60, 0.28)}};
+    for (auto& [lines, color] : layers)
+        if (!lines->empty()) ground.strokes.push_back({std::move(*lines), width, color});
 }
 
-void drawUnifiedGroundEmpirePerimeters(BoardRaster& canvas, const std::vector<const ProjectedTile*>& projected) {
+void addEmpirePerimeters(GroundLayer& ground, const std::vector<const ProjectedTile*>& projected) {
     struct FactionPerimeterGroup {
         QColor color;
         std::vector<QLineF> path;
@@ -328,20 +400,36 @@ void drawUnifiedGroundEmpirePerimeters(BoardRaster& canvas, const std::vector<co
                 found->second.path.emplace_back(tile->groundBase[k], tile->groundBase[(k + 1) % 6]);
     }
     for (const auto& key : keys) {
-        const FactionPerimeterGroup& group = groups.at(key);
+        FactionPerimeterGroup& group = groups.at(key);
         if (group.path.empty()) continue;
         const double w = lineUnit(group.maxRadius);
         QColor halo = group.color, core = group.color;
         halo.setAlphaF(0.24f);
         core.setAlphaF(0.94f);
-        canvas.strokeLines(group.path.data(), int(group.path.size()), 3.2 * w, halo);
-        canvas.strokeLines(group.path.data(), int(group.path.size()), 1.95 * w, core);
+        ground.strokes.push_back({group.path, 3.2 * w, halo});
+        ground.strokes.push_back({std::move(group.path), 1.95 * w, core});
     }
+}
+
+}  // namespace
+
+GroundLayer groundLayer(const std::vector<const ProjectedTile*>& projected, const TileMap& projectedByCoord) {
+    GroundLayer ground;
+    addWildGround(ground, projected, projectedByCoord);
+    addEmpirePerimeters(ground, projected);
+    return ground;
+}
+
+void drawGroundLayer(BoardRaster& canvas, const GroundLayer& ground) {
+    for (const auto& fill : ground.fills) fillArea(canvas, *fill.ring, fill.color);
+    for (const auto& stroke : ground.strokes)
+        canvas.strokeLines(stroke.lines.data(), int(stroke.lines.size()), stroke.width, stroke.color);
 }
 
 // ---- One extruded tile --------------------------------------------------------------------------------------
 
-void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context) {
+void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context,
+                          const TileBadge& badge) {
     QPainter& p = canvas.painter();
     const PreparedHexRenderEntry& e = *item.entry;
     const DioramaAnimationEngine& animation = *context.animation;
@@ -351,11 +439,10 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
     // 1. Hover shadow.
     if (item.hoverLiftPx > 0.25) drawHoverShadow(canvas, item);
 
-    // 2. Hover lift.
-    const double lift = item.hoverLiftPx > 0.05 ? item.hoverLiftPx : 0;
-    const QPointF centre = item.centerScreen - QPointF(0, lift);
-    const HexRing outer = item.outerBase.raised(lift);
-    const HexRing inner = item.innerBase.raised(lift);
+    // 2. Hover lift; 4. top polygons.
+    const TileTop top = tileTop(item);
+    const QPointF& centre = top.centre;
+    const HexRing& outer = top.outer;
     const double E = item.totalExtrusionPx;
 
     // 3. Walls.
@@ -400,10 +487,9 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         }
     }
 
-    // 4. Top polygons.
-    const HexRing topOuter = outer.raised(E);
-    const HexRing topInner = inner.raised(E);
-    const QPointF topCenter = centre - QPointF(0, E);
+    const HexRing& topOuter = top.topOuter;
+    const HexRing& topInner = top.topInner;
+    const QPointF& topCenter = top.topCenter;
 
     // 5. Cap.
     if (e.isCandidateHomeBase) {
@@ -416,8 +502,7 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         // The inner fill, then the bevel ring between the top polygons (the even-odd fill of both).
         canvas.fillCap(topOuter.begin(), topOuter.size(), topInner.begin(), topInner.size(), innerTerrainFillColor(e),
                        outerBevelFillColor(e));
-        if (topOuter.size() == 6 && topInner.size() == 6 && r >= 18)
-            drawProp(p, item, topOuter, topInner, topCenter, context);
+        if (drawsProp(item, top)) drawProp(p, item, topOuter, topInner, topCenter, context);
     } else if (item.hoverLiftPx > 0.05 || E > 0.5) {
         fillArea(canvas, topOuter, innerTerrainFillColor(e));
     }
@@ -454,9 +539,12 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
     }
 
     // 7. Ranged reticle.
-    if ((e.isRangedSource || e.isRangedTarget) && context.decorations)
+    if ((e.isRangedSource || e.isRangedTarget) && context.decorations) {
+        std::unique_lock<std::mutex> guard;
+        if (context.decorationsLock) guard = std::unique_lock(*context.decorationsLock);
         context.decorations->drawRangedTargetReticle(p, topOuter, topInner, topCenter, r, e.isRangedSource,
                                                      e.isRangedTarget, e.rangedTargetingKind, animation.ambientPhase());
+    }
 
     // 8. Interaction highlight.
     const double phi = animation.ambientPhase();
@@ -496,31 +584,32 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
     }
 
     // 9. Bookmark flag.
-    if (e.bookmark && r >= 20 && topOuter.size() >= 2) {
-        const QPointF base = topOuter[0] + 0.22 * (topCenter - topOuter[0]);
-        const double s = std::clamp(0.14 * r, 4.2, 7.0), h = 1.45 * s;
-        const double x = base.x(), y = base.y();
-        const QPointF ribbon[5] = {{x - s / 2, y - h / 2}, {x + s / 2, y - h / 2}, {x + s / 2, y + h / 2},
-                                   {x, y + 0.16 * h}, {x - s / 2, y + h / 2}};
+    const std::optional<BookmarkRibbon> ribbon = bookmarkRibbon(item, top);
+    bool flagHere = ribbon.has_value();
+    if (ribbon && context.band) {
+        // Rows beyond the image's belong to the first band or the last.
+        const int height = static_cast<const QImage*>(p.device())->height();
+        const auto [first, last] = ribbon->rows(p.deviceTransform());
+        flagHere = context.band->holds(std::max(first, 0), std::min(last, height - 1));
+    }
+    if (flagHere) {
         p.save();
+        if (context.band) p.setClipping(false);
         p.setBrush(rgba(1, 0.8, 0.18, 0.96));
         p.setPen(QPen(rgba(0.12, 0.14, 0.18, 0.9), 0.9, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawPolygon(ribbon, 5, Qt::WindingFill);
+        p.drawPolygon(ribbon->points.data(), 5, Qt::WindingFill);
         p.restore();
     }
 
     // 10. Power badge.
-    if (r < 10 || (e.isQuickPourEligible && e.quickPourBadge)) return;
-    if (r >= 36 && context.showsResourceIcons && (e.isOwned || e.isSelected || e.isAdjacentWild || r >= 42))
-        drawCachedBadge(p, item, topCenter);
-    else if (e.isOwned)
-        drawMidZoomPowerNumber(p, item, topCenter);
-
+    drawBadge(p, badge);
 }
 
 // ---- Badges -------------------------------------------------------------------------------------------------
 
-void drawCachedBadge(QPainter& p, const ProjectedTile& item, const QPointF& at) {
+namespace {
+
+TileBadge cachedBadge(const ProjectedTile& item, const QPointF& at, double ratio) {
     const PreparedHexRenderEntry& e = *item.entry;
     const double r = item.radiusPx;
     // The entries hold one sprite in both places; the choice is made only should they ever differ.
@@ -534,18 +623,64 @@ void drawCachedBadge(QPainter& p, const ProjectedTile& item, const QPointF& at) 
             compact = (!e.isAdjacentWild && e.tile.naturalResources.summaryText() == "None") || r < 24;
     }
     const SharedBadgeSprite& sprite = compact ? e.compactBadge : e.fullBadge;
-    if (!sprite) return;
+    if (!sprite) return {};
     const double alpha = e.isSelected || e.isOwned || e.isActiveSource ? 0.98 : e.isAdjacentWild ? 0.86 : 0.42;
-    drawSprite(p, *sprite, at, std::clamp(r / 42, 0.56, 1.1), alpha);
+    return spriteBadge(sprite, at, std::clamp(r / 42, 0.56, 1.1), alpha, ratio);
 }
 
-void drawMidZoomPowerNumber(QPainter& p, const ProjectedTile& item, const QPointF& at) {
+TileBadge midZoomPowerNumber(const ProjectedTile& item, const QPointF& at, double ratio) {
     const PreparedHexRenderEntry& e = *item.entry;
-    if (!e.isOwned) return;
-    const SharedBadgeSprite sprite =
+    if (!e.isOwned) return {};
+    SharedBadgeSprite sprite =
         MidZoomBadgeCache::shared().sprite({e.tile.hx, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex});
-    if (!sprite) return;
-    drawSprite(p, *sprite, at, std::clamp(item.radiusPx / 28, 0.5, 1.3), 0.98);
+    if (!sprite) return {};
+    return spriteBadge(std::move(sprite), at, std::clamp(item.radiusPx / 28, 0.5, 1.3), 0.98, ratio);
+}
+
+}  // namespace
+
+TileBadge tileBadge(const ProjectedTile& item, const TileDrawContext& context, double devicePixelRatio) {
+    const PreparedHexRenderEntry& e = *item.entry;
+    const double r = item.radiusPx;
+    if (r < 10 || (e.isQuickPourEligible && e.quickPourBadge)) return {};
+    const QPointF at = tileTop(item).topCenter;
+    if (r >= 36 && context.showsResourceIcons && (e.isOwned || e.isSelected || e.isAdjacentWild || r >= 42))
+        return cachedBadge(item, at, devicePixelRatio);
+    if (e.isOwned) return midZoomPowerNumber(item, at, devicePixelRatio);
+    return {};
+}
+
+std::optional<std::pair<int, int>> bookmarkFlagRows(const ProjectedTile& item, const QTransform& toDevice) {
+    const std::optional<BookmarkRibbon> ribbon = bookmarkRibbon(item, tileTop(item));
+    if (!ribbon) return std::nullopt;
+    return ribbon->rows(toDevice);
+}
+
+std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge) {
+    const PreparedHexRenderEntry& e = *item.entry;
+    const TileTop top = tileTop(item);
+    if (context.decorations && (drawsProp(item, top) || e.isRangedSource || e.isRangedTarget)) return std::nullopt;
+    double minX = top.topCenter.x(), maxX = minX, minY = top.topCenter.y(), maxY = minY;
+    auto add = [&](const QPointF& p) {
+        minX = std::min(minX, p.x()), maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y()), maxY = std::max(maxY, p.y());
+    };
+    // Walls hang from the top ring down to the lifted base; caps, outlines and the flag lie on the top.
+    for (const auto& p : top.outer) add(p);
+    for (const auto& p : top.topOuter) add(p);
+    QRectF bounds(QPointF(minX, minY), QPointF(maxX, maxY));
+    // Room for the widest outline, its antialiasing and the bookmark flag around the top.
+    bounds.adjust(-12, -12, 12, 12);
+    if (item.hoverLiftPx > 0.25) {
+        const HexRing shadow = hoverShadow(item);
+        if (shadow.size() >= 3) {
+            const QPolygonF polygon(QList<QPointF>(shadow.begin(), shadow.end()));
+            const double k = std::min(item.hoverLiftPx / 6, 1.0);
+            bounds |= hoverShadowArea(polygon.boundingRect(), k).adjusted(-1, -1, 1, 1);
+        }
+    }
+    if (badge.sprite) bounds |= badge.target.adjusted(-1, -1, 1, 1);
+    return bounds;
 }
 
 }  // namespace tessavo::HexBoardRenderer

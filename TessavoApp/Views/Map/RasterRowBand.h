@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+class QPainter;
+
+namespace tessavo {
+
+// Whole rows [begin, end) of a painter's image: what a band of the board frame may write.
+struct RasterRows {
+    int begin = 0;
+    int end = 0;
+    bool contains(int row) const { return row >= begin && row < end; }
+    bool meets(int first, int last) const { return last >= begin && first < end; }
+    bool holds(int first, int last) const { return first >= begin && last < end; }
+};
+
+// While alive, marks `painter` on this thread as clipped to exactly `rows` of its image, full width (the caller
+// sets that clip). The direct rasterisers then keep to those rows instead of handing every shape to the clipped
+// painter, and lay each pixel exactly as they would unclipped: a band of the frame comes out as the same rows of
+// the whole frame.
+class ScopedRasterRows {
+public:
+    ScopedRasterRows(const QPainter& painter, RasterRows rows);
+    ~ScopedRasterRows();
+    ScopedRasterRows(const ScopedRasterRows&) = delete;
+    ScopedRasterRows& operator=(const ScopedRasterRows&) = delete;
+
+    // The rows marked for `painter` on this thread, if any.
+    static std::optional<RasterRows> rowsFor(const QPainter& painter);
+
+private:
+    const QPainter* previousPainter_;
+    RasterRows previousRows_;
+};
+
+}  // namespace tessavo

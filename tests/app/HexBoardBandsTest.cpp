@@ -1,0 +1,143 @@
+// The board drawn in bands at once must be the board drawn on one thread, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "support/BoardFixture.h"
+#include "Views/Diorama/DioramaBoardDecorations.h"
+#include "Views/Map/BoardRaster.h"
+#include "Views/Map/HexBoardCanvas.h"
+#include "Views/Map/MapProjection.h"
+#include "Views/Map/RasterRowBand.h"
+
+using namespace tessavo;
+using namespace tessavo::board_test;
+
+namespace {
+
+// A busy board: tall walls with grooves in three territories, a home base and a structure of each kind, a
+// landmark and a siege, ranged targeting (reticles), a selection, bookmarks, and wild ground around.
+void busyWorld(BoardHost& host) {
+    host.rival("rival-hostile", "#22C55E", DiplomaticRelation::hostile);
+    host.rival("rival-pact", "#A855F7", DiplomaticRelation::pact);
+    for (int q = -9; q <= 9; ++q)
+        for (int r = -7; r <= 7; ++r) {
+            const HexCoordinate c{q, r};
+            const std::int64_t hx = 1 + (q * 7 + r * 13 + 40) % 12;
+            if (c.distance({0, 0}) <= 2)
+                host.put(c, local, hx, [&](HexTile& t) {
+                    t.isHomeBase = c == HexCoordinate{0, 0};
+                    if (c == HexCoordinate{1, 0}) t.improvement = RegionalImprovement::market;
+                    if (c == HexCoordinate{0, 1}) t.improvement = RegionalImprovement::spring;
+                    if (c == HexCoordinate{-1, 1}) t.improvement = RegionalImprovement::siphon;
+                    if (c == HexCoordinate{-1, 0}) t.improvement = RegionalImprovement::beam;
+                    if (c == HexCoordinate{0, -1}) t.improvement = RegionalImprovement::artillery;
+                    if (c == HexCoordinate{2, -1}) t.isUnderSiege = true;
+                    if (c == HexCoordinate{-2, 2}) t.landmark = LandmarkInfo{"Old Tower"};
+                });
+            else if (c.distance({4, -2}) <= 2)
+                host.put(c, "rival-hostile", hx);
+            else if (c.distance({-4, 3}) <= 1)
+                host.put(c, "rival-pact", hx);
+            else
+                host.put(c, std::nullopt, 0);
+        }
+    host.selected = HexCoordinate{1, 1};
+    host.ranged = RangedTargetingSession{{1, -1}, RangedAttackKind::directionalBeam, 3, {{3, -2}, {4, -3}}};
+    std::map<HexCoordinate, TileBookmark> bookmarks;
+    for (const HexCoordinate c : {HexCoordinate{2, 0}, HexCoordinate{-3, 0}, HexCoordinate{5, -2}}) {
+        TileBookmark mark;
+        mark.coordinate = c;
+        mark.name = "Mark";
+        bookmarks[c] = mark;
+    }
+    host.world.setTileBookmarks(bookmarks);
+}
+
+QImage frame(BoardHost& host, const MapProjector& projector, const QSize& logical, int ratio, int bands) {
+    DioramaBoardDecorations diorama;
+    HexBoardCanvas canvas(host, &diorama);
+    canvas.prepare(true);
+    canvas.setBands(bands);
+    QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(0xEC, 0xE8, 0xDF));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    canvas.paint(painter, QRectF(QPointF(0, 0), QSizeF(logical)), projector);
+    return image;
+}
+
+// The first pixel where two frames differ, for the failure message.
+std::string firstDifference(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return "same";
+}
+
+}  // namespace
+
+TEST(HexBoardBands, EveryBandCountDrawsTheSerialFramePixelForPixel) {
+    BoardHost host;
+    busyWorld(host);
+    const QSize size(900, 640);
+    struct View {
+        const char* name;
+        MapCamera camera;
+        int ratio;
+    };
+    // Near (full badges, props on every structure), far (the power numbers of middle zoom), turned, and at
+    // twice the pixels per point.
+    const View views[] = {{"near at pitch 32", MapCamera{host.anchor, 700, 32, 0}, 1},
+                          {"far at pitch 45", MapCamera{host.anchor, 1500, 45, 0}, 1},
+                          {"turned", MapCamera{host.anchor, 900, 40, 25}, 1},
+                          {"ratio 2", MapCamera{host.anchor, 800, 32, 10}, 2}};
+    for (const View& view : views) {
+        const MapProjection projection(view.camera, QSizeF(size));
+        const QImage serial = frame(host, projection, size, view.ratio, 1);
+        // Band edges at 640 / n rows fall through hexes, walls, props and badges alike.
+        for (const int bands : {2, 3, 7, 16}) {
+            const QImage banded = frame(host, projection, size, view.ratio, bands);
+            EXPECT_TRUE(banded == serial) << view.name << ", " << bands << " bands: " << firstDifference(banded, serial);
+        }
+    }
+}
+
+// A band's raster writes its own rows only, and exactly the pixels the whole image gets there.
+TEST(HexBoardBands, RasterKeepsToTheMarkedRowsAndLaysTheSamePixels) {
+    const QSize size(64, 48);
+    auto draw = [&](QImage& image, const RasterRows* rows) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        std::optional<ScopedRasterRows> marked;
+        if (rows) {
+            painter.setClipRect(QRect(0, rows->begin, size.width(), rows->end - rows->begin));
+            marked.emplace(painter, *rows);
+        }
+        BoardRaster raster(painter);
+        EXPECT_TRUE(raster.isDirect());
+        const QPointF triangle[3] = {{3.3, -7.1}, {61.7, 20.4}, {9.2, 52.6}};
+        raster.fillPolygon(triangle, 3, QColor(200, 40, 60, 150));
+        raster.fillWall({5.5, 40.2}, {58.1, 30.7}, 27.3, QColor(20, 90, 200, 170));
+        raster.strokeStackedLines({4.1, 44.6}, {60.3, 36.2}, 6, 4.4, 0.8, QColor(0, 0, 0, 120));
+        const QLineF steep(30.2, -3.0, 34.9, 50.5);
+        raster.strokeLines(&steep, 1, 0.9, QColor(250, 250, 250, 200));
+    };
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    draw(whole, nullptr);
+    for (const RasterRows rows : {RasterRows{0, 17}, RasterRows{17, 18}, RasterRows{18, 48}}) {
+        QImage band(size, QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::transparent);
+        draw(band, &rows);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb expected = rows.contains(y) ? whole.pixel(x, y) : 0;
+                ASSERT_EQ(band.pixel(x, y), expected) << "rows " << rows.begin << "-" << rows.end << " at " << x
+                                                      << ", " << y;
+            }
+    }
+}
