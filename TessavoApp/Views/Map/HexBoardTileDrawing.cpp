@@ -669,8 +669,10 @@ std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawCon
     for (const auto& p : top.outer) add(p);
     for (const auto& p : top.topOuter) add(p);
     QRectF bounds(QPointF(minX, minY), QPointF(maxX, maxY));
-    // Room for the widest outline, its antialiasing and the bookmark flag around the top.
-    bounds.adjust(-12, -12, 12, 12);
+    // Room for half the widest outline and its antialiasing.
+    bounds.adjust(-4, -4, 4, 4);
+    if (const std::optional<BookmarkRibbon> ribbon = bookmarkRibbon(item, top))
+        bounds |= QPolygonF(QList<QPointF>(ribbon->points.begin(), ribbon->points.end())).boundingRect().adjusted(-2, -2, 2, 2);
     if (item.hoverLiftPx > 0.25) {
         const HexRing shadow = hoverShadow(item);
         if (shadow.size() >= 3) {
