@@ -27,12 +27,7 @@ void busyWorld(BoardHost& host) {
             const std::int64_t hx = 1 + (q * 7 + r * 13 + 40) % 12;
             if (c.distance({0, 0}) <= 2)
                 host.put(c, local, hx, [&](HexTile& t) {
-                    t.isHomeBase = c == HexCoordinate{0, 0};
-                    if (c == HexCoordinate{1, 0}) t.improvement = RegionalImprovement::market;
-                    if (c == HexCoordinate{0, 1}) t.improvement = RegionalImprovement::spring;
-                    if (c == HexCoordinate{-1, 1}) t.improvement = RegionalImprovement::siphon;
-                    if (c == HexCoordinate{-1, 0}) t.improvement = RegionalImprovement::beam;
-                    if (c == HexCoordinate{0, -1}) t.improvement = RegionalImprovement::artillery;
+                    placeStructures(t);
                     if (c == HexCoordinate{2, -1}) t.isUnderSiege = true;
                     if (c == HexCoordinate{-2, 2}) t.landmark = LandmarkInfo{"Old Tower"};
                 });

@@ -44,15 +44,7 @@ void fixtureWorld(BoardHost& host) {
         for (int r = -4; r <= 4; ++r) {
             const HexCoordinate c{q, r};
             if (c.distance({0, 0}) <= 1)
-                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 2 + (q + 2 * r + 4) % 4,
-                         [&](HexTile& t) {
-                             t.isHomeBase = c == HexCoordinate{0, 0};
-                             if (c == HexCoordinate{1, 0}) t.improvement = RegionalImprovement::market;
-                             if (c == HexCoordinate{0, 1}) t.improvement = RegionalImprovement::spring;
-                             if (c == HexCoordinate{-1, 1}) t.improvement = RegionalImprovement::siphon;
-                             if (c == HexCoordinate{-1, 0}) t.improvement = RegionalImprovement::beam;
-                             if (c == HexCoordinate{0, -1}) t.improvement = RegionalImprovement::artillery;
-                         });
+                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 2 + (q + 2 * r + 4) % 4, placeStructures);
             else if (c.distance({3, -1}) <= 1)
                 host.put(c, "rival-hostile", 1 + (q + r + 8) % 5);
             else if (c.distance({-3, 2}) <= 1)

@@ -176,6 +176,17 @@ struct BoardHost final : MapCoordinatorHost {
     StrideLocationManager* locationManager() override { return location; }
 };
 
+// The home base on (0, 0) and a structure of each kind on the hexes around it.
+inline void placeStructures(HexTile& t) {
+    const HexCoordinate& c = t.coordinate;
+    t.isHomeBase = c == HexCoordinate{0, 0};
+    if (c == HexCoordinate{1, 0}) t.improvement = RegionalImprovement::market;
+    if (c == HexCoordinate{0, 1}) t.improvement = RegionalImprovement::spring;
+    if (c == HexCoordinate{-1, 1}) t.improvement = RegionalImprovement::siphon;
+    if (c == HexCoordinate{-1, 0}) t.improvement = RegionalImprovement::beam;
+    if (c == HexCoordinate{0, -1}) t.improvement = RegionalImprovement::artillery;
+}
+
 // A board of `columns` × `rows` hexes around (0, 0) in blocks: the local player's territory in the middle
 // (about 30 %), two rival factions (a neutral one and a hostile one, about 20 % together) and wild ground.
 // HX as a grown territory holds it: six tiles in ten 1 to 3, three 4 to 6, one 7 to 12; `tall` gives every
