@@ -50,9 +50,10 @@ void busyWorld(BoardHost& host) {
     host.world.setTileBookmarks(bookmarks);
 }
 
-QImage frame(BoardHost& host, const MapProjector& projector, const QSize& logical, int ratio, int bands) {
+QImage frame(BoardHost& host, const MapProjector& projector, const QSize& logical, int ratio, int bands,
+             bool decorated) {
     DioramaBoardDecorations diorama;
-    HexBoardCanvas canvas(host, &diorama);
+    HexBoardCanvas canvas(host, decorated ? &diorama : nullptr);
     canvas.prepare(true);
     canvas.setBands(bands);
     QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -90,15 +91,18 @@ TEST(HexBoardBands, EveryBandCountDrawsTheSerialFramePixelForPixel) {
                           {"far at pitch 45", MapCamera{host.anchor, 1500, 45, 0}, 1},
                           {"turned", MapCamera{host.anchor, 900, 40, 25}, 1},
                           {"ratio 2", MapCamera{host.anchor, 800, 32, 10}, 2}};
-    for (const View& view : views) {
-        const MapProjection projection(view.camera, QSizeF(size));
-        const QImage serial = frame(host, projection, size, view.ratio, 1);
-        // Band edges at 640 / n rows fall through hexes, walls, props and badges alike.
-        for (const int bands : {2, 3, 7, 16}) {
-            const QImage banded = frame(host, projection, size, view.ratio, bands);
-            EXPECT_TRUE(banded == serial) << view.name << ", " << bands << " bands: " << firstDifference(banded, serial);
+    // With the diorama's props and reticles the frame falls back to one thread; without them it is drawn in bands.
+    for (const bool decorated : {false, true})
+        for (const View& view : views) {
+            const MapProjection projection(view.camera, QSizeF(size));
+            const QImage serial = frame(host, projection, size, view.ratio, 1, decorated);
+            // Band edges at 640 / n rows fall through hexes, walls and badges alike.
+            for (const int bands : {2, 3, 7, 16}) {
+                const QImage banded = frame(host, projection, size, view.ratio, bands, decorated);
+                EXPECT_TRUE(banded == serial) << view.name << (decorated ? ", decorated, " : ", ") << bands
+                                              << " bands: " << firstDifference(banded, serial);
+            }
         }
-    }
 }
 
 // A band's raster writes its own rows only, and exactly the pixels the whole image gets there.

@@ -493,25 +493,31 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     badges.reserve(sorted.size());
     for (const ProjectedTile* tile : sorted) badges.push_back(tileBadge(*tile, tileContext, ratio));
 
-    const int bandRatio = bands == 1 ? 0 : bandableRatio(painter);
+    int bandRatio = bands == 1 ? 0 : bandableRatio(painter);
+    // The device rows each tile may touch; a band leaves out the tiles that lie wholly outside its rows.
+    std::vector<std::pair<int, int>> tileRows;
+    if (bandRatio != 0) {
+        const QTransform toDevice = painter.deviceTransform();
+        tileRows.reserve(sorted.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, badges[i]);
+            const QRectF device = ink ? toDevice.mapRect(*ink) : QRectF();
+            // A tile whose reach only the decorations know (a prop, a reticle) would be drawn by every band in
+            // turn, which costs more than bands save: such a frame is drawn on this thread alone.
+            if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom())) {
+                bandRatio = 0;
+                break;
+            }
+            tileRows.emplace_back(int(std::clamp(std::floor(device.top()), -1e9, 1e9)),
+                                  int(std::clamp(std::ceil(device.bottom()), -1e9, 1e9)));
+        }
+    }
     if (bandRatio == 0) {
         BoardRaster canvas(painter);
         drawGroundLayer(canvas, ground);
         for (std::size_t i = 0; i < sorted.size(); ++i) drawProjectedHexTile(canvas, *sorted[i], tileContext, badges[i]);
     } else {
-        // The device rows each tile may touch; a band leaves out the tiles that lie wholly outside its rows.
         const QTransform toDevice = painter.deviceTransform();
-        std::vector<std::pair<int, int>> tileRows;
-        tileRows.reserve(sorted.size());
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, badges[i]);
-            const QRectF device = ink ? toDevice.mapRect(*ink) : QRectF();
-            if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom()))
-                tileRows.emplace_back(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-            else
-                tileRows.emplace_back(int(std::clamp(std::floor(device.top()), -1e9, 1e9)),
-                                      int(std::clamp(std::ceil(device.bottom()), -1e9, 1e9)));
-        }
         std::vector<std::pair<int, int>> flags;
         for (const ProjectedTile* tile : sorted)
             if (const auto rows = bookmarkFlagRows(*tile, toDevice)) flags.push_back(*rows);
