@@ -585,8 +585,11 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     ASSERT_EQ(a.activeCanonicalShardID(), b.activeCanonicalShardID());
     const HexCoordinate targetOnB = HexCoordinate::fromCanonicalGlobal({heldRow.q, heldRow.r}, b.anchorCoordinate());
     ASSERT_EQ(b.engine().tile(targetOnB).ownership.ownerID(), std::optional<std::string>(kLocal));
+    // A pull the websocket started may be running, and then this one returns at once: wait for the row.
     first.pull();
-    ASSERT_EQ(a.engine().tile(targetLocal).ownership.ownerID(), std::optional<std::string>(playerID("bbbbbbbb")));
+    ASSERT_TRUE(waitUntil([&] {
+        return a.engine().tile(targetLocal).ownership.ownerID() == std::optional<std::string>(playerID("bbbbbbbb"));
+    }));
 
     // The websocket drops; the events come by polling from here on.
     ASSERT_TRUE(waitUntil([&] { return backend.openRealtimeConnections() > 0; }));

@@ -67,8 +67,11 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     ASSERT_TRUE(waitUntil([&] { return openConnections(backend).size() == 2; }));
     std::size_t secondSocket = *openConnections(backend).rbegin();
     ASSERT_NE(secondSocket, firstSocket);
+    // A pull the websocket started may be running, and then this one returns at once: wait for the row.
     first.pull();
-    ASSERT_EQ(a.engine().tile(rivalHex).ownership.ownerID(), std::optional<std::string>(playerID("bbbbbbbb")));
+    ASSERT_TRUE(waitUntil([&] {
+        return a.engine().tile(rivalHex).ownership.ownerID() == std::optional<std::string>(playerID("bbbbbbbb"));
+    }));
     waitUntilQuiet(second);
     const auto inboxBefore = liveEventSubtitles(b);
     std::set<std::string> eventsBefore;
