@@ -14,11 +14,6 @@ namespace tessavo {
 
 namespace {
 
-template <typename Phase>
-bool holds(const HexGestureCorePhase& phase) {
-    return std::holds_alternative<Phase>(phase);
-}
-
 bool endsGesture(MapGestureState state) {
     return state == MapGestureState::ended || state == MapGestureState::cancelled ||
            state == MapGestureState::failed;
@@ -65,9 +60,9 @@ void HexMapCoordinator::processTap(const QPointF& at) {
         return;
     }
     auto& machine = host_.interactionStateMachine();
-    const bool wasQuickPour = holds<gesture_phase::QuickPour>(machine.corePhase());
+    const bool wasQuickPour = std::holds_alternative<gesture_phase::QuickPour>(machine.corePhase());
     host_.handleHexTap(*hit);
-    if (!host_.isPlacingHomeBase() && !wasQuickPour && !holds<gesture_phase::QuickPour>(machine.corePhase()) &&
+    if (!host_.isPlacingHomeBase() && !wasQuickPour && !std::holds_alternative<gesture_phase::QuickPour>(machine.corePhase()) &&
         host_.selectedCoordinate() == hit && !host_.activeRangedTargeting() &&
         !host_.isShowingDeclareWarConfirmation())
         glideCameraIfNearEdgeOrHUD(*hit, at);
@@ -111,7 +106,7 @@ void HexMapCoordinator::handleSecondaryClick(MapGestureState state, const QPoint
 
 bool HexMapCoordinator::slingshotMayStartAt(const QPointF& at) {
     auto& machine = host_.interactionStateMachine();
-    if (host_.isPlacingHomeBase() || holds<gesture_phase::QuickPour>(machine.corePhase()) ||
+    if (host_.isPlacingHomeBase() || std::holds_alternative<gesture_phase::QuickPour>(machine.corePhase()) ||
         host_.activeRangedTargeting() || !surface_)
         return false;
     const auto* ready = machine.phase().as<hex_gesture_phase::CommandReady>();
@@ -230,7 +225,7 @@ void HexMapCoordinator::updateSlingshotTarget(const HexCoordinate& source, const
         if (target) host_.playGenericHaptic();
     }
     auto& machine = host_.interactionStateMachine();
-    if (holds<gesture_phase::SlingshotDrag>(machine.corePhase())) machine.updateSlingshotDrag(target, at);
+    if (std::holds_alternative<gesture_phase::SlingshotDrag>(machine.corePhase())) machine.updateSlingshotDrag(target, at);
 }
 
 // ---- Press and hold -----------------------------------------------------------------------------------------
@@ -249,7 +244,7 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
         const auto hit = hitTest(at);
         if (!hit) return;
         const auto& core = machine.corePhase();
-        if (holds<gesture_phase::QuickPour>(core)) {
+        if (std::holds_alternative<gesture_phase::QuickPour>(core)) {
             if (isOwnHex(*hit)) beginHoldToPourLoop(*hit);
             return;
         }
@@ -320,7 +315,7 @@ void HexMapCoordinator::holdPourTick() {
     if (!holdPourTargetHex_) return;
     const bool poured = host_.pourOneHX(*holdPourTargetHex_);
     syncFromViewModel();
-    if (!poured || !holds<gesture_phase::QuickPour>(host_.interactionStateMachine().corePhase())) stopHoldToPourLoop();
+    if (!poured || !std::holds_alternative<gesture_phase::QuickPour>(host_.interactionStateMachine().corePhase())) stopHoldToPourLoop();
 }
 
 void HexMapCoordinator::stopHoldToPourLoop() {
@@ -335,7 +330,7 @@ void HexMapCoordinator::stopHoldToPourLoop() {
 void HexMapCoordinator::handleMapPan(MapGestureState state, const QPointF&) {
     auto& machine = host_.interactionStateMachine();
     if (state == MapGestureState::began || state == MapGestureState::changed) {
-        if (pressOriginHex || holds<gesture_phase::SlingshotDrag>(machine.corePhase())) return;
+        if (pressOriginHex || std::holds_alternative<gesture_phase::SlingshotDrag>(machine.corePhase())) return;
         isPerformingProgrammaticCameraAnimation_ = false;
         host_.unlockStrideCamera();
         if (state == MapGestureState::began) machine.beginMapPan();
@@ -348,7 +343,7 @@ void HexMapCoordinator::handleMapPan(MapGestureState state, const QPointF&) {
 }
 
 bool HexMapCoordinator::mapPanMayRunWith(MapGesture other) {
-    if (holds<gesture_phase::SlingshotDrag>(host_.interactionStateMachine().corePhase())) return false;
+    if (std::holds_alternative<gesture_phase::SlingshotDrag>(host_.interactionStateMachine().corePhase())) return false;
     return other != MapGesture::slingshotPan;
 }
 

@@ -20,15 +20,6 @@
 
 namespace tessavo {
 
-namespace {
-
-template <typename Phase>
-bool holds(const HexGestureCorePhase& phase) {
-    return std::holds_alternative<Phase>(phase);
-}
-
-}  // namespace
-
 HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<SystemSleepMonitor> sleepMonitor,
                                      QObject* parent)
     : QObject(parent), host_(host), sleepMonitor_(std::move(sleepMonitor)) {
@@ -248,10 +239,10 @@ void HexMapCoordinator::syncCameraHUD() {
 void HexMapCoordinator::syncMapScrollLock() {
     if (!mapView_) return;
     auto& machine = host_.interactionStateMachine();
-    if (holds<gesture_phase::SlingshotDrag>(machine.corePhase()) &&
+    if (std::holds_alternative<gesture_phase::SlingshotDrag>(machine.corePhase()) &&
         (host_.isPlacingHomeBase() || (!pressOriginHex && !host_.activeDragSourceHex())))
         machine.endGesture();
-    const bool scrollAllowed = !holds<gesture_phase::SlingshotDrag>(machine.corePhase()) && !isSlingshotArmingMouseDown;
+    const bool scrollAllowed = !std::holds_alternative<gesture_phase::SlingshotDrag>(machine.corePhase()) && !isSlingshotArmingMouseDown;
     if (mapView_->isScrollEnabled() != scrollAllowed) mapView_->setScrollEnabled(scrollAllowed);
 }
 
@@ -318,7 +309,7 @@ void HexMapCoordinator::mapViewRegionDidChange(bool) {
         self->isPerformingProgrammaticCameraAnimation_ = false;
         self->syncCameraHUD();
         auto& machine = self->host_.interactionStateMachine();
-        if (holds<gesture_phase::MapPanning>(machine.corePhase())) machine.endGesture();
+        if (std::holds_alternative<gesture_phase::MapPanning>(machine.corePhase())) machine.endGesture();
         self->syncMapScrollLock();
         self->redraw();
     });
