@@ -237,8 +237,9 @@ void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& 
     if (on) ends.append(int(out.size()));
 }
 
+// A moving glow takes up to 16 sprites (quarter-point places) per shape and colour: room for a busy battle's.
 struct GlowCache {
-    LRUCache<std::string, std::shared_ptr<const QImage>> cache{128};
+    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512};
     static GlowCache& shared() {
         static GlowCache instance;
         return instance;
