@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DioramaDrawingTestSupport.h"
+#include "Views/Map/HexBoardDecorations.h"
 
 using namespace tessavo;
 using namespace tessavo::diorama_test;
@@ -283,4 +284,82 @@ TEST(DioramaStructureProps, FiguresShowOnTheImage) {
     EXPECT_GT(orb.blue(), 200);
     EXPECT_LT(orb.red(), 150);
 }
+// The box of every pixel with any ink on a transparent image (device pixels).
+QRect inkBox(const QImage& image) {
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The board draws a tile in a band only where its reach says it may lay ink: every figure and mark, at every
+// clamp, tier, phase, pop-in and tilt, must keep inside it, or a band would cut it off.
+TEST(DioramaStructureProps, TileTopReachHoldsEveryFigureAndMark) {
+    struct Mark {
+        std::string name;
+        TileTopMarks marks;
+        std::function<void(DioramaCanvas&, const Top&, double radius, double phase, double scale, std::int64_t tier)>
+            draw;
+    };
+    std::vector<Mark> marks;
+    for (Figure figure : allFigures)
+        marks.push_back({"figure " + std::to_string(int(figure)), {.structure = true},
+                         [figure](DioramaCanvas& c, const Top& top, double r, double phase, double scale,
+                                  std::int64_t tier) { drawFigure(c, figure, top, r, tier, tier != 2, scale, phase); }});
+    marks.push_back({"landmark", {.landmark = true}, [](DioramaCanvas& c, const Top& top, double r, double, double,
+                                                         std::int64_t) {
+                         D::drawPublicLandmark(c, LandmarkInfo{"Old Tower"}, top.center, r);
+                     }});
+    marks.push_back({"siege", {.siegeCordon = true},
+                     [](DioramaCanvas& c, const Top& top, double r, double phase, double, std::int64_t) {
+                         D::drawSiegeCordon(c, top.outer, r, phase);
+                     }});
+    const std::optional<RangedAttackKind> kinds[] = {std::nullopt, RangedAttackKind::directionalBeam,
+                                                     RangedAttackKind::directionalBeamExplode, RangedAttackKind::mortar};
+    for (const auto& kind : kinds)
+        marks.push_back({"reticle", {.reticle = true},
+                         [kind](DioramaCanvas& c, const Top& top, double r, double phase, double, std::int64_t tier) {
+                             D::drawRangedTargetReticle(c, top.outer, top.inner, top.center, r, tier == 1, tier != 1,
+                                                        kind, phase);
+                         }});
+
+    for (const Mark& mark : marks)
+        for (const double radius : {18.0, 24.0, 48.0, 120.0, 200.0})
+            for (const double squash : {1.0, 0.4})
+                for (const std::int64_t tier : {1, 2, 3})
+                    // The widest glows: the beam emitter's at phase π / 2.8, the siphon's at π / 2.
+                    for (const auto& [phase, scale] :
+                         {std::pair{1.122, 1.0}, std::pair{1.571, 1.18}, std::pair{3.9, 1.0}, std::pair{5.3, 0.5}}) {
+                        const double side = std::ceil(2.4 * radius + 200);
+                        const QPointF center(side / 2, side / 2);
+                        Top top = topAt(center, radius);
+                        for (auto* ring : {&top.outer, &top.inner})
+                            for (QPointF& p : *ring) p.setY(center.y() + squash * (p.y() - center.y()));
+                        const double ratio = tier == 3 ? 2 : 1;
+                        const QImage image = drawn(
+                            QSize(int(side), int(side)),
+                            [&](DioramaCanvas& c) { mark.draw(c, top, radius, phase, scale, tier); }, Qt::transparent,
+                            ratio);
+                        const QRect ink = inkBox(image);
+                        if (ink.isNull()) continue;
+                        const std::string at = mark.name + " r " + std::to_string(radius) + " squash " +
+                                               std::to_string(squash) + " tier " + std::to_string(tier) + " phase " +
+                                               std::to_string(phase);
+                        ASSERT_TRUE(image.rect().adjusted(1, 1, -1, -1).contains(ink)) << "image too small: " << at;
+                        const QRectF reach =
+                            D::tileTopReach(top.outer, top.inner, center, radius, scale, mark.marks);
+                        const QRectF device(reach.topLeft() * ratio, reach.bottomRight() * ratio);
+                        EXPECT_GE(ink.left(), std::floor(device.left())) << at;
+                        EXPECT_GE(ink.top(), std::floor(device.top())) << at;
+                        EXPECT_LE(ink.right() + 1, std::ceil(device.right())) << at;
+                        EXPECT_LE(ink.bottom() + 1, std::ceil(device.bottom())) << at;
+                    }
+}
+
 } // namespace TESSAVO_FILE_LOCAL

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <atomic>
 #include <QPainter>
 
 #include "support/BoardFixture.h"
@@ -50,10 +52,27 @@ void busyWorld(BoardHost& host) {
     host.world.setTileBookmarks(bookmarks);
 }
 
+// The diorama, noting whether the home base's citadel and the reticles were drawn inside a band (a clipped
+// painter) rather than on the whole frame.
+class WatchedDiorama : public DioramaBoardDecorations {
+public:
+    void drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place, double phase) override {
+        if (painter.hasClipping()) citadelInBand = true;
+        DioramaBoardDecorations::drawHomeBaseCitadel(painter, place, phase);
+    }
+    void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
+                                 const QPointF& center, double radiusPx, bool isSource, bool isTarget,
+                                 std::optional<RangedAttackKind> kind, double phase) override {
+        if (painter.hasClipping()) reticleInBand = true;
+        DioramaBoardDecorations::drawRangedTargetReticle(painter, topOuter, topInner, center, radiusPx, isSource,
+                                                         isTarget, kind, phase);
+    }
+    std::atomic<bool> citadelInBand{false}, reticleInBand{false};
+};
+
 QImage frame(BoardHost& host, const MapProjector& projector, const QSize& logical, int ratio, int bands,
-             bool decorated) {
-    DioramaBoardDecorations diorama;
-    HexBoardCanvas canvas(host, decorated ? &diorama : nullptr);
+             HexBoardDecorations* decorations) {
+    HexBoardCanvas canvas(host, decorations);
     canvas.prepare(true);
     canvas.setBands(bands);
     QImage image(logical * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -91,16 +110,21 @@ TEST(HexBoardBands, EveryBandCountDrawsTheSerialFramePixelForPixel) {
                           {"far at pitch 45", MapCamera{host.anchor, 1500, 45, 0}, 1},
                           {"turned", MapCamera{host.anchor, 900, 40, 25}, 1},
                           {"ratio 2", MapCamera{host.anchor, 800, 32, 10}, 2}};
-    // With the diorama's props and reticles the frame falls back to one thread; without them it is drawn in bands.
+    // The diorama's props and reticles are drawn in the bands too, within the reach the diorama gives.
     for (const bool decorated : {false, true})
         for (const View& view : views) {
             const MapProjection projection(view.camera, QSizeF(size));
-            const QImage serial = frame(host, projection, size, view.ratio, 1, decorated);
-            // Band edges at 640 / n rows fall through hexes, walls and badges alike.
+            DioramaBoardDecorations diorama;
+            const QImage serial = frame(host, projection, size, view.ratio, 1, decorated ? &diorama : nullptr);
+            // Band edges at 640 / n rows fall through hexes, walls, props and badges alike.
             for (const int bands : {2, 3, 7, 16}) {
-                const QImage banded = frame(host, projection, size, view.ratio, bands, decorated);
+                WatchedDiorama watched;
+                const QImage banded = frame(host, projection, size, view.ratio, bands, decorated ? &watched : nullptr);
                 EXPECT_TRUE(banded == serial) << view.name << (decorated ? ", decorated, " : ", ") << bands
                                               << " bands: " << firstDifference(banded, serial);
+                if (decorated)
+                    EXPECT_TRUE(watched.citadelInBand && watched.reticleInBand) << view.name << ", " << bands
+                                                                                << " bands";
             }
         }
 }

@@ -98,6 +98,12 @@ void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const H
                                kind, ambientPhase);
 }
 
+std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const StructurePropPlacement& place,
+                                                            const TileTopMarks& marks) const {
+    return D::tileTopReach(polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
+                           place.structureScale, marks);
+}
+
 void DioramaBoardDecorations::drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
     TacticalOverlays::drawNeighborAndQuickPourOverlays(painter, frame);
 }

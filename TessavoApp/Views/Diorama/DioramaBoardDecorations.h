@@ -5,8 +5,9 @@
 namespace tessavo {
 
 // The board's decorations drawn by the diorama: structure props, tile markers, caravans, siphon beams, the
-// combat effects, the avatar and the floating texts. Stateless; each call wraps the painter in a diorama
-// canvas, which leaves the painter as it found it. The command and targeting overlays and the stride trail are
+// combat effects, the avatar and the floating texts. Stateless (the sprite caches it draws from are shared
+// safely), so the board's bands may draw on tile tops at once; each call wraps the painter in a diorama canvas,
+// which leaves the painter as it found it. The command and targeting overlays and the stride trail are
 // the map's own (TacticalOverlays), passed through here.
 class DioramaBoardDecorations : public HexBoardDecorations {
 public:
@@ -23,6 +24,7 @@ public:
     void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
                                  const QPointF& center, double radiusPx, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
+    std::optional<QRectF> tileTopReach(const StructurePropPlacement& place, const TileTopMarks& marks) const override;
 
     void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& frame) override;

@@ -2,6 +2,7 @@
 // ready ticks of a ranged structure.
 #include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
+#include "Views/Map/HexBoardDecorations.h"
 
 namespace tessavo::TactileDiorama3DRenderer {
 
@@ -84,6 +85,48 @@ void drawRangedReadyTicks(DioramaCanvas& canvas, Polygon topOuter, Polygon topIn
         const QPointF across = topOuter[i] - topInner[i];
         canvas.strokeLine(topInner[i] + 0.35 * across, topInner[i] + 0.82 * across, tick);
     }
+}
+
+QRectF tileTopReach(Polygon topOuter, Polygon topInner, const QPointF& center, double radiusPx, double structureScale,
+                    const TileTopMarks& marks) {
+    const auto bounds = [](Polygon polygon, const QPointF& also) {
+        double left = also.x(), right = left, top = also.y(), bottom = top;
+        for (const QPointF& p : polygon) {
+            left = std::min(left, p.x()), right = std::max(right, p.x());
+            top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+        }
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    };
+    const double r = std::isfinite(radiusPx) ? std::max(radiusPx, 0.0) : 0.0;
+    const QRectF outer = bounds(topOuter, center), inner = bounds(topInner, center);
+    QRectF reach(center, center);
+    if (marks.structure) {
+        // Every figure stands on an anchor within the tops, its sizes clamped in points: at most 24 to the left,
+        // 34 to the right, 50 up (the beam emitter's glow) and 8 down of it, scaled about the anchor by the pop-in.
+        const QRectF anchors = outer | inner;
+        const double s = std::isfinite(structureScale) ? std::max(structureScale, 0.0) : 1.0;
+        const double grow = std::max(s - 1, 0.0);
+        reach |= anchors.adjusted(-28 * s - grow * anchors.width(), -54 * s - grow * anchors.height(),
+                                  38 * s + grow * anchors.width(), 12 * s + grow * anchors.height());
+    }
+    if (marks.landmark && r >= 20) {
+        const double w = clampTo(0.22 * r, 12, 24), e = clampTo(0.18 * r, 10, 20);
+        const double base = center.y() - 0.15 * r;
+        reach |= QRectF(QPointF(center.x() - 0.7 * w - 2, base - 1.05 * e - 2),
+                        QPointF(center.x() + 0.7 * w + 2, base + 0.35 * e + 2));
+    }
+    if (marks.siegeCordon && !topOuter.empty()) {
+        const double half = std::max(0.1 * r, 4.0) / 2 + 2;
+        reach |= outer.adjusted(-half, -half, half, half);
+    }
+    if (marks.reticle && topOuter.size() == 6) {
+        // A mitred corner reaches up to twice the pen's width.
+        const double miter = 2 * std::max(0.045 * r, 1.8) + 2;
+        reach |= inner.adjusted(-miter, -miter, miter, miter);
+        const double far = 1.35 * clampTo(0.22 * r, 5.5, 14) + 3;
+        reach |= QRectF(center - QPointF(far, far), center + QPointF(far, far));
+    }
+    return reach;
 }
 
 }  // namespace tessavo::TactileDiorama3DRenderer

@@ -28,6 +28,8 @@
 
 namespace tessavo {
 
+struct TileTopMarks;
+
 // The diorama's figures and effects: stateless drawing routines over a canvas (points, y down). The board
 // calls them while it draws each frame and passes the animation engine's phases and tween lists; nothing
 // here keeps state between frames except the floating texts' sprite cache.
@@ -83,6 +85,11 @@ void drawSiegeCordon(DioramaCanvas& canvas, Polygon topOuter, double radiusPx, d
 void drawRangedTargetReticle(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
                              double radiusPx, bool isSource, bool isTarget, std::optional<RangedAttackKind> kind,
                              double ambientPhase);
+// A bound on where the tile's structure figure (at its pop-in scale), landmark, siege cordon and reticle may lay
+// ink, antialiasing included (points). It follows the size clamps of the routines; any figure whose reach grows
+// must grow it too.
+QRectF tileTopReach(Polygon topOuter, Polygon topInner, const QPointF& center, double radiusPx, double structureScale,
+                    const TileTopMarks& marks);
 void drawRangedReadyTicks(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx,
                           bool hasMortar);
 

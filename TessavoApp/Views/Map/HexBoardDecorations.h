@@ -84,6 +84,14 @@ struct StructurePropPlacement {
     double structureScale = 1;
 };
 
+// Which of the tile-top calls below one tile gets, for `tileTopReach`.
+struct TileTopMarks {
+    bool structure = false;  // the home-base citadel or an improvement's figure
+    bool landmark = false;
+    bool siegeCordon = false;
+    bool reticle = false;
+};
+
 // The avatar as the frame places it.
 struct AvatarPlacement {
     QPointF at;
@@ -119,6 +127,12 @@ public:
                                          const QPointF& /*center*/, double /*radiusPx*/, bool /*isSource*/,
                                          bool /*isTarget*/, std::optional<RangedAttackKind>,
                                          double /*ambientPhase*/) {}
+    // Where those calls may lay ink for one tile (points), or nothing when unknown. The board draws a frame in
+    // bands on several threads only where it knows how far every tile reaches: decorations that give a reach
+    // take the tile-top calls from several threads at once, each with its own painter.
+    virtual std::optional<QRectF> tileTopReach(const StructurePropPlacement&, const TileTopMarks&) const {
+        return std::nullopt;
+    }
 
     // ---- Passes after the tiles ---------------------------------------------------------------------------
     virtual void drawNeighborAndQuickPourOverlays(QPainter&, const HexBoardFrameContext&) {}

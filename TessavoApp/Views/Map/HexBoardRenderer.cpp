@@ -502,8 +502,8 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, badges[i]);
             const QRectF device = ink ? toDevice.mapRect(*ink) : QRectF();
-            // A tile whose reach only the decorations know (a prop, a reticle) would be drawn by every band in
-            // turn, which costs more than bands save: such a frame is drawn on this thread alone.
+            // A tile whose reach is unknown (decorations that do not say) would be drawn by every band in turn,
+            // which costs more than bands save: such a frame is drawn on this thread alone.
             if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom())) {
                 bandRatio = 0;
                 break;
@@ -521,12 +521,10 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         std::vector<std::pair<int, int>> flags;
         for (const ProjectedTile* tile : sorted)
             if (const auto rows = bookmarkFlagRows(*tile, toDevice)) flags.push_back(*rows);
-        std::mutex decorationsLock;
         const int height = static_cast<const QImage*>(painter.device())->height();
         const int count = bands == automaticBands ? bandsFor(height) : bands;
         drawInBands(painter, bandRatio, std::max(count, 1), flags, [&](QPainter& band, const RasterRows& rows) {
             TileDrawContext bandContext = tileContext;
-            bandContext.decorationsLock = &decorationsLock;
             bandContext.band = &rows;
             BoardRaster canvas(band);
             drawGroundLayer(canvas, ground);

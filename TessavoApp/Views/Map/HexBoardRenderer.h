@@ -6,7 +6,6 @@
 #include <QRectF>
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -135,8 +134,6 @@ struct TileDrawContext {
     std::optional<HexCoordinate> activeDragTargetHex;
     const DioramaAnimationEngine* animation = nullptr;
     HexBoardDecorations* decorations = nullptr;
-    // Held around every call to `decorations` when bands draw at once: their caches are not shared safely.
-    std::mutex* decorationsLock = nullptr;
     // The band being drawn (device rows), if any.
     const RasterRows* band = nullptr;
 };
@@ -156,7 +153,8 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
 // The device rows a tile's bookmark flag may touch, if it has one. Qt strokes its thin outline a little
 // differently under a clip, so bands are cut clear of flags and the band holding one draws it unclipped.
 std::optional<std::pair<int, int>> bookmarkFlagRows(const ProjectedTile& item, const QTransform& toDevice);
-// Where the tile pass may lay ink for a tile (points); none when decorations draw on it, whose extent is theirs.
+// Where the tile pass may lay ink for a tile (points), the decorations' marks on its top included; none when the
+// decorations draw there without saying how far.
 std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge);
 
 }  // namespace HexBoardRenderer

@@ -157,23 +157,28 @@ void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
     fillArea(canvas, shadow, body);
 }
 
-void drawProp(QPainter& p, const ProjectedTile& item, const HexRing& topOuter, const HexRing& topInner,
-              const QPointF& topCenter, const TileDrawContext& context) {
-    HexBoardDecorations* decorations = context.decorations;
-    if (!decorations) return;
-    std::unique_lock<std::mutex> guard;
-    if (context.decorationsLock) guard = std::unique_lock(*context.decorationsLock);
+StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& top, const TileDrawContext& context) {
     const PreparedHexRenderEntry& e = *item.entry;
-    const DioramaAnimationEngine& animation = *context.animation;
     StructurePropPlacement place;
-    place.topOuter = topOuter;
-    place.topInner = topInner;
-    place.center = topCenter;
+    place.topOuter = top.topOuter;
+    place.topInner = top.topInner;
+    place.center = top.topCenter;
     place.radiusPx = item.radiusPx;
     place.tier = std::clamp<std::int64_t>(e.tile.structureTier, 1, 3);
     place.isPlayerOwned = e.isPlayerOwned;
     place.isRivalOwned = e.isRivalOwned;
-    place.structureScale = animation.structureScale(e.tile.coordinate);
+    place.structureScale = context.animation->structureScale(e.tile.coordinate);
+    return place;
+}
+
+void drawProp(QPainter& p, const ProjectedTile& item, const TileTop& top, const TileDrawContext& context) {
+    HexBoardDecorations* decorations = context.decorations;
+    if (!decorations) return;
+    const PreparedHexRenderEntry& e = *item.entry;
+    const DioramaAnimationEngine& animation = *context.animation;
+    const StructurePropPlacement place = propPlacement(item, top, context);
+    const HexRing& topOuter = top.topOuter;
+    const QPointF& topCenter = top.topCenter;
     p.save();
     if (e.tile.isHomeBase) {
         decorations->drawHomeBaseCitadel(p, place, animation.ambientPhase());
@@ -502,7 +507,7 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         // The inner fill, then the bevel ring between the top polygons (the even-odd fill of both).
         canvas.fillCap(topOuter.begin(), topOuter.size(), topInner.begin(), topInner.size(), innerTerrainFillColor(e),
                        outerBevelFillColor(e));
-        if (drawsProp(item, top)) drawProp(p, item, topOuter, topInner, topCenter, context);
+        if (drawsProp(item, top)) drawProp(p, item, top, context);
     } else if (item.hoverLiftPx > 0.05 || E > 0.5) {
         fillArea(canvas, topOuter, innerTerrainFillColor(e));
     }
@@ -540,8 +545,6 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
 
     // 7. Ranged reticle.
     if ((e.isRangedSource || e.isRangedTarget) && context.decorations) {
-        std::unique_lock<std::mutex> guard;
-        if (context.decorationsLock) guard = std::unique_lock(*context.decorationsLock);
         context.decorations->drawRangedTargetReticle(p, topOuter, topInner, topCenter, r, e.isRangedSource,
                                                      e.isRangedTarget, e.rangedTargetingKind, animation.ambientPhase());
     }
@@ -659,7 +662,21 @@ std::optional<std::pair<int, int>> bookmarkFlagRows(const ProjectedTile& item, c
 std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge) {
     const PreparedHexRenderEntry& e = *item.entry;
     const TileTop top = tileTop(item);
-    if (context.decorations && (drawsProp(item, top) || e.isRangedSource || e.isRangedTarget)) return std::nullopt;
+    // What the decorations draw here reaches as far as they say; a tile with none of it is the board's alone.
+    std::optional<QRectF> marksReach;
+    if (context.decorations) {
+        TileTopMarks marks;
+        if (drawsProp(item, top)) {
+            marks.structure = e.tile.isHomeBase || e.tile.improvement.has_value();
+            marks.landmark = e.tile.landmark.has_value();
+            marks.siegeCordon = e.tile.isUnderSiege;
+        }
+        marks.reticle = e.isRangedSource || e.isRangedTarget;
+        if (marks.structure || marks.landmark || marks.siegeCordon || marks.reticle) {
+            marksReach = context.decorations->tileTopReach(propPlacement(item, top, context), marks);
+            if (!marksReach) return std::nullopt;
+        }
+    }
     double minX = top.topCenter.x(), maxX = minX, minY = top.topCenter.y(), maxY = minY;
     auto add = [&](const QPointF& p) {
         minX = std::min(minX, p.x()), maxX = std::max(maxX, p.x());
@@ -682,6 +699,7 @@ std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawCon
         }
     }
     if (badge.sprite) bounds |= badge.target.adjusted(-1, -1, 1, 1);
+    if (marksReach) bounds |= *marksReach;
     return bounds;
 }
 
