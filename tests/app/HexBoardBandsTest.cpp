@@ -71,7 +71,7 @@ public:
 };
 
 QImage frame(BoardHost& host, const MapProjector& projector, const QSize& logical, int ratio, int bands,
-             HexBoardDecorations* decorations) {
+             HexBoardDecorations* decorations, MapBoardFrame* left = nullptr) {
     HexBoardCanvas canvas(host, decorations);
     canvas.prepare(true);
     canvas.setBands(bands);
@@ -80,7 +80,8 @@ QImage frame(BoardHost& host, const MapProjector& projector, const QSize& logica
     image.fill(QColor(0xEC, 0xE8, 0xDF));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    canvas.paint(painter, QRectF(QPointF(0, 0), QSizeF(logical)), projector);
+    MapBoardFrame done = canvas.paint(painter, QRectF(QPointF(0, 0), QSizeF(logical)), projector);
+    if (left) *left = std::move(done);
     return image;
 }
 
@@ -115,11 +116,23 @@ TEST(HexBoardBands, EveryBandCountDrawsTheSerialFramePixelForPixel) {
         for (const View& view : views) {
             const MapProjection projection(view.camera, QSizeF(size));
             DioramaBoardDecorations diorama;
-            const QImage serial = frame(host, projection, size, view.ratio, 1, decorated ? &diorama : nullptr);
+            MapBoardFrame serialFrame;
+            const QImage serial =
+                frame(host, projection, size, view.ratio, 1, decorated ? &diorama : nullptr, &serialFrame);
             // Band edges at 640 / n rows fall through hexes, walls, props and badges alike.
             for (const int bands : {2, 3, 7, 16}) {
                 WatchedDiorama watched;
-                const QImage banded = frame(host, projection, size, view.ratio, bands, decorated ? &watched : nullptr);
+                MapBoardFrame bandedFrame;
+                const QImage banded =
+                    frame(host, projection, size, view.ratio, bands, decorated ? &watched : nullptr, &bandedFrame);
+                // The tiles projected and their hit shapes, worked out on the band threads, in the same order.
+                ASSERT_EQ(bandedFrame.hitShapes.size(), serialFrame.hitShapes.size()) << view.name;
+                for (std::size_t i = 0; i < serialFrame.hitShapes.size(); ++i) {
+                    const ProjectedHexHitShape &a = bandedFrame.hitShapes[i], &b = serialFrame.hitShapes[i];
+                    ASSERT_TRUE(a.coordinate == b.coordinate && a.topCenter == b.topCenter &&
+                                a.hullPoints2D == b.hullPoints2D)
+                        << view.name << ", hit shape " << i;
+                }
                 EXPECT_TRUE(banded == serial) << view.name << (decorated ? ", decorated, " : ", ") << bands
                                               << " bands: " << firstDifference(banded, serial);
                 if (decorated)

@@ -194,6 +194,8 @@ bool drawAvatar(QPainter& painter, const FrameContext& frame, const std::vector<
 // The threads that draw the bands besides the caller's: kept for the program's life, so a frame starts none.
 // More than a few bring little: the bands then wait on memory, and the map is not the program's only work.
 constexpr int maxBandThreads = 6;
+// Tiles a band thread projects at a time.
+constexpr std::size_t tilesPerChunk = 256;
 
 // The processors this program may run on: Qt counts every processor of the machine, also those the program is
 // kept off.
@@ -243,6 +245,32 @@ int bandableRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
+// Runs `work` over [0, count) in chunks of at least `chunk`, on the band threads and this one at once.
+void inChunks(std::size_t count, std::size_t chunk, const std::function<void(std::size_t, std::size_t)>& work) {
+    BandThreads& threads = bandThreads();
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    if (threads.threads() <= 1 || chunks <= 1) {
+        work(0, count);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i = next++; i < chunks; i = next++) work(i * chunk, std::min(count, (i + 1) * chunk));
+    };
+    QSemaphore finished;
+    int helpers = 0;
+    for (int i = 1; i < std::min<int>(threads.threads(), int(chunks)); ++i) {
+        if (!threads.pool().tryStart([&] {
+                run();
+                finished.release();
+            }))
+            break;
+        ++helpers;
+    }
+    run();
+    finished.acquire(helpers);
+}
+
 // Draws `draw(painter, rows)` over `count` bands of the painter's image, each on a painter of its own over the
 // same pixels, clipped to its rows and set up as `painter`, on the band threads and this one. No band edge cuts
 // through any of `whole` (device rows, first and last).
@@ -269,9 +297,8 @@ void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std:
     }
     uchar* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < bands.size(); i = next++) {
+    inChunks(bands.size(), 1, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
             const RasterRows& rows = bands[i];
             QImage view(bits, image->width(), height, stride, image->format());
             view.setDevicePixelRatio(ratio);
@@ -289,20 +316,7 @@ void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std:
             const ScopedRasterRows marked(band, rows);
             draw(band, rows);
         }
-    };
-    BandThreads& threads = bandThreads();
-    QSemaphore finished;
-    int helpers = 0;
-    for (int i = 1; i < std::min<int>(threads.threads(), int(bands.size())); ++i) {
-        if (!threads.pool().tryStart([&] {
-                work();
-                finished.release();
-            }))
-            break;
-        ++helpers;
-    }
-    work();
-    finished.acquire(helpers);
+    });
 }
 
 }  // namespace
@@ -450,10 +464,22 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     const DioramaAnimationEngine& animation = animationEngine;
     const double k = extrusionFactor(projector.camera().pitch);
 
+    // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
+    // out on the band threads too.
+    const bool spread = bands != 1;
     std::vector<ProjectedTile> projected;
     projected.reserve(entries.size());
-    for (const auto& entry : entries)
-        if (auto tile = projectEntry(entry, bounds, projector, k, animation)) projected.push_back(*tile);
+    if (spread) {
+        std::vector<std::optional<ProjectedTile>> onScreen(entries.size());
+        inChunks(entries.size(), tilesPerChunk, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) onScreen[i] = projectEntry(entries[i], bounds, projector, k, animation);
+        });
+        for (auto& tile : onScreen)
+            if (tile) projected.push_back(*tile);
+    } else {
+        for (const auto& entry : entries)
+            if (auto tile = projectEntry(entry, bounds, projector, k, animation)) projected.push_back(*tile);
+    }
 
     std::vector<const ProjectedTile*> sorted;
     sorted.reserve(projected.size());
@@ -474,16 +500,24 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     tileContext.activeDragTargetHex = viewModel.activeDragTargetHex();
     tileContext.animation = &animation;
     tileContext.decorations = decorations;
-    result.hitShapes.reserve(sorted.size());
-    for (const ProjectedTile* tile : sorted) {
-        ProjectedHexHitShape shape;
-        shape.coordinate = tile->entry->tile.coordinate;
-        shape.topCenter = {tile->centerScreen.x(), tile->centerScreen.y() - tile->hoverLiftPx - tile->totalExtrusionPx};
-        shape.isPlayerOwned = tile->entry->isPlayerOwned;
-        shape.hullPoints2D = hitHull(*tile);
-        result.hitShapes.push_back(std::move(shape));
+    result.hitShapes.resize(sorted.size());
+    const auto hitShapes = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const ProjectedTile* tile = sorted[i];
+            ProjectedHexHitShape& shape = result.hitShapes[i];
+            shape.coordinate = tile->entry->tile.coordinate;
+            shape.topCenter = {tile->centerScreen.x(),
+                               tile->centerScreen.y() - tile->hoverLiftPx - tile->totalExtrusionPx};
+            shape.isPlayerOwned = tile->entry->isPlayerOwned;
+            shape.hullPoints2D = hitHull(*tile);
+        }
+    };
+    if (spread)
+        inChunks(sorted.size(), tilesPerChunk, hitShapes);
+    else
+        hitShapes(0, sorted.size());
+    for (const ProjectedTile* tile : sorted)
         if (!ambient && holdsTopOfInterest(*tile)) ambient = true;
-    }
 
     // Everything the ground and the tiles draw from is worked out here, on this thread: the ground's lines and
     // the badges' sprites (their caches are this thread's).
