@@ -12,6 +12,7 @@
 #include "Views/Diorama/QPainterDioramaCanvas.h"
 #include "Views/Diorama/RecordingDioramaCanvas.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
+#include "support/Screenshots.h"
 
 namespace tessavo::diorama_test {
 
@@ -63,14 +64,8 @@ inline QImage drawn(const QSize& size, const std::function<void(DioramaCanvas&)>
     return image;
 }
 
-// Saves a picture under the build folder's screenshots for a person to look at; outside ctest (no folder
-// given) nothing is written, so a run from the source tree leaves it clean.
 inline void keepForViewing(const QImage& image, const QString& name) {
-    const QString screenshots = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
-    if (screenshots.isEmpty()) return;
-    const QString folder = screenshots + QStringLiteral("/diorama");
-    QDir().mkpath(folder);
-    image.save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+    test_support::saveScreenshot(image, name + QStringLiteral(".png"), QStringLiteral("diorama"));
 }
 
 }  // namespace tessavo::diorama_test

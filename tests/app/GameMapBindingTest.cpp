@@ -12,6 +12,7 @@
 #include "Views/Map/HexMapCoordinator.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Views/Map/MapSurface.h"
+#include "support/Screenshots.h"
 
 using namespace tessavo;
 using namespace tessavo::testing;
@@ -24,10 +25,7 @@ QImage frameOf(MapSurface& surface) {
     return image;
 }
 
-void saveScreenshot(const QImage& image, const QString& name) {
-    const QString dir = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty() && QDir().mkpath(dir)) image.save(dir + "/" + name);
-}
+using test_support::saveScreenshot;
 
 TEST(GameMapBinding, DrawsTheSavedWorldsBoardOverTheMapAndFollowsTheViewModel) {
     ViewModelHarness harness;

@@ -15,6 +15,7 @@
 #include "support/BoardFixture.h"
 #include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/HexBoardRenderer.h"
+#include "support/Screenshots.h"
 
 using namespace tessavo;
 using namespace tessavo::board_test;
@@ -379,8 +380,7 @@ TEST(HexBoardPixels, HostileCapOwnPerimeterAndAnUntouchedTilesBareGround) {
     const QColor paper(255, 255, 255);
     const Drawn onPaper = drawFrame(host, projector, {800, 600}, paper);
     const Drawn bare = drawFrame(host, projector, {800, 600});
-    if (const QString dir = qEnvironmentVariable("TESSAVO_SCREENSHOT_DIR"); !dir.isEmpty())
-        onPaper.image.save(dir + "/board-probes.png");
+    test_support::saveScreenshot(onPaper.image, QStringLiteral("board-probes.png"));
 
     // The hostile tile's cap ring is crimson, not its faction's green: probe the bevel ring half-way between
     // the inner and outer top rings towards the viewer (the translucent cap shows the back walls through it).

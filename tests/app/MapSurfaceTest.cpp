@@ -7,6 +7,7 @@
 #include "Platform/SettingsStore.h"
 #include "Views/Map/MapSurface.h"
 #include "Views/Map/MapTileLayer.h"
+#include "support/Screenshots.h"
 
 using namespace tessavo;
 
@@ -205,12 +206,12 @@ TEST(MapSurface, TilesAtHandAreDrawnInPerspectiveAndTintedWhenDark) {
         layer.insertTile(key, tile);
     }
     f.map->renderFrame(frame);
-    frame.save(QStringLiteral("map-tiles-light.png"));
+    test_support::saveScreenshot(frame, QStringLiteral("map-tiles-light.png"));
     const QRgb light = frame.pixel(400, 500);
     EXPECT_GT(qGray(light), 180);
     f.map->setAppearance(MapAppearance::dark);
     f.map->renderFrame(frame);
-    frame.save(QStringLiteral("map-tiles-dark.png"));
+    test_support::saveScreenshot(frame, QStringLiteral("map-tiles-dark.png"));
     EXPECT_LT(qGray(frame.pixel(400, 500)), 90);
     EXPECT_EQ(layer.requestsInFlight(), 0);  // everything was at hand
 }
