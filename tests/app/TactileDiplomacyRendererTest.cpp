@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "Views/Map/MapProjection.h"
+#include "Views/Map/SpriteShadow.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
 
 using namespace tessavo;
@@ -109,6 +110,40 @@ TEST(TactileDiplomacyRenderer, RunningAndPausedRoutesLookApart) {
     const auto runningBed = sample(running, at(bed)), pausedBed = sample(paused, at(bed));
     EXPECT_GT(runningBed[2], runningBed[0]);  // blue-grey
     EXPECT_GT(pausedBed[0], pausedBed[2]);    // brown
+}
+
+// The route's nodes and badge lay their shadows within the shape's box grown by twice the blur and 2 points,
+// every frame; that must be the shadow the whole canvas would get, pixel for pixel.
+TEST(TactileDiplomacyRenderer, ShadowsWithinTheirAreaAreTheWholeCanvasShadows) {
+    const QRectF box(101.3, 57.8, 34, 17);
+    for (const int ratio : {1, 2})
+        for (const auto& [blur, offset] : {std::pair{5.0, QPointF(0, 2)}, std::pair{5.0, QPointF(0, 1.5)},
+                                           std::pair{3.0, QPointF(0.5, 1)}}) {
+            auto shape = [&](QPainter& s) {
+                s.setPen(QPen(Qt::black, 1.2));
+                s.setBrush(Qt::black);
+                s.drawRoundedRect(box, 8.5, 8.5);
+            };
+            QImage whole(320 * ratio, 200 * ratio, QImage::Format_ARGB32_Premultiplied), within(whole);
+            for (QImage* image : {&whole, &within}) {
+                image->setDevicePixelRatio(ratio);
+                image->fill(Qt::transparent);
+            }
+            {
+                QPainter p(&whole);
+                p.setRenderHint(QPainter::Antialiasing);
+                drawSoftShadow(p, offset, blur, QColor(0, 0, 0, 166), shape);
+            }
+            {
+                QPainter p(&within);
+                p.setRenderHint(QPainter::Antialiasing);
+                const double margin = 2 * blur + 2;
+                const QRectF area = box.adjusted(-0.6, -0.6, 0.6, 0.6).translated(offset).adjusted(-margin, -margin,
+                                                                                                   margin, margin);
+                drawSoftShadowWithin(p, area, offset, blur, QColor(0, 0, 0, 166), shape);
+            }
+            EXPECT_TRUE(whole == within) << "ratio " << ratio << ", blur " << blur;
+        }
 }
 
 TEST(TactileDiplomacyRenderer, EndsComeFromProjectedTopsOrTheGround) {

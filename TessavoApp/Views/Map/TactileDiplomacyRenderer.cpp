@@ -159,16 +159,24 @@ QPolygonF hexagon(const QPointF& centre, double rx, double ry) {
     return polygon;
 }
 
+// Where a soft shadow of a shape within `bounds` can reach, blur and antialiasing included: every frame draws
+// these, so the shadow's scratch covers this alone.
+QRectF shadowArea(const QRectF& bounds, const QPointF& offset, double blur) {
+    const double margin = 2 * blur + 2;
+    return bounds.translated(offset).adjusted(-margin, -margin, margin, margin);
+}
+
 void drawTerminalNode(QPainter& p, const QPointF& at, bool paused) {
     const QPolygonF plinth = hexagon(at + QPointF(0, 1.8), 6.2, 4.712);
     const QPolygonF top = hexagon(at, 5.704, 4.34);
-    drawSoftShadow(p, QPointF(0, 1.5), 5, paused ? rgb(0.96, 0.62, 0.12, 0.70) : rgb(0.18, 0.85, 0.75, 0.85),
-                   [&](QPainter& s) {
-                       s.setPen(Qt::NoPen);
-                       s.setBrush(Qt::black);
-                       s.drawPolygon(plinth, Qt::WindingFill);
-                       s.drawPolygon(top, Qt::WindingFill);
-                   });
+    drawSoftShadowWithin(p, shadowArea(plinth.boundingRect() | top.boundingRect(), QPointF(0, 1.5), 5),
+                         QPointF(0, 1.5), 5, paused ? rgb(0.96, 0.62, 0.12, 0.70) : rgb(0.18, 0.85, 0.75, 0.85),
+                         [&](QPainter& s) {
+                             s.setPen(Qt::NoPen);
+                             s.setBrush(Qt::black);
+                             s.drawPolygon(plinth, Qt::WindingFill);
+                             s.drawPolygon(top, Qt::WindingFill);
+                         });
     p.setPen(Qt::NoPen);
     p.setBrush(rgb(0.14, 0.18, 0.24, 0.96));
     p.drawPolygon(plinth, Qt::WindingFill);
@@ -185,11 +193,12 @@ void drawStatusBadge(QPainter& p, const QPointF& m, bool paused) {
     const QPolygonF left{QPointF(m.x() - 7, m.y()), QPointF(m.x() - 3, m.y() - 3.2), QPointF(m.x() - 3, m.y() + 3.2)};
     const QPolygonF right{QPointF(m.x() + 7, m.y()), QPointF(m.x() + 3, m.y() - 3.2), QPointF(m.x() + 3, m.y() + 3.2)};
     // The badge's shadow lies under the box and everything drawn on it.
-    drawSoftShadow(p, QPointF(0, 2), 5, rgb(0, 0, 0, 0.65), [&](QPainter& s) {
-        s.setPen(QPen(Qt::black, 1.2));
-        s.setBrush(Qt::black);
-        s.drawRoundedRect(box, 8.5, 8.5);
-    });
+    drawSoftShadowWithin(p, shadowArea(box.adjusted(-0.6, -0.6, 0.6, 0.6), QPointF(0, 2), 5), QPointF(0, 2), 5,
+                         rgb(0, 0, 0, 0.65), [&](QPainter& s) {
+                             s.setPen(QPen(Qt::black, 1.2));
+                             s.setBrush(Qt::black);
+                             s.drawRoundedRect(box, 8.5, 8.5);
+                         });
     p.setBrush(rgb(0.04, 0.10, 0.15, 0.92));
     p.setPen(QPen(paused ? rgb(0.98, 0.65, 0.16, 0.92) : rgb(0.18, 0.82, 0.74, 0.95), 1.2));
     p.drawRoundedRect(box, 8.5, 8.5);
