@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Views/Map/FrameThreads.h"
 #include "Views/Map/MapTileLayer.h"
 
 namespace tessavo {
 
 namespace {
+
+// Rows a frame thread copies at a time.
+constexpr std::size_t rowsPerChunk = 64;
 
 // Pixels, from the current one on, whose coordinate stays inside the current unit cell.
 int pixelsInCell(double coordinate, double step, int remaining) {
@@ -84,17 +88,22 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
     const double cx = projection.centerMercatorX() + mercator::halfWorld;
     const double cy = mercator::halfWorld - projection.centerMercatorY();
 
+    // What each row shows is worked out here, on this thread: the tile lookup is this thread's, and the tiles it
+    // is asked for are fetched in that order. The texels are then copied on the frame threads.
+    runs_.clear();
+    rowRuns_.assign(std::size_t(height), {0, 0});
     auto groundAt = [&](double px, double py) { return projection.mercatorOffsetFor(QPointF(px / ratio, py / ratio)); };
     // Bottom rows first: they are the nearest ground, so their missing tiles are fetched first.
     for (int row = height - 1; row >= 0; --row) {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(row));
+        const std::size_t first = runs_.size();
         const double py = row + 0.5;
         const auto centre = groundAt(width / 2.0, py);
         const auto nextCentre = groundAt(width / 2.0, py + 1);
         const auto left = groundAt(0.5, py);
         const auto right = groundAt(width - 0.5, py);
         if (!left || !right || !centre) {
-            std::fill(out, out + width, groundColor);
+            runs_.push_back({0, width});
+            rowRuns_[std::size_t(row)] = {first, runs_.size()};
             continue;
         }
         const double across = std::hypot(right->x() - left->x(), right->y() - left->y()) / std::max(width - 1, 1);
@@ -115,7 +124,7 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
             const int run = std::min(pixelsInCell(u, du, remaining), pixelsInCell(v, dv, remaining));
             const double cellV = std::floor(v);
             if (cellV < 0 || cellV >= cells) {
-                std::fill(out + i, out + i + run, groundColor);
+                runs_.push_back({i, run});
                 i += run;
                 continue;
             }
@@ -124,9 +133,8 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
             if (column < 0) column += cells;
             const MapTileKey key{zoom, column, int(cellV)};
             const double fu = (u - cellU) * tileSize, fv = (v - cellV) * tileSize;
-            const QImage* image = tiles ? tiles->tile(key, true) : nullptr;
-            if (image) {
-                copyRun(out + i, run, *image, fu, fv, du * tileSize, dv * tileSize);
+            if (const QImage* image = tiles ? tiles->tile(key, true) : nullptr) {
+                runs_.push_back({i, run, image, fu, fv, du * tileSize, dv * tileSize});
             } else {
                 bool drawn = false;
                 for (int up = 1; tiles && up <= ancestorLevels && up <= zoom && !drawn; ++up) {
@@ -135,15 +143,31 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
                         const int span = 1 << up;
                         const double pu = ((key.x & (span - 1)) * tileSize + fu) / span;
                         const double pv = ((key.y & (span - 1)) * tileSize + fv) / span;
-                        copyRun(out + i, run, *coarse, pu, pv, du * tileSize / span, dv * tileSize / span);
+                        runs_.push_back({i, run, coarse, pu, pv, du * tileSize / span, dv * tileSize / span});
                         drawn = true;
                     }
                 }
-                if (!drawn) copyRun(out + i, run, fallback, fu, fv, du * tileSize, dv * tileSize);
+                if (!drawn) runs_.push_back({i, run, &fallback, fu, fv, du * tileSize, dv * tileSize});
             }
             i += run;
         }
+        rowRuns_[std::size_t(row)] = {first, runs_.size()};
     }
+
+    uchar* bits = target.bits();  // detached here, on this thread
+    const qsizetype stride = target.bytesPerLine();
+    FrameThreads::inChunks(std::size_t(height), rowsPerChunk, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row) {
+            auto* out = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride);
+            for (std::size_t r = rowRuns_[row].first; r < rowRuns_[row].second; ++r) {
+                const Run& run = runs_[r];
+                if (run.image)
+                    copyRun(out + run.start, run.count, *run.image, run.u, run.v, run.du, run.dv);
+                else
+                    std::fill(out + run.start, out + run.start + run.count, groundColor);
+            }
+        }
+    });
 }
 
 }  // namespace tessavo

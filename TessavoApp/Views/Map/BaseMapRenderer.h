@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "Views/Map/MapProjection.h"
 
 namespace tessavo {
@@ -39,10 +43,20 @@ public:
     static int zoomForFootprint(double mercatorUnitsPerPixel, int maximumZoom);
 
 private:
+    // Pixels of one row: copied from a tile (texel position and step per pixel), or the ground's colour.
+    struct Run {
+        int start = 0, count = 0;
+        const QImage* image = nullptr;
+        double u = 0, v = 0, du = 0, dv = 0;
+    };
+
     const QImage& placeholder(const BaseMapStyle& style);
 
     QImage placeholder_;
     BaseMapStyle placeholderStyle_;
+    // Worked out per frame, kept for their room.
+    std::vector<Run> runs_;
+    std::vector<std::pair<std::size_t, std::size_t>> rowRuns_;
 };
 
 }  // namespace tessavo

@@ -3,16 +3,8 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -24,6 +16,7 @@
 #include "Services/StrideLocationManager.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
+#include "Views/Map/FrameThreads.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Map/RasterRowBand.h"
@@ -191,42 +184,8 @@ bool drawAvatar(QPainter& painter, const FrameContext& frame, const std::vector<
     return true;
 }
 
-// The threads that draw the bands besides the caller's: kept for the program's life, so a frame starts none.
-// More than a few bring little: the bands then wait on memory, and the map is not the program's only work.
-constexpr int maxBandThreads = 6;
-// Tiles a band thread projects at a time.
+// Tiles a frame thread projects at a time.
 constexpr std::size_t tilesPerChunk = 256;
-
-// The processors this program may run on: Qt counts every processor of the machine, also those the program is
-// kept off.
-int usableProcessors() {
-#if defined(__linux__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-    return std::max(QThread::idealThreadCount(), 1);
-}
-
-class BandThreads {
-public:
-    BandThreads() : threads_(std::min(usableProcessors(), maxBandThreads)) {
-        pool_.setMaxThreadCount(std::max(threads_ - 1, 1));
-        pool_.setExpiryTimeout(-1);
-    }
-    QThreadPool& pool() { return pool_; }
-    // Threads in all, the caller's included.
-    int threads() const { return threads_; }
-
-private:
-    int threads_;
-    QThreadPool pool_;
-};
-
-BandThreads& bandThreads() {
-    static BandThreads threads;
-    return threads;
-}
 
 // The device pixel ratio where bands can be cut at whole logical rows, else 0: a plain premultiplied image
 // target without a clip, at full opacity, source-over and no more than a scale and a translation.
@@ -245,34 +204,8 @@ int bandableRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
-// Runs `work` over [0, count) in chunks of at least `chunk`, on the band threads and this one at once.
-void inChunks(std::size_t count, std::size_t chunk, const std::function<void(std::size_t, std::size_t)>& work) {
-    BandThreads& threads = bandThreads();
-    const std::size_t chunks = (count + chunk - 1) / chunk;
-    if (threads.threads() <= 1 || chunks <= 1) {
-        work(0, count);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t i = next++; i < chunks; i = next++) work(i * chunk, std::min(count, (i + 1) * chunk));
-    };
-    QSemaphore finished;
-    int helpers = 0;
-    for (int i = 1; i < std::min<int>(threads.threads(), int(chunks)); ++i) {
-        if (!threads.pool().tryStart([&] {
-                run();
-                finished.release();
-            }))
-            break;
-        ++helpers;
-    }
-    run();
-    finished.acquire(helpers);
-}
-
 // Draws `draw(painter, rows)` over `count` bands of the painter's image, each on a painter of its own over the
-// same pixels, clipped to its rows and set up as `painter`, on the band threads and this one. No band edge cuts
+// same pixels, clipped to its rows and set up as `painter`, on the frame threads and this one. No band edge cuts
 // through any of `whole` (device rows, first and last).
 void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std::pair<int, int>>& whole,
                  const std::function<void(QPainter&, const RasterRows&)>& draw) {
@@ -297,7 +230,7 @@ void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std:
     }
     uchar* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
-    inChunks(bands.size(), 1, [&](std::size_t first, std::size_t end) {
+    FrameThreads::inChunks(bands.size(), 1, [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
             const RasterRows& rows = bands[i];
             QImage view(bits, image->width(), height, stride, image->format());
@@ -322,7 +255,7 @@ void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std:
 }  // namespace
 
 int bandsFor(int deviceHeight) {
-    const int threads = bandThreads().threads();
+    const int threads = FrameThreads::threads();
     if (threads <= 1 || deviceHeight < 256) return 1;
     // A few bands a thread even out the uneven rows (the territory lies thick in some); each band walks every
     // tile, so not many more.
@@ -465,13 +398,13 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     const double k = extrusionFactor(projector.camera().pitch);
 
     // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
-    // out on the band threads too.
+    // out on the frame threads too.
     const bool spread = bands != 1;
     std::vector<ProjectedTile> projected;
     projected.reserve(entries.size());
     if (spread) {
         std::vector<std::optional<ProjectedTile>> onScreen(entries.size());
-        inChunks(entries.size(), tilesPerChunk, [&](std::size_t begin, std::size_t end) {
+        FrameThreads::inChunks(entries.size(), tilesPerChunk, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) onScreen[i] = projectEntry(entries[i], bounds, projector, k, animation);
         });
         for (auto& tile : onScreen)
@@ -513,7 +446,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         }
     };
     if (spread)
-        inChunks(sorted.size(), tilesPerChunk, hitShapes);
+        FrameThreads::inChunks(sorted.size(), tilesPerChunk, hitShapes);
     else
         hitShapes(0, sorted.size());
     for (const ProjectedTile* tile : sorted)
