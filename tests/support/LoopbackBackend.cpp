@@ -389,6 +389,7 @@ void LoopbackBackend::respond(QTcpSocket* socket, const LoopbackAnswer& answer, 
 LoopbackAnswer LoopbackBackend::answer(const RecordedRequest& request) {
     if (request.header("apikey") != anonKey_ || request.header("authorization") != "Bearer " + anonKey_)
         return LoopbackAnswer::json(401, Json{{"message", "Invalid API key"}});
+    if (restHandler) return restHandler(request);
     if (request.route.rfind("rpc/", 0) == 0) return answerProcedure(request, request.route.substr(4));
     const auto it = tables_.find(request.route);
     if (it == tables_.end() || it->second.missing == MissingTableStyle::schemaCache404)

@@ -115,6 +115,10 @@ public:
     std::vector<RecordedRequest> requestsTo(const std::string& route) const;
     void clearRequests() { requests_.clear(); }
 
+    // Answers every REST request with the right key in place of the built-in tables and procedures (a real
+    // database behind the double); faults still come first.
+    std::function<LoopbackAnswer(const RecordedRequest&)> restHandler;
+
     // Receives the socket of a websocket upgrade request, unread. Without a handler the upgrade goes to the
     // built-in realtime server.
     std::function<void(QTcpSocket*)> webSocketUpgradeHandler;
