@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <mutex>
 
 // The migrations of backend/ on a real PostgreSQL 15, driven by the real client: every request it makes
 // goes through the SQL the platform's REST layer generates, as the role of the public key.
@@ -168,6 +171,39 @@ TEST_F(BackendSchemaTest, ShardEventsComeBackNewestFirst) {
     EXPECT_EQ(awaitTask(live.fetchShardEvents(kShard, 10)),
               (std::vector{SupabaseShardEventRow(second), SupabaseShardEventRow(first)}));
     EXPECT_EQ(awaitTask(live.fetchShardEvents(kShard, 0)), std::vector{SupabaseShardEventRow(second)});
+}
+
+// The live transport of a subscription: its polling read (events of the shard from a moment on, oldest first)
+// hands on what another client posted.
+TEST_F(BackendSchemaTest, ASubscriptionReadsTheShardsNewEvents) {
+    SupabaseGameServiceClient watcher(liveConfig(), {clock, random, {}, {0.02, 25}});
+    std::mutex lock;
+    std::vector<RegionShardEvent> heard;
+    watcher.subscribe(kShard, [&](const RegionShardEvent& event) {
+        const std::lock_guard guard(lock);
+        if (event.eventType != "shardSyncTick") heard.push_back(event);
+    });
+    const RegionShardEvent claimed{UUID::generate(*random), Date(kTestNow + 1), kShard, HexCoordinate{-128, 320},
+                                   "Claimed", "claimWildTile", std::map<std::string, std::string>{{"hx", "3"}}};
+    awaitTask(live.publishShardEvent(claimed));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto heardSomething = [&] {
+        const std::lock_guard guard(lock);
+        return !heard.empty();
+    };
+    while (!heardSomething() && elapsed.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    watcher.disconnectAllShards();
+    const std::lock_guard guard(lock);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), claimed);
+    EXPECT_TRUE(std::any_of(backend.requests().begin(), backend.requests().end(), [](const RecordedRequest& request) {
+        return request.method == "GET" && request.route == "shard_events" && request.queryValue("created_at");
+    }));
 }
 
 TEST_F(BackendSchemaTest, DiplomacyTradeAndTurnTablesKeepTheClientsRows) {
