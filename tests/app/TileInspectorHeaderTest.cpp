@@ -66,13 +66,14 @@ TEST(InspectorHeader, BadgeByOwnerStandingAndDistance) {
              return RivalWorldHarness::rivalBorder;
          },
          "⚠️ SIEGE", "hostileCrimson"},
+        // Flag and skull without a joiner between them, as in the raiders' own announcements.
         {"raider, whatever the relation",
          [](Header& h) {
              h.vm().engine().setDiplomaticRelation(DiplomaticRelation::pact, local, "raider-horde-1");
              h.own({5, 5}, "raider-horde-1", 3);
              return HexCoordinate{5, 5};
          },
-         "🏴‍☠️ RAIDER", "hostileCrimson"},
+         "🏴☠️ RAIDER", "hostileCrimson"},
         {"wild next door", [](Header&) { return HexCoordinate{-1, 0}; }, "WILD", "textSecondary"},
         {"wild two away", [](Header&) { return HexCoordinate{-2, 0}; }, "2 AWAY", "textSecondary"},
     };

@@ -239,7 +239,7 @@ TileInspectorPresenter::Line TileInspectorPresenter::ownerOrStatusBadge() const 
     if (s->tile.isUnderSiege) return {"⚠️ SIEGE", "hostileCrimson"};
     if (s->isOwnedByPlayer) return s->tile.isHomeBase ? Line{"HOME BASE", "sovereignGold"} : Line{"YOURS", "electricCyanText"};
     if (s->isRivalOwned) {
-        if (viewModel_->engine().isRaiderFaction(s->owner)) return {"🏴‍☠️ RAIDER", "hostileCrimson"};
+        if (viewModel_->engine().isRaiderFaction(s->owner)) return {"🏴☠️ RAIDER", "hostileCrimson"};
         if (isAlly(s->relation)) return {"🛡️ ALLY", "diplomaticTeal"};
         return s->relation == DiplomaticRelation::neutral ? Line{"⚖️ NEUTRAL", "#F96934"} : Line{"⚔️ AT WAR", "hostileCrimson"};
     }
