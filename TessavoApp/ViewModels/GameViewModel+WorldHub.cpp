@@ -92,12 +92,16 @@ void GameViewModel::flyToPlayerBase(const QString& playerID) {
 std::vector<RegionShardEvent> GameViewModel::mergedShardFeed() const {
     std::vector<RegionShardEvent> merged;
     std::unordered_set<UUID> seen;
-    const auto take = [&](const std::vector<RegionShardEvent>& events) {
-        for (const auto& event : events)
-            if (seen.insert(event.id).second) merged.push_back(event);
-    };
-    take(remoteShardFeed_);
-    take(engine_->shardEventLog());
+    // The backend's echo of one of the player's own commands (it carries the command's sequence) tells again
+    // what the engine's log already holds in the player's own words: the local line stands for both.
+    const std::string ownID = ownRemotePlayerID();
+    for (const auto& event : remoteShardFeed_) {
+        const bool isOwnCommandEcho = event.payload && event.payload->contains("seqId") &&
+                                      event.payload->contains("playerID") && event.payload->at("playerID") == ownID;
+        if (!isOwnCommandEcho && seen.insert(event.id).second) merged.push_back(event);
+    }
+    for (const auto& event : engine_->shardEventLog())
+        if (seen.insert(event.id).second) merged.push_back(event);
     std::stable_sort(merged.begin(), merged.end(),
                      [](const RegionShardEvent& a, const RegionShardEvent& b) { return a.timestamp > b.timestamp; });
     return merged;

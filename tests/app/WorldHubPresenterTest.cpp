@@ -7,6 +7,7 @@
 #include "support/LoopbackBackend.h"
 #include "Views/Hub/InboxFeedPresenter.h"
 #include "Views/Hub/RegionDashboardPresenter.h"
+#include "Views/Hub/WorldHubRules.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -161,6 +162,45 @@ TEST(WorldHubFeed, MergesRemoteAndLocalOncePerEventAndShowsThe25Newest) {
     ASSERT_EQ(shown.size(), 25);
     EXPECT_EQ(shown.front().toMap()["message"].toString(), "server copy 0");
     EXPECT_TRUE(shown.front().toMap()["meta"].toString().startsWith("shard:0:0 • "));
+}
+
+// What the backend sends back about the player's own command repeats the engine's own line: it shows once, and
+// the backend's lines name known players by name, not by identity.
+TEST(WorldHubFeed, OwnCommandEchoesShowOnceAndKnownIdentitiesReadAsNames) {
+    HubFixture f;
+    auto& engine = f.vm->engine();
+    engine.registerPlayer(human("player-5e6f7a8b", "Bravo", {4, -2}));
+    const std::string own = f.vm->ownRemotePlayerID();
+    ASSERT_EQ(own, "player-0a1b2c3d");
+    auto snapshot = engine.exportSnapshot(0, 0);
+    snapshot.shardEventLog = {eventAt(3000, "Tester reinforced Hex(2, 0) to ⬡3")};
+    engine.restore(snapshot);
+
+    auto echo = eventAt(3001, own + " reinforced tile to 3 HX", HexCoordinate{2, 0});
+    echo.payload = std::map<std::string, std::string>{{"playerID", own}, {"seqId", "4"}, {"hx", "3"}};
+    auto turn = eventAt(3002, "Turn 24 advanced on shard");
+    turn.payload = std::map<std::string, std::string>{{"playerID", own}, {"turn", "24"}};
+    auto rival = eventAt(3003, "player-5e6f7a8b reinforced tile to 7 HX");
+    rival.payload = std::map<std::string, std::string>{{"playerID", "player-5e6f7a8b"}, {"seqId", "9"}};
+    auto attack = eventAt(3004, "⚔️ " + own + " attacked Hex(4, -2) (Won: true)");
+    attack.payload = std::map<std::string, std::string>{{"attackerID", own}, {"defenderID", "player-5e6f7a8b"}};
+    auto stranger = eventAt(3005, "player-99 marched +2 HX to Hex(9, 9)");
+    stranger.payload = std::map<std::string, std::string>{{"playerID", "player-99"}};
+    f.vm->setRemoteShardFeed({stranger, attack, rival, turn, echo});
+
+    std::vector<QString> shown;
+    for (const auto& entry : f.hub.feedEvents()) shown.push_back(entry.toMap()["message"].toString());
+    EXPECT_EQ(shown, (std::vector<QString>{"player-99 marched +2 HX to Hex(9, 9)", "⚔️ Tester attacked Hex(4, -2) (Won: true)",
+                                          "Bravo reinforced tile to 7 HX", "Turn 24 advanced on shard",
+                                          "Tester reinforced Hex(2, 0) to ⬡3"}));
+}
+
+TEST(WorldHubRules, FeedNamesReplaceWholeIdentitiesOnly) {
+    const std::vector<std::pair<std::string, std::string>> names{{"player-ab", "Ann"}, {"player-abc", "Cid"}};
+    EXPECT_EQ(feedMessageWithNames("player-abc met player-ab", names), "Cid met Ann");
+    EXPECT_EQ(feedMessageWithNames("player-abcd and xplayer-ab stay", names), "player-abcd and xplayer-ab stay");
+    EXPECT_EQ(feedMessageWithNames("🛡️ player-ab reinforced ally", names), "🛡️ Ann reinforced ally");
+    EXPECT_EQ(feedMessageWithNames("no one", {{"", "x"}, {"one", ""}}), "no one");
 }
 
 TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithoutOneDoesNothing) {

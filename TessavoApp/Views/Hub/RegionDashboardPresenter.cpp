@@ -268,10 +268,20 @@ QVariantList RegionDashboardPresenter::feedEvents() const {
     QVariantList list;
     if (!viewModel_) return list;
     const auto merged = viewModel_->mergedShardFeed();
+    const std::string ownID = viewModel_->ownRemotePlayerID();
+    const auto& players = viewModel_->engine().players();
     for (std::size_t i = 0; i < merged.size() && i < shownFeedEventLimit; ++i) {
         const auto& event = merged[i];
+        // The backend's lines name players by identity: the names the engine knows read better.
+        std::vector<std::pair<std::string, std::string>> names;
+        if (event.payload)
+            for (const auto& [key, id] : *event.payload) {
+                if (!key.ends_with("ID")) continue;
+                const auto found = players.find(id == ownID ? std::string(GameWorldEngine::localPlayerID) : id);
+                if (found != players.end()) names.emplace_back(id, found->second.displayName);
+            }
         list.append(QVariantMap{{"id", qs(event.id.uuidString())},
-                                {"message", qs(event.message)},
+                                {"message", qs(feedMessageWithNames(event.message, std::move(names)))},
                                 {"meta", qs(feedMetaText(event.shardID, event.timestamp))},
                                 {"hasCoordinate", event.affectedCoordinate.has_value()}});
     }

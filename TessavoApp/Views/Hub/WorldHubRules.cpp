@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cctype>
 
 namespace tessavo {
 
@@ -91,6 +92,35 @@ std::string feedMetaText(const HexShardID& shard, Date timestamp) {
     QString format = locale.timeFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1Char('s'))) format.replace(QStringLiteral("mm"), QStringLiteral("mm:ss"));
     return shard.description() + " • " + locale.toString(local.time(), format).toStdString();
+}
+
+std::string feedMessageWithNames(std::string message, std::vector<std::pair<std::string, std::string>> names) {
+    std::erase_if(names, [](const auto& entry) { return entry.first.empty() || entry.second.empty(); });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    const auto isIdentityChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    };
+    std::string out;
+    out.reserve(message.size());
+    std::size_t at = 0;
+    while (at < message.size()) {
+        const bool startsToken = at == 0 || !isIdentityChar(message[at - 1]);
+        bool replaced = false;
+        if (startsToken) {
+            for (const auto& [id, name] : names) {
+                const std::size_t end = at + id.size();
+                if (message.compare(at, id.size(), id) != 0) continue;
+                if (end < message.size() && isIdentityChar(message[end])) continue;
+                out += name;
+                at = end;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += message[at++];
+    }
+    return out;
 }
 
 std::string versionFooterText() { return "Tessavo " + std::string(AppVersion::fullDisplayWithTimestamp); }

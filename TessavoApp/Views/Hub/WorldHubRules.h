@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tessavo {
 
@@ -80,6 +81,10 @@ std::string bookmarkLocationText(const HexCoordinate& at, std::int64_t hx);
 
 // "shard:0:-1 • 14:05:09": the shard, then the event's local time of day with seconds.
 std::string feedMetaText(const HexShardID& shard, Date timestamp);
+
+// The feed line with every whole occurrence of a known identity (first of each pair) replaced by its name
+// (second); the longer identity wins where one begins another.
+std::string feedMessageWithNames(std::string message, std::vector<std::pair<std::string, std::string>> names);
 
 // "Tessavo " and the full version.
 std::string versionFooterText();
