@@ -10,6 +10,7 @@
 #include "ViewModels/GameViewModel.h"
 #include "ViewModels/ViewModelShared.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace tessavo {
@@ -170,6 +171,10 @@ QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexSha
         const bool isRecent = row && row->lastTurnAt && now.timeIntervalSince(*row->lastTurnAt) < sharedTurnClockSeconds;
         if (!isRecent) {
             advancedTurn = row ? row->currentTurn + 1 : 1;
+            // The embedded backend forgets its clock at every start and this world is its only player: its
+            // turns go on from the world's own count.
+            if (vm.serviceClient()->config().isMockTransport)
+                advancedTurn = std::max(*advancedTurn, vm.engine().currentTurn());
             try {
                 auto client = vm.serviceClient();
                 SupabaseWorldShardRow nextTurn{shard.description(), *advancedTurn, now};

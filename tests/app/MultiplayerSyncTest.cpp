@@ -297,6 +297,30 @@ TEST(ServerMultiplayerSyncConnection, TheEmbeddedMockThatForgotThePlayerKeepsThe
     EXPECT_TRUE(viewModel.hasCompletedInitialServerUpload());
 }
 
+TEST(ServerMultiplayerSyncConnection, TheEmbeddedMocksTurnClockPicksUpAtTheSavedWorldsTurn) {
+    // The in-memory backend has no clock after a start: its turns go on from the world's, not from 1.
+    LoopbackBackend backend;
+    Device device(backend, "5e6f7a8b");
+    device.seedPlayedWorld(kHomeAnchor, false);
+    GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
+    ASSERT_TRUE(viewModel.hasRegisteredPlayerOnServer());
+    auto snapshot = viewModel.engine().exportSnapshot(kHomeAnchor.latitude, kHomeAnchor.longitude);
+    snapshot.currentTurn = 23;
+    viewModel.engine().restore(snapshot);
+
+    viewModel.multiplayerSync().syncTurnAdvanceToServer();
+    waitUntilQuiet(device);
+    const HexShardID shard = viewModel.activeCanonicalShardID();
+    const auto clock = awaitTask(device.client->fetchWorldShard(shard));
+    ASSERT_TRUE(clock.has_value());
+    EXPECT_EQ(clock->currentTurn, 23);
+    std::vector<std::string> announced;
+    for (const auto& row : awaitTask(device.client->fetchShardEvents(shard, 50)))
+        if (row.eventType == std::optional<std::string>("turnAdvance")) announced.push_back(row.message);
+    EXPECT_EQ(announced, std::vector<std::string>{"Turn 23 advanced on shard"});
+    EXPECT_EQ(viewModel.engine().currentTurn(), 23);
+}
+
 TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNothingElse) {
     LoopbackBackend backend;
     Device device(backend, "0a1b2c3d");
