@@ -105,6 +105,24 @@ TestCase {
         sameColor(find(screen, "onboardingProgressSegment0").color, StandardColors.cyan)
         sameColor(find(screen, "onboardingProgressSegment1").color, Qt.rgba(1, 1, 1, 0.18))
         save(screen.window.contentItem, "first-run-welcome")
+        // Nothing of the main screen behind the flow shows around it: the placement card and the version are
+        // covered by the flow's opaque ground.
+        const image = grabImage(screen.window.contentItem)
+        const flowView = find(screen, "onboardingFlowView")
+        const flowRect = flowView.mapToItem(screen.window.contentItem, 0, 0, flowView.width, flowView.height)
+        let looked = 0
+        for (const name of ["homeBasePlacementCard", "versionWatermark"]) {
+            const item = find(screen, name)
+            for (const [x, y] of [[3, 3], [item.width - 3, 3], [3, item.height - 3], [item.width - 3, item.height - 3]]) {
+                const at = item.mapToItem(screen.window.contentItem, x, y)
+                const inFlow = at.x >= flowRect.x && at.x < flowRect.x + flowRect.width
+                               && at.y >= flowRect.y && at.y < flowRect.y + flowRect.height
+                if (inFlow) continue
+                looked += 1
+                sameColor(image.pixel(Math.round(at.x), Math.round(at.y)), find(screen, "onboardingBackdrop").color)
+            }
+        }
+        verify(looked > 0, "the placement card or the version reaches past the flow")
 
         // Safe origin: the first card pre-chosen; a tap chooses the park.
         tap(forward)
@@ -131,6 +149,10 @@ TestCase {
         tap(find(screen, "playstyleConfirmButton"))
         compare(screen.vm.selectedPlaystyle, "Builder")
         compare(screen.vm.statusBanner, "Selected Builder • Architect & Harvester")
+        // The answer shows over the sheet, where the player looks.
+        const toast = find(screen, "onboardingToast")
+        verify(toast.visible && toast.height > 0)
+        compare(findChild(toast, "toastText").text, "Selected Builder • Architect & Harvester")
 
         // Summary: what the launch founds; all four segments lit.
         tap(forward)

@@ -36,9 +36,12 @@ Item {
     }
     Component.onDestruction: flowView.presenter.endPresentation()
 
+    // The flow's own ground, opaque over the whole window: nothing of the main screen waiting behind it (the
+    // placement card, the version) shows around the flow.
     Rectangle {
+        objectName: "onboardingBackdrop"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: flowView.color
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
@@ -53,5 +56,21 @@ Item {
         height: Math.min(860, parent.height - 24)
         cornerRadius: 18
         viewModel: sheet.viewModel
+    }
+
+    // The flow's steps answer through the view model's banners ("Selected Builder • …"); the main screen's
+    // banner lane lies under the sheet, so they show here.
+    TopHUDPresenter {
+        id: banners
+        viewModel: sheet.viewModel
+    }
+    HUDToast {
+        objectName: "onboardingToast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 28
+        maximumWidth: Math.min(420, parent.width - 32)
+        shown: sheet.presented && banners.showsToast
+        text: banners.toastText
+        isError: banners.toastIsError
     }
 }
