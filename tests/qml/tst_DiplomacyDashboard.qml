@@ -59,6 +59,13 @@ TestCase {
         const root = openDashboard()
         compare(find(root, "overviewNeighbors").text, "1 Neighbors")
         compare(find(root, "statTrust").Accessible.name, "Trust ⚖️0")
+        // The four statistics share the row equally, each title whole on its line.
+        const share = find(root, "statTradeRoutes").width
+        for (const name of ["statTradeRoutes", "statAllies", "statAtWar", "statTrust"]) {
+            const stat = find(root, name)
+            verify(Math.abs(stat.width - share) <= 1, name + " is " + stat.width + " wide, not " + share)
+            verify(!findChild(stat, "statTitle").truncated, name + " cuts its title")
+        }
         const card = find(root, "factionCard_player-rival")
         compare(findChild(card, "factionName").text, "Rival Realm")
         compare(findChild(card, "relationPill").text, "NEUTRAL")

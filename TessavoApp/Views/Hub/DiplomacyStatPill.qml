@@ -13,6 +13,9 @@ ColumnLayout {
 
     Layout.fillWidth: true
     Layout.preferredWidth: 1
+    // Unbounded: a column layout is otherwise no wider than its widest child, and the title's width follows
+    // the pill's, so the four would shrink to their values and cut their titles.
+    Layout.maximumWidth: Number.POSITIVE_INFINITY
     spacing: 3
     Accessible.role: Accessible.StaticText
     Accessible.name: title + " " + value
@@ -35,6 +38,7 @@ ColumnLayout {
         }
     }
     Text {
+        objectName: "statTitle"
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: pill.width
         text: pill.title
