@@ -30,6 +30,11 @@ TestCase {
         }
     }
 
+    Component {
+        id: mainComponent
+        Main { visible: true }
+    }
+
     function initTestCase() { testControl.setMotionEnabled(false) }
     function cleanupTestCase() { testControl.setMotionEnabled(true) }
     function cleanup() {
@@ -69,6 +74,34 @@ TestCase {
         waitForRendering(host)
         scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
         waitForRendering(host)
+    }
+
+    // On the main screen the hub hides the map: its margins and its Inbox show the canvas, not what lies behind.
+    function test_theHubOverTheMapIsOpaque() {
+        testControl.setSavedWorldInPlay(true)
+        testControl.forgetSavedInbox()
+        const window = createTemporaryObject(mainComponent, testCase, { width: 1280, height: 800 })
+        verify(window !== null)
+        const view = findChild(window.contentItem, "mainGameView")
+        testControl.setServerBootState(view.viewModel, "connected", "")
+        testControl.advance(1.3)
+        view.viewModel.isShowingDisplayNamePrompt = false
+        view.viewModel.isShowingRegionSheet = true
+        waitForRendering(window.contentItem)
+        mouseClick(find(window.contentItem, "hubSectionInbox"))
+        verify(find(window.contentItem, "inboxEmptyState").visible)
+        waitForRendering(window.contentItem)
+        const image = grabImage(window.contentItem)
+        const sheet = find(window.contentItem, "regionDashboardSheet")
+        const empty = find(window.contentItem, "inboxEmptyState")
+        const points = [[sheet, -8, sheet.height / 2], [sheet, sheet.width + 8, sheet.height / 2],
+                        [sheet, sheet.width / 2, sheet.height + 8], [empty, -30, empty.height / 2]]
+        for (const [item, x, y] of points) {
+            const at = item.mapToItem(window.contentItem, x, y)
+            const color = image.pixel(Math.round(at.x), Math.round(at.y))
+            verify(Qt.colorEqual(color, TessavoPalette.canvasBackground), color + " at " + at + " is not the canvas")
+        }
+        save(window.contentItem, "hub-inbox-over-the-map")
     }
 
     function test_sectionsTabsBadgesAndAFreshSectionPerPresentation() {

@@ -18,6 +18,14 @@ Item {
         sheet.viewModel.isShowingInboxSheet = false
     }
 
+    // The canvas behind everything, out to the sheet's edges: nothing of the map shows through.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -16
+        anchors.topMargin: -52
+        radius: 18
+        color: TessavoPalette.canvasBackground
+    }
     Text {
         objectName: "inboxTitle"
         y: -40

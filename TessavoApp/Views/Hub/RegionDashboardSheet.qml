@@ -25,6 +25,14 @@ Item {
     }
     Component.onCompleted: dashboard.appeared()
 
+    // The canvas behind everything, out to the sheet's edges: nothing of the map shows through.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -16
+        anchors.topMargin: -52
+        radius: 18
+        color: TessavoPalette.canvasBackground
+    }
     Text {
         objectName: "worldHubTitle"
         y: -40
