@@ -77,7 +77,9 @@ PostgresCluster* PostgresCluster::start(std::string& whyNot) {
         return nullptr;
     }
     auto cluster = std::unique_ptr<PostgresCluster>(new PostgresCluster());
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessavo-pg.XXXXXX").string();
+    // As root the folder must be reachable by the server's user, which a private TMPDIR may not be.
+    const std::filesystem::path base = ::geteuid() == 0 ? "/tmp" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tessavo-pg.XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         whyNot = "cannot create a temporary folder";
         return nullptr;
