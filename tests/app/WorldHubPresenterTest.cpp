@@ -197,10 +197,10 @@ TEST(WorldHubFeed, OwnCommandEchoesShowOnceAndKnownIdentitiesReadAsNames) {
 
 TEST(WorldHubRules, FeedNamesReplaceWholeIdentitiesOnly) {
     const std::vector<std::pair<std::string, std::string>> names{{"player-ab", "Ann"}, {"player-abc", "Cid"}};
-    EXPECT_EQ(feedMessageWithNames("player-abc met player-ab", names), "Cid met Ann");
-    EXPECT_EQ(feedMessageWithNames("player-abcd and xplayer-ab stay", names), "player-abcd and xplayer-ab stay");
-    EXPECT_EQ(feedMessageWithNames("🛡️ player-ab reinforced ally", names), "🛡️ Ann reinforced ally");
-    EXPECT_EQ(feedMessageWithNames("no one", {{"", "x"}, {"one", ""}}), "no one");
+    EXPECT_EQ(worldhub::feedMessageWithNames("player-abc met player-ab", names), "Cid met Ann");
+    EXPECT_EQ(worldhub::feedMessageWithNames("player-abcd and xplayer-ab stay", names), "player-abcd and xplayer-ab stay");
+    EXPECT_EQ(worldhub::feedMessageWithNames("🛡️ player-ab reinforced ally", names), "🛡️ Ann reinforced ally");
+    EXPECT_EQ(worldhub::feedMessageWithNames("no one", {{"", "x"}, {"one", ""}}), "no one");
 }
 
 TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithoutOneDoesNothing) {
