@@ -64,7 +64,7 @@ TestCase {
         for (const name of ["statTradeRoutes", "statAllies", "statAtWar", "statTrust"]) {
             const stat = find(root, name)
             verify(Math.abs(stat.width - share) <= 1, name + " is " + stat.width + " wide, not " + share)
-            verify(!findChild(stat, "statTitle").truncated, name + " cuts its title")
+            verify(!findChild(stat, "statTitle").truncated, name + " cuts its title: " + stat.width + " " + findChild(stat, "statTitle").width + " " + findChild(stat, "statTitle").implicitWidth)
         }
         const card = find(root, "factionCard_player-rival")
         compare(findChild(card, "factionName").text, "Rival Realm")

@@ -13,8 +13,8 @@ ColumnLayout {
 
     Layout.fillWidth: true
     Layout.preferredWidth: 1
-    // Unbounded: a column layout is otherwise no wider than its widest child, and the title's width follows
-    // the pill's, so the four would shrink to their values and cut their titles.
+    // Unbounded: a column layout is otherwise no wider than its widest child, so the four would shrink to
+    // their values and cut their titles.
     Layout.maximumWidth: Number.POSITIVE_INFINITY
     spacing: 3
     Accessible.role: Accessible.StaticText
@@ -39,8 +39,8 @@ ColumnLayout {
     }
     Text {
         objectName: "statTitle"
-        Layout.alignment: Qt.AlignHCenter
-        Layout.maximumWidth: pill.width
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
         text: pill.title
         font: TessavoTypography.microBadge
         color: TessavoPalette.textSecondary
