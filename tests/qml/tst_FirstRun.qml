@@ -119,7 +119,11 @@ TestCase {
                                && at.y >= flowRect.y && at.y < flowRect.y + flowRect.height
                 if (inFlow) continue
                 looked += 1
-                sameColor(image.pixel(Math.round(at.x), Math.round(at.y)), find(screen, "onboardingBackdrop").color)
+                const seen = image.pixel(Math.round(at.x), Math.round(at.y))
+                const ground = find(screen, "onboardingBackdrop").color
+                // The grabbed pixel carries 8 bits a channel.
+                verify(Math.abs(seen.r - ground.r) < 0.01 && Math.abs(seen.g - ground.g) < 0.01
+                       && Math.abs(seen.b - ground.b) < 0.01, seen + " at " + at + " is not the flow's ground")
             }
         }
         verify(looked > 0, "the placement card or the version reaches past the flow")

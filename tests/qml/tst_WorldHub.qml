@@ -99,7 +99,10 @@ TestCase {
         for (const [item, x, y] of points) {
             const at = item.mapToItem(window.contentItem, x, y)
             const color = image.pixel(Math.round(at.x), Math.round(at.y))
-            verify(Qt.colorEqual(color, TessavoPalette.canvasBackground), color + " at " + at + " is not the canvas")
+            const canvas = TessavoPalette.canvasBackground
+            // The grabbed pixel carries 8 bits a channel.
+            verify(Math.abs(color.r - canvas.r) < 0.01 && Math.abs(color.g - canvas.g) < 0.01
+                   && Math.abs(color.b - canvas.b) < 0.01, color + " at " + at + " is not the canvas")
         }
         save(window.contentItem, "hub-inbox-over-the-map")
     }
