@@ -2,6 +2,7 @@
 
 #include "ViewModels/GameViewModel.h"
 
+#include "AI/AIRivalEngine.h"
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Foundation/Clock.h"
@@ -42,6 +43,9 @@ std::optional<std::string> validatedName(const SettingsStore& settings, const ch
 std::shared_ptr<GameWorldEngine> makeScreenEngine(const GameViewModelEnvironment& environment) {
     GameWorldEngineServices services;
     services.clock = environment.clock;
+    // Without them the computer factions never take a turn: on the embedded backend a raider camp would stand
+    // still out of sight, never fortifying, marching or raiding.
+    services.computerFactions = AIRivalEngine::computerFactions();
     return std::make_shared<GameWorldEngine>(false, 2, std::move(services));
 }
 

@@ -94,6 +94,24 @@ TEST(GameViewModelStartup, TheBackendSettingsDecideWhetherTheEngineIsAuthoritati
     EXPECT_FALSE(vm.serviceClient()->config().isMockTransport);
 }
 
+// The screen's own engine (the program's): on the embedded backend the computer factions take their turns, so
+// a raider camp founded out of sight fortifies and marches towards the player.
+TEST(GameViewModelStartup, TheScreensEngineGivesTheComputerFactionsTheirTurns) {
+    ViewModelHarness harness;
+    GameViewModel vm(nullptr, ViewModelHarness::mockClient(), harness.environment());
+    GameWorldEngine& engine = vm.engine();
+    ASSERT_FALSE(engine.isAuthoritativeMultiplayerClient());
+    engine.setupSoloPlayerWorld({.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = harness.clock->now()});
+    const auto horde = engine.spawnRaiderFactionNearby(std::nullopt, 1, 1, harness.clock->now());
+    ASSERT_TRUE(horde.has_value());
+    ASSERT_EQ(engine.ownedTiles(horde->id).size(), 1u);
+    harness.clock->advance(60);
+    engine.processTurn();
+    harness.clock->advance(60);
+    engine.processTurn();
+    EXPECT_GT(engine.ownedTiles(horde->id).size(), 1u);
+}
+
 TEST(GameViewModelStartup, RestoresTheSavedWorldOnAHexCentreAndCatchesUp) {
     ViewModelHarness harness;
     harness.saveSoloWorld({40.13, 3.0});
