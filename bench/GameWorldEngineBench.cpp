@@ -68,20 +68,28 @@ void runOnFreshCopies(benchmark::State& state, const PreparedWorld& world, Body&
 void tileCounters(benchmark::State& state, const GameWorldEngine& engine) {
     state.counters["tiles"] = static_cast<double>(engine.tiles().size());
     std::size_t owned = 0;
-    for (const auto& [id, coordinates] : engine.ownedCoordinatesByOwner()) owned += coordinates.size();
+    std::size_t raiders = 0;
+    for (const auto& [id, coordinates] : engine.ownedCoordinatesByOwner()) {
+        owned += coordinates.size();
+        if (engine.isRaiderFaction(id)) raiders += coordinates.size();
+    }
     state.counters["owned"] = static_cast<double>(owned);
+    state.counters["factions"] = static_cast<double>(engine.aiFactions().size());
+    state.counters["raiderShare"] = owned == 0 ? 0.0 : static_cast<double>(raiders) / static_cast<double>(owned);
 }
 
 // One full turn of the seeded demonstration world (computer factions, raiders, springs and siphons run
-// here) at turn 10, 100 and 300 (goal: 2, 3 and 5 ms).
+// here) at turn 10, 100, 300, 600 and 1,000 (goal at 10, 300 and 1,000: 0.5, 3 and 10 ms).
 void BM_DemonstrationTurn(benchmark::State& state) {
     const PreparedWorld& world = demonstrationWorldAtTurn(state.range(0));
     runOnFreshCopies(state, world, [](GameWorldEngine& engine) { engine.processTurn(); });
     tileCounters(state, *world.engine);
 }
-BENCHMARK(BM_DemonstrationTurn)->ArgName("turn")->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemonstrationTurn)->ArgName("turn")->Arg(10)->Arg(100)->Arg(300)->Arg(600)->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
-// A player back after an hour: 60 turns caught up at once from turn 300 (goal: 300 ms).
+// A player back after an hour: 60 turns caught up at once from turn 300, 600 and 1,000 (goal at 300 and
+// 1,000: 150 and 600 ms).
 void BM_DemonstrationCatchUp60(benchmark::State& state) {
     const PreparedWorld& world = demonstrationWorldAtTurn(state.range(0));
     runOnFreshCopies(state, world, [](GameWorldEngine& engine) {
@@ -89,7 +97,12 @@ void BM_DemonstrationCatchUp60(benchmark::State& state) {
     });
     tileCounters(state, *world.engine);
 }
-BENCHMARK(BM_DemonstrationCatchUp60)->ArgName("turn")->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemonstrationCatchUp60)
+    ->ArgName("turn")
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 // The turn of an authoritative client whose player owns 5,000 tiles (goal: 2 ms), and the same world with
 // every step run here.
