@@ -8,12 +8,15 @@
 #include "Engine/EngineSupport.h"
 #include "Engine/GameEngineError.h"
 #include "Engine/GameWorldEngine.h"
+#include "Foundation/Numbers.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tessavo {
 
@@ -24,17 +27,82 @@ constexpr std::int64_t weakTileHX = 1;
 
 using ai::attempt;
 
-// HexCoordinate::distance written out, so that the scan over every prey tile stays in this loop.
-std::int64_t distanceToNearest(const HexCoordinate& from, const std::vector<HexCoordinate>& targets) {
-    std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
-    for (const auto& target : targets) {
-        const std::int64_t dq = std::llabs(from.q - target.q);
-        const std::int64_t dr = std::llabs(from.r - target.r);
-        const std::int64_t ds = std::llabs(from.s() - target.s());
-        nearest = std::min(nearest, std::max({dq, dr, ds}));
+// The prey's coordinates in square buckets of the axial grid, so that the nearest one is found by searching
+// outward from a hex, bucket ring by bucket ring, instead of measuring every prey tile.
+class PreyIndex {
+public:
+    explicit PreyIndex(std::vector<HexCoordinate> prey) : coordinates_(std::move(prey)) {
+        if (coordinates_.empty()) return;
+        std::int64_t minQ = std::numeric_limits<std::int64_t>::max(), maxQ = std::numeric_limits<std::int64_t>::min();
+        std::int64_t minR = minQ, maxR = maxQ;
+        for (const auto& c : coordinates_) {
+            minQ = std::min(minQ, bucketOf(c.q));
+            maxQ = std::max(maxQ, bucketOf(c.q));
+            minR = std::min(minR, bucketOf(c.r));
+            maxR = std::max(maxR, bucketOf(c.r));
+        }
+        minBucketQ_ = minQ;
+        minBucketR_ = minR;
+        widthQ_ = maxQ - minQ + 1;
+        widthR_ = maxR - minR + 1;
+        // Counting sort into the buckets.
+        starts_.assign(static_cast<std::size_t>(widthQ_ * widthR_) + 1, 0);
+        for (const auto& c : coordinates_) ++starts_[slot(c) + 1];
+        for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+        sorted_.resize(coordinates_.size());
+        std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (const auto& c : coordinates_) sorted_[next[slot(c)]++] = c;
     }
-    return nearest;
-}
+
+    bool empty() const { return coordinates_.empty(); }
+
+    // The hex distance to the nearest prey tile; the largest value when there is none.
+    std::int64_t distanceToNearest(const HexCoordinate& from) const {
+        std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+        if (coordinates_.empty()) return nearest;
+        const std::int64_t bq = bucketOf(from.q) - minBucketQ_;
+        const std::int64_t br = bucketOf(from.r) - minBucketR_;
+        const std::int64_t lastRing = std::max({std::llabs(bq), std::llabs(bq - (widthQ_ - 1)), std::llabs(br),
+                                                std::llabs(br - (widthR_ - 1))});
+        for (std::int64_t ring = 0; ring <= lastRing; ++ring) {
+            // Every hex of a bucket `ring` buckets away along q or r is at least this far along that axis.
+            if (ring >= 1 && (ring - 1) * bucketSize + 1 >= nearest) break;
+            for (std::int64_t dq = -ring; dq <= ring; ++dq) {
+                const std::int64_t q = bq + dq;
+                if (q < 0 || q >= widthQ_) continue;
+                const bool edge = dq == -ring || dq == ring;
+                for (std::int64_t dr = -ring; dr <= ring; dr += edge ? 1 : std::max<std::int64_t>(2 * ring, 1)) {
+                    const std::int64_t r = br + dr;
+                    if (r < 0 || r >= widthR_) continue;
+                    const std::size_t bucket = static_cast<std::size_t>(q * widthR_ + r);
+                    for (std::uint32_t i = starts_[bucket]; i < starts_[bucket + 1]; ++i) {
+                        const HexCoordinate& target = sorted_[i];
+                        const std::int64_t dQ = std::llabs(from.q - target.q);
+                        const std::int64_t dR = std::llabs(from.r - target.r);
+                        const std::int64_t dS = std::llabs(from.s() - target.s());
+                        nearest = std::min(nearest, std::max({dQ, dR, dS}));
+                    }
+                }
+            }
+        }
+        return nearest;
+    }
+
+private:
+    static constexpr std::int64_t bucketSize = 8;
+    static std::int64_t bucketOf(std::int64_t axial) { return floorDiv(axial, bucketSize); }
+    std::size_t slot(const HexCoordinate& c) const {
+        return static_cast<std::size_t>((bucketOf(c.q) - minBucketQ_) * widthR_ + (bucketOf(c.r) - minBucketR_));
+    }
+
+    std::vector<HexCoordinate> coordinates_;
+    std::vector<HexCoordinate> sorted_;
+    std::vector<std::uint32_t> starts_;
+    std::int64_t minBucketQ_ = 0;
+    std::int64_t minBucketR_ = 0;
+    std::int64_t widthQ_ = 0;
+    std::int64_t widthR_ = 0;
+};
 
 // The faction's coordinates by q, then r, as the turn's step found them.
 std::vector<HexCoordinate> ownedCoordinatesOf(const GameWorldEngine& engine, const std::string& factionID) {
@@ -59,9 +127,15 @@ bool isRaiderPrey(GameWorldEngine& engine, const std::string& hordeID, const std
            engine.aiFactions().count(owner) != 0;
 }
 
-void reinforceWeakTiles(GameWorldEngine& engine, const std::string& factionID, const std::vector<HexTile>& tiles,
+// A tile as the turn's step found it: where, and how much HX it held.
+struct TileHX {
+    HexCoordinate coordinate;
+    std::int64_t hx = 0;
+};
+
+void reinforceWeakTiles(GameWorldEngine& engine, const std::string& factionID, const std::vector<TileHX>& tiles,
                         std::int64_t& budget) {
-    for (const HexTile& tile : tiles) {
+    for (const TileHX& tile : tiles) {
         if (budget <= 0) break;
         if (tile.hx > weakTileHX || tile.hx >= engine.maxTileHXCapacity(tile.coordinate, factionID)) continue;
         if (attempt([&] { engine.reinforceTile(factionID, tile.coordinate, 1); })) budget -= 1;
@@ -74,23 +148,32 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
                                          GameWorldEngine& engine) {
     const auto found = engine.players().find(factionID);
     if (found == engine.players().end()) return;
-    const PlayerState player = found->second;
-    const std::vector<HexTile> tiles = engine.ownedTiles(factionID);
+    const std::int64_t balance = found->second.hxBalance;
 
     if (archetype == AIArchetype::raiderHorde) {
+        // Coordinates and HX only: a horde holds most of the land late in a game.
+        std::vector<TileHX> ranked;
+        std::vector<std::int64_t> distances;
+        for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID))
+            ranked.push_back({at, engine.tiles().find(at)->second.hx});
         engine.grantBonusHX(RaiderTuning::raiderBonusHXPerTick, factionID);
         std::int64_t budget = engine.players().at(factionID).hxBalance;
 
         // Nearest the prey first (no prey: all equally far), then the richer stack, then q, r.
-        const std::vector<HexCoordinate> prey = raiderTargetCoordinates(factionID, engine);
-        std::vector<std::pair<std::int64_t, HexTile>> ranked;
-        for (const HexTile& tile : tiles) ranked.emplace_back(distanceToNearest(tile.coordinate, prey), tile);
-        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-            return std::make_tuple(a.first, -a.second.hx, a.second.coordinate.q, a.second.coordinate.r) <
-                   std::make_tuple(b.first, -b.second.hx, b.second.coordinate.q, b.second.coordinate.r);
+        const PreyIndex prey(raiderTargetCoordinates(factionID, engine));
+        std::vector<std::size_t> order(ranked.size());
+        distances.reserve(ranked.size());
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            order[i] = i;
+            distances.push_back(prey.distanceToNearest(ranked[i].coordinate));
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return std::make_tuple(distances[a], -ranked[a].hx, ranked[a].coordinate.q, ranked[a].coordinate.r) <
+                   std::make_tuple(distances[b], -ranked[b].hx, ranked[b].coordinate.q, ranked[b].coordinate.r);
         });
-        std::vector<HexTile> ordered;
-        for (auto& entry : ranked) ordered.push_back(std::move(entry.second));
+        std::vector<TileHX> ordered;
+        ordered.reserve(order.size());
+        for (const std::size_t i : order) ordered.push_back(ranked[i]);
         reinforceWeakTiles(engine, factionID, ordered, budget);
 
         if (budget >= 1 && !ordered.empty()) {
@@ -102,6 +185,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         return;
     }
 
+    const std::vector<HexTile> tiles = engine.ownedTiles(factionID);
     if (archetype == AIArchetype::defensiveHermit) {
         const std::int64_t markets = engine.ownedStructureCount(RegionalImprovement::market, factionID);
         const std::int64_t marketThresholdHX = markets == 0 ? 6 : markets == 1 ? 8 : 10;
@@ -110,7 +194,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
             if (attempt([&] { engine.buildImprovement(factionID, tile.coordinate, RegionalImprovement::market); }))
                 engine.recordPlayerActivity(factionID);
         }
-        if (player.hxBalance > 0) {
+        if (balance > 0) {
             for (const HexTile& tile : tiles) {
                 if (tile.hx > weakTileHX) continue;
                 if (attempt([&] { engine.upgradeTile(factionID, tile.coordinate, 0, 1, 1); }))
@@ -119,8 +203,11 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         }
     }
 
-    std::int64_t budget = player.hxBalance;
-    reinforceWeakTiles(engine, factionID, tiles, budget);
+    std::int64_t budget = balance;
+    std::vector<TileHX> weak;
+    weak.reserve(tiles.size());
+    for (const HexTile& tile : tiles) weak.push_back({tile.coordinate, tile.hx});
+    reinforceWeakTiles(engine, factionID, weak, budget);
 }
 
 void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& factionID, AIArchetype archetype,
@@ -250,7 +337,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
                                        engine.now());
     }
 
-    const std::vector<HexCoordinate> prey = raiderTargetCoordinates(factionID, engine);
+    const PreyIndex prey(raiderTargetCoordinates(factionID, engine));
     if (prey.empty()) return;
     // Read in place: a refused claim changes nothing, and the first success ends the step.
     for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
@@ -259,7 +346,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         for (const auto& neighbour : at.neighbors()) {
             const HexTile& candidate = engine.tileRef(neighbour);
             if (!isWildTile(candidate) || candidate.landmark) continue;
-            const std::tuple<std::int64_t, std::int64_t, std::int64_t> rank{distanceToNearest(neighbour, prey),
+            const std::tuple<std::int64_t, std::int64_t, std::int64_t> rank{prey.distanceToNearest(neighbour),
                                                                              neighbour.q, neighbour.r};
             if (!best || rank < *best) best = rank;
         }

@@ -29,12 +29,10 @@ AIArchetype archetypeOf(const GameWorldEngine& engine, const std::string& factio
     return faction != engine.aiFactions().end() ? faction->second.archetype : defaultArchetype(factionID);
 }
 
-// HX on the tiles plus the reserve; the sum saturates, since a world may hold any number of tiles.
+// HX on the tiles plus the reserve; the sum saturates, since a world may hold any number of tiles. The tile
+// part is kept by the tile store as tiles change, not walked per contact.
 std::int64_t standingPower(const GameWorldEngine& engine, const std::string& playerID) {
-    std::int64_t power = 0;
-    const auto& owners = engine.ownedCoordinatesByOwner();
-    if (const auto owned = owners.find(playerID); owned != owners.end())
-        for (const auto& coordinate : owned->second) power = saturatingAdd(power, engine.tiles().find(coordinate)->second.hx);
+    std::int64_t power = engine.ownedTileHXTotal(playerID);
     if (const auto player = engine.players().find(playerID); player != engine.players().end())
         power = saturatingAdd(power, player->second.hxBalance);
     return power;

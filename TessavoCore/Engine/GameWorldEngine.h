@@ -255,6 +255,8 @@ public:
     }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
     std::size_t ownedTileCount(const std::string& playerID) const;
+    // The HX on the player's tiles, summed with saturation; kept up to date as tiles change.
+    std::int64_t ownedTileHXTotal(const std::string& playerID) const { return tiles_.ownedHXTotal(playerID); }
     // Owned tiles at distance 1, strongest stack first (HX, then HX + attack; ties keep q, r order).
     std::vector<HexTile> adjacentOwnedTiles(const std::string& playerID, const HexCoordinate& to) const;
 
@@ -706,10 +708,12 @@ private:
     // The latest encircled pockets and what they were worked out from: the tiles' ownership and the
     // relations (alliances open a pocket). Working them out again from the same would read the same tiles
     // (all stored by then) and give the same pockets.
+    // The pockets of each territory, kept until a change of owner touches the territory or the relations
+    // change; `pockets` is their union.
     struct PocketCache {
-        std::uint64_t ownershipVersion = 0;
         std::map<std::string, DiplomaticRelation> relations;
         std::map<std::string, DiplomaticRelation> pairwiseRelations;
+        std::unordered_map<std::string, std::vector<HexCoordinate>> byOwner;
         std::set<HexCoordinate> pockets;
     };
     std::optional<PocketCache> pocketCache_;

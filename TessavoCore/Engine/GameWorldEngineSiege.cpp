@@ -17,20 +17,46 @@ constexpr std::int64_t tendedHomeDistance = 2;
 } // namespace
 
 std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
-    if (pocketCache_ && pocketCache_->ownershipVersion == tiles_.ownershipVersion() &&
-        pocketCache_->relations == world_.diplomaticRelations &&
-        pocketCache_->pairwiseRelations == world_.pairwiseDiplomaticRelations)
-        return pocketCache_->pockets;
+    // A territory's pockets depend on its own tiles, the owners of the hexes around it and the relations
+    // only, so a turn works out again just the territories that a change of owner touched.
+    const TileStore::OwnershipChanges& changes = tiles_.takeOwnershipChanges();
+    const bool everything = !pocketCache_ || changes.whole || pocketCache_->relations != world_.diplomaticRelations ||
+                            pocketCache_->pairwiseRelations != world_.pairwiseDiplomaticRelations;
+    if (!everything && changes.coordinates.empty() && changes.owners.empty()) return pocketCache_->pockets;
+
+    if (everything) {
+        pocketCache_ = PocketCache{world_.diplomaticRelations, world_.pairwiseDiplomaticRelations, {}, {}};
+    }
+    PocketCache& cache = *pocketCache_;
     // Reading border hexes may store new wild tiles; those belong to no one, so the owner index stays as it is.
     const auto& owners = tiles_.ownersIndex();
-    std::set<HexCoordinate> encircled;
+    std::unordered_set<std::string> touched(changes.owners.begin(), changes.owners.end());
+    for (const auto& coordinate : changes.coordinates)
+        for (const auto& neighbour : coordinate.neighbors())
+            if (const HexTile* tile = tiles_.find(neighbour))
+                if (const std::string* owner = ownerOf(*tile)) touched.insert(*owner);
+    for (auto it = cache.byOwner.begin(); it != cache.byOwner.end();) {
+        if (!owners.count(it->first) || touched.count(it->first))
+            it = cache.byOwner.erase(it);
+        else
+            ++it;
+    }
 
+    // In the owner index's order, as a pass over every territory would read (and store) border hexes.
+    std::unordered_set<HexCoordinate> visited;
+    std::unordered_set<HexCoordinate> borderSeen;
+    std::vector<HexCoordinate> pocket;
+    std::vector<HexCoordinate> border;
+    std::deque<HexCoordinate> queue;
     for (const auto& [owner, territory] : owners) {
-        std::unordered_set<HexCoordinate> visited;
+        if (!everything && !touched.count(owner)) continue;
+        std::vector<HexCoordinate>& encircled = cache.byOwner[owner];
+        encircled.clear();
+        visited.clear();
         for (const auto& start : territory) {
             if (visited.count(start)) continue;
-            std::vector<HexCoordinate> pocket;
-            std::deque<HexCoordinate> queue{start};
+            pocket.clear();
+            queue.assign(1, start);
             visited.insert(start);
             while (!queue.empty()) {
                 const HexCoordinate current = queue.front();
@@ -43,8 +69,8 @@ std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
 
             // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
             // border is the neighbours outside the territory.
-            std::vector<HexCoordinate> border;
-            std::unordered_set<HexCoordinate> borderSeen;
+            border.clear();
+            borderSeen.clear();
             for (const auto& c : pocket)
                 for (const auto& neighbour : c.neighbors())
                     if (!territory.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
@@ -58,12 +84,14 @@ std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
                     break;
                 }
             }
-            if (closed) encircled.insert(pocket.begin(), pocket.end());
+            if (closed) encircled.insert(encircled.end(), pocket.begin(), pocket.end());
         }
+        if (encircled.empty()) cache.byOwner.erase(owner);
     }
-    pocketCache_ = PocketCache{tiles_.ownershipVersion(), world_.diplomaticRelations,
-                               world_.pairwiseDiplomaticRelations, encircled};
-    return encircled;
+
+    cache.pockets.clear();
+    for (const auto& [owner, encircled] : cache.byOwner) cache.pockets.insert(encircled.begin(), encircled.end());
+    return cache.pockets;
 }
 
 std::set<HexCoordinate> GameWorldEngine::updateSiegeStatus() {

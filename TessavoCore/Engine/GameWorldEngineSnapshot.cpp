@@ -36,12 +36,10 @@ void GameWorldEngine::copyStateFrom(const GameWorldEngine& other) {
     isAuthoritativeMultiplayerClient_ = other.isAuthoritativeMultiplayerClient_;
     gridAnchor_ = other.gridAnchor_;
     idleTurnsByPlayer_ = other.idleTurnsByPlayer_;
-    // The same tiles and relations: the other engine's pockets hold here, under this store's version.
+    // The same tiles and relations: the other engine's pockets hold here, with the changes of owner it has
+    // not yet looked at.
     pocketCache_ = other.pocketCache_;
-    if (pocketCache_ && other.pocketCache_->ownershipVersion == other.tiles_.ownershipVersion())
-        pocketCache_->ownershipVersion = tiles_.ownershipVersion();
-    else
-        pocketCache_.reset();
+    tiles_.adoptOwnershipChanges(other.tiles_);
 }
 
 void GameWorldEngine::restoreWorld(WorldState&& world) {

@@ -1,8 +1,10 @@
 #include "Engine/TileStore.h"
 
 #include "Engine/EngineSupport.h"
+#include "Foundation/Numbers.h"
 #include "Models/PlayerState.h"
 
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -56,6 +58,10 @@ const HexTile& TileStore::store(HexTile tile) {
     if (!sameOwner) {
         unindex(it->first, it->second);
         index(it->first, tile);
+    } else if (after && it->second.hx != tile.hx) {
+        HXTotal& total = hxByOwner_[*after];
+        total.sum += static_cast<__int128>(tile.hx) - it->second.hx;
+        total.negatives += static_cast<std::size_t>(tile.hx < 0) - static_cast<std::size_t>(it->second.hx < 0);
     }
     trackFlags(it->first, tile);
     it->second = std::move(tile);
@@ -66,6 +72,8 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     const auto it = tiles_.find(coordinate);
     if (it == tiles_.end()) return false;
     ++ownershipVersion_;
+    // A tile gone may be read back as a fresh one: nothing kept about its neighbourhood holds any more.
+    ownershipChanges_.whole = true;
     noteWrite(it->first, &it->second);
     unindex(it->first, it->second);
     shielded_.erase(it->first);
@@ -80,6 +88,8 @@ void TileStore::clear() {
     noteWholeMap();
     tiles_.clear();
     byOwner_.clear();
+    hxByOwner_.clear();
+    ownershipChanges_.whole = true;
     shielded_.clear();
     besieged_.clear();
     aboveLowestCapacity_.clear();
@@ -103,6 +113,8 @@ void TileStore::willReplaceAll() { noteWholeMap(); }
 
 void TileStore::reindex() {
     byOwner_.clear();
+    hxByOwner_.clear();
+    ownershipChanges_.whole = true;
     shielded_.clear();
     besieged_.clear();
     aboveLowestCapacity_.clear();
@@ -125,8 +137,48 @@ const TileStore::OwnedSet* TileStore::ownedCoordinates(const std::string& player
 void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
     if (const std::string* owner = ownerOf(tile)) {
         byOwner_[*owner].insert(key);
+        HXTotal& total = hxByOwner_[*owner];
+        total.sum += tile.hx;
+        total.negatives += tile.hx < 0 ? 1 : 0;
         ++ownershipVersion_;
+        noteOwnershipChange(key, *owner);
     }
+}
+
+void TileStore::noteOwnershipChange(const HexCoordinate& key, const std::string& owner) {
+    if (ownershipChanges_.whole) return;
+    ownershipChanges_.owners.insert(owner);
+    // A log nobody takes must not grow without end: past a bound it stands for a change of everything.
+    constexpr std::size_t bound = 1 << 16;
+    if (ownershipChanges_.coordinates.size() >= bound) {
+        ownershipChanges_.coordinates.clear();
+        ownershipChanges_.owners.clear();
+        ownershipChanges_.whole = true;
+        return;
+    }
+    ownershipChanges_.coordinates.push_back(key);
+}
+
+const TileStore::OwnershipChanges& TileStore::takeOwnershipChanges() {
+    std::swap(takenOwnershipChanges_, ownershipChanges_);
+    ownershipChanges_.coordinates.clear();
+    ownershipChanges_.owners.clear();
+    ownershipChanges_.whole = false;
+    return takenOwnershipChanges_;
+}
+
+std::int64_t TileStore::ownedHXTotal(const std::string& playerID) const {
+    const auto owned = byOwner_.find(playerID);
+    if (owned == byOwner_.end()) return 0;
+    const auto total = hxByOwner_.find(playerID);
+    if (total != hxByOwner_.end() && total->second.negatives == 0) {
+        constexpr auto limit = std::numeric_limits<std::int64_t>::max();
+        return total->second.sum > limit ? limit : static_cast<std::int64_t>(total->second.sum);
+    }
+    // With negative values the order of the saturating steps matters: walk them as a reader would.
+    std::int64_t power = 0;
+    for (const auto& coordinate : owned->second) power = saturatingAdd(power, tiles_.find(coordinate)->second.hx);
+    return power;
 }
 
 void TileStore::trackFlags(const HexCoordinate& key, const HexTile& tile) {
@@ -152,10 +204,18 @@ void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
     const std::string* owner = ownerOf(tile);
     if (!owner) return;
     ++ownershipVersion_;
+    noteOwnershipChange(key, *owner);
     const auto it = byOwner_.find(*owner);
     if (it == byOwner_.end()) return;
     it->second.erase(key);
-    if (it->second.empty()) byOwner_.erase(it);
+    if (it->second.empty()) {
+        byOwner_.erase(it);
+        hxByOwner_.erase(*owner);
+        return;
+    }
+    HXTotal& total = hxByOwner_[*owner];
+    total.sum -= tile.hx;
+    total.negatives -= tile.hx < 0 ? 1 : 0;
 }
 
 // ---- Journal ----------------------------------------------------------------------------------------------
@@ -231,6 +291,7 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 tiles_.insert_or_assign(entry.coordinate, *entry.previous);
             } else if (current != tiles_.end()) {
                 ++ownershipVersion_;
+                ownershipChanges_.whole = true;
                 unindex(current->first, current->second);
                 shielded_.erase(current->first);
                 besieged_.erase(current->first);

@@ -92,6 +92,22 @@ public:
     std::uint64_t ownershipVersion() const { return ownershipVersion_; }
     // The tiles with a structure, whoever owns them.
     const OwnedSet& structureCoordinates() const { return structures_; }
+    // The HX on the tiles this id owns, summed in order with saturation at the 64-bit limits (as a walk over
+    // ownedCoordinates would): kept up to date on every write instead of walked.
+    std::int64_t ownedHXTotal(const std::string& playerID) const;
+
+    // Coordinates whose owner changed (or whose owned tile came or went) since the last take, for those that
+    // keep results per territory; `whole` when any tile may have changed, such as after a replacement.
+    struct OwnershipChanges {
+        std::vector<HexCoordinate> coordinates;
+        // Every owner that gained or lost a tile.
+        std::unordered_set<std::string> owners;
+        bool whole = false;
+    };
+    // Hands over the changes noted so far and starts afresh; the previous buffer is reused.
+    const OwnershipChanges& takeOwnershipChanges();
+    // Takes the other store's pending changes as this one's, for a copy of its tiles.
+    void adoptOwnershipChanges(const TileStore& other) { ownershipChanges_ = other.ownershipChanges_; }
 
     // ---- Journal ----
     // A new mark at the current tiles.
@@ -126,8 +142,20 @@ private:
     void noteWholeMap();
     void forgetReleasedSegments();
 
+    void noteOwnershipChange(const HexCoordinate& key, const std::string& owner);
+
+    // An exact sum (128 bits cannot overflow for any number of 64-bit values) and how many of the values
+    // were negative: without those, the saturating sum in any order is the exact one capped at the limit.
+    struct HXTotal {
+        __int128 sum = 0;
+        std::size_t negatives = 0;
+    };
+
     Map& tiles_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
+    std::unordered_map<std::string, HXTotal> hxByOwner_;
+    OwnershipChanges ownershipChanges_;
+    OwnershipChanges takenOwnershipChanges_;
     OwnedSet shielded_;
     OwnedSet besieged_;
     OwnedSet aboveLowestCapacity_;

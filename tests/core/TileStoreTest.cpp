@@ -1,13 +1,17 @@
 #include "Engine/EngineSupport.h"
 #include "Engine/TileStore.h"
+#include "Foundation/Numbers.h"
 
 #include "Models/PlayerState.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -30,6 +34,62 @@ void expectIndexesMatchTheTiles(const TileStore& store) {
     EXPECT_EQ(store.besiegedCoordinates(), besieged);
     EXPECT_EQ(store.aboveLowestCapacity(), aboveLowest);
     EXPECT_EQ(store.ownersIndex(), owners);
+    for (const auto& [owner, coordinates] : owners) {
+        std::int64_t walked = 0;
+        for (const auto& coordinate : coordinates) walked = saturatingAdd(walked, store.find(coordinate)->hx);
+        EXPECT_EQ(store.ownedHXTotal(owner), walked) << owner;
+    }
+}
+
+// The kept HX totals equal a saturating walk in q, r order: capped at the limit, and negative values (which
+// make the order matter) walked.
+TEST(TileStore, OwnedHXTotalsSaturateAsAWalkWould) {
+    constexpr auto top = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::pair<std::vector<std::int64_t>, std::int64_t>> cases{
+        {{3, 4, 5}, 12},
+        {{top, 7}, top},
+        {{top, -1}, top - 1},
+        {{top - 1, 5, -10}, top - 10},
+        {{-5, 2}, -3},
+    };
+    for (const auto& [values, expected] : cases) {
+        TileStore::Map tiles;
+        TileStore store{tiles};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            HexTile tile = HexTile::generateWildTile({static_cast<std::int64_t>(i), 0});
+            tile.ownership = TileOwnership::owned("a");
+            tile.hx = values[i];
+            store.store(tile);
+        }
+        EXPECT_EQ(store.ownedHXTotal("a"), expected);
+        EXPECT_EQ(store.ownedHXTotal("nobody"), 0);
+        expectIndexesMatchTheTiles(store);
+    }
+}
+
+// Every change of owner is handed over once, with the owners that gained or lost a tile; a change of HX
+// alone is none, and an erase stands for a change of everything.
+TEST(TileStore, OwnershipChangesAreHandedOverOnce) {
+    TileStore::Map tiles;
+    TileStore store{tiles};
+    store.takeOwnershipChanges();
+    HexTile tile = HexTile::generateWildTile({1, 1});
+    store.store(tile);
+    EXPECT_TRUE(store.takeOwnershipChanges().coordinates.empty());
+    tile.ownership = TileOwnership::owned("a");
+    store.store(tile);
+    tile.hx = 9;
+    store.store(tile);
+    tile.ownership = TileOwnership::owned("b");
+    store.store(tile);
+    const auto& changes = store.takeOwnershipChanges();
+    EXPECT_EQ(changes.coordinates, (std::vector<HexCoordinate>{{1, 1}, {1, 1}, {1, 1}}));
+    EXPECT_EQ(changes.owners, (std::unordered_set<std::string>{"a", "b"}));
+    EXPECT_FALSE(changes.whole);
+    EXPECT_TRUE(store.takeOwnershipChanges().coordinates.empty());
+    store.erase({1, 1});
+    EXPECT_TRUE(store.takeOwnershipChanges().whole);
+    EXPECT_FALSE(store.takeOwnershipChanges().whole);
 }
 
 TEST(TileStore, IndexesFollowEveryWrite) {
