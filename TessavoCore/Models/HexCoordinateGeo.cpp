@@ -3,6 +3,7 @@
 #include "Foundation/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -22,10 +23,31 @@ double activeRadius() { return HexCoordinate::hexRadiusMeters(); }
 
 // Longitude scale of an anchor: the cosine is taken of the anchor's band, so every anchor inside one band
 // scales alike; the floor of 1 keeps the poles finite.
-double metersPerDegreeLongitude(double anchorLatitude) {
-    const double band = HexCoordinate::gridBandLatitude(anchorLatitude);
+double longitudeScaleOfBand(double band) {
     return std::max(HexCoordinate::metersPerDegreeLongitudeAtEquator * std::cos(band * std::numbers::pi / 180.0),
                     1.0);
+}
+
+// The bands of real latitudes, -90 to 90 degrees in quarters: their scales are worked out once.
+constexpr std::int64_t quartersToPole = 360;
+const std::array<double, 2 * quartersToPole + 1>& bandScales() {
+    static const auto table = [] {
+        std::array<double, 2 * quartersToPole + 1> scales{};
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(scales.size()); ++i)
+            scales[static_cast<std::size_t>(i)] = longitudeScaleOfBand(static_cast<double>(i - quartersToPole) * 0.25);
+        return scales;
+    }();
+    return table;
+}
+
+double metersPerDegreeLongitude(double anchorLatitude) {
+    const double quarters = anchorLatitude * 4.0;
+    if (quarters >= -quartersToPole - 0.5 && quarters <= quartersToPole + 0.5) {
+        const std::int64_t index = roundHalfAwayFromZero(quarters);
+        if (index >= -quartersToPole && index <= quartersToPole)
+            return bandScales()[static_cast<std::size_t>(index + quartersToPole)];
+    }
+    return longitudeScaleOfBand(HexCoordinate::gridBandLatitude(anchorLatitude));
 }
 
 HexCoordinate hexContaining(const LocationCoordinate2D& coordinate, const LocationCoordinate2D& anchor, double radius) {
