@@ -51,13 +51,19 @@ Rectangle {
         // With no appearance of its own, the map follows the window's.
         inheritedDark: TessavoPalette.dark
 
-        // The tile layer's licence asks for its attribution on the map at all times.
+        // The tile layer's licence asks for its attribution on the map whenever a tile of it shows; it stays
+        // above the dock and the Next button where they reach under it (a narrow window).
         Rectangle {
             id: attribution
             objectName: "mapAttribution"
-            visible: mapSurface.attribution.length > 0
+            visible: mapSurface.attribution.length > 0 && mapSurface.attributionShown
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            anchors.bottomMargin: {
+                const reach = bottomControlsLayer.reachOver(x - bottomControlsLayer.x,
+                                                            x + width - bottomControlsLayer.x)
+                return reach > 0 ? reach + bottomControlsLayer.anchors.bottomMargin + 4 : 0
+            }
             width: attributionText.implicitWidth + 10
             height: attributionText.implicitHeight + 4
             color: mapSurface.dark ? "#B3101418" : "#B3FFFFFF"

@@ -29,7 +29,10 @@ const BaseMapStyle style{QColor(0xEC, 0xE8, 0xDF), QColor(0x90, 0x80, 0x70)};
 TEST(BaseMapRenderer, DrawsTheStyledGroundWithoutTiles) {
     QImage frame(400, 300, QImage::Format_ARGB32_Premultiplied);
     BaseMapRenderer renderer;
-    renderer.render(frame, MapProjection({{47.37, 8.54}, 950, 40, 10}, frame.size()), nullptr, style);
+    // Nothing of a map tile shows, so no attribution is owed (nor with a lookup that has no tile at hand).
+    EXPECT_FALSE(renderer.render(frame, MapProjection({{47.37, 8.54}, 950, 40, 10}, frame.size()), nullptr, style));
+    Tiles none;
+    EXPECT_FALSE(renderer.render(frame, MapProjection({{47.37, 8.54}, 950, 40, 10}, frame.size()), &none, style));
     int ground = 0, lines = 0;
     for (int y = 0; y < 300; y += 7)
         for (int x = 0; x < 400; x += 7) (frame.pixel(x, y) == style.ground.rgb() ? ground : lines)++;
@@ -48,7 +51,7 @@ TEST(BaseMapRenderer, SamplesTheTileUnderEachPixelAndAsksForMissingOnes) {
     Tiles tiles;
     tiles.images[{zoom, cx, cy}] = solid(qRgb(200, 30, 40));
     BaseMapRenderer renderer;
-    renderer.render(frame, projection, &tiles, style);
+    EXPECT_TRUE(renderer.render(frame, projection, &tiles, style));
     EXPECT_EQ(frame.pixel(256, 256), qRgb(200, 30, 40));
     EXPECT_FALSE(tiles.wanted.empty());
     for (const auto& key : tiles.wanted) EXPECT_EQ(key.z, zoom);
@@ -67,7 +70,7 @@ TEST(BaseMapRenderer, AMissingTileShowsItsLoadedAncestor) {
     Tiles tiles;
     tiles.images[grandparent] = solid(qRgb(20, 90, 200));
     BaseMapRenderer renderer;
-    renderer.render(frame, projection, &tiles, style);
+    EXPECT_TRUE(renderer.render(frame, projection, &tiles, style));
     EXPECT_EQ(frame.pixel(128, 128), qRgb(20, 90, 200));
 }
 } // namespace TESSAVO_FILE_LOCAL

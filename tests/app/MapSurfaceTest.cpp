@@ -172,6 +172,7 @@ TEST(MapSurface, AFrameIsTheBaseMapAndThenTheBoardThroughTheSameProjection) {
     EXPECT_NEAR(board.centre.x(), 400, 1e-6);
     EXPECT_EQ(frame.pixel(400, 300), qRgb(255, 0, 0));   // the board on top
     EXPECT_EQ(frame.pixel(100, 100), f.map->property("lightGroundColor").value<QColor>().rgb());  // the styled ground below
+    EXPECT_FALSE(f.map->isAttributionShown());  // no map tile shows, so no attribution is owed
     f.map->setAppearance(MapAppearance::dark);
     f.map->renderFrame(frame);
     EXPECT_EQ(frame.pixel(100, 100), f.map->property("darkGroundColor").value<QColor>().rgb());
@@ -186,6 +187,8 @@ TEST(MapSurface, TilesAtHandAreDrawnInPerspectiveAndTintedWhenDark) {
     f.map->setTileLayer(&layer);
     f.map->setCamera(MapCamera{{47.3769, 8.5417}, 900, 55, 30}, false);
     f.map->setAppearance(MapAppearance::light);
+    int attributionChanges = 0;
+    QObject::connect(f.map, &MapSurface::attributionShownChanged, [&] { ++attributionChanges; });
     // Every tile the view asks for, as a street-map-like checker: land and a blue stripe.
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     struct Wanted final : MapTileLookup {
@@ -207,6 +210,8 @@ TEST(MapSurface, TilesAtHandAreDrawnInPerspectiveAndTintedWhenDark) {
     }
     f.map->renderFrame(frame);
     test_support::saveScreenshot(frame, QStringLiteral("map-tiles-light.png"));
+    EXPECT_TRUE(f.map->isAttributionShown());
+    EXPECT_EQ(attributionChanges, 1);
     const QRgb light = frame.pixel(400, 500);
     EXPECT_GT(qGray(light), 180);
     f.map->setAppearance(MapAppearance::dark);

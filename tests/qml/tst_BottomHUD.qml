@@ -99,6 +99,36 @@ TestCase {
         save(screen, "bottom-portrait")
     }
 
+    function test_theMapAttributionStaysClearOfTheBand_data() {
+        return [
+            { tag: "landscape, the Next button under it", width: 1280, height: 800 },
+            { tag: "narrow, the dock under it", width: 420, height: 800 },
+        ]
+    }
+
+    function test_theMapAttributionStaysClearOfTheBand(data) {
+        const screen = openScreen(data.width, data.height, true)
+        testControl.setTile(screen.vm, 0, 0, 6)
+        screen.vm.selectTile(0, 0)
+        waitForRendering(screen.window.contentItem)
+        const attribution = find(screen, "mapAttribution")
+        // Tests draw no map tiles, so the attribution is empty: give it the width of "© OpenStreetMap contributors".
+        attribution.width = 170
+        waitForRendering(screen.window.contentItem)
+        const bottom = attribution.mapToItem(screen.window.contentItem, 0, attribution.height).y
+        const left = attribution.mapToItem(screen.window.contentItem, 0, 0).x
+        let under = 0
+        for (const name of ["bottomDock", "nextMoveButton"]) {
+            const item = find(screen, name)
+            if (!item.visible) continue
+            const topLeft = item.mapToItem(screen.window.contentItem, 0, 0)
+            if (topLeft.x + item.width <= left) continue
+            ++under
+            verify(bottom <= topLeft.y, name + " lies under the attribution")
+        }
+        verify(under > 0)
+    }
+
     function test_strideCardAndStrip() {
         const screen = openScreen(1280, 800, true)
         screen.vm.clearSelection()

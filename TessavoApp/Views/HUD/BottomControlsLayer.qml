@@ -25,6 +25,18 @@ Item {
     readonly property real dockMaxWidth: dockPresenter.dockMaxWidth(isLandscape, containerWidth)
     readonly property bool hasNextSlot: !dockPresenter.isPlacingHomeBase
 
+    // How far above the band's bottom edge its controls reach over the stretch [left, right) of its width
+    // (band coordinates); 0 where none stands there. What the map shows at its bottom edge stays above this.
+    function reachOver(left, right) {
+        let reach = 0
+        for (const item of [dock, next]) {
+            if (!item.visible || item.width <= 0 || item.height <= 0) continue
+            if (item.x + item.width <= left || item.x >= right) continue
+            reach = Math.max(reach, band.height - item.y)
+        }
+        return reach
+    }
+
     NextMoveButton {
         id: next
         presenter: dockPresenter

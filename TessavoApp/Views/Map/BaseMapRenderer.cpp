@@ -78,10 +78,11 @@ const QImage& BaseMapRenderer::placeholder(const BaseMapStyle& style) {
     return placeholder_;
 }
 
-void BaseMapRenderer::render(QImage& target, const MapProjection& projection, MapTileLookup* tiles,
+bool BaseMapRenderer::render(QImage& target, const MapProjection& projection, MapTileLookup* tiles,
                              const BaseMapStyle& style, int maximumZoom) {
     const int width = target.width(), height = target.height();
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return false;
+    bool drewTile = false;
     const double ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1;
     const QImage& fallback = placeholder(style);
     const QRgb groundColor = style.ground.rgba();
@@ -135,6 +136,7 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
             const double fu = (u - cellU) * tileSize, fv = (v - cellV) * tileSize;
             if (const QImage* image = tiles ? tiles->tile(key, true) : nullptr) {
                 runs_.push_back({i, run, image, fu, fv, du * tileSize, dv * tileSize});
+                drewTile = true;
             } else {
                 bool drawn = false;
                 for (int up = 1; tiles && up <= ancestorLevels && up <= zoom && !drawn; ++up) {
@@ -144,7 +146,7 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
                         const double pu = ((key.x & (span - 1)) * tileSize + fu) / span;
                         const double pv = ((key.y & (span - 1)) * tileSize + fv) / span;
                         runs_.push_back({i, run, coarse, pu, pv, du * tileSize / span, dv * tileSize / span});
-                        drawn = true;
+                        drawn = drewTile = true;
                     }
                 }
                 if (!drawn) runs_.push_back({i, run, &fallback, fu, fv, du * tileSize, dv * tileSize});
@@ -168,6 +170,7 @@ void BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
             }
         }
     });
+    return drewTile;
 }
 
 }  // namespace tessavo

@@ -33,8 +33,9 @@ public:
     static constexpr int ancestorLevels = 5;
 
     // `target` is ARGB32_Premultiplied in device pixels; its device pixel ratio maps it onto the projection's
-    // points. `tiles` may be null (the styled ground only).
-    void render(QImage& target, const MapProjection& projection, MapTileLookup* tiles, const BaseMapStyle& style,
+    // points. `tiles` may be null (the styled ground only). True when some pixel shows a map tile (an ancestor
+    // included), so the tiles' attribution is owed.
+    bool render(QImage& target, const MapProjection& projection, MapTileLookup* tiles, const BaseMapStyle& style,
                 int maximumZoom = 19);
 
     // The tile level whose texels come closest to a footprint of `mercatorUnitsPerPixel` per device pixel

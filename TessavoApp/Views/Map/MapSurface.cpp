@@ -240,8 +240,12 @@ void MapSurface::renderFrame(QImage& target) {
     const BaseMapStyle style = dark ? BaseMapStyle{darkGround_, darkGrid_} : BaseMapStyle{lightGround_, lightGrid_};
     MapTileLayer* tiles = tileLayer_ && tileLayer_->source().isEnabled() ? tileLayer_.data() : nullptr;
     if (tiles) tiles->beginFrame(dark);
-    baseMap_.render(target, view, tiles, style, MapTileSource::maximumZoom);
+    const bool drewTile = baseMap_.render(target, view, tiles, style, MapTileSource::maximumZoom);
     if (tiles) tiles->endFrame();
+    if (drewTile != attributionShown_) {
+        attributionShown_ = drewTile;
+        emit attributionShownChanged();
+    }
     if (boardPainter_) {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -53,6 +53,8 @@ class MapSurface : public QQuickItem, public MapViewControl {
     Q_PROPERTY(QColor darkGridColor MEMBER darkGrid_ NOTIFY styleChanged)
     Q_PROPERTY(QString attribution READ attribution NOTIFY attributionChanged)
     Q_PROPERTY(QString attributionLink READ attributionLink NOTIFY attributionChanged)
+    // The last frame showed a map tile: the attribution belongs on the map while it does.
+    Q_PROPERTY(bool attributionShown READ isAttributionShown NOTIFY attributionShownChanged)
     Q_PROPERTY(int framesRendered READ framesRendered NOTIFY frameRendered)
 
 public:
@@ -113,6 +115,7 @@ public:
     bool isDark() const;
     QString attribution() const;
     QString attributionLink() const;
+    bool isAttributionShown() const { return attributionShown_; }
     int framesRendered() const { return framesRendered_; }
 
     Q_INVOKABLE void setCenter(double latitude, double longitude, bool animated);
@@ -128,6 +131,7 @@ signals:
     void appearanceChanged();
     void styleChanged();
     void attributionChanged();
+    void attributionShownChanged();
     void frameRendered();
     // The order of a camera change: will, then visible for every step, then did.
     void regionWillChange(bool animated);
@@ -198,6 +202,7 @@ private:
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
+    bool attributionShown_ = false;
 
     MapGestureMachine gestures_;
     Drag drag_ = Drag::none;
