@@ -58,6 +58,37 @@ TEST(BadgeSprite, WhatABadgeShows) {
     EXPECT_EQ(BadgeSpriteCache::renderSprite({false, 7, false, false, {}, {}, false}), nullptr);
 }
 
+TEST(BadgeSprite, NaturalResourcesGetALineOfTheirOwn) {
+    // A wild tile's resources alone make a badge; under an own tile's power part they add a line below it.
+    BadgeCacheKey wild{false, 0, false, false, {}, {}, false};
+    wild.resources = "🪵3 🪨12";
+    const auto alone = BadgeSpriteCache::renderSprite(wild);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->anchorY, 0.5);
+    EXPECT_FALSE(opaqueBounds(alone->image).isEmpty());
+
+    const BadgeCacheKey plain{false, 6, true, false, {}, {}, false};
+    BadgeCacheKey withResources = plain;
+    withResources.resources = "💧4";
+    const auto power = BadgeSpriteCache::renderSprite(plain);
+    const auto both = BadgeSpriteCache::renderSprite(withResources);
+    ASSERT_NE(power, nullptr);
+    ASSERT_NE(both, nullptr);
+    EXPECT_GT(both->pointSize.height(), power->pointSize.height() + 8);
+    EXPECT_LT(both->anchorY, 0.5);  // the anchor stays on the power part
+    // The power part is drawn as before, at the top.
+    const QImage head = both->image.copy(0, 0, both->image.width(), power->image.height() - 9);
+    EXPECT_EQ(opaqueBounds(head).height(), opaqueBounds(power->image.copy(0, 0, power->image.width(),
+                                                                          power->image.height() - 9)).height());
+
+    // Power-only keys (the mid-zoom number) never list resources.
+    BadgeCacheKey number = withResources;
+    number.powerOnly = true;
+    EXPECT_EQ(BadgeSpriteCache::renderSprite(number)->pointSize, BadgeSpriteCache::renderSprite(
+                                                                      BadgeCacheKey{false, 6, true, false, {}, {}, true})->pointSize);
+    EXPECT_NE(std::hash<BadgeCacheKey>()(plain), std::hash<BadgeCacheKey>()(withResources));
+}
+
 TEST(BadgeSprite, RivalTints) {
     auto key = [](bool rival, std::optional<DiplomaticRelation> relation, const char* hex) {
         BadgeCacheKey k;

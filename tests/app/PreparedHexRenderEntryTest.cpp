@@ -313,4 +313,30 @@ TEST(PreparedHexRenderEntries, TrapsRangedFlagsAndQuickPour) {
     EXPECT_FALSE(entryAt(canvas, {1, 0}).quickPourBadge);
     EXPECT_FALSE(entryAt(canvas, {3, 0}).isQuickPourEligible);
 }
+
+TEST(PreparedHexRenderEntries, TheFullBadgeListsTheNaturalResources) {
+    BoardHost host;
+    host.put({0, 0}, local, 4, [](HexTile& t) { t.naturalResources = ResourceBundle(2, 0, 5); });
+    host.put({1, 0}, std::nullopt, 0, [](HexTile& t) { t.naturalResources = ResourceBundle(0, 7, 0); });
+    host.put({2, 0}, std::nullopt, 0, [](HexTile& t) { t.naturalResources = ResourceBundle(); });
+    HexBoardCanvas canvas(host);
+    canvas.prepare(true);
+
+    const auto& own = entryAt(canvas, {0, 0});
+    const BadgeCacheKey ownKey{false, 4, true, false, {}, host.factionColor, false};
+    EXPECT_EQ(own.compactBadge, BadgeSpriteCache::shared().sprite(ownKey));
+    BadgeCacheKey ownFull = ownKey;
+    ownFull.resources = ResourceBundle(2, 0, 5).summaryText();
+    EXPECT_EQ(own.fullBadge, BadgeSpriteCache::shared().sprite(ownFull));
+
+    // A wild tile has no power part: its compact badge is empty, its full one the resources.
+    const auto& wild = entryAt(canvas, {1, 0});
+    EXPECT_FALSE(wild.compactBadge);
+    ASSERT_TRUE(wild.fullBadge);
+    EXPECT_NE(wild.fullBadge, own.fullBadge);
+
+    const auto& bare = entryAt(canvas, {2, 0});
+    EXPECT_FALSE(bare.compactBadge);
+    EXPECT_FALSE(bare.fullBadge);
+}
 } // namespace TESSAVO_FILE_LOCAL

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Models/FactionColorPreset.h"
@@ -24,6 +25,7 @@ std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCa
     combineValue(seed, k.diplomaticRelation);
     combineValue(seed, k.colorHex);
     combineValue(seed, k.powerOnly);
+    combineValue(seed, k.resources);
     return std::size_t(seed);
 }
 std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
@@ -146,8 +148,10 @@ std::optional<QImage> BadgeSpriteCache::tintedSymbol(const std::string& name, do
 }
 
 SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
-    // Neither a power part nor a footprint: nothing to draw (the board asks for every tile, every frame).
-    if (!((key.isOwned || key.powerOnly) && key.hx >= 2) && (key.powerOnly || !key.hasFootstepFoothold))
+    // Neither a power part, resources nor a footprint: nothing to draw (the board asks for every tile, every frame).
+    const bool listsResources = !key.powerOnly && !key.resources.empty();
+    if (!((key.isOwned || key.powerOnly) && key.hx >= 2) && (key.powerOnly || !key.hasFootstepFoothold) &&
+        !listsResources)
         return nullptr;
     QColor tint;
     if (key.isRivalOwned) {
@@ -182,15 +186,28 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
         }
     }
     const bool hasPower = glyph.has_value();
+    // The resources on a dark capsule of their own, legible over any ground.
+    QString resources;
+    QFont resourceFont;
+    QSizeF resourceSize(0, 0);
+    if (listsResources) {
+        resources = QString::fromStdString(key.resources);
+        resourceFont = labelFont(11, QFont::Bold, 0);
+        const QSizeF text = measure(resourceFont, resources);
+        resourceSize = {text.width() + 8, text.height() + 2};
+    }
     std::optional<QImage> footprint;
     if (!key.powerOnly && key.hasFootstepFoothold) {
         footprint = tintedSymbol("shoeprints.fill", hasPower ? 7.5 : 10, false, QColor::fromRgbF(0, 0.9f, 1.0f, 0.92f));
         if (footprint && footprint->deviceIndependentSize().isEmpty()) footprint.reset();
     }
     const QSizeF footSize = footprint ? footprint->deviceIndependentSize() : QSizeF(0, 0);
-    const double gap = hasPower && footprint ? 1 : 0;
-    const double width = std::ceil(std::max(contentWidth, footSize.width()) + 6);
-    const double height = std::ceil(contentHeight + gap + footSize.height() + 6);
+    // From the top: the power part, the resources, the footprint, one point apart.
+    const double resourceTop = 3 + contentHeight + (hasPower && listsResources ? 1 : 0);
+    const double footTop =
+        resourceTop + resourceSize.height() + (footprint && (hasPower || listsResources) ? 1 : 0);
+    const double width = std::ceil(std::max({contentWidth, footSize.width(), resourceSize.width()}) + 6);
+    const double height = std::ceil(footTop + footSize.height() + 3);
     if (width <= 6 || height <= 6) return nullptr;
 
     auto sprite = std::make_shared<BadgeSprite>();
@@ -215,14 +232,23 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
         drawSoftShadow(p, QPointF(0, 1), 2.4, QColor::fromRgbF(0, 0, 0, 0.85f), drawPower);
         drawPower(p);
     }
+    if (listsResources) {
+        const QRectF capsule((width - resourceSize.width()) / 2, resourceTop, resourceSize.width(),
+                             resourceSize.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.78f));
+        p.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        p.setFont(resourceFont);
+        p.setPen(QColor::fromRgbF(1, 1, 1, 0.96f));
+        p.drawText(capsule, Qt::AlignCenter, resources);
+    }
     if (footprint) {
-        const QRectF footRect((width - footSize.width()) / 2, hasPower ? 3 + contentHeight + 1 : 3, footSize.width(),
-                              footSize.height());
+        const QRectF footRect((width - footSize.width()) / 2, footTop, footSize.width(), footSize.height());
         drawSoftShadow(p, QPointF(0, 0.8), 1.6, QColor::fromRgbF(0, 0, 0, 0.7f),
                        [&](QPainter& s) { s.drawImage(footRect, *footprint); });
         p.drawImage(footRect, *footprint);
     }
-    sprite->anchorY = hasPower && footprint ? (3 + contentHeight / 2) / height : 0.5;
+    sprite->anchorY = hasPower && (footprint || listsResources) ? (3 + contentHeight / 2) / height : 0.5;
     return sprite;
 }
 

@@ -43,6 +43,8 @@ struct BadgeCacheKey {
     std::optional<DiplomaticRelation> diplomaticRelation;
     std::optional<std::string> colorHex;
     bool powerOnly = false;
+    // The tile's natural resources as the badge lists them ("🪵3 🪨12"); empty for none (and in power-only keys).
+    std::string resources;
     bool operator==(const BadgeCacheKey&) const = default;
 };
 
@@ -100,7 +102,8 @@ public:
     // Looks up, else renders and stores; a failed render is not remembered.
     SharedBadgeSprite sprite(const BadgeCacheKey& key);
 
-    // The badge: a tinted hexagon glyph with the HX number, and a footprint glyph for a Stride foothold.
+    // The badge: a tinted hexagon glyph with the HX number, a line of the tile's natural resources, and a
+    // footprint glyph for a Stride foothold.
     static SharedBadgeSprite renderSprite(const BadgeCacheKey& key);
     // A symbol of ours drawn in one flat colour at three pixels per point ("hexagon.fill", "shoeprints.fill");
     // none for a name we do not draw. `bold` selects the heavier outline weight where a symbol has one.

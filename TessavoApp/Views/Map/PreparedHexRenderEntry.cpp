@@ -351,9 +351,15 @@ std::vector<PreparedHexRenderEntry> buildPreparedEntries(MapCoordinatorHost& vie
         e.groundOuterGPS = c.polygonVertices(anchor, 1.0, 0, 0);
         e.brickScale = e.isOwned || isCandidate ? 0.97 : 1.0;
         e.innerRatio = 0.7416;
-        e.compactBadge = BadgeSpriteCache::shared().sprite(
-            {false, tile.hx, e.isOwned, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex, false});
-        e.fullBadge = e.compactBadge;
+        BadgeCacheKey badgeKey{false, tile.hx, e.isOwned, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex, false};
+        e.compactBadge = BadgeSpriteCache::shared().sprite(badgeKey);
+        // The full badge adds what the ground yields; the board picks it where there is room.
+        if (!tile.naturalResources.isEmpty()) {
+            badgeKey.resources = tile.naturalResources.summaryText();
+            e.fullBadge = BadgeSpriteCache::shared().sprite(badgeKey);
+        } else {
+            e.fullBadge = e.compactBadge;
+        }
         e.factionRGB = rgbOf(e.factionColorHex ? *e.factionColorHex : std::string(FactionColorPreset::fallbackHex));
         e.tile = tile;
         entries.push_back(std::move(e));
