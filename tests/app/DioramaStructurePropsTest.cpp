@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "DioramaDrawingTestSupport.h"
 #include "Views/Map/HexBoardDecorations.h"
 
@@ -328,6 +330,12 @@ TEST(DioramaStructureProps, TileTopReachHoldsEveryFigureAndMark) {
                              D::drawRangedTargetReticle(c, top.outer, top.inner, top.center, r, tier == 1, tier != 1,
                                                         kind, phase);
                          }});
+    for (int b = 0; b < 7; ++b)
+        marks.push_back({"biome " + std::to_string(b), {.biomeProps = true},
+                         [b](DioramaCanvas& c, const Top& top, double r, double, double, std::int64_t tier) {
+                             const HexBiomeProfile profile(TerrainBiome(b), HexCoordinate{3 * tier - 4, 5 - tier});
+                             D::drawBiomeProps(c, profile, top.outer, top.center, r);
+                         }});
 
     for (const Mark& mark : marks)
         for (const double radius : {18.0, 24.0, 48.0, 120.0, 200.0})
@@ -360,6 +368,43 @@ TEST(DioramaStructureProps, TileTopReachHoldsEveryFigureAndMark) {
                         EXPECT_LE(ink.right() + 1, std::ceil(device.right())) << at;
                         EXPECT_LE(ink.bottom() + 1, std::ceil(device.bottom())) << at;
                     }
+}
+
+TEST(DioramaBiomeProps, ForestGrasslandAndStoneReadApartOnlyWhereThereIsRoom) {
+    const Top top = topAt(QPointF(200, 200), 60);
+    const HexCoordinate at{2, -3};
+    // The colours each biome lays down: each has a figure per slot on its own ground tone.
+    const auto colours = [&](TerrainBiome biome, double radius) {
+        RecordingDioramaCanvas canvas;
+        D::drawBiomeProps(canvas, HexBiomeProfile(biome, at), top.outer, top.center, radius);
+        std::set<QRgb> seen;
+        for (const Op& op : canvas.ops())
+            if (op.kind == Kind::fillPolygon || op.kind == Kind::fillRect || op.kind == Kind::fillEllipse)
+                seen.insert(op.color.rgba());
+        return seen;
+    };
+    const auto forest = colours(TerrainBiome::forestAndJungle, 60);
+    const auto grass = colours(TerrainBiome::grassland, 60);
+    const auto stone = colours(TerrainBiome::cobblestone, 60);
+    EXPECT_GE(forest.size(), 3u);
+    EXPECT_NE(forest, grass);
+    EXPECT_NE(forest, stone);
+    EXPECT_NE(grass, stone);
+
+    // One ground patch per slot; every figure stands in from its corner (a tree may rise past the rim).
+    RecordingDioramaCanvas canvas;
+    const HexBiomeProfile profile(TerrainBiome::cobblestone, at);
+    D::drawBiomeProps(canvas, profile, top.outer, top.center, 60);
+    const auto patches = opsOfKind(canvas, Kind::fillEllipse);
+    ASSERT_GE(patches.size(), profile.propSlots.size());
+    for (const Op& op : canvas.ops())
+        for (const QPointF& p : op.points) EXPECT_LT(std::hypot(p.x() - 200, p.y() - 200), 1.15 * 60);
+
+    // Too small a hex, or a top that is not a hexagon: nothing.
+    EXPECT_TRUE(colours(TerrainBiome::forestAndJungle, biomePropMinimumRadius - 0.5).empty());
+    RecordingDioramaCanvas none;
+    D::drawBiomeProps(none, profile, std::span(top.outer).first(5), top.center, 60);
+    EXPECT_TRUE(none.ops().empty());
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -163,13 +163,30 @@ TEST(GameMapBinding, TheBoardDrawsTheHomeBasesCitadelThroughTheDiorama) {
     QRectF hull;
     for (const auto& p : home->hullPoints2D) hull |= QRectF(QPointF(p.x, p.y), QSizeF(0.01, 0.01));
     const QRect homeArea = hull.toAlignedRect().adjusted(-2, -2, 2, 2);
+    // Wild tiles carry their biome's scenery, drawn by the diorama too (trees rise above their tops).
+    std::vector<QRect> wildAreas;
+    for (const auto& shape : shapes) {
+        if (shape.isPlayerOwned) continue;
+        QRectF area;
+        for (const auto& p : shape.hullPoints2D) area |= QRectF(QPointF(p.x, p.y), QSizeF(0.01, 0.01));
+        wildAreas.push_back(area.toAlignedRect().adjusted(-int(area.width() / 3), -int(area.height() * 0.6),
+                                                          int(area.width() / 3), int(area.height() / 4)));
+    }
+    const auto inWildArea = [&](int x, int y) {
+        return std::any_of(wildAreas.begin(), wildAreas.end(), [&](const QRect& r) { return r.contains(x, y); });
+    };
     board->setDecorations(nullptr);
     const QImage bare = frameOf(surface);
 
     int inside = 0, outside = 0;
     for (int y = 0; y < decorated.height(); ++y)
         for (int x = 0; x < decorated.width(); ++x)
-            if (decorated.pixel(x, y) != bare.pixel(x, y)) ++(homeArea.contains(x, y) ? inside : outside);
+            if (decorated.pixel(x, y) != bare.pixel(x, y)) {
+                if (homeArea.contains(x, y))
+                    ++inside;
+                else if (!inWildArea(x, y))
+                    ++outside;
+            }
     EXPECT_GT(inside, homeArea.width() * homeArea.height() / 10);
     EXPECT_EQ(outside, 0);
 }

@@ -98,6 +98,12 @@ void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const H
                                kind, ambientPhase);
 }
 
+void DioramaBoardDecorations::drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
+                                             const QPointF& center, double radiusPx) {
+    QPainterDioramaCanvas canvas(painter);
+    D::drawBiomeProps(canvas, profile, polygon(topOuter), center, radiusPx);
+}
+
 std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const StructurePropPlacement& place,
                                                             const TileTopMarks& marks) const {
     return D::tileTopReach(polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,

@@ -24,6 +24,8 @@ public:
     void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
                                  const QPointF& center, double radiusPx, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
+    void drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
+                        const QPointF& center, double radiusPx) override;
     std::optional<QRectF> tileTopReach(const StructurePropPlacement& place, const TileTopMarks& marks) const override;
 
     void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) override;

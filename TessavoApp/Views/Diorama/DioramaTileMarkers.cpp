@@ -119,6 +119,8 @@ QRectF tileTopReach(Polygon topOuter, Polygon topInner, const QPointF& center, d
         const double half = std::max(0.1 * r, 4.0) / 2 + 2;
         reach |= outer.adjusted(-half, -half, half, half);
     }
+    if (marks.biomeProps && topOuter.size() == 6 && r >= biomePropMinimumRadius)
+        reach |= biomePropsReach(topOuter, center, r);
     if (marks.reticle && topOuter.size() == 6) {
         // A mitred corner reaches up to twice the pen's width.
         const double miter = 2 * std::max(0.045 * r, 1.8) + 2;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Foundation/HashCombine.h"
+#include "Models/BiomePropProfile.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 #include "Models/LRUCache.h"
@@ -77,6 +78,14 @@ struct StructurePropPhases {
 void drawStructureProp(DioramaCanvas& canvas, const HexTile& tile, Polygon topOuter, Polygon topInner,
                        const QPointF& center, double radiusPx, bool isPlayerOwned, bool isRivalOwned,
                        const StructurePropPhases& phases, double structureScale);
+
+// ---- Biome scenery on wild tiles ----------------------------------------------------------------------------
+// The figures of a tile's biome profile, each in from its corner on a patch of the biome's ground tone; nothing
+// for a top of fewer than six corners or a radius under `biomePropMinimumRadius` (the board's gate).
+void drawBiomeProps(DioramaCanvas& canvas, const HexBiomeProfile& profile, Polygon topOuter, const QPointF& center,
+                    double radiusPx);
+// A bound on where they may lay ink (points).
+QRectF biomePropsReach(Polygon topOuter, const QPointF& center, double radiusPx);
 
 // ---- Tile markers ------------------------------------------------------------------------------------------
 void drawPublicLandmark(DioramaCanvas& canvas, const LandmarkInfo& landmark, const QPointF& center,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Models/BiomePropProfile.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 #include "Models/LandmarkInfo.h"
@@ -90,7 +91,11 @@ struct TileTopMarks {
     bool landmark = false;
     bool siegeCordon = false;
     bool reticle = false;
+    bool biomeProps = false;
 };
+
+// Wild tiles show their biome's scenery from this radius on (points); smaller, it would be noise.
+inline constexpr double biomePropMinimumRadius = 22;
 
 // The avatar as the frame places it.
 struct AvatarPlacement {
@@ -127,6 +132,10 @@ public:
                                          const QPointF& /*center*/, double /*radiusPx*/, bool /*isSource*/,
                                          bool /*isTarget*/, std::optional<RangedAttackKind>,
                                          double /*ambientPhase*/) {}
+    // The scenery of a wild tile's biome profile on its top (six corners, radius of at least
+    // `biomePropMinimumRadius`).
+    virtual void drawBiomeProps(QPainter&, const HexBiomeProfile&, const HexRing& /*topOuter*/,
+                                const QPointF& /*center*/, double /*radiusPx*/) {}
     // Where those calls may lay ink for one tile (points), or nothing when unknown. The board draws a frame in
     // bands on several threads only where it knows how far every tile reaches: decorations that give a reach
     // take the tile-top calls from several threads at once, each with its own painter.

@@ -101,6 +101,10 @@ QColor wallGrooveStrokeColor(const HexTile& tile, bool isPlayerOwned, bool isRiv
                              const std::optional<std::string>& factionColorHex, bool isSelected, bool isBackWall);
 // The fill of a wall with the given unit outward normal.
 QColor wallFaceColor(const PreparedHexRenderEntry& entry, double nx, double ny);
+// The body under the translucent cap of a raised owned tile, `extrusionPx` high with a top `topDepthPx` deep on
+// screen: the higher the top stands off its own footprint, the more of it lies over its own back walls and the
+// tiles behind, which must not show through; it is opaque from a quarter of its depth up.
+QColor capBodyColor(const PreparedHexRenderEntry& entry, double extrusionPx, double topDepthPx);
 
 // The grid lines of the unowned ground by distance to the territory (near: under 2, middle: 2, far: more),
 // each edge shared by two unowned hexes once; edges along owned hexes are left to the perimeters.

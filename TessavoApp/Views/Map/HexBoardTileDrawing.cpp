@@ -122,6 +122,12 @@ bool drawsProp(const ProjectedTile& item, const TileTop& top) {
            item.radiusPx >= 18;
 }
 
+// Whether a wild tile's top carries its biome's scenery.
+bool drawsBiomeProps(const ProjectedTile& item, const TileTop& top) {
+    const PreparedHexRenderEntry& e = *item.entry;
+    return !e.isOwned && !e.isCandidateHomeBase && top.topOuter.size() == 6 && item.radiusPx >= biomePropMinimumRadius;
+}
+
 struct WallEdge {
     int edgeIdx = 0;
     QPointF b0, b1;
@@ -321,6 +327,15 @@ QColor wallFaceColor(const PreparedHexRenderEntry& e, double nx, double ny) {
     return rgba(r * brightness, g * brightness, b * brightness, a * alphaFactor);
 }
 
+QColor capBodyColor(const PreparedHexRenderEntry& e, double extrusionPx, double topDepthPx) {
+    // The block's own material, lit as a wall facing the viewer would be. A low tile stays a tint over the
+    // ground it stands on.
+    QColor body = wallFaceColor(e, 0, 0);
+    const double cover = topDepthPx > 0 ? 4 * extrusionPx / topDepthPx : 1;
+    body.setAlphaF(float(std::clamp(cover, 0.0, 1.0)));
+    return body;
+}
+
 // ---- Ground and perimeters -------------------------------------------------------------------------------
 
 WildGroundGrid wildGroundGrid(const std::vector<const ProjectedTile*>& projected, const TileMap& projectedByCoord) {
@@ -504,12 +519,20 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         for (const auto& corner : topInner) middles.push_back((centre + corner) / 2);
         strokeRing(canvas, middles, rgba(1, 0.84, 0.3, 0.4), std::max(0.016 * r, 0.8));
     } else if (e.isOwned) {
+        // A raised tile is solid: its top hides what lies behind it before the translucent cap goes on.
+        if (E > 0.5 && topOuter.size() >= 3) {
+            const auto [low, high] = std::minmax_element(topOuter.begin(), topOuter.end(),
+                                                         [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+            fillArea(canvas, topOuter, capBodyColor(e, E, high->y() - low->y()));
+        }
         // The inner fill, then the bevel ring between the top polygons (the even-odd fill of both).
         canvas.fillCap(topOuter.begin(), topOuter.size(), topInner.begin(), topInner.size(), innerTerrainFillColor(e),
                        outerBevelFillColor(e));
         if (drawsProp(item, top)) drawProp(p, item, top, context);
-    } else if (item.hoverLiftPx > 0.05 || E > 0.5) {
-        fillArea(canvas, topOuter, innerTerrainFillColor(e));
+    } else {
+        if (item.hoverLiftPx > 0.05 || E > 0.5) fillArea(canvas, topOuter, innerTerrainFillColor(e));
+        if (context.decorations && drawsBiomeProps(item, top))
+            context.decorations->drawBiomeProps(p, e.biomeProfile, topOuter, topCenter, r);
     }
 
     // 6. Outlines.
@@ -615,7 +638,7 @@ namespace {
 TileBadge cachedBadge(const ProjectedTile& item, const QPointF& at, double ratio) {
     const PreparedHexRenderEntry& e = *item.entry;
     const double r = item.radiusPx;
-    // The entries hold one sprite in both places; the choice is made only should they ever differ.
+    // Tiles without natural resources hold one sprite in both places.
     bool compact = true;
     if (e.compactBadge != e.fullBadge) {
         if (e.isPlayerOwned)
@@ -672,7 +695,8 @@ std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawCon
             marks.siegeCordon = e.tile.isUnderSiege;
         }
         marks.reticle = e.isRangedSource || e.isRangedTarget;
-        if (marks.structure || marks.landmark || marks.siegeCordon || marks.reticle) {
+        marks.biomeProps = drawsBiomeProps(item, top);
+        if (marks.structure || marks.landmark || marks.siegeCordon || marks.reticle || marks.biomeProps) {
             marksReach = context.decorations->tileTopReach(propPlacement(item, top, context), marks);
             if (!marksReach) return std::nullopt;
         }
