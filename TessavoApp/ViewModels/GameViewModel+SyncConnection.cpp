@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <regex>
 
 namespace tessavo {
 
@@ -44,10 +43,39 @@ ServerMultiplayerSync* syncOf(GameViewModel& viewModel) {
     return dynamic_cast<ServerMultiplayerSync*>(&viewModel.multiplayerSync());
 }
 
-// A run of digits between two dots followed by more digits loses the first run: ".5.25" reads ".25".
+// A run of digits between two dots followed by more digits loses the first run: ".5.25" reads ".25". Matches
+// are taken left to right without overlap. A plain scan: the body comes from outside and may be any length, and
+// a backtracking regex recurses once per character.
 std::string collapseDoubleFractions(const std::string& body) {
-    static const std::regex pattern(R"(\.\d+\.(\d+))");
-    return std::regex_replace(body, pattern, ".$1");
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto digitsFrom = [&](std::size_t from) {
+        std::size_t end = from;
+        while (end < body.size() && isDigit(body[end])) ++end;
+        return end;
+    };
+    std::string out;
+    out.reserve(body.size());
+    std::size_t i = 0;
+    while (i < body.size()) {
+        if (body[i] == '.') {
+            const std::size_t firstEnd = digitsFrom(i + 1);
+            if (firstEnd > i + 1 && firstEnd < body.size() && body[firstEnd] == '.') {
+                const std::size_t secondEnd = digitsFrom(firstEnd + 1);
+                if (secondEnd > firstEnd + 1) {
+                    out += '.';
+                    out.append(body, firstEnd + 1, secondEnd - firstEnd - 1);
+                    i = secondEnd;
+                    continue;
+                }
+            }
+            // No match here: the first run holds no dot, so copying it whole loses no later start.
+            out.append(body, i, firstEnd - i);
+            i = firstEnd;
+            continue;
+        }
+        out += body[i++];
+    }
+    return out;
 }
 
 } // namespace

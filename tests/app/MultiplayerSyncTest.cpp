@@ -352,6 +352,29 @@ TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNoth
     EXPECT_TRUE(read.rows.empty());
 }
 
+TEST(ServerMultiplayerSyncConnection, TheDirectReadRewritesAnyLengthOfBodyInOneScan) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+
+    // Matches are taken left to right without overlap, anywhere in the body.
+    Json dotted = Json(SupabasePlayerRow("player-dotted", "a.1.2.3.4"));
+    // A fraction of forty thousand digits after a second dot: the rewrite must not recurse per character.
+    Json huge = Json(SupabasePlayerRow("player-huge", "Huge"));
+    huge["updated_at"] = "2024-05-01T12:34:56.5." + std::string(40'000, '7') + "+00:00";
+    backend.seedRows("players", {dotted, huge});
+
+    backend.injectFault("GET", "players", LoopbackFault::status(500, {}, 1));
+    const auto read = awaitTask(device.sync->fetchPlayersResiliently());
+    ASSERT_TRUE(read.wasRead);
+    ASSERT_EQ(read.rows.size(), 3u);
+    EXPECT_EQ(read.rows[1].username, "a.2.4");
+    ASSERT_TRUE(read.rows[2].updatedAt);
+    EXPECT_NEAR(read.rows[2].updatedAt->timeIntervalSince1970(), 1714566896.78, 1e-2);
+}
+
 TEST(ServerMultiplayerSyncPull, TicksAtMostEveryFiftySecondsAndReadsInOrder) {
     LoopbackBackend backend;
     Device device(backend, "0a1b2c3d");
