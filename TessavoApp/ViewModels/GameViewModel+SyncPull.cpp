@@ -7,6 +7,7 @@
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseShardRows.h"
 #include "Backend/SupabaseShardEventRow.h"
+#include "Engine/GameWorldSnapshotText.h"
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/RawEnum.h"
 #include "Platform/MainThread.h"
@@ -345,7 +346,9 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     if (loanRows) pulled.remoteAlliedLoans = translateAlliedTroopLoans(*loanRows, context);
     if (offerRows) pulled.remoteTileTradeOffers = translateTileTradeOffers(*offerRows, context);
     if (worldShard) {
-        pulled.sharedTurn = worldShard->currentTurn;
+        // A turn the saved world could not read back again is no turn to take.
+        if (worldShard->currentTurn >= 0 && worldShard->currentTurn <= kMaxWorldTurn)
+            pulled.sharedTurn = worldShard->currentTurn;
         pulled.sharedLastTurnAt = worldShard->lastTurnAt;
     }
     pulled.alignSharedTurnClockOnly = alignSharedTurnClockOnly;

@@ -1,5 +1,6 @@
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/GameWorldSnapshotCoding.h"
+#include "Engine/GameWorldSnapshotText.h"
 
 #include "Engine/EngineSupport.h"
 #include "Engine/GameWorldEngine.h"
@@ -103,6 +104,10 @@ void decodeSnapshot(const ParsedJson& j, GameWorldSnapshot& out, StreamedSnapsho
         s.currentTurn = *turn;
     else
         s.currentTurn = keyed::valueOr<std::int64_t>(j, "currentTurnHour", 1);
+    if (s.currentTurn < 0 || s.currentTurn > kMaxWorldTurn)
+        throw DecodingError("Expected a turn from 0 to " + std::to_string(kMaxWorldTurn) +
+                                " but found " + std::to_string(s.currentTurn) + ".",
+                            "currentTurn");
     s.lastTurnTimestamp = keyed::required<Date>(j, "lastTurnTimestamp");
     s.subscribedShards = keyed::required<std::unordered_set<HexShardID>>(j, "subscribedShards");
     s.shardEventLog = keyed::required<std::vector<RegionShardEvent>>(j, "shardEventLog");

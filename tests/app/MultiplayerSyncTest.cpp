@@ -2,6 +2,8 @@
 
 #include "app/MultiplayerDeviceSupport.h"
 
+#include "Backend/SupabaseShardRows.h"
+#include "Engine/GameWorldSnapshotText.h"
 #include "Foundation/Random.h"
 #include "Platform/GameServiceAuthProvider.h"
 #include "Services/GameCenterService.h"
@@ -406,6 +408,29 @@ TEST(ServerMultiplayerSyncPull, TicksAtMostEveryFiftySecondsAndReadsInOrder) {
     device.harness.lifecycle->reportActive(false);
     device.pull();
     EXPECT_EQ(device.requestsTo("POST", "rpc/tick_shard_raiders"), 0);
+}
+
+TEST(ServerMultiplayerSyncPull, AnUnreachableSharedTurnIsNeverTaken) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    const std::string shard = viewModel.activeCanonicalShardID().description();
+
+    // Taken, the world would save a turn that it refuses to read back at the next start.
+    const std::int64_t before = viewModel.engine().currentTurn();
+    const auto answerTurn = [&](std::int64_t turn) {
+        backend.injectFault("GET", "world_shards",
+                            LoopbackFault::jsonStatus(200, Json::array({Json(SupabaseWorldShardRow{shard, turn, std::nullopt})})));
+    };
+    answerTurn(std::int64_t{1} << 40);
+    device.pull();
+    EXPECT_EQ(viewModel.engine().currentTurn(), before);
+
+    answerTurn(before + 3);
+    device.pull();
+    EXPECT_EQ(viewModel.engine().currentTurn(), before + 3);
 }
 
 TEST(ServerMultiplayerSyncPull, PullsNeverOverlapAndAResetDropsAStalePull) {

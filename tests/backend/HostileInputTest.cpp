@@ -172,6 +172,8 @@ std::string worldAtTheLimits() {
             for (auto it = value.begin(); it != value.end(); ++it) {
                 if (it.key() == "turnHXBonus")
                     it.value() = LandmarkInfo::turnHXBonusLimit;  // a limit of its own
+                else if (it.key() == "currentTurn" || it.key() == "currentTurnHour")
+                    it.value() = kMaxWorldTurn;  // so is the world's turn
                 else
                     push(it.value());
             }
@@ -323,7 +325,7 @@ TEST(HostileInput, EveryDecoderRefusesWhatNoGameCanReachAndWhatItReadsCannotOver
         {"a saved tile near the 64-bit limit", savedWorld(worldText(tileText("9223372036854775806", "0", "1"))),
          "refused at tiles[0].q"},
         {"a played world with every number at the limits and every hex at the edge of the grid",
-         played(worldAtTheLimits(), 3), "played to turn " + std::to_string(kLimit + 3)},
+         played(worldAtTheLimits(), 3), "played to turn " + std::to_string(kMaxWorldTurn + 3)},
         {"a saved streaming timer as saved", streamedAfterRestore([](Json&) {}), "0 harvests"},
         {"a saved streaming timer far past its cycle counts one cycle",
          streamedAfterRestore([](Json& timer) { timer["accumulatedSeconds"] = 4e12; }), "1 harvests"},
