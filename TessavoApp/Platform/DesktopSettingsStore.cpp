@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <unistd.h>
+
 namespace tessavo {
 
 namespace {
@@ -50,7 +52,11 @@ bool DesktopSettingsStore::setData(const QString& key, const QByteArray& bytes) 
     if (!QDir().mkpath(dataFolder_)) return false;
     QSaveFile file(dataFilePath(key));
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!writer_(file, bytes)) {
+    // A full disk may only show when the buffer goes out, and commit() in some Qt versions renames the file over
+    // the old one even after a failed flush: the copy is flushed, synced and measured before it replaces anything.
+    const bool complete = writer_(file, bytes) && file.flush() && ::fsync(file.handle()) == 0 &&
+                          file.size() == static_cast<qint64>(bytes.size());
+    if (!complete) {
         file.cancelWriting();
         file.commit();  // discards the partial copy; the old file stays as it was
         return false;
@@ -79,6 +85,8 @@ QStringList DesktopSettingsStore::allKeys() const {
     keys.sort();
     return keys;
 }
+
+QString DesktopSettingsStore::dataLocation() const { return QDir::toNativeSeparators(dataFolder_); }
 
 QString DesktopSettingsStore::dataFilePath(const QString& key) const {
     return dataFolder_ + QLatin1Char('/') + fileNameForKey(key);

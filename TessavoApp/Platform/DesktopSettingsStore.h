@@ -31,6 +31,7 @@ public:
     bool setData(const QString& key, const QByteArray& bytes) override;
     void remove(const QString& key) override;
     QStringList allKeys() const override;
+    QString dataLocation() const override;
 
     QString dataFilePath(const QString& key) const;
 

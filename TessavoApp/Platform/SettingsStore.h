@@ -30,6 +30,8 @@ public:
     virtual void remove(const QString& key) = 0;
     // Every key of either kind, for the device reset.
     virtual QStringList allKeys() const = 0;
+    // Where the data values are kept, for telling the player; empty when they live nowhere the player can look.
+    virtual QString dataLocation() const { return {}; }
 
     bool contains(const QString& key) const { return allKeys().contains(key); }
     bool boolValue(const QString& key, bool fallback) const;

@@ -20,6 +20,12 @@ void GameViewModel::setErrorBanner(std::optional<std::string> text) {
     if (errorBanner_) scheduleBannerDismissal();
 }
 
+void GameViewModel::setStorageNotice(std::optional<std::string> text) {
+    if (storageNotice_ == text) return;
+    storageNotice_ = std::move(text);
+    emit storageNoticeChanged();
+}
+
 void GameViewModel::scheduleBannerDismissal() {
     // One countdown for both banners: a banner set later postpones the clearing of both.
     if (!bannerDismissTimer_) {

@@ -28,6 +28,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(persistenceLog, "tessavo.persistence", QtInfoMsg)
 
+// A saved world larger than this is no world the game wrote: it is kept aside unread.
+constexpr qsizetype maxSavedWorldBytes = qsizetype{256} << 20;
+
+// " in <folder>" when the store keeps its data where the player can look.
+std::string whereKept(const SettingsStore& settings) {
+    const QString location = settings.dataLocation();
+    return location.isEmpty() ? std::string() : " in " + location.toStdString();
+}
+
 } // namespace
 
 // ---- The world ---------------------------------------------------------------------------------------------
@@ -47,8 +56,20 @@ void GameViewModel::saveWorldSnapshot() {
     }
     // The text is lent to the store for the call, not copied.
     if (!environment_.settings->setData(key(savedWorldSnapshotKey),
-                                        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()))))
+                                        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))) {
         qCWarning(persistenceLog) << "The world could not be saved; the previous save stays";
+        // Told once; every later save tries again.
+        if (!isSaveFailureReported_) {
+            isSaveFailureReported_ = true;
+            setStorageNotice("Your world could not be saved: the disk may be full. The last save is kept" +
+                             whereKept(*environment_.settings) + ". Saving goes on trying.");
+        }
+        return;
+    }
+    if (isSaveFailureReported_) {
+        isSaveFailureReported_ = false;
+        setStorageNotice("Your world is saved again.");
+    }
 }
 
 std::optional<GameWorldSnapshot> GameViewModel::loadPersistedSnapshot() {

@@ -214,6 +214,7 @@ QString GameViewModel::qmlStatusBanner() const { return qmlText(statusBanner_); 
 void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(optionalText(text)); }
 QString GameViewModel::qmlErrorBanner() const { return qmlText(errorBanner_); }
 void GameViewModel::qmlSetErrorBanner(const QString& text) { setErrorBanner(optionalText(text)); }
+QString GameViewModel::qmlStorageNotice() const { return qmlText(storageNotice_); }
 QVariant GameViewModel::qmlReportingTileCoordinate() const { return toQmlHex(reportingTileCoordinate_); }
 QVariantMap GameViewModel::qmlPrivacySettings() const { return toQmlValue(Json(privacySettings_)).toMap(); }
 QObject* GameViewModel::qmlNotificationService() const { return notificationService_; }

@@ -129,6 +129,8 @@ class GameViewModel : public QObject {
     // ---- Banners ----
     Q_PROPERTY(QString statusBanner READ qmlStatusBanner WRITE qmlSetStatusBanner NOTIFY statusBannerChanged)
     Q_PROPERTY(QString errorBanner READ qmlErrorBanner WRITE qmlSetErrorBanner NOTIFY errorBannerChanged)
+    // What happened to the player's saved data (unreadable, not saved, kept aside), until the player closes it.
+    Q_PROPERTY(QString storageNotice READ qmlStorageNotice NOTIFY storageNoticeChanged)
 
     // ---- Sheets ----
     Q_PROPERTY(bool isShowingRegionSheet READ isShowingRegionSheet WRITE setIsShowingRegionSheet
@@ -352,6 +354,10 @@ public:
     // Restarts the 3.2-second countdown after which both banners are cleared.
     void scheduleBannerDismissal();
     bool hasPendingBannerDismissal() const;
+    // Stays until the player closes it; a newer notice replaces an older one.
+    const std::optional<std::string>& storageNotice() const { return storageNotice_; }
+    void setStorageNotice(std::optional<std::string> text);
+    Q_INVOKABLE void dismissStorageNotice() { setStorageNotice(std::nullopt); }
 
     // ---- Sheets ----
     bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
@@ -973,6 +979,7 @@ signals:
     void selectionContextChanged();
     void statusBannerChanged();
     void errorBannerChanged();
+    void storageNoticeChanged();
     void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
     void isShowingDiplomacySheetChanged();
@@ -1085,6 +1092,7 @@ private:
     QString qmlStatusBanner() const;
     void qmlSetStatusBanner(const QString& text);
     QString qmlErrorBanner() const;
+    QString qmlStorageNotice() const;
     void qmlSetErrorBanner(const QString& text);
     QVariant qmlReportingTileCoordinate() const;
     QVariantMap qmlPrivacySettings() const;
@@ -1197,6 +1205,8 @@ private:
     std::optional<RangedTargetingSession> activeRangedTargeting_;
     std::optional<std::string> statusBanner_;
     std::optional<std::string> errorBanner_;
+    std::optional<std::string> storageNotice_;
+    bool isSaveFailureReported_ = false;
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool isShowingDiplomacySheet_ = false;

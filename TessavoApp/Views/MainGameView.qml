@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Tessavo
 
 // The main game screen. It owns the game's view model for its whole life and stacks, back to front: the map,
@@ -279,6 +280,58 @@ Rectangle {
             sourceComponent: PlayerDisplayNameModalView { viewModel: mainGameView.viewModel }
             // The prompt's field had the keyboard: it goes back to the map.
             onActiveChanged: if (!active && !mapSurface.activeFocus) mapSurface.forceActiveFocus()
+        }
+    }
+
+    // ---- What happened to the saved data: over everything, the splash included, until closed ----
+    Rectangle {
+        id: storageNotice
+        objectName: "storageNotice"
+        readonly property string text: mainGameView.viewModel.storageNotice
+        visible: text !== ""
+        z: 101
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 32, 520)
+        height: noticeRow.implicitHeight + 24
+        radius: 12
+        color: Qt.rgba(0.1, 0.08, 0.04, 0.94)
+        border.width: 1
+        border.color: Qt.rgba(1, 0.6, 0.1, 0.6)
+        // Clicks on the card stay on it.
+        MouseArea { anchors.fill: parent }
+        RowLayout {
+            id: noticeRow
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+            Text {
+                objectName: "storageNoticeText"
+                Layout.fillWidth: true
+                text: storageNotice.text
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Qt.rgba(1, 1, 1, 0.9)
+            }
+            HUDButton {
+                objectName: "storageNoticeClose"
+                Layout.alignment: Qt.AlignTop
+                text: "OK"
+                leftPadding: 14
+                rightPadding: 14
+                contentItem: Text {
+                    text: "OK"
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                    color: "black"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle { radius: height / 2; color: Qt.rgba(1, 0.6, 0.1, 1) }
+                onClicked: mainGameView.viewModel.dismissStorageNotice()
+            }
         }
     }
 

@@ -88,6 +88,24 @@ TEST_F(DesktopSettingsStoreTest, AWriteThatFailsPartWayKeepsThePreviousSaveReada
     EXPECT_EQ(failing->allKeys(), QStringList{"tessavo.savedWorldSnapshot.v4"});
 }
 
+TEST_F(DesktopSettingsStoreTest, AWriteThatClaimsSuccessButLandsShortNeverReplacesTheSave) {
+    // A full disk that the buffered writes and the rename do not report: what reached the file is measured.
+    ASSERT_TRUE(open()->setData("tessavo.savedWorldSnapshot.v4", "old world"));
+    for (const int kept : {0, 5}) {
+        SCOPED_TRACE(kept);
+        auto lying = open([kept](QSaveFile& file, const QByteArray& bytes) {
+            file.write(bytes.left(kept));
+            return true;
+        });
+        EXPECT_FALSE(lying->setData("tessavo.savedWorldSnapshot.v4", "new world that does not fit"));
+        EXPECT_EQ(lying->data("tessavo.savedWorldSnapshot.v4"), QByteArray("old world"));
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files), QStringList{"tessavo.savedWorldSnapshot.v4.data"});
+    }
+    // The next write that fits goes through.
+    EXPECT_TRUE(open()->setData("tessavo.savedWorldSnapshot.v4", "new world"));
+    EXPECT_EQ(open()->data("tessavo.savedWorldSnapshot.v4"), QByteArray("new world"));
+}
+
 TEST_F(DesktopSettingsStoreTest, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsTheOldValue) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     auto store = open();
