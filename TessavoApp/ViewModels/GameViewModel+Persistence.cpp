@@ -86,20 +86,55 @@ std::optional<GameWorldSnapshot> GameViewModel::loadPersistedSnapshot() {
 }
 
 void GameViewModel::keepUnreadableDataAside(const QString& dataKey, const QByteArray& bytes, const char* reason) {
-    auto& settings = *environment_.settings;
-    const QString stamp =
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now().timeIntervalSince1970() * 1000.0), Qt::UTC)
-            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString prefix = dataKey + key(unreadableKeySuffix) + stamp;
-    QString asideKey = prefix;
-    for (int n = 2; settings.contains(asideKey); ++n) asideKey = prefix + QStringLiteral("-%1").arg(n);
-    if (settings.setData(asideKey, bytes)) {
-        qCWarning(persistenceLog) << dataKey << "could not be read (" << reason << "); it is kept as" << asideKey;
+    if (const auto aside = keepDataAside(dataKey, bytes, unreadableKeySuffix)) {
+        qCWarning(persistenceLog) << dataKey << "could not be read (" << reason << "); it is kept as" << *aside;
     } else {
         unwritableKeys_.append(dataKey);
         qCWarning(persistenceLog) << dataKey << "could not be read (" << reason
                                   << ") nor kept aside; it is not written over";
     }
+}
+
+std::optional<QString> GameViewModel::keepDataAside(const QString& dataKey, const QByteArray& bytes,
+                                                    const char* suffix) {
+    auto& settings = *environment_.settings;
+    const QString start = dataKey + key(suffix);
+    // One copy per content: the same unreadable file met at every start is kept once.
+    for (const QString& name : settings.allKeys())
+        if (name.startsWith(start) && settings.data(name) == bytes) return name;
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(now().timeIntervalSince1970() * 1000.0), Qt::UTC)
+            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString prefix = start + stamp;
+    QString asideKey = prefix;
+    for (int n = 2; settings.contains(asideKey); ++n) asideKey = prefix + QStringLiteral("-%1").arg(n);
+    if (!settings.setData(asideKey, bytes)) return std::nullopt;
+    return asideKey;
+}
+
+bool GameViewModel::isKeptAsideKey(const QString& name) {
+    return name.contains(key(unreadableKeySuffix)) || name.contains(key(keptAsideKeySuffix));
+}
+
+void GameViewModel::keepWorldAsideBeforeWipe(bool tellPlayer) {
+    saveWorldSnapshot();
+    auto& settings = *environment_.settings;
+    bool kept = false;
+    for (const char* name : {savedWorldSnapshotKey, previousSavedWorldSnapshotKey}) {
+        const auto stored = settings.data(key(name));
+        if (!stored || stored->isEmpty()) continue;
+        if (const auto aside = keepDataAside(key(name), *stored, keptAsideKeySuffix)) {
+            qCWarning(persistenceLog) << "The saved world is kept as" << *aside << "before it is cleared";
+            kept = true;
+        }
+    }
+    if (chosenPlayerDisplayName_) {
+        const QByteArray name = QByteArray::fromStdString(*chosenPlayerDisplayName_);
+        if (keepDataAside(key(playerDisplayNameDefaultsKey), name, keptAsideKeySuffix)) kept = true;
+    }
+    if (kept && tellPlayer)
+        setStorageNotice("The server no longer knew your world, so it starts afresh. Your previous world is kept" +
+                         whereKept(settings) + ".");
 }
 
 // ---- Colours -----------------------------------------------------------------------------------------------
@@ -205,8 +240,9 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
         preserveDeviceIdentity ? keptText(baseDeviceUUIDDefaultsKey) : std::optional<QVariant>();
     const auto backendURL = keptText(SupabaseBackendConfig::urlSettingsKey);
     const auto backendKey = keptText(SupabaseBackendConfig::anonKeySettingsKey);
+    // Copies kept aside stay: they are what a wipe could not bring back.
     for (const QString& name : settings.allKeys())
-        if (name.startsWith(key(defaultsKeyPrefix))) settings.remove(name);
+        if (name.startsWith(key(defaultsKeyPrefix)) && !isKeptAsideKey(name)) settings.remove(name);
     settings.remove(key(savedWorldSnapshotKey));
     settings.remove(key(previousSavedWorldSnapshotKey));
     if (deviceIdentity) settings.setValue(key(baseDeviceUUIDDefaultsKey), *deviceIdentity);

@@ -212,7 +212,10 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         vm.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
                                               !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (wasRead && !ownRow) {
-        if (!isUntouchedDevice()) vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
+        if (!isUntouchedDevice()) {
+            vm.keepWorldAsideBeforeWipe(true);
+            vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
+        }
         try {
             co_await registerFreshPlayer(vm.serviceClient(), guard);
         } catch (const std::exception& e) {
@@ -228,7 +231,10 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         vm.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
                                               !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (!ownRow->homeQ || !ownRow->homeR) {
-        if (!vm.isPlacingHomeBase()) vm.resetLocalDeviceToFreshInstall(placeHomeBaseMessage, true);
+        if (!vm.isPlacingHomeBase()) {
+            vm.keepWorldAsideBeforeWipe(true);
+            vm.resetLocalDeviceToFreshInstall(placeHomeBaseMessage, true);
+        }
         vm.setHasRegisteredPlayerOnServer(true);
         vm.setHasCompletedInitialServerUpload(false);
     } else {

@@ -302,6 +302,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
             const OwnRowRead confirmation = co_await fetchOwnRow(vm.serviceClient(), remoteID);
             if (!guard || isStale()) co_return;
             if (confirmation.wasRead && !confirmation.row) {
+                vm.keepWorldAsideBeforeWipe(true);
                 vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
                 co_await connectAndVerifyServer();
                 co_return;
@@ -353,6 +354,11 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     }
     pulled.alignSharedTurnClockOnly = alignSharedTurnClockOnly;
     pulled.allowRemovingMissingLocalOwnedTiles = !vm.isPlacingHomeBase() && vm.hasCompletedInitialServerUpload();
+    // A server that holds none of the player's tiles takes them all away: the world as it stood is kept first.
+    if (pulled.allowRemovingMissingLocalOwnedTiles && !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty() &&
+        std::none_of(tileRows.begin(), tileRows.end(),
+                     [&](const SupabaseHexTileRow& row) { return row.ownerId == remoteID; }))
+        vm.keepWorldAsideBeforeWipe(false);
     pulled.protectedCoordinates = protectedOptimisticCoordinates(startedAt);
     const LocationCoordinate2D anchor = vm.anchorCoordinate();
     pulled.isCoordinateInSyncedShards = [anchor, shardSet](const HexCoordinate& coordinate) {

@@ -120,6 +120,11 @@ QCoro::Task<bool> ServerMultiplayerSync::confirmServerKnowsPlayer(std::string re
     if (!guard || !isCurrentGeneration(generation)) co_return false;
     if (players && std::none_of(players->begin(), players->end(),
                                 [&](const SupabasePlayerRow& row) { return row.id == remoteID; })) {
+        // A list without the row is no proof: the row read by its id must come back empty as well.
+        const OwnRowRead confirmation = co_await fetchOwnRow(viewModel_.serviceClient(), remoteID);
+        if (!guard || !isCurrentGeneration(generation)) co_return false;
+        if (!confirmation.wasRead || confirmation.row) co_return true;
+        viewModel_.keepWorldAsideBeforeWipe(true);
         viewModel_.resetLocalDeviceToFreshInstall(serverResetMessage, true);
         co_await connectAndVerifyServer();
         co_return false;

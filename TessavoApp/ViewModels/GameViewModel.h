@@ -253,6 +253,8 @@ public:
     static constexpr const char* previousSavedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v3";
     // Saved data that could not be read is kept for inspection under its key followed by this and the time.
     static constexpr const char* unreadableKeySuffix = ".unreadable.";
+    // A readable world that a server's answer was about to wipe is kept under its key followed by this.
+    static constexpr const char* keptAsideKeySuffix = ".keptAside.";
     static constexpr const char* factionColorDefaultsKey = "tessavo.customization.factionColor.v1";
     static constexpr const char* avatarColorDefaultsKey = "tessavo.customization.avatarColor.v1";
     static constexpr const char* baseDeviceUUIDDefaultsKey = "tessavo.multiplayer.baseDeviceUUID.v1";
@@ -1049,6 +1051,15 @@ private:
     // Copies saved data that could not be read to a key of its own before anything writes over it; when the
     // copy fails, the key is never written in this session (until a reset).
     void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
+    // Copies the bytes under key + suffix + the time, unless a copy of the same bytes is kept already; the key
+    // of the copy, or none when the copy failed.
+    std::optional<QString> keepDataAside(const QString& key, const QByteArray& bytes, const char* suffix);
+    static bool isKeptAsideKey(const QString& key);
+public:
+    // Before a server's answer wipes the local world: the world as it stands is saved, and the saved world and
+    // the chosen name are copied aside, where no reset removes them. With `tellPlayer`, a notice says where.
+    void keepWorldAsideBeforeWipe(bool tellPlayer);
+private:
     bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
 
     // ---- Inbox (GameViewModel+Inbox.cpp) ----

@@ -124,6 +124,19 @@ TEST(MultiplayerRowSync, TheTurnSyncResetsAForgottenPlayerAndStopsAtAReset) {
         EXPECT_TRUE(vm.serverBootState().isConnected());
     }
     {
+        // A list without the row is no proof while the read by id fails: nothing is reset.
+        LoopbackBackend backend;
+        Connected c(backend);
+        GameViewModel& vm = c.start();
+        backend.injectFault("GET", "players", LoopbackFault::status(200, "[]", 1));
+        backend.injectFault("GET", "players", LoopbackFault::status(503, R"({"message":"down"})", 1));
+        vm.multiplayerSync().syncTurnAdvanceToServer();
+        c.waitQuiet();
+        EXPECT_NE(vm.statusBanner(), std::optional<std::string>(kServerReset));
+        EXPECT_FALSE(vm.isPlacingHomeBase());
+        EXPECT_FALSE(vm.localOwnedTiles().empty());
+    }
+    {
         // A reset while the tiles go up stops the uploads at the next row.
         LoopbackBackend backend;
         Connected c(backend);

@@ -208,6 +208,59 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
     }
 }
 
+TEST(ServerMultiplayerSyncConnection, NoAnswerOfAServerCostsTheWorldItCannotGiveBack) {
+    const QString worldKey = QString::fromLatin1(GameViewModel::savedWorldSnapshotKey);
+    const QString nameKey = QString::fromLatin1(GameViewModel::playerDisplayNameDefaultsKey);
+    const auto keptAside = [](const Device& device, const QString& of) {
+        return device.harness.settings->allKeys().filter(of + QString::fromLatin1(GameViewModel::keptAsideKeySuffix));
+    };
+
+    // A backend that answers [] to everything (a wrong address, an empty project): the reset goes ahead, as
+    // from the server's side it is one, but the world and the chosen name are kept aside first.
+    LoopbackBackend empty;
+    Device device(empty, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor, false);
+    device.harness.settings->setValue(nameKey, "Ada");
+    GameViewModel& viewModel = device.start();
+    EXPECT_EQ(viewModel.statusBanner(), std::optional<std::string>(kServerReset));
+    EXPECT_TRUE(viewModel.isPlacingHomeBase());
+    const QStringList worlds = keptAside(device, worldKey);
+    ASSERT_EQ(worlds.size(), 1);
+    const auto kept = device.harness.settings->data(worlds.front());
+    ASSERT_TRUE(kept);
+    const GameWorldSnapshot world = decodeSnapshotText(kept->toStdString());
+    EXPECT_TRUE(world.hasPlacedHomeBase);
+    EXPECT_FALSE(world.tiles.empty());
+    const QStringList names = keptAside(device, nameKey);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(device.harness.settings->data(names.front()), QByteArray("Ada"));
+    ASSERT_TRUE(viewModel.storageNotice());
+    EXPECT_NE(viewModel.storageNotice()->find("kept"), std::string::npos);
+
+    // A later reset of the fresh world leaves the copies where they are.
+    viewModel.resetLocalDeviceToFreshInstall("again", true);
+    EXPECT_EQ(keptAside(device, worldKey), worlds);
+    EXPECT_EQ(keptAside(device, nameKey), names);
+}
+
+TEST(ServerMultiplayerSyncConnection, AServerWithoutThePlayersTilesTakesThemOnlyAfterTheyAreKeptAside) {
+    LoopbackBackend backend;
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_FALSE(viewModel.localOwnedTiles().empty());
+    const QString asidePrefix = QString::fromLatin1(GameViewModel::savedWorldSnapshotKey) +
+                                QString::fromLatin1(GameViewModel::keptAsideKeySuffix);
+    EXPECT_TRUE(device.harness.settings->allKeys().filter(asidePrefix).isEmpty());
+
+    backend.injectFault("GET", "hex_tiles", LoopbackFault::status(200, "[]", -1));
+    device.pull();
+    const QStringList aside = device.harness.settings->allKeys().filter(asidePrefix);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_FALSE(decodeSnapshotText(device.harness.settings->data(aside.front())->toStdString()).tiles.empty());
+}
+
 TEST(ServerMultiplayerSyncConnection, NameClashesDrawNewProvisionalNamesUpToFourAttempts) {
     {
         LoopbackBackend backend;
