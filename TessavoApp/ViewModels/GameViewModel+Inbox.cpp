@@ -2,6 +2,7 @@
 
 #include "ViewModels/GameViewModel.h"
 
+#include "Foundation/JsonNesting.h"
 #include "Platform/SettingsStore.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -43,7 +44,9 @@ std::vector<InboxItem> GameViewModel::loadInboxItems() {
     if (!stored) return {};
     // Items that no longer read are dropped one by one; a list that does not read at all gives an empty
     // inbox and is kept aside, as the inbox is saved again straight away.
-    const Json parsed = Json::parse(stored->constBegin(), stored->constEnd(), nullptr, false);
+    const std::string_view text(stored->constData(), static_cast<std::size_t>(stored->size()));
+    const Json parsed = keyed::nestsWithin(text) ? Json::parse(text.begin(), text.end(), nullptr, false)
+                                                 : Json(Json::value_t::discarded);
     if (parsed.is_discarded() || !parsed.is_array()) {
         keepUnreadableDataAside(key(savedInboxItemsKey), *stored, "not a list of inbox items");
         return {};

@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 namespace tessavo {
@@ -77,6 +78,7 @@ std::optional<GameWorldSnapshot> GameViewModel::loadPersistedSnapshot() {
     const auto stored = settings.data(key(savedWorldSnapshotKey));
     if (!stored) return std::nullopt;
     try {
+        if (stored->size() > maxSavedWorldBytes) throw std::runtime_error("the saved world is larger than any world");
         return decodeSnapshotText(std::string_view(stored->constData(), static_cast<std::size_t>(stored->size())));
     } catch (const std::exception& error) {
         // The next save would write over the only copy of this world.

@@ -4,6 +4,7 @@
 #include "ViewModels/GameViewModel.h"
 
 #include "Platform/MainThread.h"
+#include "Foundation/JsonNesting.h"
 #include "Platform/SettingsStore.h"
 #include "Services/LocalNotificationService.h"
 #include "ViewModels/GameFeedback.h"
@@ -36,7 +37,9 @@ std::string reasonText(TileReportReason reason) {
 PlayerPrivacySettings GameViewModel::loadPrivacySettings() {
     const auto stored = environment_.settings->data(key(privacySettingsDefaultsKey));
     if (!stored) return {};
-    const Json parsed = Json::parse(stored->constBegin(), stored->constEnd(), nullptr, false);
+    const std::string_view text(stored->constData(), static_cast<std::size_t>(stored->size()));
+    const Json parsed = keyed::nestsWithin(text) ? Json::parse(text.begin(), text.end(), nullptr, false)
+                                                 : Json(Json::value_t::discarded);
     try {
         if (!parsed.is_discarded()) return keyed::decodeValue<PlayerPrivacySettings>(parsed);
     } catch (const DecodingError&) {

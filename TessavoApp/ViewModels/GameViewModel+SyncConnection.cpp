@@ -3,6 +3,7 @@
 
 #include "ViewModels/ServerMultiplayerSync.h"
 
+#include "Backend/BackendError.h"
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseRest.h"

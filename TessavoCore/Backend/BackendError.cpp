@@ -14,6 +14,7 @@ std::string defaultMessage(URLErrorCode code) {
     case URLErrorCode::networkConnectionLost: return "The network connection was lost.";
     case URLErrorCode::badServerResponse: return "The backend sent a bad response.";
     case URLErrorCode::cannotParseResponse: return "The backend's response could not be read.";
+    case URLErrorCode::dataLengthExceedsMaximum: return "The backend's response was too large.";
     case URLErrorCode::unknown: break;
     }
     return "The request failed.";

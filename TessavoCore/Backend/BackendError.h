@@ -43,6 +43,7 @@ enum class URLErrorCode : std::int64_t {
     networkConnectionLost = -1005,
     badServerResponse = -1011,
     cannotParseResponse = -1017,
+    dataLengthExceedsMaximum = -1103,
 };
 
 BackendError urlError(URLErrorCode code, std::string message = {});

@@ -3,6 +3,7 @@
 #include "Backend/PostgresDateFormatterBox.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseRest.h"
+#include "Backend/SupabaseRestTransport.h"
 #include "Foundation/Json.h"
 
 #include <QNetworkReply>
@@ -203,6 +204,9 @@ void ShardPollingLoop::deliver(const std::vector<RegionShardEvent>& events) {
 ShardRealtimeSocket::ShardRealtimeSocket(SupabaseGameServiceClient& client, HexShardID shard, double heartbeatSeconds)
     : client_(&client), shard_(shard), channel_(shard.description()), socket_(new QWebSocket()) {
     heartbeat_.setInterval(milliseconds(heartbeatSeconds));
+    // A change message carries one row: a message past a row's worth of text closes the connection.
+    socket_->setMaxAllowedIncomingMessageSize(SupabaseRestTransport::fewRowsBodyLimit);
+    socket_->setMaxAllowedIncomingFrameSize(SupabaseRestTransport::fewRowsBodyLimit);
     QObject::connect(&heartbeat_, &QTimer::timeout, this, [this] {
         if (!socket_) {
             heartbeat_.stop();

@@ -5,11 +5,23 @@
 #include "Foundation/Numbers.h"
 #include "Foundation/Variant.h"
 
+#include <algorithm>
+
 namespace tessavo {
 
 namespace {
 
 using Request = SupabaseRestTransport::Request;
+
+
+// A read of one key, or with a small row limit, can legitimately answer only a few rows.
+qint64 bodyLimitOf(BackendTableName table, const RowQuery& query) {
+    const bool fewRows = (query.limit && *query.limit > 0 && *query.limit <= 16) ||
+                         std::any_of(query.filters.begin(), query.filters.end(), [&](const RowFilter& filter) {
+                             return filter.kind == RowFilter::Kind::equals && filter.column == table.key;
+                         });
+    return fewRows ? SupabaseRestTransport::fewRowsBodyLimit : SupabaseRestTransport::listBodyLimit;
+}
 
 // home_q/home_r: both null when the home is cleared, the coordinate when one is given, else left out so
 // that the backend keeps what it has.
@@ -64,8 +76,9 @@ std::vector<Row> RestRowStore::decode(const QByteArray& data) {
 
 QCoro::Task<HTTPAnswer> RestRowStore::selectInto(BackendTableName table, RowQuery query, double timeoutSeconds,
                                                  RowsOut rows) {
+    const qint64 limit = bodyLimitOf(table, query);
     Request request{"GET", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
-                    false};
+                    false, limit};
     const HTTPAnswer answer = co_await transport_.send(std::move(request));
     if (rest::isSuccess(answer))
         std::visit([&](auto* out) { *out = decode<typename std::decay_t<decltype(*out)>::value_type>(answer.body); },
@@ -74,8 +87,9 @@ QCoro::Task<HTTPAnswer> RestRowStore::selectInto(BackendTableName table, RowQuer
 }
 
 QCoro::Task<HTTPAnswer> RestRowStore::probe(BackendTableName table, RowQuery query, double timeoutSeconds) {
-    Request request{"GET", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
-                    false};
+    Request request{"GET",          transport_.restURL(table.name, rest::queryItems(query)),
+                    std::nullopt,   timeoutSeconds,
+                    false,          SupabaseRestTransport::probeBodyLimit};
     co_return co_await transport_.send(std::move(request));
 }
 
@@ -94,26 +108,29 @@ QCoro::Task<HTTPAnswer> RestRowStore::upsertRow(BackendTableName table, RowWrite
                                                 double timeoutSeconds) {
     QByteArray encoded = rest::body(bodyOf(row, columns));
     const QueryItems query{{"on_conflict", std::string(table.key)}};
-    Request request{"POST", transport_.restURL(table.name, query), std::move(encoded), timeoutSeconds, true};
+    Request request{"POST", transport_.restURL(table.name, query), std::move(encoded), timeoutSeconds, true,
+                    SupabaseRestTransport::replyBodyLimit};
     co_return co_await transport_.send(std::move(request));
 }
 
 QCoro::Task<HTTPAnswer> RestRowStore::insert(BackendTable<SupabaseShardEventRow> table, SupabaseShardEventRow row,
                                              double timeoutSeconds) {
     QUrl url = transport_.restURL(table.name, {});
-    Request request{"POST", std::move(url), rest::body(Json(row)), timeoutSeconds, false};
+    Request request{"POST", std::move(url), rest::body(Json(row)), timeoutSeconds, false,
+                    SupabaseRestTransport::replyBodyLimit};
     co_return co_await transport_.send(std::move(request));
 }
 
 QCoro::Task<HTTPAnswer> RestRowStore::remove(BackendTableName table, RowQuery query, double timeoutSeconds) {
     Request request{"DELETE", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
-                    false};
+                    false,    SupabaseRestTransport::replyBodyLimit};
     co_return co_await transport_.send(std::move(request));
 }
 
 QCoro::Task<HTTPAnswer> RestRowStore::call(std::string_view procedure, Json arguments, double timeoutSeconds) {
     QUrl url = transport_.procedureURL(procedure);
-    Request request{"POST", std::move(url), rest::body(arguments), timeoutSeconds, false};
+    Request request{"POST", std::move(url), rest::body(arguments), timeoutSeconds, false,
+                    SupabaseRestTransport::replyBodyLimit};
     co_return co_await transport_.send(std::move(request));
 }
 

@@ -6,13 +6,41 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QCoroNetworkReply>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessavo {
 
 namespace {
+
+// Set on a reply that the transport itself aborted, so that its answer is never taken for a whole one.
+constexpr const char* oversizedProperty = "tessavoBodyOverLimit";
+constexpr const char* overdueProperty = "tessavoPastDeadline";
+
+// The mark stands even when the whole answer is in already: answerOf refuses it all the same.
+void abortMarked(QNetworkReply* reply, const char* property) {
+    reply->setProperty(property, true);
+    if (!reply->isFinished()) reply->abort();
+}
+
+// The body limit and the deadline ride on the reply, so that a reply started and awaited elsewhere keeps them.
+void bound(QNetworkReply* reply, const SupabaseRestTransport::Request& request) {
+    const qint64 limit = request.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+        if (received > limit || total > limit) abortMarked(reply, oversizedProperty);
+    });
+    const double deadline = request.deadlineSeconds > 0
+                                ? request.deadlineSeconds
+                                : request.timeoutSeconds * SupabaseRestTransport::deadlineTimeouts;
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] { abortMarked(reply, overdueProperty); });
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(static_cast<int>(std::clamp<double>(std::llround(deadline * 1000), 1, 24.0 * 3600 * 1000)));
+}
 
 BackendError transportError(QNetworkReply::NetworkError error) {
     switch (error) {
@@ -79,10 +107,13 @@ QNetworkReply* SupabaseRestTransport::start(const Request& request) {
         reply = network_->deleteResource(networkRequest);
     else
         reply = network_->sendCustomRequest(networkRequest, request.method, request.body.value_or(QByteArray()));
+    bound(reply, request);
     return reply;
 }
 
 HTTPAnswer SupabaseRestTransport::answerOf(QNetworkReply& reply) {
+    if (reply.property(oversizedProperty).toBool()) throw urlError(URLErrorCode::dataLengthExceedsMaximum);
+    if (reply.property(overdueProperty).toBool()) throw urlError(URLErrorCode::timedOut);
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) return HTTPAnswer{status.toInt(), reply.readAll()};
     if (reply.error() == QNetworkReply::NoError) return HTTPAnswer{std::nullopt, reply.readAll()};

@@ -26,12 +26,24 @@ using QueryItems = std::vector<std::pair<std::string, std::string>>;
 
 class SupabaseRestTransport {
 public:
+    // What an answer may weigh: a list of rows, one row or a handful, a write's or a procedure's reply, the
+    // reachability probe. A larger answer fails the request as soon as it is announced or has arrived.
+    static constexpr qint64 listBodyLimit = qint64{32} << 20;
+    static constexpr qint64 fewRowsBodyLimit = qint64{1} << 20;
+    static constexpr qint64 replyBodyLimit = qint64{1} << 20;
+    static constexpr qint64 probeBodyLimit = qint64{64} << 10;
+    // The time-out only measures silence: a server dripping bytes would hold the request forever. The whole
+    // request fails at this many times its time-out unless it sets a deadline of its own.
+    static constexpr double deadlineTimeouts = 3;
+
     struct Request {
         QByteArray method;
         QUrl url;
         std::optional<QByteArray> body;
         double timeoutSeconds = 12;
         bool mergeDuplicates = false;
+        qint64 maxBodyBytes = listBodyLimit;
+        double deadlineSeconds = 0;  // 0: deadlineTimeouts times the time-out
     };
 
     SupabaseRestTransport(QUrl endpoint, std::string anonKey);
@@ -46,7 +58,7 @@ public:
 
     QCoro::Task<HTTPAnswer> send(Request request);
     // The request on its way; the caller owns the reply. answerOf reads a finished reply (or throws its
-    // transport error).
+    // transport error, a time-out past the deadline, or dataLengthExceedsMaximum past the body limit).
     QNetworkReply* start(const Request& request);
     static HTTPAnswer answerOf(QNetworkReply& reply);
 

@@ -1,6 +1,7 @@
 #include "Engine/GameWorldSnapshotText.h"
 
 #include "Engine/GameWorldSnapshotCoding.h"
+#include "Foundation/JsonNesting.h"
 #include "Foundation/PlainJsonScanner.h"
 
 #include <charconv>
@@ -435,6 +436,8 @@ private:
     }
 
     bool open(ParsedJson&& container) {
+        // A saved world nests a few levels: text of brackets is refused before it builds a tree.
+        if (shell_.depth() + element_.depth() >= keyed::kMaxNestingDepth) throw keyed::tooDeeplyNested();
         if (streaming_) {
             element_.open(std::move(container));
         } else {

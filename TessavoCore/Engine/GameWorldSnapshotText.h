@@ -17,7 +17,8 @@ inline constexpr std::int64_t kMaxWorldTurn = std::int64_t{1} << 32;
 std::string encodeSnapshotText(const GameWorldSnapshot& snapshot);
 
 // Reads saved text tile by tile as it is parsed. The result, and every refusal (a DecodingError with the
-// same message and path), are those of parsing the whole text into a tree and decoding that.
+// same message and path), are those of parsing the whole text into a tree and decoding that; text nesting
+// deeper than any saved world (keyed::kMaxNestingDepth) is refused as it is met.
 GameWorldSnapshot decodeSnapshotText(std::string_view text);
 
 } // namespace tessavo

@@ -1,5 +1,7 @@
 #include "Foundation/Keyed.h"
 
+#include "Foundation/JsonNesting.h"
+
 namespace tessavo::keyed {
 
 std::string describeType(const ParsedJson& value) {
@@ -106,6 +108,7 @@ DecodingError invalidJson(const ParsedJson::exception& e) {
 }
 
 ParsedJson parseJson(std::string_view text) {
+    if (!nestsWithin(text)) throw tooDeeplyNested();
     try {
         return ParsedJson::parse(text.begin(), text.end());
     } catch (const ParsedJson::exception& e) {

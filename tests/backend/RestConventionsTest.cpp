@@ -1,5 +1,6 @@
 #include "support/BackendTestSupport.h"
 
+#include "Backend/SupabaseRestTransport.h"
 #include "Backend/SupabaseServiceError.h"
 
 #include <QTcpServer>
@@ -137,11 +138,59 @@ TEST_F(RestConventionsTest, AnAnswerSlowerThanTheTimeOutFails) {
     EXPECT_TRUE(isURLError(*error, URLErrorCode::timedOut)) << error->message();
 }
 
+TEST_F(RestConventionsTest, AnAnswerThatNeverFallsSilentStillEndsAtTheDeadline) {
+    // One byte every 20 ms never trips the 250 ms silence time-out; the deadline ends the read all the same.
+    SupabaseRequestTimeouts timeouts;
+    timeouts.standard = 0.25;
+    auto client = makeLiveClient(timeouts);
+    backend.seedRows("players", {Json(SupabasePlayerRow("player-drip", std::string(2000, 'd')))});
+    backend.injectFault("GET", "players", LoopbackFault::drip(20));
+    auto error = failureOf<BackendError>(client->fetchPlayers());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(isURLError(*error, URLErrorCode::timedOut)) << error->message();
+}
+
+TEST_F(RestConventionsTest, AnAnswerLargerThanItsRequestCanNeedFailsTheRequest) {
+    struct Case {
+        const char* name;
+        const char* route;
+        qint64 bytes;
+        std::function<QCoro::Task<void>(SupabaseGameServiceClient&)> run;
+    };
+    const auto rowsOf = [](qint64 bytes) {
+        return "[" + QByteArray(bytes, ' ') + "]";
+    };
+    const std::vector<Case> cases{
+        {"the probe", "hex_tiles", SupabaseRestTransport::probeBodyLimit + 1,
+         [](SupabaseGameServiceClient& c) { return c.verifyConnection(5); }},
+        {"one row by its key", "players", SupabaseRestTransport::fewRowsBodyLimit + 1,
+         [](SupabaseGameServiceClient& c) -> QCoro::Task<void> { co_await c.fetchPlayer("player-1"); }},
+        {"a write", "players", SupabaseRestTransport::replyBodyLimit + 1,
+         [](SupabaseGameServiceClient& c) { return c.deletePlayer("player-1"); }},
+        {"a list", "players", SupabaseRestTransport::listBodyLimit + 1,
+         [](SupabaseGameServiceClient& c) -> QCoro::Task<void> { co_await c.fetchPlayers(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.injectFault("", c.route, LoopbackFault::status(200, rowsOf(c.bytes)));
+        const auto error = failureOf<BackendError>(c.run(live));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(isURLError(*error, URLErrorCode::dataLengthExceedsMaximum)) << error->message();
+    }
+    // A list well inside the limit reads.
+    std::vector<Json> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(Json(SupabasePlayerRow("player-" + std::to_string(i), "Name")));
+    backend.seedRows("players", many);
+    EXPECT_EQ(awaitTask(live.fetchPlayers()).size(), 3000u);
+}
+
 TEST_F(RestConventionsTest, AnAnswerThatDoesNotDecodeFailsTheWholeRead) {
     backend.injectFault("GET", "players", LoopbackFault::status(200, R"([{"id":"p-1"},{"username":"no id"}])"));
     backend.injectFault("GET", "players", LoopbackFault::status(200, "not json"));
     backend.injectFault("GET", "players", LoopbackFault::status(200, R"({"id":"p-1"})"));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(failureOf<DecodingError>(live.fetchPlayers()).has_value());
+    // Nested far past any row: refused before a tree is built.
+    backend.injectFault("GET", "players", LoopbackFault::status(200, QByteArray(500'000, '[') + QByteArray(500'000, ']')));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(failureOf<DecodingError>(live.fetchPlayers()).has_value());
 }
 
 TEST_F(RestConventionsTest, EachKindOfRequestHasItsOwnTimeOut) {

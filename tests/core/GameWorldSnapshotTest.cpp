@@ -2,6 +2,7 @@
 
 #include "Engine/GameWorldSnapshot.h"
 #include "Engine/GameWorldSnapshotText.h"
+#include "Foundation/JsonNesting.h"
 #include "Foundation/Keyed.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,48 @@ TEST(GameWorldSnapshot, ReadsTheTurnFromEitherKey) {
         if (!c.turnHour.is_null()) json["currentTurnHour"] = c.turnHour;
         EXPECT_EQ(json.get<GameWorldSnapshot>().currentTurn, c.expected) << json.dump();
     }
+}
+
+TEST(GameWorldSnapshot, ATurnOutsideTheReachableRangeFailsTheRead) {
+    const std::int64_t last = kMaxWorldTurn;
+    struct Case {
+        const char* key;
+        std::int64_t turn;
+        bool reads;
+    };
+    for (const auto& c : std::vector<Case>{{"currentTurn", -1099511627775, false},
+                                           {"currentTurn", -1, false},
+                                           {"currentTurn", last + 1, false},
+                                           {"currentTurnHour", -5, false},
+                                           {"currentTurn", 0, true},
+                                           {"currentTurn", last, true}}) {
+        Json json = minimalSnapshotJson();
+        json[c.key] = c.turn;
+        if (c.reads)
+            EXPECT_EQ(json.get<GameWorldSnapshot>().currentTurn, c.turn) << json.dump();
+        else
+            EXPECT_THROW(json.get<GameWorldSnapshot>(), DecodingError) << json.dump();
+    }
+}
+
+TEST(GameWorldSnapshot, TextNestedPastAnyFormOfTheWorldIsRefusedUnbuilt) {
+    // Even where a key would be skipped, and even when the text is otherwise well formed.
+    const std::string minimal = minimalSnapshotJson().dump();
+    for (const std::size_t depth : {std::size_t{65}, std::size_t{100'000}}) {
+        const std::string deep =
+            "{\"x\": " + std::string(depth, '[') + std::string(depth, ']') + ", " + minimal.substr(1);
+        try {
+            decodeSnapshotText(deep);
+            ADD_FAILURE() << depth << " levels read";
+        } catch (const DecodingError& e) {
+            EXPECT_NE(std::string(e.what()).find("nests deeper"), std::string::npos) << e.what();
+        }
+    }
+    // Sixty-four levels still read.
+    const std::string fine = "{\"x\": " + std::string(63, '[') + std::string(63, ']') + ", " + minimal.substr(1);
+    EXPECT_NO_THROW(decodeSnapshotText(fine));
+    // Brackets inside strings are text, not nesting.
+    EXPECT_TRUE(keyed::nestsWithin("[\"" + std::string(100, '[') + "\\\"\"]", 1));
 }
 
 TEST(GameWorldSnapshot, AMinimalWorldTakesTheDefaults) {

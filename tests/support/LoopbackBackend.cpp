@@ -366,7 +366,28 @@ void LoopbackBackend::handle(QTcpSocket* socket, const RecordedRequest& request,
         });
         return;
     }
+    if (fault && fault->kind == LoopbackFault::Kind::drip) {
+        const LoopbackAnswer normal = answer(request);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(normal.status) + " " + reasonPhrase(normal.status) + "\r\n";
+        head += "Content-Type: application/json; charset=utf-8\r\n";
+        head += "Content-Length: " + QByteArray::number(normal.body.size()) + "\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        drip(socket, normal.body, fault->delayMilliseconds);
+        return;
+    }
     respond(socket, answer(request), keepAlive);
+}
+
+void LoopbackBackend::drip(QPointer<QTcpSocket> socket, QByteArray rest, int millisecondsPerByte) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.left(1));
+    QTimer::singleShot(millisecondsPerByte, this, [this, socket, rest = rest.mid(1), millisecondsPerByte] {
+        drip(socket, rest, millisecondsPerByte);
+    });
 }
 
 void LoopbackBackend::respond(QTcpSocket* socket, const LoopbackAnswer& answer, bool keepAlive) {

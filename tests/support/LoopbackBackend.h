@@ -48,7 +48,7 @@ struct LoopbackAnswer {
 };
 
 struct LoopbackFault {
-    enum class Kind { answer, delay, drop };
+    enum class Kind { answer, delay, drop, drip };
     Kind kind = Kind::answer;
     LoopbackAnswer answer;
     int delayMilliseconds = 0;
@@ -65,6 +65,11 @@ struct LoopbackFault {
     static LoopbackFault dropConnection(int times = -1) { return {Kind::drop, {}, 0, times}; }
     // Answers normally after the delay.
     static LoopbackFault delay(int milliseconds, int times = 1) { return {Kind::delay, {}, milliseconds, times}; }
+    // Sends the head of the normal answer at once, then its body one byte every so many milliseconds: never
+    // silent for long, never done.
+    static LoopbackFault drip(int millisecondsPerByte, int times = -1) {
+        return {Kind::drip, {}, millisecondsPerByte, times};
+    }
 };
 
 enum class MissingTableStyle {
@@ -162,6 +167,7 @@ private:
     void processNext(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const RecordedRequest& request, bool keepAlive);
     void respond(QTcpSocket* socket, const LoopbackAnswer& answer, bool keepAlive);
+    void drip(QPointer<QTcpSocket> socket, QByteArray rest, int millisecondsPerByte);
     std::optional<LoopbackFault> takeFault(const RecordedRequest& request);
     LoopbackAnswer answer(const RecordedRequest& request);
     LoopbackAnswer answerTable(const RecordedRequest& request, Table& table, const std::string& name);
