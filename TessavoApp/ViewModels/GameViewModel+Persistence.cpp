@@ -83,6 +83,11 @@ std::optional<GameWorldSnapshot> GameViewModel::loadPersistedSnapshot() {
     } catch (const std::exception& error) {
         // The next save would write over the only copy of this world.
         keepUnreadableDataAside(key(savedWorldSnapshotKey), *stored, error.what());
+        setStorageNotice(mayWrite(key(savedWorldSnapshotKey))
+                             ? "Your saved world could not be read, so a new world starts. The old save is kept" +
+                                   whereKept(settings) + "."
+                             : "Your saved world could not be read, so a new world starts. The old save is left as "
+                               "it was" + whereKept(settings) + " and this session will not save over it.");
         return std::nullopt;
     }
 }

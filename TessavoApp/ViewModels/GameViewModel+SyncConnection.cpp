@@ -40,6 +40,26 @@ QCoro::Task<> runQuietly(QCoro::Task<> task, std::shared_ptr<std::int64_t> runni
     --*running;
 }
 
+// What the player reads on the splash and in the HUD: what happened and that the local world is safe, not the
+// text of a library or a server body. The full text goes to the log.
+std::string plainConnectionFailure(const std::exception& error) {
+    qWarning() << "connection failed:" << error.what();
+    // A name clash speaks to the player already.
+    if (dynamic_cast<const SupabaseServiceError*>(&error)) return error.what();
+    std::string what = "The server's answer could not be understood.";
+    if (const auto* failure = dynamic_cast<const BackendError*>(&error)) {
+        if (failure->domain() == BackendError::supabaseDomain)
+            what = "The server refused the connection (error " + std::to_string(failure->code()) + ").";
+        else if (isURLError(*failure, URLErrorCode::timedOut))
+            what = "The server did not answer in time.";
+        else if (isURLError(*failure, URLErrorCode::dataLengthExceedsMaximum))
+            what = "The server sent far more than was asked for.";
+        else
+            what = "The server could not be reached.";
+    }
+    return what + " Your world on this device is kept; you can play offline.";
+}
+
 ServerMultiplayerSync* syncOf(GameViewModel& viewModel) {
     return dynamic_cast<ServerMultiplayerSync*>(&viewModel.multiplayerSync());
 }
@@ -160,7 +180,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
     try {
         co_await client->verifyConnection(connectionTimeoutSeconds);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = plainConnectionFailure(e);
     }
     if (!guard) co_return;
     if (failure) {
@@ -202,7 +222,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
                 if (!guard) co_return;
             }
         } catch (const std::exception& e) {
-            failure = e.what();
+            failure = plainConnectionFailure(e);
         }
         if (!guard) co_return;
         if (failure) {
@@ -220,7 +240,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         try {
             co_await registerFreshPlayer(vm.serviceClient(), guard);
         } catch (const std::exception& e) {
-            failure = e.what();
+            failure = plainConnectionFailure(e);
         }
         if (!guard) co_return;
         if (failure) {
@@ -261,7 +281,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
     try {
         co_await pullPlayersAndShardTiles(shard, false, false);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = plainConnectionFailure(e);
     }
     if (!guard) co_return;
     if (failure) {
@@ -393,7 +413,7 @@ QCoro::Task<> ServerMultiplayerSync::pullAfterSubscribing(HexShardID shard, std:
     try {
         co_await pullPlayersAndShardTiles(shard, false, false);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = plainConnectionFailure(e);
     }
     if (failure && isCurrent()) {
         viewModel_.setIsMultiplayerActive(false);

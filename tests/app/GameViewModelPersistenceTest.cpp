@@ -85,6 +85,50 @@ TEST(GameViewModelPersistence, AnUnreadableSaveIsKeptAsideAndANewWorldStarts) {
     EXPECT_EQ(unreadableKeys(harness).size(), 2);
 }
 
+TEST(GameViewModelPersistence, TheSameUnreadableSaveIsKeptAsideOnceAndThePlayerIsTold) {
+    ViewModelHarness harness;
+    // Nested past any form of the game: refused without building a tree, like any unreadable save.
+    const QByteArray brackets = "{\"x\": " + QByteArray(200'000, '[');
+    harness.settings->setData(worldKey, brackets);
+    for (int start = 0; start < 3; ++start) {
+        auto& vm = harness.start();
+        EXPECT_TRUE(vm.isPlacingHomeBase());
+        ASSERT_TRUE(vm.storageNotice());
+        EXPECT_NE(vm.storageNotice()->find("could not be read"), std::string::npos);
+        EXPECT_NE(vm.storageNotice()->find("kept"), std::string::npos);
+        harness.advance(5);
+    }
+    const QStringList aside = unreadableKeys(harness);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(harness.settings->data(aside.front()), brackets);
+    harness.viewModel->dismissStorageNotice();
+    EXPECT_FALSE(harness.viewModel->storageNotice());
+}
+
+TEST(GameViewModelPersistence, ASaveThatFailsKeepsThePreviousOneTellsThePlayerOnceAndKeepsTrying) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    const std::string saved = savedText(harness);
+    auto& vm = harness.start();
+    EXPECT_FALSE(vm.storageNotice());
+
+    harness.settings->setFailDataWrites(true);
+    vm.engine().grantBonusHX(5, GameWorldEngine::localPlayerID);
+    vm.saveWorldSnapshot();
+    EXPECT_EQ(savedText(harness), saved);
+    ASSERT_TRUE(vm.storageNotice());
+    const std::string told = *vm.storageNotice();
+    EXPECT_NE(told.find("could not be saved"), std::string::npos);
+    vm.dismissStorageNotice();
+    vm.saveWorldSnapshot();
+    EXPECT_FALSE(vm.storageNotice());  // once
+
+    harness.settings->setFailDataWrites(false);
+    vm.saveWorldSnapshot();
+    EXPECT_NE(savedText(harness), saved);
+    EXPECT_EQ(vm.storageNotice(), std::optional<std::string>("Your world is saved again."));
+}
+
 TEST(GameViewModelPersistence, AnUnreadableSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
     ViewModelHarness harness;
     harness.settings->setData(worldKey, "not a world");

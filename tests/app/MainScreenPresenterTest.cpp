@@ -110,6 +110,22 @@ TEST(MainScreenSplash, AClickHidesItOnlyWhenConnected) {
     EXPECT_EQ(changes.count(), 2);  // the tap, then the minimum time elapsing
 }
 
+TEST(MainScreenSplash, ThePlayerMayGoIntoTheLocalWorldWithoutTheBackend) {
+    // An unreachable or dripping backend never keeps the world on this device out of reach.
+    for (const ServerBootState& state : {connecting, failed}) {
+        Screen screen;
+        screen.advance(0.2);
+        screen.bootState(state);
+        screen.presenter.playOffline();
+        EXPECT_FALSE(screen.presenter.isShowingSplash());
+        EXPECT_DOUBLE_EQ(screen.presenter.splashFadeSeconds(), 0.3);
+        // A connection made later changes nothing on the screen.
+        screen.bootState(connected);
+        screen.advance(2);
+        EXPECT_FALSE(screen.presenter.isShowingSplash());
+    }
+}
+
 TEST(MainScreenSplash, TheDisplayNamePromptWaitsForTheSplash) {
     Screen screen;
     ASSERT_TRUE(screen.vm().isShowingDisplayNamePrompt());

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+#include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Foundation/Clock.h"
 #include "Platform/AppEntry.h"
@@ -228,6 +229,24 @@ public:
     // Whether the program has left a saved world in its files.
     Q_INVOKABLE bool hasSavedWorld() const {
         return settings->data(QString::fromLatin1(tessavo::GameViewModel::savedWorldSnapshotKey)).has_value();
+    }
+
+    // What a damaged file or a hand-edited setting leaves behind: the saved world's bytes as given, and the
+    // backend pointed at an address; both taken back by forgetDamage.
+    Q_INVOKABLE void damageSavedWorld(const QString& text) {
+        settings->setData(QString::fromLatin1(tessavo::GameViewModel::savedWorldSnapshotKey), text.toUtf8());
+    }
+    Q_INVOKABLE void pointBackendAt(const QString& url) {
+        using tessavo::SupabaseBackendConfig;
+        settings->setValue(QString::fromLatin1(SupabaseBackendConfig::urlSettingsKey), url);
+        settings->setValue(QString::fromLatin1(SupabaseBackendConfig::anonKeySettingsKey), QStringLiteral("k"));
+    }
+    Q_INVOKABLE void forgetDamage() {
+        using tessavo::SupabaseBackendConfig;
+        settings->remove(QString::fromLatin1(SupabaseBackendConfig::urlSettingsKey));
+        settings->remove(QString::fromLatin1(SupabaseBackendConfig::anonKeySettingsKey));
+        for (const QString& key : settings->allKeys())
+            if (key.startsWith(QString::fromLatin1(tessavo::GameViewModel::savedWorldSnapshotKey))) settings->remove(key);
     }
 
     Q_INVOKABLE int inboxCount(QObject* viewModel) const {

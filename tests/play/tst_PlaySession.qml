@@ -359,4 +359,28 @@ TestCase {
         verify(!findChild(answered, "tileTradeActions").visible)
         snap(screen, "started-again-inbox")
     }
+
+    // After the first session: its save damaged and the backend moved to an address where nothing answers.
+    function test_bADamagedSaveAndAnUnreachableServer() {
+        session.damageSavedWorld("{\"hasPlacedHomeBase\": true, \"tiles\": [")
+        session.pointBackendAt("http://127.0.0.1:9")
+        session.startAgain()
+        const screen = start()
+        // The player is told, over the splash, what happened and that the old save is kept.
+        const notice = find(screen, "storageNotice")
+        tryVerify(function() { return notice.visible }, 2000, "the notice shows")
+        const told = find(screen, "storageNoticeText").text
+        verify(told.indexOf("could not be read") >= 0 && told.indexOf("kept") >= 0, told)
+        // The backend does not answer: a plain message, and the way into the world on this device.
+        passUntil(function() { return find(screen, "gateFailed").visible }, 30, "the connection fails")
+        const message = find(screen, "gateFailedMessage").text
+        verify(message.indexOf("could not be reached") >= 0, message)
+        snap(screen, "unreachable-server")
+        tap(find(screen, "playOfflineButton"))
+        passUntil(function() { return !find(screen, "launchSplash").visible }, 2, "the splash goes")
+        snap(screen, "playing-offline")
+        tap(find(screen, "storageNoticeClose"))
+        verify(!notice.visible, "the notice closes")
+        session.forgetDamage()
+    }
 }

@@ -104,6 +104,10 @@ void MainScreenPresenter::tapSplash() {
 
 void MainScreenPresenter::retryServerConnection() { hud::callViewModel(viewModel_, "retryServerConnection"); }
 
+void MainScreenPresenter::playOffline() {
+    if (viewModel_ && !viewModel_->serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
+}
+
 void MainScreenPresenter::hideSplash(double fadeSeconds) {
     // The splash shows once per window: a late check after it has gone changes nothing.
     if (!isShowingSplash_) return;

@@ -69,6 +69,9 @@ public:
     // A click on the splash: it goes at once, but only once the server is connected.
     Q_INVOKABLE void tapSplash();
     Q_INVOKABLE void retryServerConnection();
+    // The player goes into the world on this device without waiting for the backend, as without one: the
+    // splash goes at once while the connection is being made or has failed. Retries go on from the HUD.
+    Q_INVOKABLE void playOffline();
 
     Q_INVOKABLE double dragPreviewMaxWidth(double screenWidth) const;
     // The pill's centre for the view model's current drag point.

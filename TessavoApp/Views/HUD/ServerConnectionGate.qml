@@ -13,6 +13,30 @@ Item {
     implicitHeight: gateState === "connecting" ? connecting.implicitHeight
                   : gateState === "failed" ? failed.implicitHeight : connected.implicitHeight
 
+    // The world on this device stays playable without the backend; the HUD's sync reconnects later.
+    component PlayOfflineButton: HUDButton {
+        Layout.alignment: Qt.AlignHCenter
+        text: "Play Offline"
+        leftPadding: 18
+        rightPadding: 18
+        topPadding: 8
+        bottomPadding: 8
+        contentItem: Text {
+            text: "Play Offline"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Qt.rgba(1, 1, 1, 0.85)
+            horizontalAlignment: Text.AlignHCenter
+        }
+        background: Rectangle {
+            radius: height / 2
+            color: Qt.rgba(1, 1, 1, 0.06)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.3)
+        }
+        onClicked: gate.presenter.playOffline()
+    }
+
     ColumnLayout {
         id: connecting
         objectName: "gateConnecting"
@@ -43,6 +67,7 @@ Item {
             font.weight: Font.Medium
             color: Qt.rgba(1, 1, 1, 0.45)
         }
+        PlayOfflineButton { objectName: "playOfflineWhileConnecting" }
     }
 
     ColumnLayout {
@@ -103,6 +128,7 @@ Item {
             background: Rectangle { radius: height / 2; color: Qt.rgba(0, 0.9, 1, 1) }
             onClicked: gate.presenter.retryServerConnection()
         }
+        PlayOfflineButton { objectName: "playOfflineButton" }
     }
 
     ColumnLayout {
