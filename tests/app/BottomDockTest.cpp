@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
+
 #include "GameViewModelBoardSupport.h"
 #include "Views/HUD/BottomDockPresenter.h"
 #include "Views/HUD/BottomDockRules.h"
@@ -71,12 +73,6 @@ TEST(BottomDockRules, ClaimLineAndSteps) {
     EXPECT_EQ(hud::strideClaimLine(false, false), StrideClaimLine::none);
 
     const HexCoordinate at{4, -2};
-    const std::vector<std::pair<std::string, HexCoordinate>> steps{
-        {"↑ N", {4, -3}}, {"↓ S", {4, -1}}, {"→ E", {5, -2}}, {"← W", {3, -2}}};
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(hud::strideSteps[i].label, steps[i].first);
-        EXPECT_EQ(hud::strideStepTarget(at, i), steps[i].second) << steps[i].first;
-    }
     EXPECT_EQ(hud::strideStepTarget(at, 4), at);
 
     EXPECT_EQ(hud::strideHexesText(3), "👣 3 Hexes");
@@ -84,6 +80,41 @@ TEST(BottomDockRules, ClaimLineAndSteps) {
     EXPECT_EQ(hud::strideClaimedText(1), "🚩 1 Claimed");
     EXPECT_EQ(hud::strideEarnedText(4), "⬡+4 Earned");
     EXPECT_EQ(hud::compactStrideText(3, 4), "Stride: 3 Hexes • ⬡+4 HX");
+}
+
+// Each button moves the walker one hex the way its label says, on the map as drawn (north up, east right): a
+// neighbour whose centre lies within 30 degrees of that compass point. North and south, pressed twice, come back
+// to the same column.
+TEST(BottomDockRules, EachStepGoesWhereItsLabelPoints) {
+    const LocationCoordinate2D anchor{47.37, 8.54};
+    const double metresPerDegreeLongitude = 111320 * std::cos(47.37 * M_PI / 180);
+    const auto offset = [&](const HexCoordinate& from, const HexCoordinate& to) {
+        const auto a = from.centerCoordinate(anchor, 0, 0), b = to.centerCoordinate(anchor, 0, 0);
+        return std::pair((b.longitude - a.longitude) * metresPerDegreeLongitude, (b.latitude - a.latitude) * 111320);
+    };
+    const std::vector<std::pair<std::string, double>> compass{{"↑ N", 90}, {"↓ S", -90}, {"→ E", 0}, {"← W", 180}};
+    ASSERT_EQ(hud::strideSteps.size(), compass.size());
+    for (const HexCoordinate from : {HexCoordinate{4, -2}, HexCoordinate{4, -3}, HexCoordinate{0, 0},
+                                     HexCoordinate{-7, 5}, HexCoordinate{3, -1}}) {
+        for (std::size_t i = 0; i < compass.size(); ++i) {
+            const auto& [label, bearing] = compass[i];
+            EXPECT_EQ(hud::strideSteps[i].label, label);
+            const HexCoordinate to = hud::strideStepTarget(from, i);
+            EXPECT_EQ(from.distance(to), 1) << label << " from " << from.description();
+            const auto [east, north] = offset(from, to);
+            double off = std::fmod(std::abs(std::atan2(north, east) * 180 / M_PI - bearing), 360);
+            off = std::min(off, 360 - off);
+            EXPECT_LE(off, 30.5) << label << " from " << from.description() << " went " << east << " m east, "
+                                 << north << " m north";
+        }
+        for (std::size_t i : {0u, 1u}) {
+            const HexCoordinate twice = hud::strideStepTarget(hud::strideStepTarget(from, i), i);
+            EXPECT_NEAR(offset(from, twice).first, 0, 1e-3) << compass[i].first << " twice from " << from.description();
+        }
+        // South undoes north and north undoes south.
+        EXPECT_EQ(hud::strideStepTarget(hud::strideStepTarget(from, 0), 1), from);
+        EXPECT_EQ(hud::strideStepTarget(hud::strideStepTarget(from, 1), 0), from);
+    }
 }
 
 TEST(BottomDock, PlacementCardUntilTheBaseIsBuilt) {
@@ -200,10 +231,10 @@ TEST(BottomDock, StepsLeadFromTheHexUnderfootAndTheClaimLineFollowsIt) {
     EXPECT_EQ(p.dock.claimLine(), "autoClaimNotice");
     p.vm().setIsAutoClaimUnderfootEnabled(false);
 
-    p.dock.stepStride(0);  // ↑ N, from where the walker now stands
-    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, -1}));
+    p.dock.stepStride(0);  // ↑ N, from where the walker now stands: its north-east neighbour on an even row
+    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 1}));
     p.dock.stepStride(7);
-    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, -1}));
+    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 1}));
 
     const bool following = p.dock.isCameraFollowing();
     p.dock.toggleCameraFollowing();

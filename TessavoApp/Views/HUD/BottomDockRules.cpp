@@ -59,7 +59,11 @@ std::string_view strideClaimLineName(StrideClaimLine line) {
 HexCoordinate strideStepTarget(const HexCoordinate& current, std::size_t index) {
     if (index >= strideSteps.size()) return current;
     const auto& step = strideSteps[index];
-    return HexCoordinate{current.q + step.dq, current.r + step.dr};
+    if (step.north == 0) return HexCoordinate{current.q + step.east, current.r};
+    // r grows towards the north-east: (0, +1) is the north-east neighbour, (-1, +1) the north-west one.
+    const bool oddRow = (current.r & 1) != 0;
+    if (step.north > 0) return HexCoordinate{current.q - (oddRow ? 1 : 0), current.r + 1};
+    return HexCoordinate{current.q + (oddRow ? 0 : 1), current.r - 1};
 }
 
 std::string strideHexesText(std::int64_t pathLength) { return "👣 " + std::to_string(pathLength) + " Hexes"; }

@@ -40,21 +40,25 @@ enum class StrideClaimLine { autoClaimNotice, claimButton, none };
 StrideClaimLine strideClaimLine(bool isAutoClaimEnabled, bool isUnderfootWild);
 std::string_view strideClaimLineName(StrideClaimLine line);
 
+// One button of the card: a step one hex towards a point of the compass, on the map as drawn (north up).
 struct StrideStep {
     std::string_view label;
-    std::int64_t dq;
-    std::int64_t dr;
+    int east;   // +1 east, -1 west, 0 neither
+    int north;  // +1 north, -1 south, 0 neither
 };
 
 // The card's step buttons, in their order.
 inline constexpr std::array<StrideStep, 4> strideSteps{{
-    {"↑ N", 0, -1},
-    {"↓ S", 0, 1},
+    {"↑ N", 0, 1},
+    {"↓ S", 0, -1},
     {"→ E", 1, 0},
     {"← W", -1, 0},
 }};
 
 // Where step `index` of the table leads from `current`; `current` itself for an index outside the table.
+// East and west are the grid's own neighbours. A vertex of the hexagons points north, so no neighbour lies due
+// north or south: those steps take the north-east or north-west (south-west or south-east) neighbour by the
+// row's parity, so that one button pressed again and again zigzags along one column instead of drifting.
 HexCoordinate strideStepTarget(const HexCoordinate& current, std::size_t index);
 
 std::string strideHexesText(std::int64_t pathLength);
