@@ -501,6 +501,83 @@ TEST(MapGestures, PressingAnOwnTileSelectsItAndDraggingOffItBecomesASlingshot) {
     EXPECT_TRUE(f.map->isScrollEnabled());
 }
 
+// The selected source held for half a second and then dragged is the slingshot a quick drag would have been;
+// held and let go where it began, it is only peeked at.
+TEST(MapGestures, HoldingTheSelectedSourceThenDraggingIsStillTheSlingshot) {
+    Fixture f;
+    f.host.selected = S;
+    f.host.machine.enterCommandReady(S);
+    const MapCamera camera = f.map->camera();
+    f.press(f.centre[S]);
+    f.wait(0.6);
+    EXPECT_EQ(f.host.calls, Calls{});  // the source stays selected and armed
+    EXPECT_EQ(f.phase(), HexGesturePhase::Kind::commandReady);
+    for (int i = 1; i <= 8; ++i) f.moveTo(f.centre[S] + (f.centre[rival] - f.centre[S]) * (i / 8.0));
+    EXPECT_EQ(f.phase(), HexGesturePhase::Kind::slingshotDrag);
+    EXPECT_EQ(f.host.dragSource, S);
+    EXPECT_EQ(f.host.dragTarget, rival);
+    EXPECT_FALSE(f.map->isScrollEnabled());
+    f.release(f.centre[rival]);
+    EXPECT_EQ(f.host.calls, (Calls{"execute 0,0>0,1"}));
+    EXPECT_EQ(f.map->camera(), camera);
+    EXPECT_EQ(f.host.dragSource, std::nullopt);
+    EXPECT_TRUE(f.map->isScrollEnabled());
+
+    f.wait(0.5);
+    f.host.calls.clear();
+    f.host.selected = S;
+    f.host.machine.enterCommandReady(S);
+    f.hold(f.centre[S]);
+    f.moveTo(f.centre[S] + QPointF(6, 0));  // still over the source
+    f.release(f.centre[S] + QPointF(6, 0));
+    EXPECT_EQ(f.host.calls, (Calls{"peek 0,0"}));
+    EXPECT_EQ(f.phase(), HexGesturePhase::Kind::inspecting);
+    EXPECT_TRUE(f.map->isScrollEnabled());
+}
+
+// A drag that a press on a hex it can take as a slingshot origin turns into the slingshot never moves the map
+// first; once the pointer has left the press's reach before its time, the drag pans as any other.
+TEST(MapGestures, TheMapWaitsForThePressOnASlingshotOrigin) {
+    Fixture f;
+    const MapCamera camera = f.map->camera();
+    f.press(f.centre[own2]);
+    for (const double dx : {4.0, 8.0, 12.0}) {
+        f.wait(0.1);
+        f.moveTo(f.centre[own2] + QPointF(dx, 0));
+    }
+    EXPECT_EQ(f.map->camera(), camera);
+    f.wait(0.1);  // the press takes the hex
+    EXPECT_EQ(f.host.calls, (Calls{"select 1,0"}));
+    for (int i = 1; i <= 8; ++i) f.moveTo(f.centre[own2] + (f.centre[S] - f.centre[own2]) * (i / 8.0));
+    EXPECT_EQ(f.host.dragTarget, S);
+    f.release(f.centre[S]);
+    EXPECT_EQ(f.host.calls, (Calls{"select 1,0", "execute 1,0>0,0"}));
+    EXPECT_EQ(f.map->camera(), camera);
+
+    // Moved out of the press's reach at once: the map follows from there, without a jump.
+    f.wait(0.5);
+    f.host.calls.clear();
+    f.press(f.centre[own2]);
+    f.moveTo(f.centre[own2] + QPointF(10, 0));
+    EXPECT_EQ(f.map->camera(), camera);
+    f.moveTo(f.centre[own2] + QPointF(20, 0));
+    const auto grabbed = f.map->coordinateFor(f.centre[own2] + QPointF(20, 0));
+    f.moveTo(f.centre[own2] + QPointF(60, 0));
+    ASSERT_TRUE(grabbed);
+    EXPECT_NEAR(f.map->pointFor(*grabbed).x(), f.centre[own2].x() + 60, 0.5);
+    EXPECT_EQ(f.phase(), HexGesturePhase::Kind::mapPanning);
+    f.release(f.centre[own2] + QPointF(60, 0));
+    EXPECT_EQ(f.host.calls, Calls{});
+
+    // A press on a hex it would only peek at does not hold the map.
+    f.wait(0.5);
+    const MapCamera before = f.map->camera();
+    f.press(f.centre[rival]);
+    f.moveTo(f.centre[rival] + QPointF(8, 0));
+    EXPECT_FALSE(f.map->camera() == before);
+    f.release(f.centre[rival] + QPointF(8, 0));
+}
+
 TEST(MapGestures, HoldToPourPoursAtOnceThenEverySixteenHundredthsUntilThePointerLeaves) {
     Fixture f;
     f.host.machine.toggleQuickPour(true);

@@ -249,16 +249,22 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
             return;
         }
         if (host_.activeRangedTargeting()) return;
-        const auto* ready = machine.phase().as<hex_gesture_phase::CommandReady>();
-        const auto* coreReady = std::get_if<gesture_phase::CommandReady>(&core);
-        const auto* coreDrag = std::get_if<gesture_phase::SlingshotDrag>(&core);
-        const bool coreSourceIsHit = (coreReady && coreReady->source == *hit) || (coreDrag && coreDrag->source == *hit);
-        if ((!ready || ready->source == *hit) && ownsWithCommandableHX(*hit) && !coreSourceIsHit) {
+        pressPeeksOnRelease_ = false;
+        switch (pressOutcome(*hit)) {
+        case PressOnHex::selectOrigin:
             pressOriginHex = *hit;
             host_.selectTile(*hit);
-        } else {
+            break;
+        case PressOnHex::keepSource:
+            // The source is selected and armed already: it stays so, and a drag off it is the slingshot that
+            // a quick drag would have been. Only a hold that ends where it began peeks at it.
+            pressOriginHex = *hit;
+            pressPeeksOnRelease_ = true;
+            break;
+        case PressOnHex::peek:
             pressOriginHex.reset();
             host_.peekTile(*hit);
+            break;
         }
         syncFromViewModel();
         return;
@@ -274,6 +280,7 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
         const auto hit = hitTest(at);
         const bool leftOrigin = !hit || *hit != origin;
         if (leftOrigin && !machine.phase().as<hex_gesture_phase::SlingshotDrag>()) {
+            pressPeeksOnRelease_ = false;
             host_.setActiveDragSourceHex(origin);
             machine.beginSlingshotDrag(origin, at);
         }
@@ -292,12 +299,36 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
         stopHoldToPourLoop();
         if (const auto* drag = machine.phase().as<hex_gesture_phase::SlingshotDrag>())
             finishSlingshotDrag(state == MapGestureState::ended, HexCoordinate(drag->source));
+        else if (pressPeeksOnRelease_ && pressOriginHex && state == MapGestureState::ended)
+            host_.peekTile(*pressOriginHex);
+        pressPeeksOnRelease_ = false;
         pressOriginHex.reset();
         syncMapScrollLock();
         syncFromViewModel();
         return;
     }
     }
+}
+
+HexMapCoordinator::PressOnHex HexMapCoordinator::pressOutcome(const HexCoordinate& hex) {
+    auto& machine = host_.interactionStateMachine();
+    if (!ownsWithCommandableHX(hex)) return PressOnHex::peek;
+    const auto& core = machine.corePhase();
+    const auto* ready = machine.phase().as<hex_gesture_phase::CommandReady>();
+    const auto* coreReady = std::get_if<gesture_phase::CommandReady>(&core);
+    const auto* coreDrag = std::get_if<gesture_phase::SlingshotDrag>(&core);
+    if (ready && ready->source == hex && coreReady && coreReady->source == hex) return PressOnHex::keepSource;
+    const bool coreSourceIsHex = (coreReady && coreReady->source == hex) || (coreDrag && coreDrag->source == hex);
+    if ((!ready || ready->source == hex) && !coreSourceIsHex) return PressOnHex::selectOrigin;
+    return PressOnHex::peek;
+}
+
+bool HexMapCoordinator::pressMayStartSlingshot(const QPointF& at) {
+    if (host_.isPlacingHomeBase() || !surface_ || host_.activeRangedTargeting() ||
+        std::holds_alternative<gesture_phase::QuickPour>(host_.interactionStateMachine().corePhase()))
+        return false;
+    const auto hit = hitTest(at);
+    return hit && pressOutcome(*hit) != PressOnHex::peek;
 }
 
 void HexMapCoordinator::beginHoldToPourLoop(const HexCoordinate& hex) {

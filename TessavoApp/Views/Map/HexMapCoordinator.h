@@ -94,6 +94,7 @@ public:
     void handleMapPan(MapGestureState state, const QPointF& at) override;
     bool slingshotShouldAttempt(const QPointF& at) override;
     bool slingshotShouldBegin(const QPointF& at) override;
+    bool pressMayStartSlingshot(const QPointF& at) override;
     bool mapPanMayRunWith(MapGesture other) override;
     void gestureSequenceEnded() override;
 
@@ -125,6 +126,10 @@ private:
     // The command-ready source a slingshot may start from at `at`, or none.
     bool slingshotMayStartAt(const QPointF& at);
     std::optional<HexCoordinate> dragSource() const;
+    // What a press that has begun on `hex` does (outside quick pour and ranged targeting): select a commandable
+    // hex and take it as the origin, keep the command-ready source as the origin, or peek.
+    enum class PressOnHex { selectOrigin, keepSource, peek };
+    PressOnHex pressOutcome(const HexCoordinate& hex);
     // A drag released over a valid target executes; any other end falls back to command-ready on its source.
     // Either way the drag is cleared.
     void finishSlingshotDrag(bool released, const std::optional<HexCoordinate>& source);
@@ -155,6 +160,8 @@ private:
     std::unique_ptr<Timer> holdPourTimer_;
     double lastLongPressEndedAt_ = -1e9;
     double lastSlingshotEndedAt_ = -1e9;
+    // A press held on the command-ready source: released without a drag, it peeks at the source.
+    bool pressPeeksOnRelease_ = false;
 };
 
 }  // namespace tessavo

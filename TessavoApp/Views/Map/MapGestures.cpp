@@ -41,6 +41,7 @@ void MapGestureMachine::primaryDown(const QPointF& at) {
     downPoint_ = lastPoint_ = at;
     click_ = press_ = mapPan_ = MapGestureState::possible;
     slingshot_ = handler_ && handler_->slingshotShouldAttempt(at) ? MapGestureState::possible : MapGestureState::failed;
+    pressHoldsMapPan_ = handler_ && handler_->pressMayStartSlingshot(at);
     pressTimer_->start(pressSeconds, false);
 }
 
@@ -89,7 +90,8 @@ void MapGestureMachine::move(const QPointF& at) {
         slingshot_ = MapGestureState::changed;
         if (handler_) handler_->handleSlingshotPan(slingshot_, at);
     }
-    if (mapPan_ == MapGestureState::possible && moved >= panThreshold) {
+    const bool panWaitsForPress = pressHoldsMapPan_ && press_ == MapGestureState::possible;
+    if (mapPan_ == MapGestureState::possible && moved >= panThreshold && !panWaitsForPress) {
         if (mapPanMayBegin()) {
             mapPan_ = MapGestureState::began;
             if (handler_) handler_->handleMapPan(mapPan_, at);

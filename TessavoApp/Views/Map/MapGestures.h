@@ -31,6 +31,9 @@ public:
     virtual bool slingshotShouldAttempt(const QPointF& at) = 0;
     // When the drag starts: whether the slingshot begins now.
     virtual bool slingshotShouldBegin(const QPointF& at) = 0;
+    // At the primary button's mouse-down: whether a press held here would take the hex as the origin of a
+    // slingshot.
+    virtual bool pressMayStartSlingshot(const QPointF& at) = 0;
     // Whether the map pan may run while `other` runs.
     virtual bool mapPanMayRunWith(MapGesture other) = 0;
     // The buttons are all up again (or the sequence was cancelled), after every other call of the sequence.
@@ -47,7 +50,8 @@ public:
 // - Press: `pressSeconds` with the primary button down and the pointer within `pressSlop` points; from then on
 //   every move is a change and the release its end.
 // - Map pan: the primary button dragged `panThreshold` points, unless the handler refuses it beside a running
-//   gesture.
+//   gesture. On a hex where a press would start a slingshot it waits until the press has failed (the pointer
+//   left `pressSlop`), so a drag that the press takes over never moved the map first.
 // Escape, focus loss or a lost grab cancel whatever runs: nothing of it is executed.
 class MapGestureMachine {
 public:
@@ -85,6 +89,7 @@ private:
     MapGestureHandler* handler_ = nullptr;
 
     bool primaryHeld_ = false;
+    bool pressHoldsMapPan_ = false;
     bool secondaryHeld_ = false;
     QPointF downPoint_;
     QPointF secondaryDownPoint_;
