@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <cmath>
+
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
 #include "Views/Map/MapSurface.h"
@@ -129,12 +131,19 @@ TEST(MapSurface, TheWheelZoomsAboutThePointerWithinTheLimitsAndModifiersTurnAndT
                           modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&f.window, &event);
     };
+    // One notch is a gentle step (four make a doubling); a touchpad's small deltas add up to the same.
+    wheel(120);
+    EXPECT_NEAR(f.map->displayedCamera().distance, 950 / std::pow(2.0, 0.25), 1e-6);
+    for (int i = 0; i < 4; ++i) wheel(30);
+    EXPECT_NEAR(f.map->displayedCamera().distance, 950 / std::sqrt(2.0), 1e-6);
+    for (int i = 0; i < 4; ++i) wheel(-30);
+    wheel(-120);
+    EXPECT_NEAR(f.map->displayedCamera().distance, 950, 1e-6);
     wheel(240);
-    EXPECT_NEAR(f.map->displayedCamera().distance, 475, 1e-6);
     const QPointF still = f.map->pointFor(*held);
     EXPECT_NEAR(still.x(), pointer.x(), 0.5);
     EXPECT_NEAR(still.y(), pointer.y(), 0.5);
-    for (int i = 0; i < 20; ++i) wheel(240);
+    for (int i = 0; i < 40; ++i) wheel(240);
     EXPECT_EQ(f.map->displayedCamera().distance, MapCamera::minimumDistance);
     wheel(120, Qt::ControlModifier);
     EXPECT_EQ(f.map->displayedCamera().heading, 15);
@@ -158,6 +167,28 @@ TEST(MapSurface, KeysTurnAndTiltTheCamera) {
     EXPECT_NEAR(f.map->camera().distance, 950 / 1.5, 1e-9);
     f.clock->advance(1);
     EXPECT_EQ(f.map->displayedCamera().heading, 15);
+}
+
+// An arrow key moves the map by a tenth of the view's shorter side (60 points in an 800 × 600 view), tilted or
+// not: the ground that far from the middle, in the key's direction, comes to the middle.
+TEST(MapSurface, ArrowKeysPanByAShareOfTheView) {
+    for (const double pitch : {0.0, 60.0}) {
+        Fixture f;
+        f.map->setCamera(MapCamera{{47.37, 8.54}, 950, pitch, 0}, false);
+        f.map->forceActiveFocus();
+        const QPointF middle(400, 300);
+        const std::vector<std::pair<int, QPointF>> keys{
+            {Qt::Key_Up, {0, 60}}, {Qt::Key_Down, {0, -60}}, {Qt::Key_Left, {60, 0}}, {Qt::Key_Right, {-60, 0}}};
+        for (const auto& [code, shift] : keys) {
+            const auto ground = f.map->coordinateFor(middle - shift);
+            ASSERT_TRUE(ground);
+            key(f.window, code);
+            f.clock->advance(1);
+            const QPointF moved = f.map->pointFor(*ground);
+            EXPECT_NEAR(moved.x(), middle.x(), 0.5) << "pitch " << pitch << " key " << code;
+            EXPECT_NEAR(moved.y(), middle.y(), 0.5) << "pitch " << pitch << " key " << code;
+        }
+    }
 }
 
 TEST(MapSurface, AFrameIsTheBaseMapAndThenTheBoardThroughTheSameProjection) {

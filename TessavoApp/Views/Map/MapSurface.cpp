@@ -17,6 +17,9 @@ namespace tessavo {
 
 namespace {
 
+// An arrow key pans by this share of the view's shorter side.
+constexpr double keyPanFraction = 0.1;
+
 double easeInOut(double t) { return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2; }
 
 MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
@@ -425,7 +428,7 @@ void MapSurface::wheelEvent(QWheelEvent* event) {
     } else {
         const QPointF point = event->position();
         const auto anchor = groundUnder(displayed_, point);
-        next.distance *= std::pow(2.0, -notches / 2);
+        next.distance *= std::pow(2.0, -notches * wheelNotchDoublings);
         next = next.clamped();
         showCamera(anchor ? cameraKeeping(next, *anchor, point) : next);
     }
@@ -447,7 +450,7 @@ void MapSurface::keyPressEvent(QKeyEvent* event) {
                                     mercator::halfWorld);
         next.centerCoordinate = {mercator::latitude(y), mercator::longitude(x)};
     };
-    const double step = std::max(height(), 1.0) / 6;
+    const double step = std::max(std::min(width(), height()), 1.0) * keyPanFraction;
     if (event->key() == Qt::Key_Escape) {
         if (!gestures_.isTracking()) {
             event->ignore();

@@ -62,6 +62,9 @@ public:
     static constexpr double keyAnimationSeconds = 0.25;
     static constexpr double frameInterval = 1.0 / 60;
     static constexpr double wheelSettleSeconds = 0.3;
+    // Zoom per wheel notch (120 eighths of a degree), in doublings; a touchpad's smaller deltas zoom in
+    // proportion.
+    static constexpr double wheelNotchDoublings = 0.25;
     static constexpr double dragThreshold = 3;
 
     explicit MapSurface(QQuickItem* parent = nullptr);
