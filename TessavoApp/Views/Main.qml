@@ -17,4 +17,11 @@ Window {
     MainGameView {
         anchors.fill: parent
     }
+
+    // The desktop's quit key closes the window, as its close button does.
+    Shortcut {
+        objectName: "quitShortcut"
+        sequences: [StandardKey.Quit]
+        onActivated: window.close()
+    }
 }

@@ -19,6 +19,13 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: screen.onlinePlayersLabel
 
+    // Escape that nothing in front took (a sheet, a dialog, the map's gesture under way) closes the tile inspector.
+    Keys.onEscapePressed: (event) => {
+        const selected = viewModel.selectedCoordinate
+        event.accepted = selected !== undefined && selected !== null
+        if (event.accepted) viewModel.clearSelection()
+    }
+
     MainScreenPresenter {
         id: screen
         objectName: "mainScreenPresenter"

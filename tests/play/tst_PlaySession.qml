@@ -215,6 +215,12 @@ TestCase {
         session.advance(1)
         compare(session.tile(screen.vm, wild.q, wild.r).owner, "player-local")
         snap(screen, "claimed")
+        // Escape closes the inspector, wherever the keyboard went with the click on its button.
+        keyClick(Qt.Key_Escape)
+        session.advance(0.5)
+        verify(screen.vm.selectedCoordinate === undefined || screen.vm.selectedCoordinate === null,
+               "Escape closes the inspector")
+        snap(screen, "escape-closed-inspector")
 
         // ---- An attack on a raider horde or a computer faction ----
         // Raiders come for a territory of some strength: two turns' income is stacked on the home base, then
@@ -315,8 +321,9 @@ TestCase {
         const claimedTile = session.tile(screen.vm, wild.q, wild.r)
         const inbox = session.inboxCount(screen.vm)
 
-        // ---- Quit: the window closes; start again over the files it left ----
-        screen.window.close()
+        // ---- Quit with the desktop's quit key: the window closes; start again over the files it left ----
+        keyClick(Qt.Key_Q, Qt.ControlModifier)
+        tryVerify(function() { return !screen.window.visible }, 2000, "Ctrl+Q closes the window")
         screen.window.destroy()
         wait(0)
         session.startAgain()
