@@ -329,7 +329,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         relations = translateRelations(*relationRows, context, recent, unacknowledged);
     }
 
-    const Date cutoff = now.addingTimeInterval(-onlineWindowSeconds);
+    const Date cutoff = now.addingTimeInterval(-PlayerState::onlineWindowSeconds);
     const std::uint64_t fingerprintBefore = computeAuthoritativeStateFingerprint();
     const std::int64_t onlineBefore = onlineHumanPlayerCount(cutoff);
     const std::size_t ownedBefore = engine.ownedTiles(GameWorldEngine::localPlayerID).size();

@@ -52,7 +52,6 @@ public:
     static constexpr double directPlayersReadTimeoutSeconds = 8;
     static constexpr double serverTickIntervalSeconds = 50;
     static constexpr std::int64_t shardEventReadLimit = 50;
-    static constexpr double onlineWindowSeconds = 180;
     static constexpr double optimisticProtectionSeconds = 30;
     static constexpr std::int64_t freshPlayerReserveHX = 3;
     static constexpr int registrationAttemptsWithoutChosenName = 4;

@@ -1,6 +1,7 @@
 #include "Backend/ClientStateManager.h"
 
 #include "Engine/GameEngineError.h"
+#include "Models/HexTile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +58,6 @@ double winProbabilityForMargin(std::int64_t margin) {
 
 } // namespace
 
-std::int64_t ClientStateManager::mockTierCapacity(std::int64_t structureTier) {
-    if (structureTier <= 1) return 10;
-    return structureTier == 2 ? 12 : 15;
-}
-
 const SupabaseHexTileRow* ClientStateManager::mockTileAt(const HexCoordinate& coordinate) const {
     const auto shard = mockTilesByShard_.find(coordinate.shardID());
     if (shard == mockTilesByShard_.end()) return nullptr;
@@ -80,7 +76,7 @@ ClientStateManager::MockReinforceResult ClientStateManager::executeMockReinforce
     std::lock_guard guard(lock_);
     const SupabaseHexTileRow* old = mockTileAt(tile);
     const std::int64_t oldHX = old ? old->hx : 1;
-    const std::int64_t cap = old ? mockTierCapacity(old->structureTier) : 10;
+    const std::int64_t cap = HexTile::maxTileHXCapacity(old ? old->structureTier : 1);
     const std::int64_t newHX = std::min(plus(oldHX, std::max<std::int64_t>(0, hxSpent)), cap);
 
     SupabaseHexTileRow row = old ? *old : SupabaseHexTileRow();
@@ -106,7 +102,7 @@ std::int64_t ClientStateManager::executeMockClaimWild(const std::string& playerI
         if (const SupabaseHexTileRow* from = mockTileAt(*source)) {
             const std::int64_t available = std::max<std::int64_t>(minus(from->hx, 1), 1);
             placed = std::min(available, kMaxClaimHX);
-            const std::int64_t kept = std::min(available - placed + 1, mockTierCapacity(from->structureTier));
+            const std::int64_t kept = std::min(available - placed + 1, HexTile::maxTileHXCapacity(from->structureTier));
             storeMockTile(*source, rewritten(*from, kept, now));
         }
     }
@@ -127,7 +123,7 @@ ClientStateManager::MockTransferResult ClientStateManager::executeMockTransferFr
     if (from->ownerId != playerID || to->ownerId != playerID) throw GameEngineError::tileNotOwnedByPlayer();
     const std::int64_t s = from->hx;
     if (s < 2) throw GameEngineError::insufficientSourceTileHX(source, 2, s);
-    const std::int64_t cap = mockTierCapacity(to->structureTier);
+    const std::int64_t cap = HexTile::maxTileHXCapacity(to->structureTier);
     const std::int64_t t = to->hx;
     if (t >= cap) throw GameEngineError::tileAtMaxHXCapacity(target, cap);
     const std::int64_t moved = std::min(cap - t, s - 1);
@@ -173,7 +169,7 @@ ClientStateManager::MockAttackResult ClientStateManager::executeMockAttack(const
     std::optional<SupabaseHexTileRow> defenderBefore = defender ? std::optional(*defender) : std::nullopt;
     if (from) {
         const std::int64_t left = plus(std::max<std::int64_t>(1, minus(from->hx, committedHX)), excess);
-        storeMockTile(source, rewritten(*from, std::min(left, mockTierCapacity(from->structureTier)), now));
+        storeMockTile(source, rewritten(*from, std::min(left, HexTile::maxTileHXCapacity(from->structureTier)), now));
     }
     if (won) {
         storeMockTile(target, freshRow(target, playerID, survivors, lastActiveTurn,
@@ -193,7 +189,7 @@ std::int64_t ClientStateManager::executeMockReinforceAlly(const std::string& /*p
     const SupabaseHexTileRow* found = mockTileAt(target);
     if (!found) return 0;
     const SupabaseHexTileRow targetRow = *found;
-    const std::int64_t cap = mockTierCapacity(targetRow.structureTier);
+    const std::int64_t cap = HexTile::maxTileHXCapacity(targetRow.structureTier);
     const std::int64_t room = std::max<std::int64_t>(0, minus(cap, targetRow.hx));
     std::int64_t applied = std::min(room, std::max<std::int64_t>(0, hxSent));
     if (applied == 0) return 0;

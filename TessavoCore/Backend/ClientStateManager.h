@@ -99,9 +99,6 @@ public:
     // Only the newest acknowledgements are kept, so that a long session cannot grow the cache without end.
     static constexpr std::int64_t maxMockAcks = 1000;
 
-    // The most HX a mock tile row holds, by its structure tier: 10 up to tier 1, 12 at 2, 15 from 3.
-    static std::int64_t mockTierCapacity(std::int64_t structureTier);
-
     struct MockReinforceResult {
         std::int64_t oldHX;
         std::int64_t newHX;

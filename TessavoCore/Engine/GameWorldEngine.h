@@ -289,6 +289,9 @@ public:
     void recordPlayerActivity(const std::string& playerID);
     double passiveYieldMultiplier(const std::string& playerID) const;
     double perMinuteHXRate(const std::string& playerID);
+    // What one owned tile adds to its owner's rate: nothing under siege, else the base, the home base's,
+    // a Market's from its neighbours and a landmark's bonus.
+    double tilePerMinuteHXRate(const HexTile& tile);
     double effectivePerMinuteHXRate(const std::string& playerID);
     std::int64_t turnHXIncome(const std::string& playerID);
     std::int64_t hourlyHXIncome(const std::string& playerID) { return turnHXIncome(playerID); }

@@ -46,14 +46,18 @@ double GameWorldEngine::perMinuteHXRate(const std::string& playerID) {
     // In q, r order, as the sum always ran; the Market's neighbour reads may store wild tiles, which leave
     // both the owner index and the stored tiles where they are.
     for (const auto& coordinate : owned ? *owned : TileStore::OwnedSet{}) {
-        const HexTile& tile = *tiles_.find(coordinate);
-        if (tile.isUnderSiege) continue;
-        rate += baseTileRate;
-        if (tile.isHomeBase) rate += homeBaseRate;
-        if (isMarket(tile)) rate += marketNeighborIncome(tile);
-        if (tile.landmark) rate += static_cast<double>(tile.landmark->turnHXBonus);
+        rate += tilePerMinuteHXRate(*tiles_.find(coordinate));
     }
     return rate + static_cast<double>(tradeRouteIncome(playerID));
+}
+
+double GameWorldEngine::tilePerMinuteHXRate(const HexTile& tile) {
+    if (tile.isUnderSiege) return 0;
+    double rate = baseTileRate;
+    if (tile.isHomeBase) rate += homeBaseRate;
+    if (isMarket(tile)) rate += marketNeighborIncome(tile);
+    if (tile.landmark) rate += static_cast<double>(tile.landmark->turnHXBonus);
+    return rate;
 }
 
 double GameWorldEngine::effectivePerMinuteHXRate(const std::string& playerID) {

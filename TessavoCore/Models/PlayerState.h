@@ -17,6 +17,8 @@ namespace tessavo {
 struct PlayerState {
     static constexpr std::int64_t minTileHXLimit = 10;
     static constexpr std::int64_t maxTileHXLimitCeiling = 15;
+    // A player last seen this long ago or less counts as online.
+    static constexpr double onlineWindowSeconds = 180;
 
     std::string id;
     std::string displayName;
@@ -55,6 +57,11 @@ struct PlayerState {
     // The per-tile ceiling as the rules read it: a value outside 10 ... 15 counts as 10.
     static std::int64_t effectiveTileHXLimit(std::int64_t limit) {
         return limit >= minTileHXLimit && limit <= maxTileHXLimitCeiling ? limit : minTileHXLimit;
+    }
+
+    // Seen at most onlineWindowSeconds before `now`; never seen is offline.
+    static bool isSeenOnline(const std::optional<Date>& lastSeenAt, Date now) {
+        return lastSeenAt && now.timeIntervalSince(*lastSeenAt) <= onlineWindowSeconds;
     }
 
     bool operator==(const PlayerState&) const = default;

@@ -47,6 +47,17 @@ TEST(GameWorldEngineCapacity, CapacityAddsTierAndBuilderBonusesUpToFifteen) {
     }
 }
 
+// The one rule every reader of a tier's cap asks (the inspector, its drawer, the mock backend's rows).
+TEST(GameWorldEngineCapacity, TierCapIsTenThenTwelveThenFifteen) {
+    const std::vector<std::pair<std::int64_t, std::int64_t>> cases = {{0, 10}, {1, 10}, {2, 12}, {3, 15}, {4, 15}};
+    for (const auto& [tier, expected] : cases) {
+        EXPECT_EQ(HexTile::maxTileHXCapacity(tier), expected) << "tier " << tier;
+        HexTile tile;
+        tile.structureTier = tier;
+        EXPECT_EQ(tile.maxTileHXCapacity(), expected) << "tier " << tier;
+    }
+}
+
 TEST(GameWorldEngineCapacity, BuilderBonusIsTheLocalPlayersAndWildTilesUseTheBase) {
     EngineHarness h;
     h.soloWorld();
@@ -111,6 +122,30 @@ TEST(GameWorldEngineEconomy, HomeBaseAloneEarnsTwoAndAHalfCarryingTheHalf) {
 
     h.engine.creditTickHXIncome(local);
     EXPECT_DOUBLE_EQ(h.engine.fractionalHXReserveByPlayer().at(local), 0.5);
+}
+
+// The inspector shows one tile's share; the player's rate is the sum of the shares.
+TEST(GameWorldEngineEconomy, EachTilesRateAddsUpToThePlayersRate) {
+    EngineHarness h;
+    h.soloWorld();
+    h.own({1, 0}, local);
+    h.own({2, 0}, local);
+    h.own({3, 0}, local);
+    h.editTile({2, 0}, [](HexTile& t) { t.landmark = LandmarkInfo("Plaza", LandmarkCategory::civicMonument, "bonus", 2); });
+    h.editTile({3, 0}, [](HexTile& t) { t.isUnderSiege = true; });
+    const std::vector<std::pair<HexCoordinate, double>> cases = {
+        {{0, 0}, 2.5}, // home base
+        {{1, 0}, 0.5}, // plain territory
+        {{2, 0}, 2.5}, // landmark bonus 2
+        {{3, 0}, 0.0}, // under siege
+    };
+    double sum = 0;
+    for (const auto& [at, expected] : cases) {
+        const double rate = h.engine.tilePerMinuteHXRate(h.engine.tile(at));
+        EXPECT_DOUBLE_EQ(rate, expected) << at.q << "," << at.r;
+        sum += rate;
+    }
+    EXPECT_DOUBLE_EQ(h.engine.perMinuteHXRate(local), sum);
 }
 
 TEST(GameWorldEngineEconomy, SiegeSilencesTilesAndMarkets) {

@@ -3,6 +3,7 @@
 #include "Models/AppVersion.h"
 #include "Models/DiplomacyKarmaTier.h"
 #include "Models/FactionColorPreset.h"
+#include "Models/PlayerState.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -30,7 +31,7 @@ std::optional<std::string> inboxSectionBadge(std::int64_t unreadCount) {
 
 bool isOnline(bool isLocal, const std::optional<Date>& lastSeenAt, Date now) {
     if (isLocal) return true;
-    return lastSeenAt && now.timeIntervalSince(*lastSeenAt) <= presenceOnlineWindowSeconds;
+    return PlayerState::isSeenOnline(lastSeenAt, now);
 }
 
 std::string dotColorHex(bool isLocal, const std::string& localFactionColorHex, DiplomaticRelation relation,

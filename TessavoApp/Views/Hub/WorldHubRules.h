@@ -35,14 +35,13 @@ std::string_view systemImage(WorldHubSection section);
 
 namespace worldhub {
 
-inline constexpr double presenceOnlineWindowSeconds = 180;
 inline constexpr std::size_t shownFeedEventLimit = 25;
 inline constexpr int developerUnlockTapCount = 7;
 
 // The Inbox section's badge: the unread count up to 99, none without unread items.
 std::optional<std::string> inboxSectionBadge(std::int64_t unreadCount);
 
-// The local player always; anyone else seen at most 180 seconds before `now`.
+// The local player always; anyone else by the player's online rule.
 bool isOnline(bool isLocal, const std::optional<Date>& lastSeenAt, Date now);
 
 // The local player's own colour; crimson for a player at war; else the player's colour when it is a usable

@@ -302,14 +302,9 @@ std::optional<AttackStrikeModel> attackStrikeModel(GameViewModel& viewModel, con
 
 // ---- Structures --------------------------------------------------------------------------------------------------
 
-std::int64_t tierCapacity(std::int64_t tier) {
-    if (tier < 2) return 10;
-    return tier == 2 ? 12 : 15;
-}
-
 std::string upgradeSuccessBanner(RegionalImprovement improvement, std::int64_t targetTier) {
     return "Upgraded " + std::string(rawValue(improvement)) + " to Tier " + std::to_string(targetTier) + " (Cap " +
-           std::to_string(tierCapacity(targetTier)) + " HX)!";
+           std::to_string(HexTile::maxTileHXCapacity(targetTier)) + " HX)!";
 }
 
 BlueprintModel blueprintModel(GameViewModel& viewModel, const HexTile& tile, RegionalImprovement improvement) {
@@ -337,9 +332,9 @@ std::optional<UpgradeTrackModel> upgradeTrackModel(const HexTile& tile) {
     if (!tile.improvement) return std::nullopt;
     UpgradeTrackModel model;
     model.header = std::string(rawValue(*tile.improvement)) + " T" + std::to_string(tile.structureTier);
-    model.capBadge = "Cap " + std::to_string(tierCapacity(tile.structureTier));
+    model.capBadge = "Cap " + std::to_string(HexTile::maxTileHXCapacity(tile.structureTier));
     for (std::int64_t n = 1; n <= 3; ++n)
-        model.pips.push_back({"T" + std::to_string(n), std::to_string(tierCapacity(n)), tile.structureTier >= n});
+        model.pips.push_back({"T" + std::to_string(n), std::to_string(HexTile::maxTileHXCapacity(n)), tile.structureTier >= n});
     model.targetTier = tile.structureTier + 1;
     const auto recipe = StructureUpgradeRecipe::recipe(model.targetTier);
     model.hasRecipe = recipe.has_value();

@@ -199,8 +199,6 @@ struct UpgradeTrackModel {
 };
 // None on a tile without a structure.
 std::optional<UpgradeTrackModel> upgradeTrackModel(const HexTile& tile);
-// The capacity a structure tier gives its tile: 10, 12 or 15.
-std::int64_t tierCapacity(std::int64_t tier);
 std::string upgradeSuccessBanner(RegionalImprovement improvement, std::int64_t targetTier);
 
 // ---- Troop lending ----

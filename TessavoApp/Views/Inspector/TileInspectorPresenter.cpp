@@ -89,12 +89,6 @@ bool isAlly(DiplomaticRelation relation) {
            relation == DiplomaticRelation::coalitionAlly;
 }
 
-// The cap a tile that is not the player's shows, by its structure tier.
-std::int64_t displayedCapacity(const HexTile& tile) {
-    if (tile.structureTier < 2) return 10;
-    return tile.structureTier == 2 ? 12 : 15;
-}
-
 QColor biomeColor(const HexTile& tile) {
     if (tile.isHomeBase) return StandardColors::yellow();
     switch (tile.biome) {
@@ -280,7 +274,7 @@ std::vector<InspectorChip> TileInspectorPresenter::chips() const {
     auto& engine = viewModel_->engine();
     const HexTile& tile = s->tile;
     const std::int64_t capacity =
-        s->isOwnedByPlayer ? engine.maxTileHXCapacity(tile.coordinate, localID) : displayedCapacity(tile);
+        s->isOwnedByPlayer ? engine.maxTileHXCapacity(tile.coordinate, localID) : tile.maxTileHXCapacity();
     InspectorChip hx{"", TessavoLayout::capacityReadout(tile.hx, capacity) + " HX", "hexagon.fill",
                      s->isRivalOwned ? "hostileCrimson" : "electricCyanText", ""};
     hx.accessibilityLabel = hx.value;
@@ -306,9 +300,7 @@ std::vector<InspectorChip> TileInspectorPresenter::chips() const {
 QString TileInspectorPresenter::incomeText() const {
     const auto s = situation();
     if (!s || !s->isOwnedByPlayer || s->tile.isUnderSiege) return {};
-    const double base = s->tile.isHomeBase ? 2.5 : 0.5;
-    const double landmark = s->tile.landmark ? static_cast<double>(s->tile.landmark->turnHXBonus) : 0;
-    return toQmlText(inspector::incomeText(base + viewModel_->engine().marketNeighborIncome(s->tile) + landmark));
+    return toQmlText(inspector::incomeText(viewModel_->engine().tilePerMinuteHXRate(s->tile)));
 }
 
 QString TileInspectorPresenter::expandSymbol() const {
