@@ -182,8 +182,13 @@ std::string worldAtTheLimits() {
         }
     };
     // The tutorial's steps are raw values of their own, which no limit applies to.
-    for (auto it = json.begin(); it != json.end(); ++it)
-        if (it.key() != "onboardingState") push(it.value());
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (it.key() == "onboardingState") continue;
+        if (it.key() == "currentTurn" || it.key() == "currentTurnHour")
+            it.value() = kMaxWorldTurn;  // the world's turn has a limit of its own
+        else
+            push(it.value());
+    }
     return json.dump();
 }
 
