@@ -170,4 +170,32 @@ TEST(TactileDiplomacyRenderer, EndsComeFromProjectedTopsOrTheGround) {
     const QPointF destination = projection.pointFor(route.destinationCoordinate.centerCoordinate(anchor, 0, 0));
     EXPECT_GT(qAlpha(frame.pixel(destination.toPoint())), 200);
 }
+
+// A zoom gives each frame a new vector between the ends, so a new sprite; with one end far off screen each
+// would be as large as the arch. What is kept stays within a fixed budget, and a route too long to keep as a
+// sprite is still drawn where it shows.
+TEST(TactileDiplomacyRenderer, KeptSpritesStayWithinTheirBudgetWhileAZoomStretchesLongRoutes) {
+    const MapCamera camera{{47.37, 8.54}, 950, 0, 0};
+    const MapProjection projection(camera, QSizeF(800, 600));
+    TradeRoute route;
+    route.sourceCoordinate = {0, 0};
+    route.destinationCoordinate = {1, 0};
+    route.status = TradeRouteStatus::active;
+    QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    const QPointF source(200, 150);  // the middle of a 400 x 300 point frame
+    for (int step = 0; step < 300; ++step) {
+        // The destination's top recedes from 30 to 9,000 points away, down and to the right.
+        const double reach = 30 + 30.0 * step;
+        const std::vector<R::ProjectedTileTop> tops{{route.sourceCoordinate, source, 0},
+                                                    {route.destinationCoordinate, source + QPointF(reach, reach / 3), 0}};
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 400, 300), projection, tops, {route}, camera.centerCoordinate);
+        p.end();
+        ASSERT_LE(R::supplyLineSpriteBytes(), std::size_t(32) << 20) << "step " << step;
+        // The source's terminal node is drawn, whether from a sprite or straight.
+        ASSERT_GT(qAlpha(frame.pixel((source * 2).toPoint())), 200) << "step " << step;
+    }
+}
 } // namespace TESSAVO_FILE_LOCAL

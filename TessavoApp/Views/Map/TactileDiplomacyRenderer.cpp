@@ -4,13 +4,14 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <list>
+#include <memory>
 #include <map>
 #include <tuple>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
 
-#include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Map/SpriteShadow.h"
 
@@ -304,18 +305,68 @@ struct Sprite {
     QPointF origin;  // where the route's source end lies in the sprite, in points
 };
 
-LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash>& spriteCache() {
-    static LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash> cache(128);
+// Sprites are kept by their bytes, not their count: a route whose far end lies off screen spans thousands of
+// points, and a zoom makes a new sprite for every frame's vector, so a count alone let a few hundred
+// megabytes of arches pile up. A sprite too large for the budget's share is not kept at all: the line is
+// drawn straight, as cheap as rendering the sprite once.
+class SpriteCache {
+public:
+    static constexpr std::size_t budgetBytes = 24u << 20;
+    static constexpr std::size_t largestSpriteBytes = 2u << 20;
+
+    std::shared_ptr<const Sprite> find(const SpriteKey& key) {
+        const auto found = table_.find(key);
+        if (found == table_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, found->second);
+        return found->second->second;
+    }
+
+    void store(const SpriteKey& key, std::shared_ptr<const Sprite> sprite) {
+        const std::size_t bytes = std::size_t(sprite->image.sizeInBytes());
+        if (bytes > largestSpriteBytes || table_.contains(key)) return;
+        order_.emplace_front(key, std::move(sprite));
+        table_.emplace(key, order_.begin());
+        bytes_ += bytes;
+        while (bytes_ > budgetBytes && order_.size() > 1) {
+            bytes_ -= std::size_t(order_.back().second->image.sizeInBytes());
+            table_.erase(order_.back().first);
+            order_.pop_back();
+        }
+    }
+
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    using Order = std::list<std::pair<SpriteKey, std::shared_ptr<const Sprite>>>;
+    Order order_;
+    std::unordered_map<SpriteKey, Order::iterator, SpriteKeyHash> table_;
+    std::size_t bytes_ = 0;
+};
+
+// Drawn on the painting thread only.
+SpriteCache& spriteCache() {
+    static SpriteCache cache;
     return cache;
 }
 
+std::size_t spriteBytes(const QRectF& extent, double ratio) {
+    const QSize pixels = (extent.size() * ratio).toSize();
+    return std::size_t(std::max(pixels.width(), 0)) * std::size_t(std::max(pixels.height(), 0)) * 4;
+}
+
+QRectF spriteExtent(const SupplyLineGeometry& geometry) {
+    QRectF extent = QRectF(geometry.source, geometry.destination).normalized();
+    extent = extent.united(QRectF(geometry.control, QSizeF(1, 1))).united(QRectF(geometry.badgeCenter, QSizeF(1, 1)));
+    return extent.adjusted(-26, -26, 26, 30);
+}
+
+// None when the ends are too close, or when the sprite would be too large to keep.
 std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
     const auto geometry = supplyLineGeometry(QPointF(0, 0), QPointF(key.dx, key.dy));
     if (!geometry) return nullptr;
-    QRectF extent = QRectF(geometry->source, geometry->destination).normalized();
-    extent = extent.united(QRectF(geometry->control, QSizeF(1, 1))).united(QRectF(geometry->badgeCenter, QSizeF(1, 1)));
-    extent.adjust(-26, -26, 26, 30);
+    const QRectF extent = spriteExtent(*geometry);
     const double ratio = key.scale / 100.0;
+    if (spriteBytes(extent, ratio) > SpriteCache::largestSpriteBytes) return nullptr;
     auto sprite = std::make_shared<Sprite>();
     sprite->image = QImage((extent.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     sprite->image.setDevicePixelRatio(ratio);
@@ -349,14 +400,19 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         const QPointF delta = destination - source;
         if (!(std::hypot(delta.x(), delta.y()) > 14)) continue;
         const SpriteKey key{int(std::lround(delta.x())), int(std::lround(delta.y())), isPaused(route.status), scale};
-        auto sprite = spriteCache().value(key).value_or(nullptr);
+        auto sprite = spriteCache().find(key);
         if (!sprite) {
             sprite = renderSprite(key);
-            if (!sprite) continue;
-            spriteCache().setValue(sprite, key);
+            if (sprite) spriteCache().store(key, sprite);
         }
-        painter.drawImage(source - sprite->origin, sprite->image);
+        if (sprite) {
+            painter.drawImage(source - sprite->origin, sprite->image);
+        } else if (const auto geometry = supplyLineGeometry(source, destination)) {
+            drawSupplyLine(painter, *geometry, isPaused(route.status));
+        }
     }
 }
+
+std::size_t supplyLineSpriteBytes() { return spriteCache().bytes(); }
 
 }  // namespace tessavo::TactileDiplomacyRenderer

@@ -6,6 +6,7 @@
 #include <QRectF>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,10 +68,13 @@ std::optional<SupplyLineGeometry> supplyLineGeometry(const QPointF& source, cons
 // the hex on the grid anchored at `anchor`, through the projector. Each route's drawing (shadow, glow, bed,
 // ties, rails, nodes and badge) depends only on the vector between its ends and its state, so it is rendered
 // once into a cached sprite and blitted while that vector stays the same (a pan moves every route without
-// redrawing one).
+// redrawing one). Sprites are kept within a fixed number of bytes; a route too long for one is drawn straight.
 void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                                const std::vector<ProjectedTileTop>& projectedTiles,
                                const std::vector<TradeRoute>& routes, const LocationCoordinate2D& anchor);
+
+// What the kept sprites hold, in bytes.
+std::size_t supplyLineSpriteBytes();
 
 // One route drawn straight (no cache), its source end at `source`; for the sprite and for tests.
 void drawSupplyLine(QPainter& painter, const SupplyLineGeometry& geometry, bool isPaused);
