@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelTestSupport.h"
+#include "Services/HexInteractionStateMachine.h"
 #include "Views/HUD/MainScreenPresenter.h"
 #include "Views/HUD/TopHUDPresenter.h"
 #include "Views/HUD/TurnReservePresenter.h"
@@ -10,37 +11,34 @@ namespace {
 
 using testing::ViewModelHarness;
 
-// A view model whose operations of connection, quick pour and war only record that they ran and
-// what the view model's state was at that moment, so the order of each button's steps shows.
-class RecordingViewModel : public GameViewModel {
-    Q_OBJECT
+// The multiplayer half of a real view model, recording the calls the HUD's buttons lead to and what the screen
+// showed at that moment, so the order of each button's steps shows.
+class RecordingSync final : public OfflineMultiplayerSync {
 public:
-    using GameViewModel::GameViewModel;
-    std::vector<std::string> calls;
+    RecordingSync(GameViewModel& viewModel, std::vector<std::string>& calls) : viewModel_(viewModel), calls_(calls) {}
 
-    Q_INVOKABLE void syncShardNow() { calls.push_back(std::string("syncShardNow") + sheetState()); }
-    Q_INVOKABLE void refreshShardFeed(bool force) {
-        calls.push_back(std::string("refreshShardFeed(") + (force ? "true" : "false") + ")" + sheetState());
-    }
-    Q_INVOKABLE void retryServerConnection() { calls.push_back("retryServerConnection"); }
-    Q_INVOKABLE void toggleQuickPourMode() { calls.push_back("toggleQuickPourMode"); }
-    Q_INVOKABLE void exitQuickPourMode(bool quiet) {
-        calls.push_back(std::string("exitQuickPourMode(") + (quiet ? "true" : "false") + ")");
-    }
-    Q_INVOKABLE void confirmWarDeclarationAndAttack(const QString& faction) {
-        calls.push_back("confirmWarDeclarationAndAttack(" + faction.toStdString() + ")" +
-                        (isShowingDeclareWarConfirmation() ? " dialog open" : " dialog closed"));
+    void syncShardNow() override { calls_.push_back("syncShardNow" + hubState()); }
+    void retryServerConnection() override { calls_.push_back("retryServerConnection"); }
+    void syncDiplomacyToServer(const std::string& factionID) override {
+        calls_.push_back("syncDiplomacyToServer(" + factionID + ")" +
+                         (viewModel_.isShowingDeclareWarConfirmation() ? " dialog open" : " dialog closed"));
     }
 
 private:
-    std::string sheetState() const { return isShowingRegionSheet() ? " [hub open]" : " [hub closed]"; }
+    std::string hubState() const { return viewModel_.isShowingRegionSheet() ? " [hub open]" : " [hub closed]"; }
+
+    GameViewModel& viewModel_;
+    std::vector<std::string>& calls_;
 };
 
 struct Actions {
     Actions() {
         harness.saveSoloWorld();
-        vm = std::make_unique<RecordingViewModel>(harness.engine, ViewModelHarness::mockClient(),
-                                                  harness.environment());
+        auto environment = harness.environment();
+        environment.makeMultiplayerSync = [this](GameViewModel& viewModel) {
+            return std::make_unique<RecordingSync>(viewModel, calls);
+        };
+        vm = std::make_unique<GameViewModel>(harness.engine, ViewModelHarness::mockClient(), std::move(environment));
         hud.setViewModel(vm.get());
         reserve.setViewModel(vm.get());
         screen.setViewModel(vm.get());
@@ -52,23 +50,42 @@ struct Actions {
         screen.setViewModel(nullptr);
     }
 
+    // The shard feed was last read a second ago; a forced refresh reads it again now.
+    void feedReadASecondAgo() {
+        vm->syncBookkeeping().lastShardFeedFetchDate = harness.clock->now();
+        harness.clock->advance(1);
+    }
+    bool feedReadNow() const { return vm->syncBookkeeping().lastShardFeedFetchDate == harness.clock->now(); }
+    // Records when the hub opens and whether the feed was read before.
+    void recordHubOpening() {
+        QObject::connect(vm.get(), &GameViewModel::isShowingRegionSheetChanged, vm.get(), [this] {
+            if (vm->isShowingRegionSheet()) calls.push_back(feedReadNow() ? "hub opened, feed read" : "hub opened");
+        });
+    }
+
     ViewModelHarness harness;
-    std::unique_ptr<RecordingViewModel> vm;
+    std::vector<std::string> calls;
+    std::unique_ptr<GameViewModel> vm;
     TopHUDPresenter hud;
     TurnReservePresenter reserve;
     MainScreenPresenter screen;
 };
 
-TEST(HUDActions, TheGlobeSyncsFirstWhenItShowedOffline) {
+TEST(HUDActions, TheGlobeSyncsFirstWhenItShowedOfflineThenOpensTheHubAndReadsTheFeed) {
     Actions offline;
+    offline.feedReadASecondAgo();
+    offline.recordHubOpening();
     offline.hud.openWorldHub("offline");
-    EXPECT_EQ(offline.vm->calls,
-              (std::vector<std::string>{"syncShardNow [hub closed]", "refreshShardFeed(true) [hub open]"}));
+    EXPECT_EQ(offline.calls, (std::vector<std::string>{"syncShardNow [hub closed]", "hub opened"}));
+    EXPECT_TRUE(offline.feedReadNow());
     EXPECT_EQ(offline.harness.feedback->cues, std::vector<std::string>{"genericHaptic"});
 
     Actions online;
+    online.feedReadASecondAgo();
+    online.recordHubOpening();
     online.hud.openWorldHub("syncing");
-    EXPECT_EQ(online.vm->calls, std::vector<std::string>{"refreshShardFeed(true) [hub open]"});
+    EXPECT_EQ(online.calls, std::vector<std::string>{"hub opened"});
+    EXPECT_TRUE(online.feedReadNow());
 }
 
 TEST(HUDActions, ButtonsActOnWhatTheyShowed) {
@@ -95,24 +112,32 @@ TEST(HUDActions, ButtonsActOnWhatTheyShowed) {
     EXPECT_EQ(a.vm->cameraRecenterTrigger(), recentres + 1);
 
     a.screen.retryServerConnection();
-    EXPECT_EQ(a.vm->calls, std::vector<std::string>{"retryServerConnection"});
+    EXPECT_EQ(a.calls, std::vector<std::string>{"retryServerConnection"});
 }
 
 TEST(HUDActions, ReservePillTogglesQuickPourOnlyWhenEnabled) {
     Actions a;
     ASSERT_GT(a.vm->localPlayer().hxBalance, 0);
     a.reserve.toggleQuickPour();
+    EXPECT_TRUE(a.vm->interactionStateMachine().isQuickPourActive());
+    EXPECT_EQ(a.vm->statusBanner(), std::optional<std::string>("Quick-Pour active · Tap owned tiles to add +1 ⬡"));
+    a.harness.feedback->cues.clear();
+    // Finishing is not quiet: the panel's dismissal is felt.
     a.reserve.finishQuickPour();
-    EXPECT_EQ(a.vm->calls, (std::vector<std::string>{"toggleQuickPourMode", "exitQuickPourMode(false)"}));
+    EXPECT_FALSE(a.vm->interactionStateMachine().isQuickPourActive());
+    EXPECT_EQ(a.harness.feedback->cues, std::vector<std::string>{"triggerPanelDismiss"});
 
     // No reserve and not pouring: the dimmed pill takes no tap.
     PlayerState local = *a.vm->engine().player(GameWorldEngine::localPlayerID);
     local.hxBalance = 0;
     a.vm->engine().registerPlayer(local);
-    a.vm->calls.clear();
+    a.harness.feedback->cues.clear();
+    a.vm->setStatusBanner(std::nullopt);
     EXPECT_FALSE(a.reserve.isEnabled());
     a.reserve.toggleQuickPour();
-    EXPECT_TRUE(a.vm->calls.empty());
+    EXPECT_FALSE(a.vm->interactionStateMachine().isQuickPourActive());
+    EXPECT_TRUE(a.harness.feedback->cues.empty());
+    EXPECT_EQ(a.vm->statusBanner(), std::nullopt);
 }
 
 TEST(HUDActions, ConfirmingWarDeclaresThenClosesTheDialog) {
@@ -120,19 +145,18 @@ TEST(HUDActions, ConfirmingWarDeclaresThenClosesTheDialog) {
     a.vm->setPendingWarDeclarationFactionID(std::string("ai-iron"));
     a.vm->setIsShowingDeclareWarConfirmation(true);
     a.screen.confirmDeclareWar();
-    EXPECT_EQ(a.vm->calls, std::vector<std::string>{"confirmWarDeclarationAndAttack(ai-iron) dialog open"});
+    EXPECT_EQ(a.calls, std::vector<std::string>{"syncDiplomacyToServer(ai-iron) dialog open"});
     EXPECT_FALSE(a.vm->isShowingDeclareWarConfirmation());
 
     // Without a pending faction only the dialog closes.
-    a.vm->calls.clear();
+    a.calls.clear();
     a.vm->setPendingWarDeclarationFactionID(std::nullopt);
     a.vm->setIsShowingDeclareWarConfirmation(true);
     a.screen.confirmDeclareWar();
-    EXPECT_TRUE(a.vm->calls.empty());
+    EXPECT_TRUE(a.calls.empty());
     EXPECT_FALSE(a.vm->isShowingDeclareWarConfirmation());
 }
 
 } // namespace
 } // namespace tessavo
 
-#include "HUDActionsTest.moc"

@@ -4,7 +4,6 @@
 #include "Platform/Scheduler.h"
 #include "ViewModels/GameViewModel.h"
 #include "Views/HUD/HUDRules.h"
-#include "Views/HUD/ViewModelCalls.h"
 
 namespace tessavo {
 
@@ -102,7 +101,9 @@ void MainScreenPresenter::tapSplash() {
     if (viewModel_ && viewModel_->serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
 }
 
-void MainScreenPresenter::retryServerConnection() { hud::callViewModel(viewModel_, "retryServerConnection"); }
+void MainScreenPresenter::retryServerConnection() {
+    if (viewModel_) viewModel_->retryServerConnection();
+}
 
 void MainScreenPresenter::playOffline() {
     if (viewModel_ && !viewModel_->serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
@@ -136,9 +137,7 @@ QPointF MainScreenPresenter::dragPreviewCenter(double screenWidth, double screen
 void MainScreenPresenter::confirmDeclareWar() {
     if (!viewModel_) return;
     const auto faction = viewModel_->pendingWarDeclarationFactionID();
-    if (faction) {
-        hud::callViewModel(viewModel_, "confirmWarDeclarationAndAttack", QString::fromStdString(*faction));
-    }
+    if (faction) viewModel_->confirmWarDeclarationAndAttack(*faction);
     viewModel_->setIsShowingDeclareWarConfirmation(false);
 }
 

@@ -8,7 +8,6 @@
 #include "ViewModels/GameViewModel.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "Views/HUD/HUDRules.h"
-#include "Views/HUD/ViewModelCalls.h"
 #include "ViewModels/QmlValues.h"
 
 #include <algorithm>
@@ -153,10 +152,10 @@ void TopHUDPresenter::openWorldHub(const QString& shownStatus) {
     if (!viewModel_) return;
     genericHaptic();
     // Offline, the tap also asks for a sync (which retries the connection when there is none).
-    if (shownStatus == QLatin1String("offline")) hud::callViewModel(viewModel_, "syncShardNow");
+    if (shownStatus == QLatin1String("offline")) viewModel_->syncShardNow();
     viewModel_->setSelectedDashboardTab(RegionDashboardTab::players);
     viewModel_->setIsShowingRegionSheet(true);
-    hud::callViewModel(viewModel_, "refreshShardFeed", true);
+    viewModel_->refreshShardFeed(true);
 }
 
 void TopHUDPresenter::toggleStride(bool shownActive) {

@@ -2,9 +2,7 @@
 
 #include "Platform/Scheduler.h"
 #include "Services/HexInteractionStateMachine.h"
-#include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
-#include "Views/HUD/ViewModelCalls.h"
 
 namespace tessavo {
 
@@ -63,18 +61,12 @@ QString TurnReservePresenter::quickPourText() const {
 void TurnReservePresenter::toggleQuickPour() {
     // A dimmed pill (no reserve, not pouring) takes no taps.
     if (!viewModel_ || !isEnabled()) return;
-    hud::callViewModel(viewModel_, "toggleQuickPourMode");
+    viewModel_->toggleQuickPourMode();
 }
 
 void TurnReservePresenter::finishQuickPour() {
     if (!viewModel_) return;
-    if (hud::callViewModel(viewModel_, "exitQuickPourMode", false)) return;
-    // The same steps, for a view model without the operation.
-    viewModel_->setActivePourStepIndex(0);
-    auto& machine = viewModel_->interactionStateMachine();
-    if (!machine.isQuickPourActive()) return;
-    machine.exitQuickPour();
-    viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+    viewModel_->exitQuickPourMode(false);
 }
 
 } // namespace tessavo
