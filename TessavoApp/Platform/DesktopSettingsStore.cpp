@@ -34,9 +34,13 @@ std::unique_ptr<DesktopSettingsStore> DesktopSettingsStore::standardLocations() 
     return std::make_unique<DesktopSettingsStore>(config + QStringLiteral("/tessavo/tessavo.conf"), data);
 }
 
-QVariant DesktopSettingsStore::value(const QString& key) const { return settings_.value(key); }
+QVariant DesktopSettingsStore::value(const QString& key) const {
+    std::lock_guard lock(settingsMutex_);
+    return settings_.value(key);
+}
 
 void DesktopSettingsStore::setValue(const QString& key, const QVariant& value) {
+    std::lock_guard lock(settingsMutex_);
     QFile::remove(dataFilePath(key));
     settings_.setValue(key, value);
     settings_.sync();
@@ -62,6 +66,7 @@ bool DesktopSettingsStore::setData(const QString& key, const QByteArray& bytes) 
         return false;
     }
     if (!file.commit()) return false;
+    std::lock_guard lock(settingsMutex_);
     if (settings_.contains(key)) {
         settings_.remove(key);
         settings_.sync();
@@ -70,13 +75,18 @@ bool DesktopSettingsStore::setData(const QString& key, const QByteArray& bytes) 
 }
 
 void DesktopSettingsStore::remove(const QString& key) {
+    std::lock_guard lock(settingsMutex_);
     settings_.remove(key);
     settings_.sync();
     QFile::remove(dataFilePath(key));
 }
 
 QStringList DesktopSettingsStore::allKeys() const {
-    QStringList keys = settings_.allKeys();
+    QStringList keys;
+    {
+        std::lock_guard lock(settingsMutex_);
+        keys = settings_.allKeys();
+    }
     const QStringList files = QDir(dataFolder_).entryList({QStringLiteral("*") + dataSuffix}, QDir::Files | QDir::Hidden);
     for (const QString& file : files) {
         const QString key = QUrl::fromPercentEncoding(file.chopped(dataSuffix.size()).toLatin1());

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "Platform/SettingsStore.h"
 
@@ -36,6 +37,8 @@ public:
     QString dataFilePath(const QString& key) const;
 
 private:
+    // The INI file's values are shared by every key; each data file is its key's own.
+    mutable std::mutex settingsMutex_;
     mutable QSettings settings_;
     QString dataFolder_;
     DataWriter writer_;

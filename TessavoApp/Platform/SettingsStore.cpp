@@ -19,16 +19,19 @@ QString SettingsStore::stringValue(const QString& key, const QString& fallback) 
 }
 
 QVariant InMemorySettingsStore::value(const QString& key) const {
+    std::lock_guard lock(mutex_);
     const auto found = values_.find(key);
     return found == values_.end() ? QVariant() : found->second;
 }
 
 void InMemorySettingsStore::setValue(const QString& key, const QVariant& value) {
+    std::lock_guard lock(mutex_);
     data_.erase(key);
     values_[key] = value;
 }
 
 std::optional<QByteArray> InMemorySettingsStore::data(const QString& key) const {
+    std::lock_guard lock(mutex_);
     const auto found = data_.find(key);
     if (found == data_.end()) return std::nullopt;
     return found->second;
@@ -36,17 +39,20 @@ std::optional<QByteArray> InMemorySettingsStore::data(const QString& key) const 
 
 bool InMemorySettingsStore::setData(const QString& key, const QByteArray& bytes) {
     if (failDataWrites_) return false;
+    std::lock_guard lock(mutex_);
     values_.erase(key);
     data_[key] = QByteArray(bytes.constData(), bytes.size());  // a deep copy: the caller's buffer may be lent
     return true;
 }
 
 void InMemorySettingsStore::remove(const QString& key) {
+    std::lock_guard lock(mutex_);
     values_.erase(key);
     data_.erase(key);
 }
 
 QStringList InMemorySettingsStore::allKeys() const {
+    std::lock_guard lock(mutex_);
     QStringList keys;
     for (const auto& [key, value] : values_) keys.append(key);
     for (const auto& [key, bytes] : data_) keys.append(key);

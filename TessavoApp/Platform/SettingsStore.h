@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tessavo {
@@ -14,6 +16,8 @@ namespace tessavo {
 // The game's user defaults. Keys are the game's own ("tessavo.settings.themeMode"); a missing key reads as
 // absent and each caller applies its default. Large values (the saved world, the inbox) go through the data
 // calls, which the real store keeps as files of their own, written so that a failed write keeps the old value.
+// A store may be used from more than one thread (the saved world is written off the GUI thread); the writes
+// of one key are its writer's to keep in order.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -56,9 +60,10 @@ public:
     void setFailDataWrites(bool fail) { failDataWrites_ = fail; }
 
 private:
+    mutable std::mutex mutex_;
     std::map<QString, QVariant> values_;
     std::map<QString, QByteArray> data_;
-    bool failDataWrites_ = false;
+    std::atomic<bool> failDataWrites_ = false;
 };
 
 } // namespace tessavo

@@ -15,6 +15,7 @@
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/OnboardingUIState.h"
 #include "ViewModels/ViewModelShared.h"
+#include "ViewModels/WorldSaver.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -44,21 +45,30 @@ std::string whereKept(const SettingsStore& settings) {
 
 void GameViewModel::saveWorldSnapshot() {
     if (!engine_->hasPlacedHomeBase()) return;
+    worldSaver_->request();
+}
+
+void GameViewModel::flushWorldSave() {
+    if (worldSaver_) worldSaver_->flush();
+}
+
+std::optional<GameWorldSnapshot> GameViewModel::worldToSave() const {
+    if (!engine_->hasPlacedHomeBase()) return std::nullopt;
     if (!mayWrite(key(savedWorldSnapshotKey))) {
         qCWarning(persistenceLog) << "The saved world could not be read or kept aside; it is not written over";
-        return;
+        return std::nullopt;
     }
-    std::string text;
     try {
-        text = encodeSnapshotText(engine_->exportSnapshot(anchorCoordinate_.latitude, anchorCoordinate_.longitude));
+        return engine_->exportSnapshot(anchorCoordinate_.latitude, anchorCoordinate_.longitude);
     } catch (const std::exception& error) {
         qCWarning(persistenceLog) << "The world could not be written:" << error.what();
-        return;
+        return std::nullopt;
     }
-    // The text is lent to the store for the call, not copied.
-    if (!environment_.settings->setData(key(savedWorldSnapshotKey),
-                                        QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))) {
-        qCWarning(persistenceLog) << "The world could not be saved; the previous save stays";
+}
+
+void GameViewModel::worldSaveFinished(bool saved) {
+    if (isBeingDestroyed_) return;
+    if (!saved) {
         // Told once; every later save tries again.
         if (!isSaveFailureReported_) {
             isSaveFailureReported_ = true;
@@ -125,6 +135,7 @@ bool GameViewModel::isKeptAsideKey(const QString& name) {
 
 void GameViewModel::keepWorldAsideBeforeWipe(bool tellPlayer) {
     saveWorldSnapshot();
+    flushWorldSave();
     auto& settings = *environment_.settings;
     bool kept = false;
     for (const char* name : {savedWorldSnapshotKey, previousSavedWorldSnapshotKey}) {
@@ -247,6 +258,8 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
         preserveDeviceIdentity ? keptText(baseDeviceUUIDDefaultsKey) : std::optional<QVariant>();
     const auto backendURL = keptText(SupabaseBackendConfig::urlSettingsKey);
     const auto backendKey = keptText(SupabaseBackendConfig::anonKeySettingsKey);
+    // No save asked for before the reset, nor one being written, may bring the world back.
+    worldSaver_->discard();
     // Copies kept aside stay: they are what a wipe could not bring back.
     for (const QString& name : settings.allKeys())
         if (name.startsWith(key(defaultsKeyPrefix)) && !isKeptAsideKey(name)) settings.remove(name);

@@ -7,6 +7,7 @@
 #include "Platform/Scheduler.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
+#include "ViewModels/WorldSaver.h"
 
 #include <QPointer>
 
@@ -55,6 +56,10 @@ void GameViewModel::installLifecycleObservers() {
     ApplicationLifecycle* lifecycle = environment_.lifecycle.get();
     connect(lifecycle, &ApplicationLifecycle::willResignActive, this, &GameViewModel::applicationDidResignOrSleep);
     connect(lifecycle, &ApplicationLifecycle::willSleep, this, &GameViewModel::applicationDidResignOrSleep);
+    // The world asked to be saved is written before the system sleeps (a sleep may end in a power loss), and
+    // starts being written when the game leaves the front.
+    connect(lifecycle, &ApplicationLifecycle::willSleep, this, &GameViewModel::flushWorldSave);
+    connect(lifecycle, &ApplicationLifecycle::willResignActive, this, [this] { worldSaver_->startNow(); });
     connect(lifecycle, &ApplicationLifecycle::didBecomeActive, this,
             &GameViewModel::applicationDidBecomeActiveOrWake);
     // Waking behind another application's window is not coming back to the game.

@@ -22,7 +22,9 @@
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/OnboardingUIState.h"
 #include "ViewModels/ViewModelShared.h"
+#include "ViewModels/WorldSaver.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QPointer>
 
@@ -75,6 +77,9 @@ GameViewModel::GameViewModel(std::shared_ptr<GameWorldEngine> engine,
 }
 
 GameViewModel::~GameViewModel() {
+    // What was asked for is written before the world goes; its outcome is no longer shown.
+    isBeingDestroyed_ = true;
+    worldSaver_.reset();
     // Nothing the collaborators still hold may call back into a view model that is going away.
     turnCheckTimer_.reset();
     bannerDismissTimer_.reset();
@@ -101,6 +106,12 @@ void GameViewModel::start() {
     dioramaAnimator_ = environment_.makeAnimator ? environment_.makeAnimator() : nullptr;
     if (!dioramaAnimator_) dioramaAnimator_ = std::make_unique<InertDioramaAnimator>();
     if (!environment_.feedback) environment_.feedback = std::make_shared<RecordingGameFeedback>();
+    worldSaver_ = std::make_unique<WorldSaver>(
+        environment_.settings, key(savedWorldSnapshotKey), *environment_.scheduler, worldSaveIntervalSeconds,
+        [this] { return worldToSave(); }, [this](bool saved) { worldSaveFinished(saved); });
+    // Quitting writes what was asked for, before anything is torn down.
+    if (auto* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &GameViewModel::flushWorldSave);
     connect(this, &GameViewModel::candidateHomeBaseHexChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     // The first-run screens also set the shared flags themselves.

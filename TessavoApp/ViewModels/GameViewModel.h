@@ -76,6 +76,7 @@ class LocalNotificationService;
 class MapCameraHUDState;
 class MapGeographyClassifier;
 class MultiplayerSync;
+class WorldSaver;
 class OnboardingUIState;
 class SettingsStore;
 class StrideLocationManager;
@@ -265,6 +266,8 @@ public:
     static constexpr std::int64_t actionBufferCapacity = 32;
     static constexpr std::int64_t presentationHistoryCapacity = 128;
     static constexpr double turnCheckIntervalSeconds = 2.0;
+    // A command's save is written at most this long after it; a crash loses no more.
+    static constexpr double worldSaveIntervalSeconds = 1.0;
     static constexpr double bannerDismissDelaySeconds = 3.2;
     static constexpr double defaultCameraPitch = 32;
     static constexpr double maxCameraPitch = 70;
@@ -510,8 +513,12 @@ public:
     static std::optional<std::string> loadSavedProvisionalDisplayName(const SettingsStore& settings);
 
     // ---- Persistence and reset (GameViewModel+Persistence.cpp) ----
-    // Writes the world under its key; a world without a home base is never written.
+    // Asks for the world to be saved under its key: within worldSaveIntervalSeconds, from a copy taken then, and
+    // written off the GUI thread. A world without a home base is never written.
     void saveWorldSnapshot();
+    // Writes what was asked for now and returns once it is written (quitting, going to sleep, before the save
+    // is read back).
+    void flushWorldSave();
     // The saved world, if one reads. A saved world that does not read is first kept aside under its own key.
     std::optional<GameWorldSnapshot> loadPersistedSnapshot();
     void applySavedCustomizationColors();
@@ -1061,6 +1068,10 @@ public:
     void keepWorldAsideBeforeWipe(bool tellPlayer);
 private:
     bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
+    // The copy the saver writes, taken on the GUI thread; nothing when there is no world to save.
+    std::optional<GameWorldSnapshot> worldToSave() const;
+    // A write's outcome: the player is told once when saving fails, and again when it works again.
+    void worldSaveFinished(bool saved);
 
     // ---- Inbox (GameViewModel+Inbox.cpp) ----
     std::vector<InboxItem> loadInboxItems();
@@ -1218,6 +1229,9 @@ private:
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
     bool isSaveFailureReported_ = false;
+    std::unique_ptr<WorldSaver> worldSaver_;
+    // Set while the view model goes away: a last save's outcome is only logged.
+    bool isBeingDestroyed_ = false;
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool isShowingDiplomacySheet_ = false;

@@ -30,7 +30,7 @@ struct FirstRun : ViewModelHarness {
         start();
     }
     GameViewModel& vm() { return *viewModel; }
-    bool saved() const { return settings->data(worldKey).has_value(); }
+    bool saved() const { return savedWorldData().has_value(); }
     void occupy(const HexCoordinate& at) {
         HexTile tile = vm().engine().tile(at);
         tile.ownership = TileOwnership::owned("rival-7");
@@ -527,7 +527,7 @@ TEST(TutorialOverlay, SkipGraduatesAndEnterSandboxOnlyLowersTheFlag) {
 
         // Enter Sandbox: the flag down and an announcement; no state, banner, version or save.
         vm.onboardingUI().setIsShowingTutorialOverlay(true);
-        player.settings->remove(worldKey);
+        player.forgetSavedWorld();
         const auto version = vm.stateVersion();
         const auto state = vm.onboardingState();
         const auto banner = vm.statusBanner();

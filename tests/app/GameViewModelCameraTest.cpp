@@ -27,7 +27,7 @@ struct PlacedHarness : ViewModelHarness {
         saveSoloWorld();
         location->status = LocationAuthorizationStatus::authorizedAlways;
         start();
-        settings->remove(worldKey);
+        forgetSavedWorld();
     }
     GameViewModel& vm() { return *viewModel; }
     LocationCoordinate2D centre(const HexCoordinate& hex) { return hex.centerCoordinate(vm().anchorCoordinate(), 0, 0); }
@@ -37,7 +37,7 @@ struct PlacedHarness : ViewModelHarness {
         QCoreApplication::processEvents();
     }
     std::optional<GameWorldSnapshot> saved() {
-        const auto text = settings->data(worldKey);
+        const auto text = savedWorldData();
         if (!text) return std::nullopt;
         return decodeSnapshotText(text->toStdString());
     }

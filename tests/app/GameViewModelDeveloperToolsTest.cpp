@@ -60,7 +60,7 @@ TEST(GameViewModelDeveloperTools, OnASharedServerTheToolsThatChangeItRefuseAndCh
         auto& vm = h.vm();
         vm.setServerBootState(ServerBootState::connected());
         const auto world = vm.engine().exportSnapshot(0, 0);
-        const auto saved = h.settings->data(worldKey);
+        const auto saved = h.savedWorldData();
         const auto version = vm.stateVersion();
 
         run(vm);
@@ -70,7 +70,7 @@ TEST(GameViewModelDeveloperTools, OnASharedServerTheToolsThatChangeItRefuseAndCh
         EXPECT_NE(vm.errorBanner()->find("mock backend or a local one"), std::string::npos);
         EXPECT_EQ(vm.statusBanner(), std::nullopt);
         EXPECT_EQ(vm.engine().exportSnapshot(0, 0), world);
-        EXPECT_EQ(h.settings->data(worldKey), saved);
+        EXPECT_EQ(h.savedWorldData(), saved);
         EXPECT_EQ(vm.stateVersion(), version);
         EXPECT_TRUE(h.sync->calls.empty());
     }
@@ -117,7 +117,7 @@ TEST(GameViewModelDeveloperTools, AFastForwardedTurnAnnouncesTheIncomeComputedBe
 TEST(GameViewModelDeveloperTools, ClearingPlayerDataResetsTheDeviceAndDeletesTheOldIdentity) {
     RivalWorldHarness h;
     h.vm().clearPlayerData();
-    EXPECT_FALSE(h.settings->data(worldKey));
+    EXPECT_FALSE(h.savedWorldData());
     EXPECT_FALSE(h.vm().engine().hasPlacedHomeBase());
     EXPECT_EQ(h.sync->calls.back(), "clearPlayerDataOnServerAndReconnect(player-0a1b2c3d, Explorer TEST01)");
 }

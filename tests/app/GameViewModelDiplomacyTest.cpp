@@ -117,7 +117,7 @@ TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
         RivalWorldHarness h;
         if (c.prepare) c.prepare(h);
         h.clearRecordings();
-        h.settings->remove(worldKey);
+        h.forgetSavedWorld();
         const auto version = h.vm().stateVersion();
 
         c.run(h.vm());
@@ -127,7 +127,7 @@ TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
         EXPECT_EQ(h.vm().errorBanner(), std::nullopt);
         expectOwnCues(h.feedback->cues, c.cues);
         EXPECT_EQ(h.vm().stateVersion(), version + 1);
-        EXPECT_TRUE(h.settings->data(worldKey));
+        EXPECT_TRUE(h.savedWorldData());
     }
 }
 
@@ -143,7 +143,7 @@ TEST(GameViewModelDiplomacy, ARefusalLeavesEverythingAsItWasAndReachesTheCaller)
     for (const auto& [name, run] : refusals) {
         SCOPED_TRACE(name);
         RivalWorldHarness h;
-        h.settings->remove(worldKey);
+        h.forgetSavedWorld();
         const auto before = h.vm().engine().exportSnapshot(0, 0);
         const auto version = h.vm().stateVersion();
 
@@ -155,7 +155,7 @@ TEST(GameViewModelDiplomacy, ARefusalLeavesEverythingAsItWasAndReachesTheCaller)
         EXPECT_EQ(h.vm().errorBanner(), std::nullopt);
         EXPECT_TRUE(h.sync->calls.empty());
         EXPECT_TRUE(h.feedback->cues.empty());
-        EXPECT_FALSE(h.settings->data(worldKey));
+        EXPECT_FALSE(h.savedWorldData());
     }
 }
 

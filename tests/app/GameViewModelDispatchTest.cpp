@@ -18,7 +18,7 @@ struct DispatchHarness : ViewModelHarness {
         start();
         viewModel->engine().grantBonusHX(5, local);
         sync->calls.clear();
-        settings->remove(worldKey);
+        forgetSavedWorld();
     }
     GameViewModel& vm() { return *viewModel; }
     GameWorldSnapshot world() { return vm().engine().exportSnapshot(0, 0); }
@@ -42,7 +42,7 @@ TEST(GameViewModelDispatch, ARefusalBecomesTheErrorBannerAndChangesNothing) {
     EXPECT_EQ(vm.stateVersion(), version);
     EXPECT_EQ(worldSpy.count(), 0);
     EXPECT_TRUE(harness.sync->calls.empty());
-    EXPECT_EQ(harness.settings->data(worldKey), std::nullopt);
+    EXPECT_EQ(harness.savedWorldData(), std::nullopt);
     EXPECT_EQ(vm.actionDispatcher().nextSequence(), 1);
 }
 
@@ -64,7 +64,7 @@ TEST(GameViewModelDispatch, ASuccessIsShownRedrawnSavedAndSent) {
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Stacked to 2 HX"));
     EXPECT_EQ(vm.stateVersion(), version + 1);
     EXPECT_EQ(worldSpy.count(), 1);
-    EXPECT_EQ(decodeSnapshotText(harness.settings->data(worldKey)->toStdString()).tiles.at({0, 0}).hx, hxBefore + 1);
+    EXPECT_EQ(decodeSnapshotText(harness.savedWorldData()->toStdString()).tiles.at({0, 0}).hx, hxBefore + 1);
     EXPECT_EQ(harness.sync->calls, (std::vector<std::string>{"submitOptimisticEnvelope(reinforceTile)"}));
     // Its presentation event went through the feedback table.
     ASSERT_EQ(harness.animator->appliedEvents.size(), 1u);

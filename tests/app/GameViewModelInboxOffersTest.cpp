@@ -184,7 +184,7 @@ TEST(GameViewModelInbox, ATradeThatCannotBeAcceptedLeavesTheItemUnreadAndTheWorl
         RivalWorldHarness h;
         h.vm().engine().setPlayerResources(local, ResourceBundle(0, c.stoneInStock, 0));
         h.vm().setInboxItems({message(1, c.payload)});
-        h.settings->remove(worldKey);
+        h.forgetSavedWorld();
         const auto version = h.vm().stateVersion();
 
         h.vm().acceptTradeOffer(h.vm().inboxItems().front());
@@ -196,7 +196,7 @@ TEST(GameViewModelInbox, ATradeThatCannotBeAcceptedLeavesTheItemUnreadAndTheWorl
         EXPECT_FALSE(h.vm().inboxItems().front().isRead);
         EXPECT_EQ(h.vm().inboxItems().front().answer, std::nullopt);
         EXPECT_EQ(h.vm().stateVersion(), version);
-        EXPECT_FALSE(h.settings->data(worldKey));
+        EXPECT_FALSE(h.savedWorldData());
         EXPECT_TRUE(h.vm().engine().tradeRoutes().empty());
     }
 }

@@ -31,9 +31,9 @@ struct FirstRunHarness : ViewModelHarness {
         start();
     }
     GameViewModel& vm() { return *viewModel; }
-    bool saved() const { return settings->data(worldKey).has_value(); }
-    void forgetSaved() { settings->remove(worldKey); }
-    GameWorldSnapshot savedWorld() { return decodeSnapshotText(settings->data(worldKey)->toStdString()); }
+    bool saved() const { return savedWorldData().has_value(); }
+    void forgetSaved() { forgetSavedWorld(); }
+    GameWorldSnapshot savedWorld() { return decodeSnapshotText(savedWorldData()->toStdString()); }
     // Another player's tile where the home base would go.
     void occupy(const HexCoordinate& at) {
         HexTile tile = vm().engine().tile(at);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "GameViewModelTestSupport.h"
 #include "Services/StrideLocationManager.h"
 #include "ViewModels/OnboardingUIState.h"
@@ -14,7 +16,7 @@ QString key(const char* name) { return QString::fromLatin1(name); }
 const QString worldKey = key(GameViewModel::savedWorldSnapshotKey);
 
 std::string savedText(const ViewModelHarness& harness) {
-    const auto data = harness.settings->data(worldKey);
+    const auto data = harness.savedWorldData();
     return data ? data->toStdString() : std::string();
 }
 
@@ -49,7 +51,7 @@ TEST(GameViewModelPersistence, AWorldWithoutAHomeBaseIsNeverSaved) {
     ViewModelHarness harness;
     auto& vm = harness.start();
     vm.saveWorldSnapshot();
-    EXPECT_EQ(harness.settings->data(worldKey), std::nullopt);
+    EXPECT_EQ(harness.savedWorldData(), std::nullopt);
 
     // After the world is cleared for onboarding, the old save stays until the reset removes it.
     harness.saveSoloWorld();
@@ -121,12 +123,48 @@ TEST(GameViewModelPersistence, ASaveThatFailsKeepsThePreviousOneTellsThePlayerOn
     EXPECT_NE(told.find("could not be saved"), std::string::npos);
     vm.dismissStorageNotice();
     vm.saveWorldSnapshot();
+    vm.flushWorldSave();
     EXPECT_FALSE(vm.storageNotice());  // once
 
     harness.settings->setFailDataWrites(false);
     vm.saveWorldSnapshot();
     EXPECT_NE(savedText(harness), saved);
     EXPECT_EQ(vm.storageNotice(), std::optional<std::string>("Your world is saved again."));
+}
+
+TEST(GameViewModelPersistence, ACommandIsSavedWithinTheIntervalAndAtOnceOnSleepAndOnQuitting) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    const std::string saved = savedText(harness);
+    auto& vm = harness.start();
+    const auto reserve = [](const std::string& text) {
+        return decodeSnapshotText(text).players.at(GameWorldEngine::localPlayerID).hxBalance;
+    };
+    const auto held = [&] { return harness.settings->data(worldKey).value_or(QByteArray()).toStdString(); };
+    const std::int64_t before = reserve(saved);
+
+    // Two commands within the interval: nothing is written at once; once it ends, the last state is.
+    vm.grantDeveloperBonusHX(1);
+    harness.advance(GameViewModel::worldSaveIntervalSeconds / 2);
+    vm.grantDeveloperBonusHX(1);
+    EXPECT_EQ(held(), saved);
+    harness.advance(GameViewModel::worldSaveIntervalSeconds / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held() != saved; }, 5000));
+    EXPECT_EQ(reserve(held()), before + 2);
+
+    // Before the system sleeps the save is written at once, and when the game leaves the front it starts.
+    vm.grantDeveloperBonusHX(1);
+    harness.lifecycle->reportPrepareForSleep(true);
+    EXPECT_EQ(reserve(held()), before + 3);
+    harness.lifecycle->reportPrepareForSleep(false);
+    vm.grantDeveloperBonusHX(1);
+    harness.lifecycle->reportActive(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reserve(held()) == before + 4; }, 5000));
+
+    // The view model going away writes what was asked for.
+    vm.grantDeveloperBonusHX(1);
+    harness.viewModel.reset();
+    EXPECT_EQ(reserve(held()), before + 5);
 }
 
 TEST(GameViewModelPersistence, AnUnreadableSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
@@ -140,7 +178,7 @@ TEST(GameViewModelPersistence, AnUnreadableSaveThatCannotBeKeptAsideIsNeverWritt
     vm.engine().setupSoloPlayerWorld(
         {.at = {0, 0}, .displayName = "Tester", .initialLastTurnTimestamp = harness.clock->now()});
     vm.saveWorldSnapshot();
-    EXPECT_EQ(harness.settings->data(worldKey), QByteArray("not a world"));
+    EXPECT_EQ(harness.savedWorldData(), QByteArray("not a world"));
 
     // A device reset gives the player a fresh start, saves included.
     vm.resetLocalDeviceToFreshInstall("fresh", false);

@@ -78,7 +78,7 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_TRUE(vm.isTurnTimerRunning());
     EXPECT_EQ(harness.sync->calls,
               (std::vector<std::string>{"startMultiplayerServices", "startPresenceHeartbeat"}));
-    EXPECT_EQ(harness.settings->data(key(GameViewModel::savedWorldSnapshotKey)), std::nullopt);
+    EXPECT_EQ(harness.savedWorldData(), std::nullopt);
 }
 
 TEST(GameViewModelStartup, TheBackendSettingsDecideWhetherTheEngineIsAuthoritative) {
@@ -135,8 +135,7 @@ TEST(GameViewModelStartup, RestoresTheSavedWorldOnAHexCentreAndCatchesUp) {
     EXPECT_EQ(*vm.statusBanner(), "Welcome back · +" + std::to_string(vm.localPlayer().hxBalance - savedReserve) + " HX");
     EXPECT_TRUE(vm.hasPendingBannerDismissal());
     // The catch-up is saved.
-    const auto saved = decodeSnapshotText(
-        harness.settings->data(key(GameViewModel::savedWorldSnapshotKey))->toStdString());
+    const auto saved = decodeSnapshotText(harness.savedWorldData()->toStdString());
     EXPECT_EQ(saved.currentTurn, 4);
 }
 

@@ -148,6 +148,18 @@ public:
         settings->setData(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey), QByteArray::fromStdString(text));
     }
 
+    // The saved world once what the view model asked to save is written (a save otherwise waits for the end
+    // of its interval, and is written on a thread of its own).
+    std::optional<QByteArray> savedWorldData() const {
+        if (viewModel) viewModel->flushWorldSave();
+        return settings->data(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey));
+    }
+    // Removes the saved world, after what the view model asked to save is written.
+    void forgetSavedWorld() const {
+        if (viewModel) viewModel->flushWorldSave();
+        settings->remove(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey));
+    }
+
     // Time passes for the clock and the timers together, in steps of at most two seconds, with queued main
     // thread work run after each step.
     void advance(double seconds, double step = 2.0) {

@@ -42,12 +42,12 @@ TEST(GameViewModelTurnTimer, ATickWithinTheMinuteDoesNothing) {
     PlayingHarness harness;
     auto& vm = harness.vm();
     const auto version = vm.stateVersion();
-    harness.settings->remove(worldKey);
+    harness.forgetSavedWorld();
     harness.advance(30);
     EXPECT_EQ(vm.stateVersion(), version);
     EXPECT_TRUE(harness.feedback->cues.empty());
     EXPECT_TRUE(harness.sync->calls.empty());
-    EXPECT_EQ(harness.settings->data(worldKey), std::nullopt);
+    EXPECT_EQ(harness.savedWorldData(), std::nullopt);
 }
 
 TEST(GameViewModelTurnTimer, AYieldingTurnIsAnimatedAtHomeWithItsBanner) {
@@ -72,7 +72,7 @@ TEST(GameViewModelTurnTimer, AYieldingTurnIsAnimatedAtHomeWithItsBanner) {
     EXPECT_EQ(harness.feedback->cues, (std::vector<std::string>{"playTurnTick", "triggerTurnTick"}));
     EXPECT_EQ(vm.statusBanner(), "New turn · +" + std::to_string(gain) + " HX");
     EXPECT_EQ(vm.stateVersion(), version + 1);
-    EXPECT_EQ(decodeSnapshotText(harness.settings->data(worldKey)->toStdString()).currentTurn, 4);
+    EXPECT_EQ(decodeSnapshotText(harness.savedWorldData()->toStdString()).currentTurn, 4);
     EXPECT_EQ(harness.sync->calls, (std::vector<std::string>{"syncTurnAdvanceToServer"}));
 }
 
@@ -145,6 +145,7 @@ TEST(GameViewModelTurnTimer, TheClockStopsWhileTheApplicationIsInactiveOrAsleep)
 TEST(GameViewModelTurnTimer, OneTurnTimerAtATime) {
     PlayingHarness harness;
     auto& vm = harness.vm();
+    vm.flushWorldSave();  // no save waiting for its interval: the timers counted are the turns'
     const int timers = harness.scheduler->activeTimerCount();
     vm.startRealTimeTurnTimer();
     vm.startRealTimeTurnTimer();

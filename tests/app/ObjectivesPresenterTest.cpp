@@ -118,7 +118,7 @@ struct Objectives : BoardHarness {
         vm().bumpStateVersion();
     }
     std::string saved() {
-        const auto bytes = settings->data(QString::fromLatin1(GameViewModel::savedWorldSnapshotKey));
+        const auto bytes = savedWorldData();
         return bytes ? bytes->toStdString() : std::string();
     }
     ObjectivesPresenter panel;
