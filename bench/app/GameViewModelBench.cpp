@@ -97,7 +97,11 @@ void BM_ViewModelSaveWorld(benchmark::State& state) {
     Surroundings surroundings;
     surroundings.saveWorld(state.range(0));
     auto viewModel = surroundings.start();
-    for (auto _ : state) viewModel->saveWorldSnapshot();
+    // The whole save written at once (the copy, the text, the file), as on quitting.
+    for (auto _ : state) {
+        viewModel->saveWorldSnapshot();
+        viewModel->flushWorldSave();
+    }
     state.counters["tiles"] = static_cast<double>(viewModel->engine().tiles().size());
 }
 BENCHMARK(BM_ViewModelSaveWorld)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -68,8 +68,10 @@ struct Session {
 };
 
 // One stack of 1 HX on an own tile, as the inspector's stack button asks for it. `commandMs`: the call alone
-// (the engine, the save, the signals delivered at once); the iteration's time adds what it posted.
-// `saveMs`: the save on its own, for scale.
+// (the engine, asking for the save, the signals delivered at once); the iteration's time adds what it posted.
+// The save itself comes once per save interval however many commands ask: `snapshotMs` is its part on the GUI
+// thread (the copy of the world taken when the interval ends), `saveMs` the whole save written at once (as on
+// quitting), for scale.
 void BM_StackCommand(benchmark::State& state) {
     ensureApplication();
     Session session;
@@ -88,10 +90,22 @@ void BM_StackCommand(benchmark::State& state) {
         processUntilIdle();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 10; ++i) viewModel.saveWorldSnapshot();
-    state.counters["saveMs"] = double(timer.nsecsElapsed()) / 1e6 / 10;
+    double snapshotNs = 0;
+    double saveNs = 0;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        // What the save takes on the GUI thread when its interval ends: the copy of the world.
+        const GameWorldSnapshot copy = viewModel.engine().exportSnapshot(51.5, -0.12);
+        snapshotNs += double(timer.nsecsElapsed());
+        benchmark::DoNotOptimize(copy.tiles.size());
+        viewModel.saveWorldSnapshot();
+        timer.restart();
+        viewModel.flushWorldSave();
+        saveNs += double(timer.nsecsElapsed());
+    }
+    state.counters["snapshotMs"] = snapshotNs / 1e6 / 10;
+    state.counters["saveMs"] = saveNs / 1e6 / 10;
     state.counters["commandMs"] = commandNs / 1e6 / double(state.iterations());
     state.counters["applied"] = double(applied);
     state.counters["tiles"] = double(viewModel.engine().tiles().size());
@@ -99,7 +113,8 @@ void BM_StackCommand(benchmark::State& state) {
 BENCHMARK(BM_StackCommand)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 50 steps of the inspector's hold-to-pour on the view model's timers (280 ms to the first, then one every
-// 160 ms), each step timed from the timer firing until what it posted is processed. A tile that fills ends
+// 160 ms), each step timed from the timer firing until what it posted is processed (with the copy of the
+// world for the save whenever a save interval ends in the step; the write is the worker's). A tile that fills ends
 // its hold; the next hold starts on the next tile, untimed. `corePercent`: the steps' time against the
 // 50 × 160 ms they run over.
 void BM_HoldToPourFiftySteps(benchmark::State& state) {
