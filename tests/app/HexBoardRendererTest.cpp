@@ -573,3 +573,70 @@ TEST(HexBoardFrame, AmbientAnimationOnlyWithSomethingThatMovesByItself) {
     }
 }
 } // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// Where only the ambient animation moved, redrawing the rows it held and the rows it holds, over the ground
+// there, gives the whole frame.
+TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
+    BoardHost host;
+    const HexCoordinate home{0, -3}, siege{1, 2};
+    for (int q = -4; q <= 4; ++q)
+        for (int r = -4; r <= 4; ++r)
+            if (HexCoordinate{q, r} != home && HexCoordinate{q, r} != siege) host.put({q, r}, std::nullopt, 0);
+    host.put(home, local, 3, [](HexTile& t) { t.isHomeBase = true; });
+    host.put(siege, local, 3, [](HexTile& t) { t.isUnderSiege = true; });
+    const OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
+    DioramaBoardDecorations decorations;
+    HexBoardCanvas canvas(host, &decorations);
+    canvas.prepare(true);
+    const QSize size(600, 600);
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
+    const QColor ground(236, 232, 223);
+    const auto whole = [&] {
+        Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
+        drawn.image.fill(ground);
+        QPainter painter(&drawn.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawn.frame = canvas.paint(painter, bounds, projector);
+        return drawn;
+    };
+    host.animationEngineInstance.startAmbientLoop();
+    const Drawn first = whole();
+    ASSERT_TRUE(first.frame.hasAmbientAnimation);
+    ASSERT_TRUE(first.frame.ambientRows.has_value());
+    int held = 0;
+    for (const RasterRows& rows : *first.frame.ambientRows) held += rows.end - rows.begin;
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, size.height() / 2);  // the two tiles' rows, not the board's
+
+    const double phase = host.animationEngineInstance.ambientPhase();
+    host.clock->advance(0.7);
+    ASSERT_NE(host.animationEngineInstance.ambientPhase(), phase);
+    const Drawn second = whole();
+    ASSERT_NE(first.image, second.image);  // the marks moved
+
+    QImage redrawn = first.image;
+    std::vector<RasterRows> laidBack;
+    {
+        QPainter painter(&redrawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const MapBoardRowsRedraw redraw{*first.frame.ambientRows, [&](const RasterRows& rows) {
+                                            laidBack.push_back(rows);
+                                            for (int y = rows.begin; y < rows.end; ++y)
+                                                std::fill_n(reinterpret_cast<QRgb*>(redrawn.scanLine(y)),
+                                                            redrawn.width(), ground.rgba());
+                                        }};
+        const MapBoardFrame frame = canvas.paintRows(painter, bounds, projector, redraw);
+        EXPECT_EQ(frame.redrawnRows.size(), laidBack.size());
+        EXPECT_EQ(frame.hitShapes.size(), second.frame.hitShapes.size());
+    }
+    ASSERT_FALSE(laidBack.empty());
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (redrawn.pixel(x, y) != second.image.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace TESSAVO_FILE_LOCAL

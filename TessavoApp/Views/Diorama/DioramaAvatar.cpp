@@ -112,6 +112,15 @@ double lift(double c, double a, double b) { return std::min(a * c + b, 1.0); }
 
 }  // namespace
 
+QRectF lowPoly3DAvatarReach(const QPointF& at, double radiusPx) {
+    if (!isFinite(at)) return {};
+    // The pulsing ground ring (18 model units and its stroke) is the widest part and lies lowest with the shadow
+    // and the pedestal; the crest, 24 units up over a bob of at most 4.4 and a depth of at most 10, the highest.
+    const double s = clampTo(radiusPx / 34, 0.86, 1.38);
+    const double side = 22 * s + 2;
+    return QRectF(at.x() - side, at.y() - 44 * s - 2, 2 * side, 66 * s + 4);
+}
+
 void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional<double> headingDegrees,
                          double cameraHeadingDegrees, double cameraPitchDegrees, double radiusPx,
                          bool isStrideActive, double walkBobPhase, double ambientPhase,

@@ -134,6 +134,12 @@ void DioramaBoardDecorations::drawTradeCaravanTrain(QPainter& painter, const QPo
     D::drawTradeCaravanTrain(canvas, start, end, cargo, progress, isReversed, isPaused, scale);
 }
 
+std::optional<QRectF> DioramaBoardDecorations::tradeCaravanTrainReach(const QPointF& start, const QPointF& end,
+                                                                     std::size_t wagons, double progress,
+                                                                     bool isReversed, double scale) const {
+    return D::tradeCaravanTrainReach(start, end, wagons, progress, isReversed, scale);
+}
+
 void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
                                                    const std::vector<HexTile>& siphonTiles) {
     GameWorldEngine& engine = frame.viewModel().engine();
@@ -171,6 +177,10 @@ void DioramaBoardDecorations::drawParabolicProjectiles(QPainter& painter, const 
     if (projectiles.empty()) return;
     QPainterDioramaCanvas canvas(painter);
     D::drawParabolicProjectiles(canvas, projectiles, topCenters(frame));
+}
+
+std::optional<QRectF> DioramaBoardDecorations::lowPoly3DAvatarReach(const AvatarPlacement& placement) const {
+    return D::lowPoly3DAvatarReach(placement.at, placement.radiusPx);
 }
 
 void DioramaBoardDecorations::drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) {

@@ -37,6 +37,8 @@ public:
     void drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
                                const std::vector<ResourceType>& cargo, double progress, bool isReversed,
                                bool isPaused, double scale) override;
+    std::optional<QRectF> tradeCaravanTrainReach(const QPointF& start, const QPointF& end, std::size_t wagons,
+                                                 double progress, bool isReversed, double scale) const override;
     void drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
                               const std::vector<HexTile>& siphonTiles) override;
     void drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
@@ -45,6 +47,7 @@ public:
                             const std::string& colorHex) override;
     void drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) override;
+    std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement& placement) const override;
     void drawWorldSpaceFloaters(QPainter& painter, const HexBoardFrameContext& frame) override;
 };
 

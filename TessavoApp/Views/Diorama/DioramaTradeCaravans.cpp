@@ -89,22 +89,43 @@ std::vector<ResourceType> cargoSequence(const ResourceBundle& from) {
     return out;
 }
 
+namespace {
+
+// The arc a train travels and its wagons' spacing along it.
+struct TrainPath {
+    QPointF p0, c, p2;
+    double spacing = 0;
+};
+
+std::optional<TrainPath> trainPath(const QPointF& startPoint, const QPointF& endPoint, double progress,
+                                   double scale) {
+    const double length = distance(startPoint, endPoint);
+    if (!(length > 18) || !std::isfinite(length) || !std::isfinite(progress) || !std::isfinite(scale))
+        return std::nullopt;
+    const QPointF direction = (endPoint - startPoint) / length;
+    const double inset = std::min(0.12 * length, 14.0);
+    TrainPath path;
+    path.p0 = startPoint + direction * inset;
+    path.p2 = endPoint - direction * inset;
+    const double lift = 0.28 * length < 140 ? std::max(0.28 * length, 30.0) : 140;
+    path.c = QPointF((path.p0.x() + path.p2.x()) / 2, std::min(path.p0.y(), path.p2.y()) - lift);
+    path.spacing = clampTo(12.5 * scale / std::max(length, 40.0), 0.032, 0.085);
+    return path;
+}
+
+}  // namespace
+
 void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, const QPointF& endPoint,
                            const std::vector<ResourceType>& cargoResources, double progress, bool isReversed,
                            bool isPaused, double scale) {
-    const double length = distance(startPoint, endPoint);
-    if (!(length > 18) || !std::isfinite(length) || !std::isfinite(progress) || !std::isfinite(scale)) return;
-    const QPointF direction = (endPoint - startPoint) / length;
-    const double inset = std::min(0.12 * length, 14.0);
-    const QPointF p0 = startPoint + direction * inset, p2 = endPoint - direction * inset;
-    const double lift = 0.28 * length < 140 ? std::max(0.28 * length, 30.0) : 140;
-    const QPointF c((p0.x() + p2.x()) / 2, std::min(p0.y(), p2.y()) - lift);
+    const std::optional<TrainPath> path = trainPath(startPoint, endPoint, progress, scale);
+    if (!path) return;
+    const auto& [p0, c, p2, spacing] = *path;
     const auto heading = [&](double t) {
         const QPointF d = (c - p0) * (2 * (1 - t)) + (p2 - c) * (2 * t);
         return std::atan2(d.y(), d.x()) + (isReversed ? pi : 0);
     };
     const double j = scale;
-    const double spacing = clampTo(12.5 * j / std::max(length, 40.0), 0.032, 0.085);
     const double head = isReversed ? 1 - progress : progress;
     const int wagons = int(std::min<std::size_t>(cargoResources.size(), 3));
     for (int k = wagons - 1; k >= 0; --k) {
@@ -113,6 +134,26 @@ void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, con
         drawWagon(canvas, quadPoint(p0, c, p2, t), heading(t), cargoResources[std::size_t(k)], isPaused, j);
     }
     if (isOnRoute(head)) drawLead(canvas, quadPoint(p0, c, p2, head), heading(head), isPaused, j);
+}
+
+QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint, std::size_t wagons,
+                              double progress, bool isReversed, double scale) {
+    const std::optional<TrainPath> path = trainPath(startPoint, endPoint, progress, scale);
+    if (!path) return {};
+    // The lead turned any way with its lamp, smoke and shadow, and a point of antialiasing, lie within this
+    // far of its centre; a wagon within less.
+    const double reach = 9 * scale + 2;
+    const double head = isReversed ? 1 - progress : progress;
+    QRectF ink;
+    const auto add = [&](double t) {
+        if (!isOnRoute(t)) return;
+        const QPointF at = quadPoint(path->p0, path->c, path->p2, t);
+        ink |= QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
+    };
+    for (std::size_t k = 0; k < std::min<std::size_t>(wagons, 3); ++k)
+        add(isReversed ? head + double(k + 1) * path->spacing : head - double(k + 1) * path->spacing);
+    add(head);
+    return ink;
 }
 
 void drawAnimatedTradeSupplyBeads(DioramaCanvas& canvas, const QRectF& bounds,

@@ -120,6 +120,10 @@ std::vector<ResourceType> cargoSequence(const ResourceBundle& from);
 void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, const QPointF& endPoint,
                            const std::vector<ResourceType>& cargoResources, double progress, bool isReversed,
                            bool isPaused, double scale);
+// Where that train lays ink (points): every wagon and the lead with their shadows; an empty rectangle when it
+// draws nothing.
+QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint, std::size_t wagons,
+                              double progress, bool isReversed, double scale);
 void drawAnimatedTradeSupplyBeads(DioramaCanvas& canvas, const QRectF& bounds,
                                   const std::vector<TradeRoute>& tradeRoutes,
                                   const TopCenterResolver& resolveTopCenter, double ambientPhase);
@@ -149,6 +153,8 @@ void drawBlastShockwave(DioramaCanvas& canvas, const QPointF& at, double maxRadi
                         const std::string& colorHex);
 
 // ---- The player's avatar -----------------------------------------------------------------------------------
+// Where the avatar standing at `at` lays ink (points), however it turns, bobs, walks and pulses.
+QRectF lowPoly3DAvatarReach(const QPointF& at, double radiusPx);
 void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional<double> headingDegrees,
                          double cameraHeadingDegrees, double cameraPitchDegrees, double radiusPx,
                          bool isStrideActive, double walkBobPhase, double ambientPhase,

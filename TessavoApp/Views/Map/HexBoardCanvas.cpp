@@ -38,4 +38,11 @@ MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, con
                                        engine ? *engine : restingAnimation(), decorations_, bands_);
 }
 
+MapBoardFrame HexBoardCanvas::paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                                        const MapBoardRowsRedraw& redraw) {
+    const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
+    return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
+                                       engine ? *engine : restingAnimation(), decorations_, bands_, &redraw);
+}
+
 }  // namespace tessavo

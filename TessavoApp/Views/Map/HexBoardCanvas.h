@@ -22,6 +22,8 @@ public:
     // Rebuilds the prepared entries when the signature differs from the stored one, or always when forced.
     void prepare(bool force) override;
     MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) override;
+    MapBoardFrame paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                            const MapBoardRowsRedraw& redraw) override;
 
     void setDecorations(HexBoardDecorations* decorations) { decorations_ = decorations; }
     // Bands a frame is drawn in at once (HexBoardRenderer::drawBoard): 0 as the machine suits, 1 on the

@@ -151,6 +151,12 @@ public:
     virtual void drawTradeCaravanTrain(QPainter&, const QPointF& /*start*/, const QPointF& /*end*/,
                                        const std::vector<ResourceType>& /*cargo*/, double /*progress*/,
                                        bool /*isReversed*/, bool /*isPaused*/, double /*scale*/) {}
+    // Where that train lays ink (points), if the decorations know; none when they do not say.
+    virtual std::optional<QRectF> tradeCaravanTrainReach(const QPointF& /*start*/, const QPointF& /*end*/,
+                                                         std::size_t /*wagons*/, double /*progress*/,
+                                                         bool /*isReversed*/, double /*scale*/) const {
+        return std::nullopt;
+    }
     // The owned siphon tiles in painter's order.
     virtual void drawSiphonDrainBeams(QPainter&, const HexBoardFrameContext&, const std::vector<HexTile>&) {}
     virtual void drawStrideBreadcrumbTrail(QPainter&, const HexBoardFrameContext&) {}
@@ -160,6 +166,8 @@ public:
                                     const std::string& /*colorHex*/) {}
     virtual void drawParabolicProjectiles(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawLowPoly3DAvatar(QPainter&, const AvatarPlacement&) {}
+    // Where the avatar lays ink (points), if the decorations know; none when they do not say.
+    virtual std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement&) const { return std::nullopt; }
     virtual void drawWorldSpaceFloaters(QPainter&, const HexBoardFrameContext&) {}
 };
 

@@ -102,9 +102,9 @@ bool holdsTopOfInterest(const ProjectedTile& tile) {
     return e.isOwned && tile.radiusPx >= 18 && (e.tile.improvement || e.tile.isHomeBase || e.tile.isUnderSiege);
 }
 
-void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vector<TradeRoute>& routes,
-                  HexBoardDecorations& decorations) {
-    painter.save();
+// Each caravan train of the routes on screen as `train(start, end, cargo, progress, isReversed, isPaused, scale)`.
+template <typename Train>
+void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes, Train&& train) {
     const double turns = frame.animationEngine().ambientPhase() / (2 * M_PI);
     const double base = turns - std::trunc(turns);
     auto frac = [](double x) { return x - std::trunc(x); };
@@ -123,15 +123,38 @@ void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vecto
         if (outbound.empty()) outbound = {ResourceType::wood, ResourceType::stone};
         const std::vector<ResourceType> inbound = cargoSequence(route.requestedResources);
         if (isPaused(route.status)) {
-            decorations.drawTradeCaravanTrain(painter, start, end, outbound, 0.28, false, true, scale);
+            train(start, end, outbound, 0.28, false, true, scale);
             continue;
         }
-        decorations.drawTradeCaravanTrain(painter, start, end, outbound, frac(base + offset), false, false, scale);
-        if (!inbound.empty())
-            decorations.drawTradeCaravanTrain(painter, start, end, inbound, frac(offset + base + 0.5), true, false,
-                                              scale);
+        train(start, end, outbound, frac(base + offset), false, false, scale);
+        if (!inbound.empty()) train(start, end, inbound, frac(offset + base + 0.5), true, false, scale);
     }
+}
+
+void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vector<TradeRoute>& routes,
+                  HexBoardDecorations& decorations) {
+    painter.save();
+    forEachCaravanTrain(frame, routes,
+                        [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
+                            double progress, bool reversed, bool paused, double scale) {
+                            decorations.drawTradeCaravanTrain(painter, start, end, cargo, progress, reversed, paused,
+                                                              scale);
+                        });
     painter.restore();
+}
+
+// Device row ranges sorted and merged where they meet.
+std::vector<RasterRows> merged(std::vector<RasterRows> rows) {
+    std::sort(rows.begin(), rows.end(), [](const RasterRows& a, const RasterRows& b) { return a.begin < b.begin; });
+    std::vector<RasterRows> out;
+    for (const RasterRows& r : rows) {
+        if (r.end <= r.begin) continue;
+        if (!out.empty() && r.begin <= out.back().end)
+            out.back().end = std::max(out.back().end, r.end);
+        else
+            out.push_back(r);
+    }
+    return out;
 }
 
 void drawBlasts(QPainter& painter, const FrameContext& frame, HexBoardDecorations& decorations) {
@@ -145,11 +168,11 @@ void drawBlasts(QPainter& painter, const FrameContext& frame, HexBoardDecoration
     painter.restore();
 }
 
-// Whether the avatar was drawn.
-bool drawAvatar(QPainter& painter, const FrameContext& frame, const std::vector<const ProjectedTile*>& sorted,
-                const TileMap& tileMap, HexBoardDecorations& decorations) {
+// Where and how the avatar stands this frame, if it is on screen.
+std::optional<AvatarPlacement> avatarPlacement(const FrameContext& frame, const std::vector<const ProjectedTile*>& sorted,
+                                               const TileMap& tileMap) {
     MapCoordinatorHost& vm = frame.viewModel();
-    if (vm.isPlacingHomeBase()) return false;
+    if (vm.isPlacingHomeBase()) return std::nullopt;
     const std::optional<StrideSession> stride =
         vm.isLocalPlayerStrideWalking() ? vm.localActiveStride() : std::optional<StrideSession>();
     StrideLocationManager* location = vm.locationManager();
@@ -158,9 +181,9 @@ bool drawAvatar(QPainter& painter, const FrameContext& frame, const std::vector<
         position = location->lastLocation()->coordinate;
     else if (stride)
         position = stride->currentTile.centerCoordinate(frame.anchor(), 0, 0);
-    if (!position) return false;
+    if (!position) return std::nullopt;
     QPointF at = frame.projector().pointFor(*position);
-    if (!MapProjector::isValid(at) || !frame.bounds().adjusted(-60, -60, 60, 60).contains(at)) return false;
+    if (!MapProjector::isValid(at) || !frame.bounds().adjusted(-60, -60, 60, 60).contains(at)) return std::nullopt;
 
     const HexCoordinate hex = stride ? stride->currentTile : HexCoordinate::from(*position, frame.anchor());
     double radius = sorted.empty() ? 34 : sorted.front()->radiusPx;
@@ -180,8 +203,7 @@ bool drawAvatar(QPainter& painter, const FrameContext& frame, const std::vector<
     placement.walkBobPhase = animation.avatarWalkBobPhase();
     placement.ambientPhase = animation.ambientPhase();
     placement.avatarColorHex = vm.localAvatarColorHex();
-    decorations.drawLowPoly3DAvatar(painter, placement);
-    return true;
+    return placement;
 }
 
 // Tiles a frame thread projects at a time.
@@ -204,51 +226,70 @@ int bandableRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
+// Calls `draw` with a painter of its own over the painter's image, clipped to `rows` (whole logical rows) and
+// set up as `painter`, on this thread.
+void drawInRows(QPainter& painter, int ratio, const RasterRows& rows,
+                const std::function<void(QPainter&, const RasterRows&)>& draw) {
+    auto* image = static_cast<QImage*>(painter.device());
+    const int logicalWidth = image->width() / ratio + 1;
+    QImage view(const_cast<uchar*>(image->constBits()), image->width(), image->height(), image->bytesPerLine(),
+                image->format());
+    view.setDevicePixelRatio(ratio);
+    QPainter band(&view);
+    band.setRenderHints(painter.renderHints());
+    band.setFont(painter.font());
+    band.setPen(painter.pen());
+    band.setBrush(painter.brush());
+    band.setBrushOrigin(painter.brushOrigin());
+    band.setBackground(painter.background());
+    band.setBackgroundMode(painter.backgroundMode());
+    band.setLayoutDirection(painter.layoutDirection());
+    band.setClipRect(QRect(0, rows.begin / ratio, logicalWidth, (rows.end - rows.begin) / ratio));
+    band.setTransform(painter.worldTransform());
+    const ScopedRasterRows marked(band, rows);
+    draw(band, rows);
+}
+
+// `end` moved down, then `begin` up, to whole logical rows clear of every one of `whole` (device rows, first and
+// last) that crosses them, within the image's `height` rows.
+RasterRows clearOf(RasterRows rows, int ratio, int height, const std::vector<std::pair<int, int>>& whole) {
+    rows.begin = std::max(rows.begin / ratio * ratio, 0);
+    rows.end = std::min((rows.end + ratio - 1) / ratio * ratio, height);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [first, last] : whole) {
+            if (rows.end < height && first < rows.end && last >= rows.end) {
+                rows.end = std::min((last + ratio) / ratio * ratio, height);
+                moved = true;
+            }
+            if (rows.begin > 0 && first < rows.begin && last >= rows.begin) {
+                rows.begin = std::max(first / ratio * ratio, 0);
+                moved = true;
+            }
+        }
+    }
+    return rows;
+}
+
 // Draws `draw(painter, rows)` over `count` bands of the painter's image, each on a painter of its own over the
 // same pixels, clipped to its rows and set up as `painter`, on the frame threads and this one. No band edge cuts
 // through any of `whole` (device rows, first and last).
 void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std::pair<int, int>>& whole,
                  const std::function<void(QPainter&, const RasterRows&)>& draw) {
     auto* image = static_cast<QImage*>(painter.device());
-    const int height = image->height(), logicalWidth = image->width() / ratio + 1;
+    const int height = image->height();
     // Band edges on whole logical rows, so each band's clip is whole device rows.
     const int logicalRows = (height + ratio - 1) / ratio;
     std::vector<RasterRows> bands;
     int begin = 0;
     for (int i = 1; i <= count && begin < height; ++i) {
-        int end = i == count ? height : std::max(logicalRows * i / count * ratio, begin);
-        for (bool moved = true; moved && end < height;) {
-            moved = false;
-            for (const auto& [first, last] : whole)
-                if (first < end && last >= end) {
-                    end = std::min((last + ratio) / ratio * ratio, height);
-                    moved = true;
-                }
-        }
-        if (end > begin) bands.push_back({begin, end});
-        begin = end;
+        const int end = i == count ? height : std::max(logicalRows * i / count * ratio, begin);
+        const RasterRows band = clearOf({begin, end}, ratio, height, whole);
+        if (band.end > begin) bands.push_back({begin, band.end});
+        begin = std::max(band.end, begin);
     }
-    uchar* bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
     FrameThreads::inChunks(bands.size(), 1, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            const RasterRows& rows = bands[i];
-            QImage view(bits, image->width(), height, stride, image->format());
-            view.setDevicePixelRatio(ratio);
-            QPainter band(&view);
-            band.setRenderHints(painter.renderHints());
-            band.setFont(painter.font());
-            band.setPen(painter.pen());
-            band.setBrush(painter.brush());
-            band.setBrushOrigin(painter.brushOrigin());
-            band.setBackground(painter.background());
-            band.setBackgroundMode(painter.backgroundMode());
-            band.setLayoutDirection(painter.layoutDirection());
-            band.setClipRect(QRect(0, rows.begin / ratio, logicalWidth, (rows.end - rows.begin) / ratio));
-            band.setTransform(painter.worldTransform());
-            const ScopedRasterRows marked(band, rows);
-            draw(band, rows);
-        }
+        for (std::size_t i = first; i < end; ++i) drawInRows(painter, ratio, bands[i], draw);
     });
 }
 
@@ -391,7 +432,7 @@ std::vector<HexPoint2D> hitHull(const ProjectedTile& tile) {
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands) {
+                          int bands, const MapBoardRowsRedraw* redraw) {
     DrawBoardResult result;
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return result;
     const DioramaAnimationEngine& animation = animationEngine;
@@ -460,11 +501,15 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     badges.reserve(sorted.size());
     for (const ProjectedTile* tile : sorted) badges.push_back(tileBadge(*tile, tileContext, ratio));
 
-    int bandRatio = bands == 1 ? 0 : bandableRatio(painter);
-    // The device rows each tile may touch; a band leaves out the tiles that lie wholly outside its rows.
+    const QTransform toDevice = painter.deviceTransform();
+    const int wholeRatio = bandableRatio(painter);
+    const int imageHeight = wholeRatio != 0 ? static_cast<const QImage*>(painter.device())->height() : 0;
+    int bandRatio = bands == 1 ? 0 : wholeRatio;
+    // The device rows each tile may touch: a band leaves out the tiles that lie wholly outside its rows, and the
+    // ambient animation on the tops of tiles keeps to theirs.
     std::vector<std::pair<int, int>> tileRows;
-    if (bandRatio != 0) {
-        const QTransform toDevice = painter.deviceTransform();
+    bool inkKnown = true;
+    if (wholeRatio != 0 && (bandRatio != 0 || ambient || redraw)) {
         tileRows.reserve(sorted.size());
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, badges[i]);
@@ -472,63 +517,174 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
             // A tile whose reach is unknown (decorations that do not say) would be drawn by every band in turn,
             // which costs more than bands save: such a frame is drawn on this thread alone.
             if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom())) {
-                bandRatio = 0;
+                inkKnown = false;
+                tileRows.clear();
                 break;
             }
             tileRows.emplace_back(int(std::clamp(std::floor(device.top()), -1e9, 1e9)),
                                   int(std::clamp(std::ceil(device.bottom()), -1e9, 1e9)));
         }
     }
-    if (bandRatio == 0) {
-        BoardRaster canvas(painter);
-        drawGroundLayer(canvas, ground);
-        for (std::size_t i = 0; i < sorted.size(); ++i) drawProjectedHexTile(canvas, *sorted[i], tileContext, badges[i]);
-    } else {
-        const QTransform toDevice = painter.deviceTransform();
-        std::vector<std::pair<int, int>> flags;
+    if (!inkKnown) bandRatio = 0;
+    std::vector<std::pair<int, int>> flags;
+    if (wholeRatio != 0)
         for (const ProjectedTile* tile : sorted)
             if (const auto rows = bookmarkFlagRows(*tile, toDevice)) flags.push_back(*rows);
-        const int height = static_cast<const QImage*>(painter.device())->height();
-        const int count = bands == automaticBands ? bandsFor(height) : bands;
-        drawInBands(painter, bandRatio, std::max(count, 1), flags, [&](QPainter& band, const RasterRows& rows) {
-            TileDrawContext bandContext = tileContext;
-            bandContext.band = &rows;
-            BoardRaster canvas(band);
-            drawGroundLayer(canvas, ground);
-            for (std::size_t i = 0; i < sorted.size(); ++i)
-                if (rows.meets(tileRows[i].first, tileRows[i].second))
-                    drawProjectedHexTile(canvas, *sorted[i], bandContext, badges[i]);
-        });
-    }
 
     FrameContext frame(bounds, projector, viewModel, animation, tileMap, sorted);
     frame.setAnchor(viewModel.anchorCoordinate());
     HexBoardDecorations none;
     HexBoardDecorations& more = decorations ? *decorations : none;
-
-    more.drawNeighborAndQuickPourOverlays(painter, frame);
-    more.drawParabolicTacticalArrows(painter, frame);
-    if (ranged) more.drawRangedTargetingOverlay(painter, frame, *ranged);
-    if (!routes.empty()) {
-        std::vector<TactileDiplomacyRenderer::ProjectedTileTop> tops;
-        tops.reserve(sorted.size());
-        for (const ProjectedTile* tile : sorted)
-            tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
-        TactileDiplomacyRenderer::drawTradeRouteSupplyLines(painter, bounds, projector, tops, routes, frame.anchor());
-        drawCaravans(painter, frame, routes, more);
-    }
     std::vector<HexTile> siphons;
     for (const ProjectedTile* tile : sorted)
         if (tile->entry->isOwned && tile->entry->tile.improvement == RegionalImprovement::siphon)
             siphons.push_back(tile->entry->tile);
-    if (!siphons.empty()) more.drawSiphonDrainBeams(painter, frame, siphons);
-    more.drawStrideBreadcrumbTrail(painter, frame);
-    more.drawHexShockwaves(painter, frame);
-    more.drawBeamRays(painter, frame);
-    drawBlasts(painter, frame, more);
-    more.drawParabolicProjectiles(painter, frame);
-    if (decorations && drawAvatar(painter, frame, sorted, tileMap, more)) ambient = true;
-    more.drawWorldSpaceFloaters(painter, frame);
+    const std::optional<AvatarPlacement> avatar =
+        decorations ? avatarPlacement(frame, sorted, tileMap) : std::optional<AvatarPlacement>();
+    if (avatar) ambient = true;
+
+    // Where the ambient animation lays ink this frame: the tops of the tiles that hold it, the moving caravans and
+    // the avatar, unless something moves over the whole board (ranged aim, siphon beams, any tween or effect: the
+    // frame after its last one must clear it everywhere).
+    std::optional<std::vector<RasterRows>> lively;
+    bool movesOnScreen = false;
+    if (wholeRatio != 0 && inkKnown && !ranged && !animation.hasActiveTweens() && siphons.empty()) {
+        std::vector<RasterRows> rows;
+        bool known = true;
+        const auto addDevice = [&](const QRectF& points) {
+            const QRectF device = toDevice.mapRect(points);
+            if (!std::isfinite(device.top()) || !std::isfinite(device.bottom())) {
+                known = false;
+                return;
+            }
+            const int first = int(std::clamp(std::floor(device.top()), -1.0, double(imageHeight)));
+            const int last = int(std::clamp(std::ceil(device.bottom()), -1.0, double(imageHeight)));
+            if (last >= 0 && first < imageHeight)
+                rows.push_back({std::max(first, 0), std::min(last + 1, imageHeight)});
+        };
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (!holdsTopOfInterest(*sorted[i])) continue;
+            movesOnScreen = true;
+            const auto [first, last] = tileRows[i];
+            if (last >= 0 && first < imageHeight)
+                rows.push_back({std::max(first, 0), std::min(last + 1, imageHeight)});
+        }
+        forEachCaravanTrain(frame, routes,
+                            [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
+                                double progress, bool reversed, bool paused, double scale) {
+                                if (paused || !known) return;
+                                movesOnScreen = true;
+                                const auto reach = more.tradeCaravanTrainReach(start, end, cargo.size(), progress,
+                                                                               reversed, scale);
+                                if (!reach)
+                                    known = false;
+                                else if (!reach->isEmpty())
+                                    addDevice(*reach);
+                            });
+        if (avatar && known) {
+            movesOnScreen = true;
+            if (const auto reach = more.lowPoly3DAvatarReach(*avatar))
+                addDevice(*reach);
+            else
+                known = false;
+        }
+        if (known) {
+            for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageHeight, flags);
+            lively = merged(std::move(rows));
+        }
+    }
+
+    // The ground's shapes that may lay ink in `rows` (device rows): the others would lay none there.
+    const auto groundIn = [&](const RasterRows& rows) {
+        GroundLayer kept;
+        const auto meets = [&](double top, double bottom, double pad) {
+            const QRectF device = toDevice.mapRect(QRectF(0, top - pad, 1, bottom - top + 2 * pad));
+            return !(device.bottom() + 2 < rows.begin) && !(device.top() - 2 >= rows.end);
+        };
+        for (const GroundLayer::Fill& fill : ground.fills) {
+            double top = std::numeric_limits<double>::infinity(), bottom = -top;
+            for (const QPointF& p : *fill.ring) {
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+            }
+            if (fill.ring->size() == 0 || meets(top, bottom, 1)) kept.fills.push_back(fill);
+        }
+        for (const GroundLayer::Lines& lines : ground.strokes) {
+            GroundLayer::Lines part{{}, lines.width, lines.color};
+            for (const QLineF& line : lines.lines)
+                if (meets(std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()), lines.width))
+                    part.lines.push_back(line);
+            if (!part.lines.empty()) kept.strokes.push_back(std::move(part));
+        }
+        return kept;
+    };
+    const auto drawTiles = [&](QPainter& target, const RasterRows* rows) {
+        TileDrawContext context = tileContext;
+        context.band = rows;
+        BoardRaster canvas(target);
+        if (rows && wholeRatio != 0)
+            drawGroundLayer(canvas, groundIn(*rows));
+        else
+            drawGroundLayer(canvas, ground);
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            if (!rows || tileRows.empty() || rows->meets(tileRows[i].first, tileRows[i].second))
+                drawProjectedHexTile(canvas, *sorted[i], context, badges[i]);
+    };
+    // The passes over the tiles.
+    const auto drawPasses = [&](QPainter& target) {
+        more.drawNeighborAndQuickPourOverlays(target, frame);
+        more.drawParabolicTacticalArrows(target, frame);
+        if (ranged) more.drawRangedTargetingOverlay(target, frame, *ranged);
+        if (!routes.empty()) {
+            std::vector<TactileDiplomacyRenderer::ProjectedTileTop> tops;
+            tops.reserve(sorted.size());
+            for (const ProjectedTile* tile : sorted)
+                tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
+            TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds, projector, tops, routes,
+                                                               frame.anchor());
+            drawCaravans(target, frame, routes, more);
+        }
+        if (!siphons.empty()) more.drawSiphonDrainBeams(target, frame, siphons);
+        more.drawStrideBreadcrumbTrail(target, frame);
+        more.drawHexShockwaves(target, frame);
+        more.drawBeamRays(target, frame);
+        drawBlasts(target, frame, more);
+        more.drawParabolicProjectiles(target, frame);
+        if (avatar) more.drawLowPoly3DAvatar(target, *avatar);
+        more.drawWorldSpaceFloaters(target, frame);
+    };
+
+    if (redraw && lively) {
+        // The rows the animation left and the rows it holds now, each laid back to the base map and drawn again.
+        std::vector<RasterRows> rows = redraw->previous;
+        rows.insert(rows.end(), lively->begin(), lively->end());
+        for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageHeight, flags);
+        result.redrawnRows = merged(std::move(rows));
+        for (const RasterRows& r : result.redrawnRows) {
+            redraw->restoreBaseMap(r);
+            drawInRows(painter, wholeRatio, r, [&](QPainter& band, const RasterRows& bandRows) {
+                drawTiles(band, &bandRows);
+                drawPasses(band);
+            });
+        }
+    } else {
+        if (redraw) {
+            const int height = painter.device() ? painter.device()->height() : 0;
+            redraw->restoreBaseMap({0, height});
+            result.redrawnRows = {{0, height}};
+        }
+        if (bandRatio == 0) {
+            drawTiles(painter, nullptr);
+        } else {
+            const int count = bands == automaticBands ? bandsFor(imageHeight) : bands;
+            drawInBands(painter, bandRatio, std::max(count, 1), flags,
+                        [&](QPainter& band, const RasterRows& rows) { drawTiles(band, &rows); });
+        }
+        drawPasses(painter);
+    }
+    // Nothing on screen moves by itself (the routes lie off it): no frame is needed until something changes.
+    if (ambient && lively && !movesOnScreen) ambient = false;
+    if (ambient) result.ambientRows = lively;
 
     result.hasAmbientAnimation = ambient;
     return result;

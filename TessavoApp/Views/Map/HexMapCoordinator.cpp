@@ -338,7 +338,10 @@ void HexMapCoordinator::handleCanvasWindowChange() {
 void HexMapCoordinator::handleAnimationFrameTick() {
     auto& animation = host_.animationEngine();
     if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) {
-        if (animation.hasActiveTweens() || mapView_->lastFrameHadAmbientAnimation()) redraw();
+        if (animation.hasActiveTweens())
+            redraw();
+        else if (mapView_->lastFrameHadAmbientAnimation())
+            mapView_->requestAmbientRedraw();
         return;
     }
     if (!animation.isLifecycleSuspended()) {

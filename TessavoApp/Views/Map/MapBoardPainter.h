@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QPaintDevice>
+#include <QPainter>
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "Models/HexCoordinate.h"
 #include "Models/HexPolygon2D.h"
-
-class QPainter;
+#include "Views/Map/RasterRowBand.h"
 
 namespace tessavo {
 
@@ -27,6 +30,19 @@ struct MapBoardFrame {
     std::vector<ProjectedHexHitShape> hitShapes;
     // Something on the board animates by itself, so the animation loop keeps redrawing.
     bool hasAmbientAnimation = false;
+    // The device rows that hold all of that animation's ink, when it keeps to some rows (whole logical rows,
+    // none cutting a bookmark flag): a frame where only it moves redraws just these and the rows it moves into.
+    // None when it may be anywhere.
+    std::optional<std::vector<RasterRows>> ambientRows;
+    // The device rows a redraw of some rows drew (the whole image when it drew the whole frame).
+    std::vector<RasterRows> redrawnRows;
+};
+
+// A redraw of some rows of the last frame, where only the board's ambient animation moved: the rows that held it
+// then, and how to lay the base map back over rows before the board is drawn there again.
+struct MapBoardRowsRedraw {
+    std::vector<RasterRows> previous;
+    std::function<void(const RasterRows&)> restoreBaseMap;
 };
 
 // The board drawn over the base map, in the same frame so that it never lags the map. Both calls run on the
@@ -39,6 +55,17 @@ public:
     virtual void prepare(bool force) = 0;
     // Draws the board into the frame (points, origin top left, y down) right after the base map.
     virtual MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) = 0;
+    // Draws the board again over the last frame where only its ambient animation moved: the rows it held and
+    // the rows it holds now, each laid back to the base map first, come out as a whole frame's; the other rows
+    // are left as they are. Here, the whole frame.
+    virtual MapBoardFrame paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                                    const MapBoardRowsRedraw& redraw) {
+        const int height = painter.device() ? painter.device()->height() : 0;
+        redraw.restoreBaseMap({0, height});
+        MapBoardFrame frame = paint(painter, bounds, projector);
+        frame.redrawnRows = {{0, height}};
+        return frame;
+    }
 };
 
 }  // namespace tessavo

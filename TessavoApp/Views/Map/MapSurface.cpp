@@ -4,10 +4,10 @@
 #include <QPalette>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGSimpleTextureNode>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Scheduler.h"
 #include "Services/DesignSystem/TessavoPalette.h"
@@ -39,8 +39,10 @@ MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
 
 }  // namespace
 
-MapSurface::MapSurface(QQuickItem* parent) : QQuickItem(parent), gestures_(Scheduler::system()) {
+MapSurface::MapSurface(QQuickItem* parent) : QQuickPaintedItem(parent), gestures_(Scheduler::system()) {
     setFlag(ItemHasContents, true);
+    // Every pixel is drawn, and the texture is updated in place where the frame changed.
+    setOpaquePainting(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
     setActiveFocusOnTab(true);
     displayed_ = displayed_.clamped();
@@ -61,7 +63,7 @@ MapSurface::MapSurface(QQuickItem* parent) : QQuickItem(parent), gestures_(Sched
     setTileLayer(MapTileLayer::shared());
     connect(this, &QQuickItem::visibleChanged, this, &MapSurface::boardVisibilityMayHaveChanged);
     connect(this, &QQuickItem::opacityChanged, this, &MapSurface::boardVisibilityMayHaveChanged);
-    connect(this, &MapSurface::styleChanged, this, &MapSurface::requestRedraw);
+    connect(this, &MapSurface::styleChanged, this, &MapSurface::invalidateBaseMap);
 }
 
 MapSurface::~MapSurface() = default;
@@ -71,14 +73,14 @@ void MapSurface::setTileLayer(MapTileLayer* layer) {
     if (tileLayer_) disconnect(tileLayer_, nullptr, this, nullptr);
     tileLayer_ = layer;
     if (tileLayer_) {
-        connect(tileLayer_, &MapTileLayer::tileArrived, this, &MapSurface::requestRedraw);
+        connect(tileLayer_, &MapTileLayer::tileArrived, this, &MapSurface::invalidateBaseMap);
         connect(tileLayer_, &MapTileLayer::sourceChanged, this, [this] {
             emit attributionChanged();
-            requestRedraw();
+            invalidateBaseMap();
         });
     }
     emit attributionChanged();
-    requestRedraw();
+    invalidateBaseMap();
 }
 
 void MapSurface::setScheduler(std::shared_ptr<Scheduler> scheduler) {
@@ -148,7 +150,7 @@ void MapSurface::showCamera(const MapCamera& camera) {
     displayed_ = next;
     emit cameraChanged();
     emit visibleRegionChanged();
-    requestRedraw();
+    invalidateBaseMap();
 }
 
 void MapSurface::beginUserChange() {
@@ -189,14 +191,14 @@ void MapSurface::setAppearance(MapAppearance appearance) {
     const bool wasDark = isDark();
     appearance_ = appearance;
     if (wasDark != isDark()) emit appearanceChanged();
-    requestRedraw();
+    invalidateBaseMap();
 }
 
 void MapSurface::setInheritedDark(bool dark) {
     if (inheritedDark_ == dark) return;
     inheritedDark_ = dark;
     emit appearanceChanged();
-    requestRedraw();
+    invalidateBaseMap();
 }
 
 bool MapSurface::isDark() const {
@@ -220,8 +222,18 @@ QString MapSurface::attributionLink() const {
 }
 
 void MapSurface::requestRedraw() {
+    boardStale_ = true;
     polish();
-    update();
+}
+
+void MapSurface::requestAmbientRedraw() {
+    ambientDue_ = true;
+    polish();
+}
+
+void MapSurface::invalidateBaseMap() {
+    baseMapStale_ = true;
+    requestRedraw();
 }
 
 bool MapSurface::isBoardVisible() const {
@@ -237,8 +249,7 @@ bool MapSurface::isBoardVisible() const {
     return win->isExposed();
 }
 
-void MapSurface::renderFrame(QImage& target) {
-    const MapProjection view(displayed_, QSizeF(target.width(), target.height()) / target.devicePixelRatio());
+void MapSurface::renderBaseMap(QImage& target, const MapProjection& view) {
     const bool dark = isDark();
     const BaseMapStyle style = dark ? BaseMapStyle{darkGround_, darkGrid_} : BaseMapStyle{lightGround_, lightGrid_};
     MapTileLayer* tiles = tileLayer_ && tileLayer_->source().isEnabled() ? tileLayer_.data() : nullptr;
@@ -249,12 +260,18 @@ void MapSurface::renderFrame(QImage& target) {
         attributionShown_ = drewTile;
         emit attributionShownChanged();
     }
+}
+
+void MapSurface::renderFrame(QImage& target) {
+    const MapProjection view(displayed_, QSizeF(target.width(), target.height()) / target.devicePixelRatio());
+    renderBaseMap(target, view);
     if (boardPainter_) {
         QPainter painter(&target);
         painter.setRenderHint(QPainter::Antialiasing);
         MapBoardFrame frame = boardPainter_->paint(painter, QRectF(QPointF(0, 0), view.viewSize()), view);
         cachedHitShapes_ = std::move(frame.hitShapes);
         lastFrameHadAmbientAnimation_ = frame.hasAmbientAnimation;
+        ambientRows_ = frame.ambientRows;
     }
 }
 
@@ -263,47 +280,76 @@ void MapSurface::updatePolish() {
     const double ratio = win ? win->effectiveDevicePixelRatio() : 1;
     const QSize pixels = (size() * ratio).toSize();
     if (pixels.isEmpty()) return;
-    QImage& buffer = buffers_[nextBuffer_];
-    nextBuffer_ ^= 1;
-    if (buffer.size() != pixels) buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    buffer.setDevicePixelRatio(ratio);
-    renderFrame(buffer);
-    readyFrame_ = buffer;
-    frameReady_ = true;
+    if (frame_.size() != pixels || frame_.devicePixelRatio() != ratio) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(ratio);
+        baseImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        baseImage_.setDevicePixelRatio(ratio);
+        baseMapStale_ = boardStale_ = true;
+    }
+    if (!baseMapStale_ && !boardStale_ && !ambientDue_) return;
+    const MapProjection view(displayed_, QSizeF(pixels) / ratio);
+    if (baseMapStale_) renderBaseMap(baseImage_, view);
+
+    const int height = pixels.height();
+    const qsizetype line = frame_.bytesPerLine();
+    const auto restoreBaseMap = [&](const RasterRows& rows) {
+        const int begin = std::clamp(rows.begin, 0, height), end = std::clamp(rows.end, begin, height);
+        std::memcpy(frame_.scanLine(begin), baseImage_.constScanLine(begin), std::size_t(line) * std::size_t(end - begin));
+    };
+    // Only the ambient animation moved and the last frame said which rows it held: the board redraws those and
+    // the rows it moved into, over the base map there (a whole device pixel ratio keeps them whole logical rows).
+    const bool someRows = !baseMapStale_ && !boardStale_ && ambientRows_ && boardPainter_ &&
+                          std::abs(ratio - std::round(ratio)) < 1e-9;
+    baseMapStale_ = boardStale_ = ambientDue_ = false;
+    std::vector<RasterRows> redrawn{{0, height}};
+    if (!boardPainter_) {
+        restoreBaseMap({0, height});
+        ambientRows_.reset();
+    } else {
+        QPainter painter(&frame_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds(QPointF(0, 0), view.viewSize());
+        MapBoardFrame frame;
+        if (someRows) {
+            frame = boardPainter_->paintRows(painter, bounds, view, MapBoardRowsRedraw{*ambientRows_, restoreBaseMap});
+            redrawn = std::move(frame.redrawnRows);
+        } else {
+            restoreBaseMap({0, height});
+            frame = boardPainter_->paint(painter, bounds, view);
+        }
+        cachedHitShapes_ = std::move(frame.hitShapes);
+        lastFrameHadAmbientAnimation_ = frame.hasAmbientAnimation;
+        ambientRows_ = std::move(frame.ambientRows);
+    }
+    lastRedrawnRows_ = redrawn;
     ++framesRendered_;
     emit frameRendered();
+    for (const RasterRows& rows : redrawn) {
+        const int top = int(std::floor(rows.begin / ratio)), bottom = int(std::ceil(rows.end / ratio));
+        if (bottom > top) update(QRect(0, top, int(std::ceil(width())) + 1, bottom - top));
+    }
 }
 
-QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGSimpleTextureNode*>(old);
-    if (frameReady_ && window()) {
-        if (!node) {
-            node = new QSGSimpleTextureNode;
-            node->setOwnsTexture(true);
-            node->setFiltering(QSGTexture::Linear);
-        }
-        node->setTexture(window()->createTextureFromImage(readyFrame_, QQuickWindow::TextureIsOpaque));
-        readyFrame_ = QImage();
-        frameReady_ = false;
-    }
-    if (node) node->setRect(boundingRect());
-    return node;
+void MapSurface::paint(QPainter* painter) {
+    // Runs while the main thread waits: the frame is not being drawn.
+    if (!frame_.isNull()) painter->drawImage(QRectF(0, 0, width(), height()), frame_);
 }
 
 void MapSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
-        requestRedraw();
+        invalidateBaseMap();
         emit visibleRegionChanged();
     }
 }
 
 void MapSurface::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickItem::itemChange(change, value);
+    QQuickPaintedItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         watchWindow(value.window);
         emit boardVisibilityMayHaveChanged();
-        requestRedraw();
+        invalidateBaseMap();
     }
 }
 
@@ -321,7 +367,7 @@ void MapSurface::watchWindow(QQuickWindow* win) {
 
 bool MapSurface::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_ && event->type() == QEvent::Expose) emit boardVisibilityMayHaveChanged();
-    return QQuickItem::eventFilter(watched, event);
+    return QQuickPaintedItem::eventFilter(watched, event);
 }
 
 void MapSurface::mousePressEvent(QMouseEvent* event) {
@@ -406,7 +452,7 @@ void MapSurface::mouseUngrabEvent() {
 }
 
 void MapSurface::focusOutEvent(QFocusEvent* event) {
-    QQuickItem::focusOutEvent(event);
+    QQuickPaintedItem::focusOutEvent(event);
     gestures_.cancel();
 }
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
-#include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,10 +25,16 @@ class Timer;
 
 // The map of the main game view: a raster base map under a geographic camera, with the board drawn over it in
 // the same frame. Each frame is drawn with QPainter into an image on the main thread (in the polish step, where
-// the engine, the view model and the prepared board data live) and handed to the scene graph as one texture;
-// the render thread only uploads it. Painting in the scene graph's paint step instead would run on the render
-// thread and force the board to copy its data, and a framebuffer target would draw through OpenGL, which on a
-// software renderer is far slower for thousands of small antialiased shapes than the raster engine.
+// the engine, the view model and the prepared board data live); the scene graph's paint step only copies the
+// rows that changed into the item's texture, which is kept and updated in place. Painting the board in the
+// scene graph's paint step instead would run on the render thread and force the board to copy its data, and a
+// framebuffer target would draw through OpenGL, which on a software renderer is far slower for thousands of
+// small antialiased shapes than the raster engine.
+//
+// Nothing is drawn while nothing changes. The base map is kept in an image of its own and drawn again only when
+// the camera, the size, the style or the tiles at hand change. A frame asked for by the board's own ambient
+// animation alone (a pulsing mark on a tile) redraws only the rows that animation keeps to, over the kept base
+// map there, when the last frame said which rows those are.
 //
 // Input: the primary and secondary buttons go through one gesture machine (clicks, the slingshot, the press,
 // the map pan) whose handler is the game's coordinator; the map follows the pointer while the map pan runs,
@@ -36,7 +42,7 @@ class Timer;
 // zooms about the pointer, Ctrl+wheel or a middle-button drag rotates, Shift+wheel or a vertical middle-button
 // drag tilts; with focus, the arrow keys pan, Shift+arrows rotate and tilt, + and − zoom. Escape and focus loss
 // cancel the game's gesture under way.
-class MapSurface : public QQuickItem, public MapViewControl {
+class MapSurface : public QQuickPaintedItem, public MapViewControl {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double latitude READ latitude NOTIFY cameraChanged)
@@ -88,6 +94,7 @@ public:
     bool isScrollEnabled() const override { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) override;
     void requestRedraw() override;
+    void requestAmbientRedraw() override;
     bool isBoardVisible() const override;
     bool lastFrameHadAmbientAnimation() const override { return lastFrameHadAmbientAnimation_; }
 
@@ -106,6 +113,9 @@ public:
     // Draws one whole frame (base map, then board) into `target`, whose device pixel ratio maps it onto the
     // item's points.
     void renderFrame(QImage& target);
+    // The last frame drawn for the window and the device rows its last redraw covered.
+    const QImage& frame() const { return frame_; }
+    const std::vector<RasterRows>& lastRedrawnRows() const { return lastRedrawnRows_; }
     const std::vector<ProjectedHexHitShape>& cachedHitShapes() const { return cachedHitShapes_; }
 
     double latitude() const { return displayed_.centerCoordinate.latitude; }
@@ -146,7 +156,7 @@ signals:
 
 protected:
     void updatePolish() override;
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void paint(QPainter* painter) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -178,6 +188,9 @@ private:
     std::optional<QPointF> groundUnder(const MapCamera& camera, const QPointF& point) const;
     void watchWindow(QQuickWindow* window);
     double now() const;
+    // The base map must be drawn again before the next frame.
+    void invalidateBaseMap();
+    void renderBaseMap(QImage& target, const MapProjection& view);
 
     QPointer<MapTileLayer> tileLayer_;
     std::shared_ptr<Scheduler> scheduler_;
@@ -198,10 +211,14 @@ private:
     QColor darkGrid_{0x2C, 0x33, 0x3D};
 
     BaseMapRenderer baseMap_;
-    QImage buffers_[2];
-    int nextBuffer_ = 0;
-    QImage readyFrame_;
-    bool frameReady_ = false;
+    // The base map alone and the whole frame, at the window's pixels; both are reused from frame to frame.
+    QImage baseImage_;
+    QImage frame_;
+    bool baseMapStale_ = true;
+    bool boardStale_ = true;
+    bool ambientDue_ = false;
+    std::optional<std::vector<RasterRows>> ambientRows_;
+    std::vector<RasterRows> lastRedrawnRows_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;

@@ -25,6 +25,8 @@ public:
     virtual void setScrollEnabled(bool enabled) = 0;
 
     virtual void requestRedraw() = 0;
+    // A redraw for the board's ambient animation alone: nothing else changed since the last frame.
+    virtual void requestAmbientRedraw() { requestRedraw(); }
     // The board is in a window, shown, not transparent (opacity above 0.01), the application is active and not
     // hidden, and the window is neither minimised nor covered.
     virtual bool isBoardVisible() const = 0;
