@@ -184,7 +184,11 @@ struct FixedBoard final : MapBoardPainter {
         shapes.push_back({c, centre - QPointF(0, 6), own, hexagon(centre, 40)});
     }
     void prepare(bool) override {}
-    MapBoardFrame paint(QPainter&, const QRectF&, const MapProjector&) override { return {shapes, false}; }
+    MapBoardFrame paint(QPainter&, const QRectF&, const MapProjector&) override {
+        MapBoardFrame frame;
+        frame.hitShapes = shapes;
+        return frame;
+    }
 };
 
 const HexCoordinate S{0, 0};        // own, 5 HX: the command source
