@@ -206,6 +206,28 @@ TestCase {
         save(screen, "main-hud-stacked")
     }
 
+    // A narrow lane breaks lines between words only: a word wider than the toast ends the text on one elided
+    // line instead of running onto a second one.
+    function test_aNarrowLaneNeverSplitsAWord_data() {
+        return [
+            { tag: "a name wider than the lane", text: "Maximiliana_Wolfeschlegelsteinhausenbergerdorff_III joined the shard",
+              lines: 1, elided: true },
+            { tag: "short words", text: "Not enough reserve HX to claim this hex, wait for the next turn", lines: 2,
+              elided: false },
+        ]
+    }
+
+    function test_aNarrowLaneNeverSplitsAWord(data) {
+        const screen = openScreen(360, 700, true)
+        enterWorld(screen)
+        screen.vm.statusBanner = data.text
+        const label = find(screen, "toastText")
+        save(screen, "main-hud-narrow-toast-" + data.tag.replace(/ /g, "-"))
+        compare(label.lineCount, data.lines)
+        compare(label.truncated, data.elided)
+        verify(label.contentWidth <= label.width + 0.5, label.contentWidth + " <= " + label.width)
+    }
+
     function test_aTightCommandBarFallsBackToTheCompactRow() {
         testControl.setSavedWorldInPlay(true)
         const holder = createTemporaryObject(narrowHUDComponent, testCase)

@@ -3,6 +3,8 @@ import Tessavo
 
 // One toast of the banner lane: the text as given, at most two lines, on a dark or (for an error) red card.
 // It slides down from the top and fades in; leaving, it keeps its last text while it slides up and fades.
+// Lines break between words only: a word wider than the card at the smallest size puts the text on one
+// elided line rather than splitting the word.
 Item {
     id: toast
 
@@ -15,6 +17,12 @@ Item {
     property bool shownIsError: false
 
     objectName: "hudToast"
+    // The widest word at the smallest size the label shrinks to.
+    readonly property real widestWord: {
+        let widest = 0
+        for (const word of shownText.split(/\s+/)) widest = Math.max(widest, smallestMetrics.advanceWidth(word))
+        return widest
+    }
     Accessible.role: Accessible.StaticText
     Accessible.name: shownText
     implicitWidth: Math.min(maximumWidth, label.implicitWidth + 24)
@@ -35,6 +43,14 @@ Item {
     onTextChanged: remember()
     onIsErrorChanged: remember()
     Component.onCompleted: remember()
+
+    FontMetrics {
+        id: smallestMetrics
+        font.family: label.font.family
+        font.weight: label.font.weight
+        font.letterSpacing: label.font.letterSpacing
+        font.pixelSize: label.minimumPixelSize
+    }
 
     Item {
         id: card
@@ -65,7 +81,7 @@ Item {
             font: TessavoTypography.captionBold
             color: "white"
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+            wrapMode: toast.widestWord <= toast.maximumWidth - 24 ? Text.WordWrap : Text.NoWrap
             maximumLineCount: 2
             elide: Text.ElideRight
             // Shrinks to 0.85 of the caption size before it truncates.
