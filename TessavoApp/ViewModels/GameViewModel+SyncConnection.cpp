@@ -9,6 +9,7 @@
 #include "Backend/SupabaseRest.h"
 #include "Backend/SupabaseRestTransport.h"
 #include "Backend/SupabaseServiceError.h"
+#include "Backend/WorkerThread.h"
 #include "Models/PlayerDisplayNameValidator.h"
 #include "Platform/MainThread.h"
 #include "Platform/SettingsStore.h"
@@ -97,6 +98,14 @@ std::string collapseDoubleFractions(const std::string& body) {
         out += body[i++];
     }
     return out;
+}
+
+// The rows of the direct players read, or none when the body is not UTF-8 text. Touches nothing but the body,
+// so that a large one can be read on a worker thread.
+std::optional<std::vector<SupabasePlayerRow>> directPlayerRows(const QByteArray& body) {
+    const auto text = rest::utf8Text(body);
+    if (!text) return std::nullopt;
+    return rest::decodeRows<SupabasePlayerRow>(QByteArray::fromStdString(collapseDoubleFractions(*text)));
 }
 
 } // namespace
@@ -370,10 +379,19 @@ QCoro::Task<ServerMultiplayerSync::Players> ServerMultiplayerSync::fetchPlayersR
         SupabaseRestTransport::Request request{"GET", rest.restURL("players", {{"select", "*"}}), std::nullopt,
                                                directPlayersReadTimeoutSeconds, false};
         const HTTPAnswer answer = co_await rest.send(std::move(request));
-        const auto body = rest::utf8Text(answer.body);
-        if (!body) co_return Players{};
-        auto rows = rest::decodeRows<SupabasePlayerRow>(QByteArray::fromStdString(collapseDoubleFractions(*body)));
-        co_return Players{std::move(rows), true};
+        std::optional<std::vector<SupabasePlayerRow>> rows;
+        if (answer.body.size() < RowDecoding::defaultOffThreadBytes)
+            rows = directPlayerRows(answer.body);
+        else {
+            // The worker's own copy of the bytes; the awaiter named, as GCC 12 may destroy a co_await's
+            // temporaries twice.
+            auto reading = onWorkerThread({}, [owned = QByteArray(answer.body.constData(), answer.body.size())] {
+                return directPlayerRows(owned);
+            });
+            rows = co_await reading;
+        }
+        if (!rows) co_return Players{};
+        co_return Players{std::move(*rows), true};
     } catch (const std::exception&) {
         co_return Players{};
     }

@@ -11,6 +11,7 @@
 #include "Backend/SupabasePlayerRow.h"
 #include "Backend/SupabaseShardEventRow.h"
 #include "Backend/SupabaseShardRows.h"
+#include "Backend/WorkerRunner.h"
 #include "Foundation/Json.h"
 
 #include <QByteArray>
@@ -97,6 +98,15 @@ inline constexpr BackendTable<SupabaseRaiderPatrolRow> raiderPatrols{{"raider_pa
 inline constexpr BackendTableName actionIdempotencyLog{"action_idempotency_log", "idempotency_key"};
 inline constexpr BackendTableName hexShards{"hex_shards", "shard_id"};
 } // namespace tables
+
+// Where the rows of an answer are read: from `offThreadBytes` up by the runner (Qt's global pool when it is
+// empty), so that the thread of the event loop keeps answering while a large answer is read; smaller ones on
+// the spot, as handing them over would cost more than it saves.
+struct RowDecoding {
+    static constexpr qint64 defaultOffThreadBytes = qint64{256} << 10;
+    qint64 offThreadBytes = defaultOffThreadBytes;
+    WorkerRunner runner{};
+};
 
 // The answer of a read, with its rows when it is a 2xx answer.
 template <typename Row>

@@ -1,7 +1,9 @@
 #include "Backend/RestRowStore.h"
 
+#include "Backend/BackendError.h"
 #include "Backend/BackendRowCoding.h"
 #include "Backend/SupabaseRest.h"
+#include "Backend/WorkerThread.h"
 #include "Foundation/Numbers.h"
 #include "Foundation/Variant.h"
 
@@ -63,8 +65,11 @@ Json playerBody(const SupabasePlayerUpsert& write, RowColumns columns, Date now)
 
 } // namespace
 
-RestRowStore::RestRowStore(SupabaseRestTransport& transport, const Clock& clock, RandomSource& random)
-    : transport_(transport), clock_(clock), random_(random) {}
+RestRowStore::RestRowStore(SupabaseRestTransport& transport, const Clock& clock, RandomSource& random,
+                           RowDecoding decoding)
+    : transport_(transport), clock_(clock), random_(random), decoding_(std::move(decoding)) {}
+
+RestRowStore::~RestRowStore() = default;
 
 template <typename Row>
 std::vector<Row> RestRowStore::decode(const QByteArray& data) {
@@ -80,10 +85,38 @@ QCoro::Task<HTTPAnswer> RestRowStore::selectInto(BackendTableName table, RowQuer
     Request request{"GET", transport_.restURL(table.name, rest::queryItems(query)), std::nullopt, timeoutSeconds,
                     false, limit};
     const HTTPAnswer answer = co_await transport_.send(std::move(request));
-    if (rest::isSuccess(answer))
-        std::visit([&](auto* out) { *out = decode<typename std::decay_t<decltype(*out)>::value_type>(answer.body); },
-                   rows);
+    if (rest::isSuccess(answer)) {
+        // Named, not a temporary of the co_await: GCC 12 can destroy such temporaries twice.
+        QCoro::Task<> decoding = std::visit([&](auto* out) { return decodeInto(answer.body, out); }, rows);
+        co_await decoding;
+    }
     co_return answer;
+}
+
+template <typename Row>
+QCoro::Task<> RestRowStore::decodeInto(QByteArray body, std::vector<Row>* rows) {
+    if (body.size() < decoding_.offThreadBytes) {
+        *rows = decode<Row>(body);
+        co_return;
+    }
+    const std::weak_ptr<const bool> alive = alive_;
+    // The worker's own copy: not a byte of it is shared with the reply or with this thread.
+    QByteArray owned(body.constData(), body.size());
+    body = QByteArray();
+    if constexpr (std::is_same_v<Row, SupabaseShardEventRow>) {
+        // Rows without an id take one from the store's random source, which stays on this thread.
+        auto parsing = onWorkerThread(decoding_.runner, [owned = std::move(owned)] { return rest::parseBody(owned); });
+        ParsedJson json = co_await parsing;
+        if (alive.expired()) throw urlError(URLErrorCode::cancelled);
+        *rows = rest::shardEventRowsOf(json, clock_.now(), random_);
+    } else {
+        auto reading = onWorkerThread(decoding_.runner, [owned = std::move(owned)] {
+            return rest::decodeRows<Row>(owned);
+        });
+        std::vector<Row> decoded = co_await reading;
+        if (alive.expired()) throw urlError(URLErrorCode::cancelled);
+        *rows = std::move(decoded);
+    }
 }
 
 QCoro::Task<HTTPAnswer> RestRowStore::probe(BackendTableName table, RowQuery query, double timeoutSeconds) {

@@ -5,6 +5,8 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Random.h"
 
+#include <memory>
+
 namespace tessavo {
 
 // The tables of the hosted backend through its REST interface: "rest/v1/<table>" with the query items of the
@@ -13,7 +15,10 @@ namespace tessavo {
 class RestRowStore final : public BackendRowStore {
 public:
     // The clock dates written rows and the shard events read; the random source names events read without an id.
-    RestRowStore(SupabaseRestTransport& transport, const Clock& clock, RandomSource& random);
+    // Large answers are read as `decoding` says.
+    RestRowStore(SupabaseRestTransport& transport, const Clock& clock, RandomSource& random,
+                 RowDecoding decoding = {});
+    ~RestRowStore() override;
 
     QCoro::Task<HTTPAnswer> selectInto(BackendTableName table, RowQuery query, double timeoutSeconds,
                                        RowsOut rows) override;
@@ -32,11 +37,17 @@ public:
 private:
     template <typename Row>
     std::vector<Row> decode(const QByteArray& data);
+    // The rows of a 2xx answer into `rows`; a large body is read on a worker thread.
+    template <typename Row>
+    QCoro::Task<> decodeInto(QByteArray body, std::vector<Row>* rows);
     Json bodyOf(const RowWrite& row, RowColumns columns) const;
 
     SupabaseRestTransport& transport_;
     const Clock& clock_;
     RandomSource& random_;
+    RowDecoding decoding_;
+    // Gone with the store: a read whose rows come back from a worker afterwards fails instead of touching it.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace tessavo

@@ -43,8 +43,10 @@ QNetworkReply* SupabaseGameServiceClient::startRecentShardEventsRead(const HexSh
                            {"created_at", "gte." + PostgresDateFormatterBox::shared().isoFractionalString(from)},
                            {"order", "created_at.asc"},
                            {"limit", std::to_string(ShardEventCursor::pageSize)}};
-    const SupabaseRestTransport::Request request{"GET", rest_->restURL(tables::shardEvents.name, query), std::nullopt,
-                                                 timeouts_.poll, false};
+    // A page of twenty events is read on this thread: it may weigh what a few rows can.
+    const SupabaseRestTransport::Request request{"GET",          rest_->restURL(tables::shardEvents.name, query),
+                                                 std::nullopt,   timeouts_.poll,
+                                                 false,          SupabaseRestTransport::fewRowsBodyLimit};
     return rest_->start(request);
 }
 

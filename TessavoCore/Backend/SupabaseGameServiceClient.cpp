@@ -30,7 +30,7 @@ SupabaseGameServiceClient::SupabaseGameServiceClient(SupabaseBackendConfig confi
     if (config_.isMockTransport)
         rows_ = std::make_unique<MockRowStore>(*stateManager_, *clock_);
     else
-        rows_ = std::make_unique<RestRowStore>(*rest_, *clock_, *random_);
+        rows_ = std::make_unique<RestRowStore>(*rest_, *clock_, *random_, std::move(dependencies.decoding));
 }
 
 SupabaseGameServiceClient::~SupabaseGameServiceClient() { stateManager_->stopAllNetworkLoops(); }

@@ -68,6 +68,7 @@ public:
         std::shared_ptr<RandomSource> random;
         SupabaseRequestTimeouts timeouts;
         SupabaseRealtimeIntervals realtime;
+        RowDecoding decoding{};
     };
 
     // The answer of a raider spawn.

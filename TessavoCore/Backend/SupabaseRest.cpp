@@ -92,8 +92,12 @@ bool isSuccess(const HTTPAnswer& answer) {
 }
 
 std::vector<SupabaseShardEventRow> decodeShardEventRows(const QByteArray& data, Date readAt, RandomSource& random) {
-    return decodeRows<SupabaseShardEventRow>(
-        data, [&](const ParsedJson& json) { return SupabaseShardEventRow::decode(json, readAt, random); });
+    return shardEventRowsOf(parseBody(data), readAt, random);
+}
+
+std::vector<SupabaseShardEventRow> shardEventRowsOf(const ParsedJson& json, Date readAt, RandomSource& random) {
+    return rowsOf<SupabaseShardEventRow>(
+        json, [&](const ParsedJson& row) { return SupabaseShardEventRow::decode(row, readAt, random); });
 }
 
 } // namespace tessavo::rest

@@ -49,10 +49,14 @@ std::optional<std::string> utf8Text(const QByteArray& body);
 bool hasStatus(const HTTPAnswer& answer, std::initializer_list<int> statuses);
 bool isSuccess(const HTTPAnswer& answer);
 
-// Decodes a JSON array of rows; any row that does not read fails the whole answer.
+// The body parsed; text nesting deeper than any form the game reads is refused before a tree is built.
+inline ParsedJson parseBody(const QByteArray& data) {
+    return keyed::parseJson(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+// The rows of an answer already parsed; any row that does not read fails the whole answer.
 template <typename Row, typename Decode>
-std::vector<Row> decodeRows(const QByteArray& data, Decode decode) {
-    const ParsedJson json = keyed::parseJson(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+std::vector<Row> rowsOf(const ParsedJson& json, Decode decode) {
     keyed::requireArray(json);
     std::vector<Row> rows;
     rows.reserve(json.size());
@@ -66,6 +70,12 @@ std::vector<Row> decodeRows(const QByteArray& data, Decode decode) {
     return rows;
 }
 
+// Decodes a JSON array of rows; any row that does not read fails the whole answer.
+template <typename Row, typename Decode>
+std::vector<Row> decodeRows(const QByteArray& data, Decode decode) {
+    return rowsOf<Row>(parseBody(data), decode);
+}
+
 template <typename Row>
 std::vector<Row> decodeRows(const QByteArray& data) {
     return decodeRows<Row>(data, [](const ParsedJson& json) { return keyed::decodeValue<Row>(json); });
@@ -73,5 +83,6 @@ std::vector<Row> decodeRows(const QByteArray& data) {
 
 // Shard events read at `readAt`: a row without an id gets a fresh one from `random`, without a time `readAt`.
 std::vector<SupabaseShardEventRow> decodeShardEventRows(const QByteArray& data, Date readAt, RandomSource& random);
+std::vector<SupabaseShardEventRow> shardEventRowsOf(const ParsedJson& json, Date readAt, RandomSource& random);
 
 } // namespace tessavo::rest

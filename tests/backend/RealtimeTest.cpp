@@ -1,6 +1,7 @@
 #include "Backend/ClientStateManager.h"
 #include "Backend/PostgresDateFormatterBox.h"
 #include "Backend/RealtimeChannel.h"
+#include "Backend/SupabaseRestTransport.h"
 #include "support/BackendTestSupport.h"
 
 #include <QCoreApplication>
@@ -306,6 +307,9 @@ TEST_F(RealtimeTest, AFailedPollTicksAndKeepsTheNewestSeenTime) {
         LoopbackFault::status(200, R"([{"id":"8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c05","message":5}])"),
         LoopbackFault::status(200, "not json"),
         LoopbackFault::delay(300),  // beyond the read's time-out
+        // A new row in a page heavier than twenty events can be.
+        LoopbackFault::status(200, R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","message":"m"})" +
+                                       QByteArray(SupabaseRestTransport::fewRowsBodyLimit, ' ') + "]"),
     };
     for (const auto& fault : faults) {
         const std::size_t before = polls();
