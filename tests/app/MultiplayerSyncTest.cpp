@@ -416,9 +416,10 @@ TEST(ServerMultiplayerSyncConnection, TheDirectReadRewritesAnyLengthOfBodyInOneS
 
     // Matches are taken left to right without overlap, anywhere in the body.
     Json dotted = Json(SupabasePlayerRow("player-dotted", "a.1.2.3.4"));
-    // A fraction of forty thousand digits after a second dot: the rewrite must not recurse per character.
+    // A fraction of three hundred thousand digits after a second dot: the rewrite must not recurse per
+    // character, and a body this large is read on a worker thread.
     Json huge = Json(SupabasePlayerRow("player-huge", "Huge"));
-    huge["updated_at"] = "2024-05-01T12:34:56.5." + std::string(40'000, '7') + "+00:00";
+    huge["updated_at"] = "2024-05-01T12:34:56.5." + std::string(300'000, '7') + "+00:00";
     backend.seedRows("players", {dotted, huge});
 
     backend.injectFault("GET", "players", LoopbackFault::status(500, {}, 1));
