@@ -308,7 +308,8 @@ TEST_F(RealtimeTest, AFailedPollTicksAndKeepsTheNewestSeenTime) {
         LoopbackFault::status(200, "not json"),
         LoopbackFault::delay(300),  // beyond the read's time-out
         // A new row in a page heavier than twenty events can be.
-        LoopbackFault::status(200, R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","message":"m"})" +
+        LoopbackFault::status(200, R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","message":"m",)"
+                                   R"("created_at":"2024-05-01T12:35:00Z"})" +
                                        QByteArray(SupabaseRestTransport::fewRowsBodyLimit, ' ') + "]"),
     };
     for (const auto& fault : faults) {
