@@ -112,9 +112,9 @@ std::vector<HexCoordinate> ownedCoordinatesOf(const GameWorldEngine& engine, con
     return {owned->second.begin(), owned->second.end()};
 }
 
-bool isBorderTile(GameWorldEngine& engine, const HexTile& tile, const std::string& factionID) {
-    for (const auto& neighbour : tile.coordinate.neighbors()) {
-        if (!isOwnedBy(engine.tile(neighbour), factionID)) return true;
+bool isBorderTile(GameWorldEngine& engine, const HexCoordinate& at, const std::string& factionID) {
+    for (const auto& neighbour : at.neighbors()) {
+        if (!isOwnedBy(engine.tileRef(neighbour), factionID)) return true;
     }
     return false;
 }
@@ -185,17 +185,32 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         return;
     }
 
-    const std::vector<HexTile> tiles = engine.ownedTiles(factionID);
+    // The tiles as the step found them: where, their HX and whether a structure stood there.
+    struct Found {
+        HexCoordinate coordinate;
+        std::int64_t hx = 0;
+        bool improved = false;
+    };
+    std::vector<Found> tiles;
+    const auto& owners = engine.ownedCoordinatesByOwner();
+    if (const auto owned = owners.find(factionID); owned != owners.end()) {
+        tiles.reserve(owned->second.size());
+        for (const HexCoordinate& at : owned->second) {
+            const HexTile& tile = engine.tiles().find(at)->second;
+            tiles.push_back({at, tile.hx, tile.improvement.has_value()});
+        }
+    }
     if (archetype == AIArchetype::defensiveHermit) {
         const std::int64_t markets = engine.ownedStructureCount(RegionalImprovement::market, factionID);
         const std::int64_t marketThresholdHX = markets == 0 ? 6 : markets == 1 ? 8 : 10;
-        for (const HexTile& tile : tiles) {
-            if (tile.improvement || tile.hx < marketThresholdHX || !isBorderTile(engine, tile, factionID)) continue;
+        for (const Found& tile : tiles) {
+            if (tile.improved || tile.hx < marketThresholdHX || !isBorderTile(engine, tile.coordinate, factionID))
+                continue;
             if (attempt([&] { engine.buildImprovement(factionID, tile.coordinate, RegionalImprovement::market); }))
                 engine.recordPlayerActivity(factionID);
         }
         if (balance > 0) {
-            for (const HexTile& tile : tiles) {
+            for (const Found& tile : tiles) {
                 if (tile.hx > weakTileHX) continue;
                 if (attempt([&] { engine.upgradeTile(factionID, tile.coordinate, 0, 1, 1); }))
                     engine.recordPlayerActivity(factionID);
@@ -206,7 +221,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
     std::int64_t budget = balance;
     std::vector<TileHX> weak;
     weak.reserve(tiles.size());
-    for (const HexTile& tile : tiles) weak.push_back({tile.coordinate, tile.hx});
+    for (const Found& tile : tiles) weak.push_back({tile.coordinate, tile.hx});
     reinforceWeakTiles(engine, factionID, weak, budget);
 }
 
@@ -240,7 +255,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
                 if (engine.effectiveDefense(target) >= attackValue) continue;
                 engine.declareWar(owner, factionID);
             }
-            if (engine.effectiveDefense(engine.tile(neighbour)) >= attackValue) continue;
+            if (engine.effectiveDefense(engine.tileRef(neighbour)) >= attackValue) continue;
 
             CombatResolution resolution;
             if (!attempt([&] {
@@ -274,10 +289,15 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
 std::vector<HexCoordinate> AIRivalEngine::raiderTargetCoordinates(const std::string& factionID,
                                                                   GameWorldEngine& engine) {
     std::vector<HexCoordinate> prey;
+    const TileStore::OwnedSet& shielded = engine.shieldedCoordinates();
     for (const auto& [owner, coordinates] : engine.ownedCoordinatesByOwner()) {
         if (!isRaiderPrey(engine, factionID, owner)) continue;
-        for (const auto& coordinate : coordinates)
-            if (engine.tiles().at(coordinate).starterShieldTurns <= 0) prey.push_back(coordinate);
+        // Both lists ascend by q, r: the shielded ones are stepped over in one pass, not looked up.
+        auto shield = shielded.begin();
+        for (const auto& coordinate : coordinates) {
+            while (shield != shielded.end() && *shield < coordinate) ++shield;
+            if (shield == shielded.end() || *shield != coordinate) prey.push_back(coordinate);
+        }
     }
     return prey;
 }

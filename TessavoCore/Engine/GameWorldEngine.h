@@ -253,6 +253,8 @@ public:
     const std::unordered_map<std::string, TileStore::OwnedSet>& ownedCoordinatesByOwner() const {
         return tiles_.ownersIndex();
     }
+    // The tiles with a starter shield left, ascending by q then r.
+    const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
     std::size_t ownedTileCount(const std::string& playerID) const;
     // The HX on the player's tiles, summed with saturation; kept up to date as tiles change.

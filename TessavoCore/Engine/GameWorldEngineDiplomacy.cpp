@@ -12,9 +12,25 @@ std::string GameWorldEngine::relationPairKey(const std::string& a, const std::st
     return a < b ? a + "<>" + b : b + "<>" + a;
 }
 
+namespace {
+
+// relationPairKey into a buffer kept per thread: relations are read many times a turn, and a key of two ids
+// rarely fits a string's inline room.
+const std::string& pairKeyInBuffer(const std::string& a, const std::string& b) {
+    thread_local std::string key;
+    const std::string& first = a < b ? a : b;
+    const std::string& second = a < b ? b : a;
+    key.assign(first);
+    key.append("<>");
+    key.append(second);
+    return key;
+}
+
+} // namespace
+
 DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& a, const std::string& b) const {
     if (a == b) return DiplomaticRelation::coalitionAlly;
-    if (const auto it = world_.pairwiseDiplomaticRelations.find(relationPairKey(a, b));
+    if (const auto it = world_.pairwiseDiplomaticRelations.find(pairKeyInBuffer(a, b));
         it != world_.pairwiseDiplomaticRelations.end())
         return it->second;
     if (a == localPlayerID)
@@ -29,7 +45,7 @@ DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& a, con
 DiplomaticRelation GameWorldEngine::diplomaticRelation(const std::string& factionID) const {
     if (const auto it = world_.diplomaticRelations.find(factionID); it != world_.diplomaticRelations.end())
         return it->second;
-    if (const auto it = world_.pairwiseDiplomaticRelations.find(relationPairKey(factionID, localPlayerID));
+    if (const auto it = world_.pairwiseDiplomaticRelations.find(pairKeyInBuffer(factionID, localPlayerID));
         it != world_.pairwiseDiplomaticRelations.end())
         return it->second;
     return DiplomaticRelation::neutral;

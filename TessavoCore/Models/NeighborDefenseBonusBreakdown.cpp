@@ -33,14 +33,22 @@ NeighborDefenseBonusBreakdown NeighborDefenseBonusBreakdown::compose(
     const std::optional<std::string>& tileOwner, const std::vector<std::optional<std::string>>& neighborOwners,
     const RelationLookup& relationBetween, const KarmaLookup& karmaOf) {
     if (!tileOwner) return zero;
+    std::vector<const std::string*> owners;
+    owners.reserve(neighborOwners.size());
+    for (const auto& owner : neighborOwners) owners.push_back(owner ? &*owner : nullptr);
+    return compose(*tileOwner, owners, relationBetween, karmaOf);
+}
 
+NeighborDefenseBonusBreakdown NeighborDefenseBonusBreakdown::compose(
+    const std::string& tileOwner, std::span<const std::string* const> neighborOwners,
+    const RelationLookup& relationBetween, const KarmaLookup& karmaOf) {
     std::int64_t count = 0;
     std::int64_t bestRank = 0;
     std::optional<DiplomaticRelation> strongest;
-    std::optional<std::string> strongestOwner;
-    for (const auto& neighborOwner : neighborOwners) {
-        if (!neighborOwner || *neighborOwner == *tileOwner) continue;
-        const auto relation = relationBetween(*tileOwner, *neighborOwner);
+    const std::string* strongestOwner = nullptr;
+    for (const std::string* neighborOwner : neighborOwners) {
+        if (!neighborOwner || *neighborOwner == tileOwner) continue;
+        const auto relation = relationBetween(tileOwner, *neighborOwner);
         const auto rank = friendlyRank(relation);
         if (rank == 0) continue;
         ++count;
@@ -53,7 +61,7 @@ NeighborDefenseBonusBreakdown NeighborDefenseBonusBreakdown::compose(
     }
     if (count == 0) return zero;
 
-    const auto ownerKarma = karmaOf(*tileOwner).value_or(0);
+    const auto ownerKarma = karmaOf(tileOwner).value_or(0);
     const auto neighborKarma = karmaOf(*strongestOwner).value_or(0);
     // Integer division truncates toward zero, as the rule wants (-3 gives -1).
     const std::int64_t averagedKarma = (ownerKarma + neighborKarma) / 2;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct NeighborDefenseBonusBreakdown {
     // HexCoordinate::directions() (absent for a neighbour without an owner or outside the world).
     static NeighborDefenseBonusBreakdown compose(const std::optional<std::string>& tileOwner,
                                                  const std::vector<std::optional<std::string>>& neighborOwners,
+                                                 const RelationLookup& relationBetween,
+                                                 const KarmaLookup& karmaOf);
+    // The same from the owners read in place (nullptr: no owner), without copies of the ids.
+    static NeighborDefenseBonusBreakdown compose(const std::string& tileOwner,
+                                                 std::span<const std::string* const> neighborOwners,
                                                  const RelationLookup& relationBetween,
                                                  const KarmaLookup& karmaOf);
 

@@ -10,6 +10,7 @@
 #include "Models/CombatOddsPreview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tessavo {
@@ -40,15 +41,14 @@ std::int64_t GameWorldEngine::effectiveAttackScore(const HexTile& from, std::int
 NeighborDefenseBonusBreakdown GameWorldEngine::neighborDefenseBreakdown(const HexTile& tile) {
     const std::string* owner = ownerOf(tile);
     if (!owner) return NeighborDefenseBonusBreakdown::zero;
-    const std::string ownerID = *owner;
 
-    std::vector<std::optional<std::string>> neighborOwners;
-    for (const auto& neighbor : tile.coordinate.neighbors()) {
-        const std::string* neighborOwner = ownerOf(tileRef(neighbor));
-        neighborOwners.push_back(neighborOwner ? std::optional<std::string>(*neighborOwner) : std::nullopt);
-    }
+    // Read in place: a stored tile stays where it is while others are added.
+    std::array<const std::string*, 6> neighborOwners{};
+    const auto neighbors = tile.coordinate.neighbors();
+    for (std::size_t i = 0; i < neighborOwners.size() && i < neighbors.size(); ++i)
+        neighborOwners[i] = ownerOf(tileRef(neighbors[i]));
     return NeighborDefenseBonusBreakdown::compose(
-        ownerID, neighborOwners, [this](const std::string& a, const std::string& b) { return diplomaticRelation(a, b); },
+        *owner, neighborOwners, [this](const std::string& a, const std::string& b) { return diplomaticRelation(a, b); },
         [this](const std::string& factionID) -> std::optional<std::int64_t> {
             const PlayerState* player = findPlayer(factionID);
             return player ? std::optional<std::int64_t>(player->diplomacyKarma) : std::nullopt;
