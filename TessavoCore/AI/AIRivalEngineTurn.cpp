@@ -128,9 +128,14 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
     const std::vector<HexCoordinate> tiles(ownedEntry->second.begin(), ownedEntry->second.end());
 
     std::set<std::string> contacts;
+    // Most neighbours are the faction's own or the last contact seen again: those skip the set.
+    const std::string* lastContact = nullptr;
     for (const HexCoordinate& coordinate : tiles) {
-        for (const auto& neighbour : coordinate.neighbors())
-            if (const std::string* owner = ownerOf(engine.tileRef(neighbour))) contacts.insert(*owner);
+        for (const auto& neighbour : coordinate.neighbors()) {
+            const std::string* owner = ownerOf(engine.tileRef(neighbour));
+            if (!owner || *owner == factionID || (lastContact && *owner == *lastContact)) continue;
+            lastContact = &*contacts.insert(*owner).first;
+        }
     }
     for (const auto& [id, player] : engine.players()) contacts.insert(id);
     contacts.erase(factionID);

@@ -722,6 +722,9 @@ private:
         std::set<HexCoordinate> pockets;
     };
     std::optional<PocketCache> pocketCache_;
+    // Adds the tiles of the territory's closed pockets to `encircled`, pocket by pocket in the territory's order.
+    void findEncircledPockets(const std::string& owner, const TileStore::OwnedSet& territory,
+                              std::vector<HexCoordinate>& encircled);
 
     WorldChangeObserver worldChangeObserver_;
     int changeScopeDepth_ = 0;

@@ -3,7 +3,7 @@
 #include "Engine/EngineSupport.h"
 
 #include <algorithm>
-#include <deque>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,7 +14,130 @@ namespace {
 
 constexpr std::int64_t tendedHomeDistance = 2;
 
+// Flags of a cell of the grid laid over a territory and the ring around it.
+constexpr std::uint8_t inTerritory = 1;
+constexpr std::uint8_t visitedCell = 2;
+constexpr std::uint8_t borderCell = 4;
+
+// A grid this many times the territory's size or less is laid out; a territory spread wider is walked
+// through its ordered set instead.
+constexpr std::int64_t gridCellsPerTile = 16;
+constexpr std::int64_t smallestGrid = 4096;
+
+// Kept across turns: the territories are flooded every turn.
+struct PocketScratch {
+    std::vector<std::uint8_t> cells;
+    std::vector<HexCoordinate> pocket;
+    std::vector<HexCoordinate> border;
+    std::unordered_set<HexCoordinate> visited;
+    std::unordered_set<HexCoordinate> borderSeen;
+};
+
+PocketScratch& pocketScratch() {
+    thread_local PocketScratch scratch;
+    return scratch;
+}
+
 } // namespace
+
+void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileStore::OwnedSet& territory,
+                                           std::vector<HexCoordinate>& encircled) {
+    if (territory.empty()) return;
+    PocketScratch& scratch = pocketScratch();
+    std::vector<HexCoordinate>& pocket = scratch.pocket;
+    std::vector<HexCoordinate>& border = scratch.border;
+
+    // A pocket is closed when every hex around it belongs to someone else who is not an ally. The border
+    // is read in the order the walk met it, and only up to the first open hex, as it may store wild tiles.
+    const auto closedBorder = [&] {
+        for (const auto& hex : border) {
+            const std::string* borderOwner = ownerOf(tileRef(hex));
+            if (!borderOwner || *borderOwner == owner || isAllied(owner, *borderOwner)) return false;
+        }
+        return true;
+    };
+
+    // The grid covers the territory and one hex around it.
+    const std::int64_t minQ = territory.begin()->q - 1;
+    const std::int64_t maxQ = territory.rbegin()->q + 1;
+    std::int64_t minR = territory.begin()->r;
+    std::int64_t maxR = minR;
+    for (const auto& c : territory) {
+        minR = std::min(minR, c.r);
+        maxR = std::max(maxR, c.r);
+    }
+    minR -= 1;
+    maxR += 1;
+    const auto limit = std::max<std::int64_t>(smallestGrid, gridCellsPerTile * static_cast<std::int64_t>(territory.size()));
+    // In 128 bits: a territory may be spread over any part of the grid.
+    const __int128 width = static_cast<__int128>(maxQ) - minQ + 1;
+    const __int128 depth = static_cast<__int128>(maxR) - minR + 1;
+    if (width <= limit && depth <= limit && width * depth <= limit) {
+        const std::int64_t height = maxR - minR + 1;
+        std::vector<std::uint8_t>& cells = scratch.cells;
+        cells.assign(static_cast<std::size_t>((maxQ - minQ + 1) * height), 0);
+        const auto cellOf = [&](const HexCoordinate& c) {
+            return static_cast<std::size_t>((c.q - minQ) * height + (c.r - minR));
+        };
+        for (const auto& c : territory) cells[cellOf(c)] = inTerritory;
+
+        for (const auto& start : territory) {
+            if (cells[cellOf(start)] & visitedCell) continue;
+            // Breadth first, the pocket list doubling as the queue.
+            pocket.clear();
+            pocket.push_back(start);
+            cells[cellOf(start)] |= visitedCell;
+            for (std::size_t head = 0; head < pocket.size(); ++head) {
+                const HexCoordinate current = pocket[head];
+                for (const auto& d : HexCoordinate::directions()) {
+                    const HexCoordinate next{current.q + d.dq, current.r + d.dr};
+                    std::uint8_t& cell = cells[cellOf(next)];
+                    if ((cell & inTerritory) && !(cell & visitedCell)) {
+                        cell |= visitedCell;
+                        pocket.push_back(next);
+                    }
+                }
+            }
+            border.clear();
+            for (const auto& c : pocket)
+                for (const auto& d : HexCoordinate::directions()) {
+                    const HexCoordinate next{c.q + d.dq, c.r + d.dr};
+                    std::uint8_t& cell = cells[cellOf(next)];
+                    if (!(cell & (inTerritory | borderCell))) {
+                        cell |= borderCell;
+                        border.push_back(next);
+                    }
+                }
+            for (const auto& hex : border) cells[cellOf(hex)] &= static_cast<std::uint8_t>(~borderCell);
+            if (!border.empty() && closedBorder()) encircled.insert(encircled.end(), pocket.begin(), pocket.end());
+        }
+        return;
+    }
+
+    std::unordered_set<HexCoordinate>& visited = scratch.visited;
+    std::unordered_set<HexCoordinate>& borderSeen = scratch.borderSeen;
+    visited.clear();
+    for (const auto& start : territory) {
+        if (visited.count(start)) continue;
+        pocket.clear();
+        pocket.push_back(start);
+        visited.insert(start);
+        for (std::size_t head = 0; head < pocket.size(); ++head) {
+            const HexCoordinate current = pocket[head];
+            for (const auto& neighbour : current.neighbors())
+                if (territory.count(neighbour) && visited.insert(neighbour).second) pocket.push_back(neighbour);
+        }
+        // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
+        // border is the neighbours outside the territory.
+        border.clear();
+        borderSeen.clear();
+        for (const auto& c : pocket)
+            for (const auto& neighbour : c.neighbors())
+                if (!territory.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
+        if (!border.empty() && closedBorder()) encircled.insert(encircled.end(), pocket.begin(), pocket.end());
+    }
+    visited.clear();
+}
 
 std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
     // A territory's pockets depend on its own tiles, the owners of the hexes around it and the relations
@@ -43,49 +166,11 @@ std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
     }
 
     // In the owner index's order, as a pass over every territory would read (and store) border hexes.
-    std::unordered_set<HexCoordinate> visited;
-    std::unordered_set<HexCoordinate> borderSeen;
-    std::vector<HexCoordinate> pocket;
-    std::vector<HexCoordinate> border;
-    std::deque<HexCoordinate> queue;
     for (const auto& [owner, territory] : owners) {
         if (!everything && !touched.count(owner)) continue;
         std::vector<HexCoordinate>& encircled = cache.byOwner[owner];
         encircled.clear();
-        visited.clear();
-        for (const auto& start : territory) {
-            if (visited.count(start)) continue;
-            pocket.clear();
-            queue.assign(1, start);
-            visited.insert(start);
-            while (!queue.empty()) {
-                const HexCoordinate current = queue.front();
-                queue.pop_front();
-                pocket.push_back(current);
-                for (const auto& neighbour : current.neighbors()) {
-                    if (territory.count(neighbour) && visited.insert(neighbour).second) queue.push_back(neighbour);
-                }
-            }
-
-            // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
-            // border is the neighbours outside the territory.
-            border.clear();
-            borderSeen.clear();
-            for (const auto& c : pocket)
-                for (const auto& neighbour : c.neighbors())
-                    if (!territory.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
-            if (border.empty()) continue;
-
-            bool closed = true;
-            for (const auto& hex : border) {
-                const std::string* borderOwner = ownerOf(tileRef(hex));
-                if (!borderOwner || *borderOwner == owner || isAllied(owner, *borderOwner)) {
-                    closed = false;
-                    break;
-                }
-            }
-            if (closed) encircled.insert(encircled.end(), pocket.begin(), pocket.end());
-        }
+        findEncircledPockets(owner, territory, encircled);
         if (encircled.empty()) cache.byOwner.erase(owner);
     }
 
