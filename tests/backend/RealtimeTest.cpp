@@ -298,7 +298,8 @@ TEST_F(RealtimeTest, PollingDeliversNewerRowsInOrderOrOneTick) {
 
 TEST_F(RealtimeTest, AFailedPollTicksAndKeepsTheNewestSeenTime) {
     SupabaseRequestTimeouts timeouts;
-    timeouts.poll = 0.05;
+    // Long enough that a loopback answer on a loaded machine is not taken for the slow one.
+    timeouts.poll = 0.25;
     auto client = makeClient(0.01, kNever, timeouts);
     Heard heard;
     client->subscribe(shard, recordInto(heard));
@@ -306,7 +307,7 @@ TEST_F(RealtimeTest, AFailedPollTicksAndKeepsTheNewestSeenTime) {
         LoopbackFault::status(500, "down"),
         LoopbackFault::status(200, R"([{"id":"8d1f5a6e-0c55-4b8e-9e39-1f1c7a8b9c05","message":5}])"),
         LoopbackFault::status(200, "not json"),
-        LoopbackFault::delay(300),  // beyond the read's time-out
+        LoopbackFault::delay(700),  // beyond the read's time-out
         // A new row in a page heavier than twenty events can be.
         LoopbackFault::status(200, R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","message":"m",)"
                                    R"("created_at":"2024-05-01T12:35:00Z"})" +
