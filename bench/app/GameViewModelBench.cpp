@@ -2,6 +2,7 @@
 // snapshot text in a data file of the desktop settings store), and a whole start-up over such a save.
 
 #include "../BenchWorld.h"
+#include "OfflineEnvironment.h"
 
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseGameServiceClient.h"
@@ -57,19 +58,7 @@ struct Surroundings {
         : settings(std::make_shared<DesktopSettingsStore>(folder.filePath("tessavo.conf"), folder.filePath("data"))) {}
 
     GameViewModelEnvironment environment() {
-        GameViewModelEnvironment environment;
-        environment.settings = settings;
-        environment.scheduler = scheduler;
-        environment.clock = clock;
-        environment.location = std::make_shared<FakeLocationService>();
-        environment.pointsOfInterest = std::make_shared<NoPointsOfInterestProvider>();
-        environment.lifecycle = std::make_shared<ApplicationLifecycle>();
-        environment.feedback = std::make_shared<RecordingGameFeedback>();
-        environment.makeAnimator = [scheduler = scheduler] { return std::make_unique<EngineDioramaAnimator>(scheduler); };
-        environment.makeMultiplayerSync = [](GameViewModel&) { return std::make_unique<OfflineMultiplayerSync>(); };
-        environment.notificationService = &notifications;
-        environment.gameCenter = &gameCenter;
-        return environment;
+        return bench::offlineEnvironment(settings, scheduler, clock, scheduler, &notifications, &gameCenter);
     }
 
     std::unique_ptr<GameViewModel> start(std::shared_ptr<GameWorldEngine> engine = nullptr) {

@@ -4,6 +4,7 @@
 // settings store's data file, for the application's benchmarks that measure what the player waits for.
 
 #include "../BenchWorld.h"
+#include "OfflineEnvironment.h"
 
 #include "Engine/GameWorldSnapshotText.h"
 #include "Platform/AppEntry.h"
@@ -84,23 +85,7 @@ struct SavedGame {
                           QByteArray::fromStdString(encodeSnapshotText(world->exportSnapshot(51.5, -0.12))));
         settings->setValue(QString::fromLatin1(GameViewModel::playerDisplayNameDefaultsKey), QStringLiteral("Bench"));
         GameViewModelEnvironment::installStandard([this] {
-            GameViewModelEnvironment environment;
-            environment.settings = settings;
-            environment.scheduler = scheduler;
-            environment.clock = clock;
-            environment.location = std::make_shared<FakeLocationService>();
-            environment.pointsOfInterest = std::make_shared<NoPointsOfInterestProvider>();
-            environment.lifecycle = std::make_shared<ApplicationLifecycle>();
-            environment.feedback = std::make_shared<RecordingGameFeedback>();
-            environment.makeAnimator = [] { return std::make_unique<EngineDioramaAnimator>(Scheduler::system()); };
-            // Offline: the embedded mock backend starts empty in every process and takes a saved world for
-            // one the server no longer knows.
-            environment.makeMultiplayerSync = [](GameViewModel&) {
-                return std::make_unique<OfflineMultiplayerSync>();
-            };
-            environment.notificationService = &notifications;
-            environment.gameCenter = &gameCenter;
-            return environment;
+            return offlineEnvironment(settings, scheduler, clock, Scheduler::system(), &notifications, &gameCenter);
         });
     }
     ~SavedGame() { GameViewModelEnvironment::installStandard({}); }
