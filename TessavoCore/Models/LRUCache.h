@@ -17,13 +17,16 @@ namespace tessavo {
 // every public operation holds the cache's mutex for its whole duration, and none calls another public
 // operation while holding it (the mutex is not re-entrant). Values that leave the cache are destroyed after
 // the mutex is released, so a value's destructor may use the cache again.
+// A cost limit bounds the sum of the costs given with each value as well (images by their bytes, where a
+// count alone lets a few large ones hold hundreds of megabytes); the most recent entry is always kept.
 template <typename Key, typename Value, typename Hash = std::hash<Key>, typename KeyEqual = std::equal_to<Key>>
 class LRUCache {
 public:
     using Dictionary = std::unordered_map<Key, Value, Hash, KeyEqual>;
 
     // Capacities below 1 hold one entry. The table never reserves more than 512 entries up front.
-    explicit LRUCache(std::int64_t capacity) : capacity_(std::max<std::int64_t>(capacity, 1)) {
+    explicit LRUCache(std::int64_t capacity, std::int64_t costLimit = 0)
+        : capacity_(std::max<std::int64_t>(capacity, 1)), costLimit_(std::max<std::int64_t>(costLimit, 0)) {
         table_.reserve(static_cast<std::size_t>(std::min<std::int64_t>(capacity_, maxInitialReservation)));
     }
 
@@ -31,6 +34,12 @@ public:
     LRUCache& operator=(const LRUCache&) = delete;
 
     std::int64_t capacity() const { return capacity_; }
+    std::int64_t costLimit() const { return costLimit_; }
+
+    std::int64_t totalCost() const {
+        std::lock_guard guard(lock_);
+        return totalCost_;
+    }
 
     // A hit makes the entry the most recent.
     std::optional<Value> value(const Key& forKey) {
@@ -49,10 +58,15 @@ public:
         return found->second->second;
     }
 
-    void setValue(Value value, const Key& forKey) {
+    void setValue(Value value, const Key& forKey, std::int64_t cost = 0) {
         List leaving;
         std::lock_guard guard(lock_);
         store(std::move(value), forKey, leaving);
+        if (costLimit_ > 0) {
+            auto& slot = costs_[forKey];
+            totalCost_ += std::max<std::int64_t>(cost, 0) - slot;
+            slot = std::max<std::int64_t>(cost, 0);
+        }
         evictIfNeeded(leaving);
     }
 
@@ -62,6 +76,7 @@ public:
         const auto found = table_.find(forKey);
         if (found == table_.end()) return std::nullopt;
         const auto node = found->second;
+        forgetCost(forKey);
         table_.erase(found);
         leaving.splice(leaving.end(), list_, node);
         return std::move(node->second);
@@ -71,6 +86,8 @@ public:
         List leaving;
         std::lock_guard guard(lock_);
         table_.clear();  // keeps its buckets
+        costs_.clear();
+        totalCost_ = 0;
         leaving.swap(list_);
     }
 
@@ -97,7 +114,10 @@ public:
     void importEntries(const Dictionary& entries) {
         List leaving;
         std::lock_guard guard(lock_);
-        for (const auto& [key, value] : entries) store(value, key, leaving);
+        for (const auto& [key, value] : entries) {
+            store(value, key, leaving);
+            forgetCost(key);  // imported entries come without a cost
+        }
         evictIfNeeded(leaving);
     }
 
@@ -134,14 +154,27 @@ private:
     }
 
     void evictIfNeeded(List& leaving) {
-        while (static_cast<std::int64_t>(table_.size()) > capacity_ && !list_.empty()) {
+        while (!list_.empty() && (static_cast<std::int64_t>(table_.size()) > capacity_ ||
+                                  (costLimit_ > 0 && totalCost_ > costLimit_ && table_.size() > 1))) {
             const auto tail = std::prev(list_.end());
+            forgetCost(tail->first);
             table_.erase(tail->first);
             leaving.splice(leaving.end(), list_, tail);
         }
     }
 
+    void forgetCost(const Key& key) {
+        if (costLimit_ == 0) return;
+        if (const auto found = costs_.find(key); found != costs_.end()) {
+            totalCost_ -= found->second;
+            costs_.erase(found);
+        }
+    }
+
     const std::int64_t capacity_;
+    const std::int64_t costLimit_;
+    std::int64_t totalCost_ = 0;
+    std::unordered_map<Key, std::int64_t, Hash, KeyEqual> costs_;  // only with a cost limit
     std::unordered_map<Key, Node, Hash, KeyEqual> table_;
     List list_;
     mutable std::mutex lock_;

@@ -62,6 +62,20 @@ TEST(QPainterDioramaCanvas, EllipseStrokesAreRingsAndShadowsGlowOutside) {
     EXPECT_GT(glow.green(), 200);
 }
 
+// Every zoom step gives a glowing shape a new size, so the kept glows must be bounded by their bytes: eighty
+// large distinct glows (tens of megabytes as sprites) keep a few megabytes, and each is still drawn.
+TEST(QPainterDioramaCanvas, KeptGlowsStayWithinTheirBytes) {
+    for (int i = 0; i < 80; ++i) {
+        const double radius = 60 + i;
+        const QImage image = drawn(QSize(400, 400), [&](DioramaCanvas& c) {
+            c.setShadow({10, QColor(255, 255, 0)});
+            c.fillCircle(QPointF(200, 200), radius, QColor(255, 0, 0));
+        });
+        ASSERT_GT(pixelAt(image, QPointF(200, 200 + radius + 3)).alpha(), 10) << "radius " << radius;
+        ASSERT_LE(QPainterDioramaCanvas::keptSpriteBytes(), std::int64_t(14) << 20) << "radius " << radius;
+    }
+}
+
 TEST(QPainterDioramaCanvas, TheDirectRasterMatchesQPainter) {
     // The same shapes through the direct raster (premultiplied target) and through QPainter (plain ARGB32, which
     // the raster leaves alone): translucent overlaps, even-odd rings, rotation and scale, shapes half outside.

@@ -56,6 +56,30 @@ TEST(LRUCacheTest, UpdatingAFullCacheEvictsNothing) {
     EXPECT_EQ(cache.peek("A"), 5);
 }
 
+// Costs bound the cache as well as the count: large values push out old ones, an updated value's cost
+// replaces the old one, and the newest entry stays even when it alone is over the limit.
+TEST(LRUCacheTest, ACostLimitEvictsTheLeastRecentUntilTheCostsFit) {
+    Cache cache(100, 10);
+    cache.setValue(1, "A", 4);
+    cache.setValue(2, "B", 4);
+    EXPECT_EQ(cache.totalCost(), 8);
+    EXPECT_EQ(cache.value("A"), 1);  // A is now the most recent
+    cache.setValue(3, "C", 4);
+    EXPECT_EQ(cache.orderedKeys(), (Keys{"C", "A"}));
+    EXPECT_EQ(cache.totalCost(), 8);
+
+    cache.setValue(30, "C", 1);  // a cheaper value of the same key
+    EXPECT_EQ(cache.totalCost(), 5);
+    EXPECT_EQ(cache.removeValue("A"), 1);
+    EXPECT_EQ(cache.totalCost(), 1);
+
+    cache.setValue(4, "D", 25);
+    EXPECT_EQ(cache.orderedKeys(), Keys{"D"});
+    EXPECT_EQ(cache.totalCost(), 25);
+    cache.removeAll();
+    EXPECT_EQ(cache.totalCost(), 0);
+}
+
 TEST(LRUCacheTest, RemovalAndClearing) {
     Cache cache(3);
     EXPECT_TRUE(cache.isEmpty());

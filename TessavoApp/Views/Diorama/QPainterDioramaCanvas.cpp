@@ -238,8 +238,9 @@ void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& 
 }
 
 // A moving glow takes up to 16 sprites (quarter-point places) per shape and colour: room for a busy battle's.
+// Bounded by bytes too: every zoom step brings new shapes, and a count alone kept growing for half an hour.
 struct GlowCache {
-    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512};
+    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512, 6 << 20};
     static GlowCache& shared() {
         static GlowCache instance;
         return instance;
@@ -259,13 +260,20 @@ QImage renderGlow(const QSizeF& pointSize, double blur, const QColor& opaque,
     return sprite;
 }
 
+// A sprite that would take more than a quarter of its cache's budget is drawn but not kept.
+void keepSprite(LRUCache<std::string, std::shared_ptr<const QImage>>& cache, const std::string& key,
+                const std::shared_ptr<const QImage>& sprite) {
+    const std::int64_t bytes = sprite->sizeInBytes();
+    if (bytes <= cache.costLimit() / 4) cache.setValue(sprite, key, bytes);
+}
+
 void appendNumber(std::string& key, double v) {
     key += std::to_string(std::lround(v * 4));
     key += ',';
 }
 
 struct GroupCache {
-    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512};
+    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512, 8 << 20};
     static GroupCache& shared() {
         static GroupCache instance;
         return instance;
@@ -285,6 +293,10 @@ QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(paint
 }
 
 QPainterDioramaCanvas::~QPainterDioramaCanvas() { painter_.restore(); }
+
+std::int64_t QPainterDioramaCanvas::keptSpriteBytes() {
+    return GlowCache::shared().cache.totalCost() + GroupCache::shared().cache.totalCost();
+}
 
 int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
     const double r = std::max(std::abs(rx), std::abs(ry));
@@ -365,7 +377,7 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
         });
         if (image.isNull()) return;
         sprite = std::make_shared<const QImage>(std::move(image));
-        cache.setValue(*sprite, key);
+        keepSprite(cache, key, *sprite);
     }
     syncPainter();
     painter_.save();
@@ -405,7 +417,7 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
         });
         if (image.isNull()) return;
         sprite = std::make_shared<const QImage>(std::move(image));
-        cache.setValue(*sprite, key);
+        keepSprite(cache, key, *sprite);
     }
     const QImage& image = **sprite;
     const double px = glowPixelsPerPoint;
@@ -664,7 +676,7 @@ void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPoint
             draw(canvas, QPointF((qx - left) / density, (qy - top) / density));
         }
         sprite = std::make_shared<const QImage>(std::move(image));
-        cache.setValue(*sprite, full);
+        keepSprite(cache, full, *sprite);
     }
     raster_.blit(**sprite, int(ix) + left, int(iy) + top, state_.alpha);
 }

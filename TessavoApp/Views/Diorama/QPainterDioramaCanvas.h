@@ -3,6 +3,7 @@
 #include <QTransform>
 #include <QVarLengthArray>
 
+#include <cstdint>
 #include <vector>
 
 #include "Views/Diorama/DioramaCanvas.h"
@@ -47,6 +48,8 @@ public:
 
     // Corners of the polygon that stands for an ellipse of these radii.
     static int ellipseSegments(double rx, double ry);
+    // Bytes of the glow and group sprites kept between frames (shared by every canvas).
+    static std::int64_t keptSpriteBytes();
 
     using Points = QVarLengthArray<QPointF, 256>;
     using Ends = QVarLengthArray<int, 64>;

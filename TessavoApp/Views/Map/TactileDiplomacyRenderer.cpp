@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <list>
+#include <limits>
 #include <memory>
 #include <map>
 #include <tuple>
@@ -12,6 +12,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Map/SpriteShadow.h"
 
@@ -309,43 +310,13 @@ struct Sprite {
 // points, and a zoom makes a new sprite for every frame's vector, so a count alone let a few hundred
 // megabytes of arches pile up. A sprite too large for the budget's share is not kept at all: the line is
 // drawn straight, as cheap as rendering the sprite once.
-class SpriteCache {
-public:
-    static constexpr std::size_t budgetBytes = 24u << 20;
-    static constexpr std::size_t largestSpriteBytes = 2u << 20;
-
-    std::shared_ptr<const Sprite> find(const SpriteKey& key) {
-        const auto found = table_.find(key);
-        if (found == table_.end()) return nullptr;
-        order_.splice(order_.begin(), order_, found->second);
-        return found->second->second;
-    }
-
-    void store(const SpriteKey& key, std::shared_ptr<const Sprite> sprite) {
-        const std::size_t bytes = std::size_t(sprite->image.sizeInBytes());
-        if (bytes > largestSpriteBytes || table_.contains(key)) return;
-        order_.emplace_front(key, std::move(sprite));
-        table_.emplace(key, order_.begin());
-        bytes_ += bytes;
-        while (bytes_ > budgetBytes && order_.size() > 1) {
-            bytes_ -= std::size_t(order_.back().second->image.sizeInBytes());
-            table_.erase(order_.back().first);
-            order_.pop_back();
-        }
-    }
-
-    std::size_t bytes() const { return bytes_; }
-
-private:
-    using Order = std::list<std::pair<SpriteKey, std::shared_ptr<const Sprite>>>;
-    Order order_;
-    std::unordered_map<SpriteKey, Order::iterator, SpriteKeyHash> table_;
-    std::size_t bytes_ = 0;
-};
+constexpr std::int64_t spriteBudgetBytes = 24 << 20;
+constexpr std::size_t largestSpriteBytes = 2u << 20;
+using SpriteCache = LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash>;
 
 // Drawn on the painting thread only.
 SpriteCache& spriteCache() {
-    static SpriteCache cache;
+    static SpriteCache cache(std::numeric_limits<std::int32_t>::max(), spriteBudgetBytes);
     return cache;
 }
 
@@ -366,7 +337,7 @@ std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
     if (!geometry) return nullptr;
     const QRectF extent = spriteExtent(*geometry);
     const double ratio = key.scale / 100.0;
-    if (spriteBytes(extent, ratio) > SpriteCache::largestSpriteBytes) return nullptr;
+    if (spriteBytes(extent, ratio) > largestSpriteBytes) return nullptr;
     auto sprite = std::make_shared<Sprite>();
     sprite->image = QImage((extent.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     sprite->image.setDevicePixelRatio(ratio);
@@ -400,10 +371,10 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         const QPointF delta = destination - source;
         if (!(std::hypot(delta.x(), delta.y()) > 14)) continue;
         const SpriteKey key{int(std::lround(delta.x())), int(std::lround(delta.y())), isPaused(route.status), scale};
-        auto sprite = spriteCache().find(key);
+        auto sprite = spriteCache().value(key).value_or(nullptr);
         if (!sprite) {
             sprite = renderSprite(key);
-            if (sprite) spriteCache().store(key, sprite);
+            if (sprite) spriteCache().setValue(sprite, key, sprite->image.sizeInBytes());
         }
         if (sprite) {
             painter.drawImage(source - sprite->origin, sprite->image);
@@ -413,6 +384,6 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
     }
 }
 
-std::size_t supplyLineSpriteBytes() { return spriteCache().bytes(); }
+std::size_t supplyLineSpriteBytes() { return std::size_t(spriteCache().totalCost()); }
 
 }  // namespace tessavo::TactileDiplomacyRenderer
