@@ -22,6 +22,8 @@ Item {
         verticalOffset: 4
         color: TessavoPalette.cardShadow
         transparentBorder: true
+        // Blurred once into a texture and redrawn only when the card changes: a live blur costs every frame.
+        cached: true
     }
     Rectangle {
         id: surface

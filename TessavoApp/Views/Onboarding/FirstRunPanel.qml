@@ -25,6 +25,8 @@ Item {
         verticalOffset: panel.shadowOffset
         color: panel.shadowColor
         transparentBorder: true
+        // Blurred once into a texture and redrawn only when the card changes: a live blur costs every frame.
+        cached: true
     }
     Rectangle {
         id: surface
