@@ -5,6 +5,7 @@
 
 #include "ViewModels/KeyedListModel.h"
 #include "Views/Hub/InboxFeedPresenter.h"
+#include "Views/Hub/RegionDashboardPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,40 @@ TEST(InboxFeedRows, AcceptingChangesThatCardOnlyAndAFilterKeepsTheRowsItStillSho
     EXPECT_EQ(changes.inserted, (std::vector<RowChanges::Range>{{0, 0}}));
     EXPECT_TRUE(changes.removed.empty());
     EXPECT_EQ(f.titles(), (QStringList{"Raid", "A", "B"}));
+}
+
+TEST(WorldFeedRows, ANewEventInsertsOneRowAtTheTopAndKeepsTheOthers) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    GameViewModel& vm = harness.start();
+    auto snapshot = vm.engine().exportSnapshot(0, 0);
+    snapshot.shardEventLog.clear();
+    vm.engine().restore(snapshot);
+    RegionDashboardPresenter hub;
+    hub.setViewModel(&vm);
+    const auto event = [](double time, const std::string& message) {
+        RegionShardEvent made;
+        made.id = UUID::generate();
+        made.timestamp = Date(time);
+        made.shardID = HexShardID{0, 0};
+        made.message = message;
+        return made;
+    };
+    const auto older = event(10, "older"), newer = event(20, "newer");
+    vm.setRemoteShardFeed({older});
+    ASSERT_EQ(hub.feedModel()->count(), 1);
+    RowChanges changes(*hub.feedModel());
+    changes.reset();
+
+    vm.setRemoteShardFeed({newer, older});
+    EXPECT_EQ(changes.inserted, (std::vector<RowChanges::Range>{{0, 0}}));
+    EXPECT_TRUE(changes.removed.empty());
+    EXPECT_TRUE(changes.changed.empty());
+    EXPECT_EQ(changes.moves + changes.resets, 0);
+    QStringList messages;
+    for (const auto& entry : hub.feedEvents()) messages.append(entry.toMap().value("message").toString());
+    EXPECT_EQ(messages, (QStringList{"newer", "older"}));
+    EXPECT_EQ(hub.feedEvents().front().toMap().value("id").toString(), QString::fromStdString(newer.id.uuidString()));
 }
 
 } // namespace TESSAVO_FILE_LOCAL
