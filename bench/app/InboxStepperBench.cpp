@@ -1,7 +1,8 @@
 // The GUI thread's time for one tap in the inbox feed holding 100 trade offers: a counter-offer stepper tap with
 // the editor open on the first card, and the first card's "Counter" (opening and closing the editor in turn).
-// Each is the tap, then what it posted (bindings, delegates, the layout and the next frame) processed until
-// nothing is left. `cardsRebuilt`: the card delegates made anew by one tap (taken outside the timing).
+// Each is the tap, then what it posted (bindings, delegates made or re-read) processed until nothing is left;
+// drawing the next frame is not counted. `cardsRebuilt`: the card delegates made anew by one tap (taken outside
+// the timing).
 //
 // Run on two cores: `taskset -c 6,7 build/ci/bench/InboxStepperBench`.
 
