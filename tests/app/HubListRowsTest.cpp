@@ -195,5 +195,22 @@ TEST(WorldFeedRows, ANewEventInsertsOneRowAtTheTopAndKeepsTheOthers) {
     EXPECT_EQ(hub.feedEvents().front().toMap().value("id").toString(), QString::fromStdString(newer.id.uuidString()));
 }
 
+TEST(HubListRows, TheRowsEmptyWhenTheViewModelGoesFirst) {
+    ViewModelHarness harness;
+    harness.saveSoloWorld();
+    GameViewModel& vm = harness.start();
+    InboxFeedPresenter feed;
+    RegionDashboardPresenter hub;
+    feed.setViewModel(&vm);
+    hub.setViewModel(&vm);
+    vm.setInboxItems(vm.generateDefaultInboxItems());
+    ASSERT_GT(feed.cardModel()->count(), 0);
+    ASSERT_GT(hub.feedModel()->count(), 0);
+
+    harness.viewModel.reset();
+    EXPECT_EQ(feed.cardModel()->count(), 0);
+    EXPECT_EQ(hub.feedModel()->count(), 0);
+}
+
 } // namespace TESSAVO_FILE_LOCAL
 } // namespace tessavo

@@ -50,6 +50,8 @@ void InboxFeedPresenter::setViewModel(GameViewModel* viewModel) {
         for (auto signal : {&GameViewModel::inboxItemsChanged, &GameViewModel::unreadInboxCountChanged,
                             &GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
             connect(viewModel_, signal, this, &InboxFeedPresenter::refresh);
+        // The rows outlive a view model that goes first: empty them as its reads would be.
+        connect(viewModel_, &QObject::destroyed, this, &InboxFeedPresenter::refresh);
     }
     emit viewModelChanged();
     refresh();

@@ -52,6 +52,7 @@ void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
                             &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
                             &GameViewModel::isPlacingHomeBaseChanged})
             connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
+        connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
     }
     emit viewModelChanged();
     emit changed();
