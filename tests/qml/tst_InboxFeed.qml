@@ -141,6 +141,34 @@ TestCase {
         verify(findChild(countered, "tradeDeclineButton").enabled)
     }
 
+    // Opening the editor and tapping its steppers redraw that card only: every card keeps its delegate.
+    function test_editorTapsKeepEveryCardsDelegate() {
+        const host = openFeed(true)
+        const before = []
+        for (let i = 0; findChild(host, "inboxCard" + i) !== null; ++i) before.push(findChild(host, "inboxCard" + i))
+        verify(before.length >= 4)
+        const trade = card(host, "Trade Offer: Timber for Stone")
+        const sameCards = () => {
+            wait(0)
+            for (let i = 0; i < before.length; ++i) verify(findChild(host, "inboxCard" + i) === before[i], "card " + i)
+            verify(findChild(host, "inboxCard" + before.length) === null)
+        }
+
+        mouseClick(findChild(trade, "tradeCounterButton"))
+        sameCards()
+        const editor = findChild(trade, "counterEditor")
+        verify(editor.visible)
+        const amount = findChild(findChild(editor, "counterOfferColumn"), "counterAmount")
+        compare(amount.text, "2")
+
+        mouseClick(findChild(findChild(editor, "counterOfferColumn"), "stepperincrement"))
+        mouseClick(findChild(findChild(editor, "counterRequestColumn"), "stepperincrement"))
+        sameCards()
+        verify(findChild(findChild(editor, "counterOfferColumn"), "counterAmount") === amount)
+        compare(amount.text, "3")
+        compare(findChild(findChild(editor, "counterRequestColumn"), "counterAmount").text, "2")
+    }
+
     function test_acceptingShowsTheOfferAnswered() {
         const host = openFeed(true)
         const trade = card(host, "Trade Offer: Timber for Stone")

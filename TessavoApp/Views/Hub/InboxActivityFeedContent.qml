@@ -137,18 +137,22 @@ Item {
                         MouseArea { anchors.fill: parent; onClicked: inbox.clearAll() }
                     }
                 }
+                // Keyed rows: a change to one card re-reads that card only, the others keep their delegates.
                 Repeater {
-                    model: inbox.cards
+                    id: cardsRepeater
+                    objectName: "inboxCards"
+                    model: inbox.cardModel
                     delegate: InboxItemCard {
                         objectName: "inboxCard" + index
                         width: listColumn.width
-                        card: modelData
+                        card: model.card
+                        editor: model.editor
                         feed: inbox
                     }
                 }
                 Column {
                     objectName: "inboxEmptyState"
-                    visible: inbox.cards.length === 0
+                    visible: cardsRepeater.count === 0
                     width: parent.width
                     topPadding: 80
                     bottomPadding: 40

@@ -3,6 +3,7 @@
 #include "Models/ResourceType.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/KeyedListModel.h"
 #include "Views/Hub/InboxFeedRules.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -35,6 +36,7 @@ std::optional<ResourceType> resourceFrom(const QString& raw) { return fromRawVal
 
 InboxFeedPresenter::InboxFeedPresenter(QObject* parent)
     : QObject(parent),
+      cardModel_(new KeyedListModel({"card", "editor"}, this)),
       activeFilter_(qs(std::string(rawValue(InboxFeedFilter::all)))),
       counterOfferedType_(qs(std::string(rawValue(ResourceType::wood)))),
       counterRequestedType_(qs(std::string(rawValue(ResourceType::stone)))) {}
@@ -47,9 +49,16 @@ void InboxFeedPresenter::setViewModel(GameViewModel* viewModel) {
         // Every published change that reaches the feed redraws it.
         for (auto signal : {&GameViewModel::inboxItemsChanged, &GameViewModel::unreadInboxCountChanged,
                             &GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
-            connect(viewModel_, signal, this, &InboxFeedPresenter::changed);
+            connect(viewModel_, signal, this, &InboxFeedPresenter::refresh);
+        // The rows outlive a view model that goes first: empty them as its reads would be.
+        connect(viewModel_, &QObject::destroyed, this, &InboxFeedPresenter::refresh);
     }
     emit viewModelChanged();
+    refresh();
+}
+
+void InboxFeedPresenter::refresh() {
+    refreshCards();
     emit changed();
 }
 
@@ -83,13 +92,40 @@ bool InboxFeedPresenter::showsClear() const { return viewModel_ && !viewModel_->
 
 // ---- Cards --------------------------------------------------------------------------------------------------
 
-QVariantList InboxFeedPresenter::cards() const {
-    QVariantList list;
-    if (!viewModel_) return list;
+std::vector<std::pair<QString, QVariantMap>> InboxFeedPresenter::shownCards() const {
+    std::vector<std::pair<QString, QVariantMap>> shown;
+    if (!viewModel_) return shown;
     const auto filter = filterFrom(activeFilter_);
     for (const auto& item : viewModel_->inboxItems())
-        if (matches(filter, item)) list.append(cardFor(item));
+        if (matches(filter, item)) shown.emplace_back(qs(item.id.uuidString()), cardFor(item));
+    return shown;
+}
+
+QVariantList InboxFeedPresenter::cards() const {
+    QVariantList list;
+    for (auto& [id, card] : shownCards()) list.append(card);
     return list;
+}
+
+void InboxFeedPresenter::refreshCards() {
+    std::vector<KeyedListModel::Row> rows;
+    for (auto& [id, card] : shownCards()) rows.push_back({id, {std::move(card), editorFor(id)}});
+    cardModel_->apply(std::move(rows));
+}
+
+void InboxFeedPresenter::refreshCardsOf(std::initializer_list<QString> itemIDs) {
+    for (const QString& id : itemIDs) {
+        if (id.isEmpty() || cardModel_->indexOf(id) < 0) continue;
+        if (const InboxItem* item = findItem(id)) cardModel_->update({id, {cardFor(*item), editorFor(id)}});
+    }
+}
+
+QVariantMap InboxFeedPresenter::editorFor(const QString& itemID) const {
+    if (itemID != counteringItemID_) return {};
+    return {{"offeredType", counterOfferedType_},
+            {"offeredCount", counterOfferedCount_},
+            {"requestedType", counterRequestedType_},
+            {"requestedCount", counterRequestedCount_}};
 }
 
 QVariantMap InboxFeedPresenter::cardFor(const InboxItem& item) const {
@@ -186,7 +222,7 @@ const InboxItem* InboxFeedPresenter::findItem(const QString& itemID) const {
 void InboxFeedPresenter::chooseFilter(const QString& filter) {
     if (!viewModel_) return;
     activeFilter_ = qs(std::string(rawValue(filterFrom(filter))));
-    emit changed();
+    refresh();
     viewModel_->feedback().perform(FeedbackCue::genericHaptic);
 }
 
@@ -211,15 +247,18 @@ void InboxFeedPresenter::decline(const QString& itemID) {
     if (const InboxItem* item = findItem(itemID)) viewModel_->declineTradeOffer(InboxItem(*item));
 }
 
-void InboxFeedPresenter::toggleCounter(const QString& itemID) {
-    counteringItemID_ = counteringItemID_ == itemID ? QString() : itemID;
-    emit changed();
+void InboxFeedPresenter::setCounteringItem(const QString& itemID) {
+    const QString before = counteringItemID_;
+    counteringItemID_ = itemID;
+    refreshCardsOf({before, itemID});
+    emit counterChanged();
 }
 
-void InboxFeedPresenter::cancelCounter() {
-    counteringItemID_.clear();
-    emit changed();
+void InboxFeedPresenter::toggleCounter(const QString& itemID) {
+    setCounteringItem(counteringItemID_ == itemID ? QString() : itemID);
 }
+
+void InboxFeedPresenter::cancelCounter() { setCounteringItem({}); }
 
 void InboxFeedPresenter::sendCounter(const QString& itemID) {
     const InboxItem* item = findItem(itemID);
@@ -230,30 +269,33 @@ void InboxFeedPresenter::sendCounter(const QString& itemID) {
         const ResourceBundle requested(std::map<ResourceType, std::int64_t>{{requestedType, counterRequestedCount_}});
         viewModel_->counterTradeOffer(InboxItem(*item), offered, requested);
     }
-    counteringItemID_.clear();
-    emit changed();
+    setCounteringItem({});
 }
 
 void InboxFeedPresenter::stepCounterOffered(int delta) {
     counterOfferedCount_ = std::clamp(counterOfferedCount_ + delta, counterMinimum, counterMaximum);
-    emit changed();
+    refreshCardsOf({counteringItemID_});
+    emit counterChanged();
 }
 
 void InboxFeedPresenter::stepCounterRequested(int delta) {
     counterRequestedCount_ = std::clamp(counterRequestedCount_ + delta, counterMinimum, counterMaximum);
-    emit changed();
+    refreshCardsOf({counteringItemID_});
+    emit counterChanged();
 }
 
 void InboxFeedPresenter::setCounterOfferedType(const QString& type) {
     if (!resourceFrom(type)) return;
     counterOfferedType_ = type;
-    emit changed();
+    refreshCardsOf({counteringItemID_});
+    emit counterChanged();
 }
 
 void InboxFeedPresenter::setCounterRequestedType(const QString& type) {
     if (!resourceFrom(type)) return;
     counterRequestedType_ = type;
-    emit changed();
+    refreshCardsOf({counteringItemID_});
+    emit counterChanged();
 }
 
 void InboxFeedPresenter::playDismissHaptic() {

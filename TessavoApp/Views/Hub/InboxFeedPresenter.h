@@ -12,6 +12,7 @@
 namespace tessavo {
 
 class GameViewModel;
+class KeyedListModel;
 struct InboxItem;
 
 // The inbox feed's own state (the active filter and the feed-wide counter-offer editor) and every text and
@@ -27,13 +28,14 @@ class InboxFeedPresenter : public QObject {
     Q_PROPERTY(QString headerText READ headerText NOTIFY changed)
     Q_PROPERTY(bool hasUnread READ hasUnread NOTIFY changed)
     Q_PROPERTY(bool showsClear READ showsClear NOTIFY changed)
-    // One map per shown item, newest first (see cardFor).
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
-    Q_PROPERTY(QString counteringItemID READ counteringItemID NOTIFY changed)
-    Q_PROPERTY(QString counterOfferedType READ counterOfferedType NOTIFY changed)
-    Q_PROPERTY(int counterOfferedCount READ counterOfferedCount NOTIFY changed)
-    Q_PROPERTY(QString counterRequestedType READ counterRequestedType NOTIFY changed)
-    Q_PROPERTY(int counterRequestedCount READ counterRequestedCount NOTIFY changed)
+    // One row per shown item, newest first, keyed by the item's id: `card` (see cardFor) and `editor`, the
+    // counter-offer editor's values on the card it is open on (empty elsewhere).
+    Q_PROPERTY(tessavo::KeyedListModel* cardModel READ cardModel CONSTANT)
+    Q_PROPERTY(QString counteringItemID READ counteringItemID NOTIFY counterChanged)
+    Q_PROPERTY(QString counterOfferedType READ counterOfferedType NOTIFY counterChanged)
+    Q_PROPERTY(int counterOfferedCount READ counterOfferedCount NOTIFY counterChanged)
+    Q_PROPERTY(QString counterRequestedType READ counterRequestedType NOTIFY counterChanged)
+    Q_PROPERTY(int counterRequestedCount READ counterRequestedCount NOTIFY counterChanged)
     // {id, text} per resource: "🪵 Wood", "💧 Water", "🪨 Stone".
     Q_PROPERTY(QVariantList resourceOptions READ resourceOptions CONSTANT)
 
@@ -51,6 +53,8 @@ public:
     QString headerText() const;
     bool hasUnread() const;
     bool showsClear() const;
+    KeyedListModel* cardModel() const { return cardModel_; }
+    // The shown cards in order as computed now: what the model's `card` values hold after the next refresh.
     QVariantList cards() const;
     QString counteringItemID() const { return counteringItemID_; }
     QString counterOfferedType() const { return counterOfferedType_; }
@@ -81,12 +85,23 @@ public:
 signals:
     void viewModelChanged();
     void changed();
+    void counterChanged();
     // The host closes itself (the stand-alone sheet, or the whole hub).
     void dismissRequested();
 
 private:
     QVariantMap cardFor(const InboxItem& item) const;
+    QVariantMap editorFor(const QString& itemID) const;
     const InboxItem* findItem(const QString& itemID) const;
+    // The cards again from the view model, applied to the model row by row; then `changed`.
+    void refresh();
+    std::vector<std::pair<QString, QVariantMap>> shownCards() const;
+    void refreshCards();
+    // Only the rows of these items (the editor's own changes).
+    void refreshCardsOf(std::initializer_list<QString> itemIDs);
+    void setCounteringItem(const QString& itemID);
+
+    KeyedListModel* cardModel_;
 
     QPointer<GameViewModel> viewModel_;
     QString activeFilter_;

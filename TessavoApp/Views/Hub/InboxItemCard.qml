@@ -7,6 +7,8 @@ import Tessavo
 Item {
     id: itemCard
     property var card: ({})
+    // The counter-offer editor's values when it is open on this card.
+    property var editor: ({})
     property InboxFeedPresenter feed
 
     readonly property bool isRead: card.isRead === true
@@ -101,7 +103,7 @@ Item {
     }
 
     Component { id: combatCard; InboxCombatCard { card: itemCard.card } }
-    Component { id: tradeCard; InboxTradeProposalCard { card: itemCard.card; feed: itemCard.feed } }
+    Component { id: tradeCard; InboxTradeProposalCard { card: itemCard.card; editor: itemCard.editor; feed: itemCard.feed } }
     Component { id: tileTradeCard; InboxTileTradeCard { card: itemCard.card; feed: itemCard.feed } }
     Component { id: pactCard; InboxPactCard { card: itemCard.card; feed: itemCard.feed } }
     Component { id: turnSummaryCard; InboxTurnSummaryCard { card: itemCard.card } }

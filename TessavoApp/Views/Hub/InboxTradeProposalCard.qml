@@ -7,6 +7,7 @@ import Tessavo
 ColumnLayout {
     id: trade
     required property var card
+    required property var editor
     required property InboxFeedPresenter feed
     spacing: 10
 
@@ -155,8 +156,8 @@ ColumnLayout {
                 CounterColumn {
                     objectName: "counterOfferColumn"
                     label: "You Offer"
-                    type: trade.feed.counterOfferedType
-                    amount: trade.feed.counterOfferedCount
+                    type: trade.editor.offeredType || ""
+                    amount: trade.editor.offeredCount || 0
                     options: trade.feed.resourceOptions
                     onTypeChosen: (type) => trade.feed.setCounterOfferedType(type)
                     onStepped: (delta) => trade.feed.stepCounterOffered(delta)
@@ -164,8 +165,8 @@ ColumnLayout {
                 CounterColumn {
                     objectName: "counterRequestColumn"
                     label: "You Request"
-                    type: trade.feed.counterRequestedType
-                    amount: trade.feed.counterRequestedCount
+                    type: trade.editor.requestedType || ""
+                    amount: trade.editor.requestedCount || 0
                     options: trade.feed.resourceOptions
                     onTypeChosen: (type) => trade.feed.setCounterRequestedType(type)
                     onStepped: (delta) => trade.feed.stepCounterRequested(delta)

@@ -5,6 +5,7 @@
 #include "Models/TileBookmark.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/KeyedListModel.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <QGuiApplication>
@@ -32,7 +33,12 @@ QVariantMap tabEntry(const QString& id, const QString& title, const QString& sym
 } // namespace
 
 RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
-    : QObject(parent), footerTaps_(developerUnlockTapCount, multiTapGapSeconds()) {}
+    : QObject(parent),
+      footerTaps_(developerUnlockTapCount, multiTapGapSeconds()),
+      feedModel_(new KeyedListModel({"id", "message", "meta", "hasCoordinate"}, this)) {
+    // Connected first, so that the rows are current when the view re-reads the rest.
+    connect(this, &RegionDashboardPresenter::changed, this, &RegionDashboardPresenter::refreshFeedRows);
+}
 
 void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
@@ -46,6 +52,7 @@ void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
                             &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
                             &GameViewModel::isPlacingHomeBaseChanged})
             connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
+        connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
     }
     emit viewModelChanged();
     emit changed();
@@ -266,7 +273,22 @@ QVariantList RegionDashboardPresenter::players() const {
 
 QVariantList RegionDashboardPresenter::feedEvents() const {
     QVariantList list;
-    if (!viewModel_) return list;
+    const auto roles = feedModel_->roleNames();
+    for (const auto& row : feedModel_->rows()) {
+        QVariantMap entry;
+        for (qsizetype i = 0; i < row.values.size(); ++i)
+            entry.insert(QString::fromLatin1(roles.value(Qt::UserRole + static_cast<int>(i))), row.values[i]);
+        list.append(entry);
+    }
+    return list;
+}
+
+void RegionDashboardPresenter::refreshFeedRows() {
+    std::vector<KeyedListModel::Row> rows;
+    if (!viewModel_) {
+        feedModel_->apply({});
+        return;
+    }
     const auto merged = viewModel_->mergedShardFeed();
     const std::string ownID = viewModel_->ownRemotePlayerID();
     const auto& players = viewModel_->engine().players();
@@ -280,12 +302,12 @@ QVariantList RegionDashboardPresenter::feedEvents() const {
                 const auto found = players.find(id == ownID ? std::string(GameWorldEngine::localPlayerID) : id);
                 if (found != players.end()) names.emplace_back(id, found->second.displayName);
             }
-        list.append(QVariantMap{{"id", qs(event.id.uuidString())},
-                                {"message", qs(feedMessageWithNames(event.message, std::move(names)))},
-                                {"meta", qs(feedMetaText(event.shardID, event.timestamp))},
-                                {"hasCoordinate", event.affectedCoordinate.has_value()}});
+        const QString id = qs(event.id.uuidString());
+        rows.push_back({id,
+                        {id, qs(feedMessageWithNames(event.message, std::move(names))),
+                         qs(feedMetaText(event.shardID, event.timestamp)), event.affectedCoordinate.has_value()}});
     }
-    return list;
+    feedModel_->apply(std::move(rows));
 }
 
 QString RegionDashboardPresenter::versionText() const { return qs(versionFooterText()); }

@@ -16,6 +16,7 @@
 namespace tessavo {
 
 class GameViewModel;
+class KeyedListModel;
 struct FactionColorPreset;
 
 namespace worldhub {
@@ -51,7 +52,8 @@ class RegionDashboardPresenter : public QObject {
     // ---- Players and feed ----
     Q_PROPERTY(QString onlineText READ onlineText NOTIFY changed)
     Q_PROPERTY(QVariantList players READ players NOTIFY changed)
-    Q_PROPERTY(QVariantList feedEvents READ feedEvents NOTIFY changed)
+    // The 25 newest events of the merged feed, keyed by the event's id: roles id, message, meta, hasCoordinate.
+    Q_PROPERTY(tessavo::KeyedListModel* feedModel READ feedModel CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
 
 public:
@@ -77,7 +79,8 @@ public:
 
     QString onlineText() const;
     QVariantList players() const;
-    // The 25 newest events of the merged feed: {id, message, meta, hasCoordinate}.
+    KeyedListModel* feedModel() const { return feedModel_; }
+    // The feed's rows as {id, message, meta, hasCoordinate}, in order.
     QVariantList feedEvents() const;
     QString versionText() const;
 
@@ -123,11 +126,14 @@ private:
     void genericHaptic();
     void ask(DeveloperReset reset);
     void confirm(DeveloperReset reset);
+    // The feed's rows again from the view model, applied row by row.
+    void refreshFeedRows();
 
     QPointer<GameViewModel> viewModel_;
     WorldHubSection activeHubSection_ = WorldHubSection::world;
     DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter footerTaps_;
+    KeyedListModel* feedModel_;
 };
 
 } // namespace tessavo

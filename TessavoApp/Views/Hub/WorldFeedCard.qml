@@ -26,21 +26,21 @@ HubCard {
     }
     Text {
         objectName: "feedEmptyText"
-        visible: card.hub.feedEvents.length === 0
+        visible: card.hub.feedModel.count === 0
         topPadding: 12
         bottomPadding: 12
         text: "No recent world activity recorded nearby yet."
         font: TessavoTypography.caption
         color: TessavoPalette.textMuted
     }
-    Rectangle { objectName: "feedDivider"; visible: card.hub.feedEvents.length > 0; width: parent.width; height: 1; color: TessavoPalette.subtleBorder }
+    Rectangle { objectName: "feedDivider"; visible: card.hub.feedModel.count > 0; width: parent.width; height: 1; color: TessavoPalette.subtleBorder }
     Column {
-        visible: card.hub.feedEvents.length > 0
+        visible: card.hub.feedModel.count > 0
         width: parent.width
         spacing: 8
         Repeater {
             objectName: "feedRows"
-            model: card.hub.feedEvents
+            model: card.hub.feedModel
             delegate: Rectangle {
                 objectName: "feedRow" + index
                 width: parent.width
@@ -56,18 +56,18 @@ HubCard {
                     Column {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text { objectName: "feedMessage"; width: parent.width; text: modelData.message; font: TessavoTypography.caption; color: TessavoPalette.textPrimary; wrapMode: Text.Wrap }
-                        Text { objectName: "feedMeta"; width: parent.width; text: modelData.meta; font: TessavoTypography.microBadge; color: TessavoPalette.textMuted }
+                        Text { objectName: "feedMessage"; width: parent.width; text: model.message; font: TessavoTypography.caption; color: TessavoPalette.textPrimary; wrapMode: Text.Wrap }
+                        Text { objectName: "feedMeta"; width: parent.width; text: model.meta; font: TessavoTypography.microBadge; color: TessavoPalette.textMuted }
                     }
                     Item {
                         objectName: "feedFlyButton"
-                        visible: modelData.hasCoordinate
+                        visible: model.hasCoordinate
                         implicitWidth: 24
                         implicitHeight: 24
                         Accessible.role: Accessible.Button
                         Accessible.name: "Fly to Event"
                         Icon { anchors.centerIn: parent; symbol: "scope"; size: TessavoTypography.captionBold.pixelSize; color: TessavoPalette.electricCyanText }
-                        MouseArea { anchors.fill: parent; onClicked: card.hub.flyToEvent(modelData.id) }
+                        MouseArea { anchors.fill: parent; onClicked: card.hub.flyToEvent(model.id) }
                     }
                 }
             }
