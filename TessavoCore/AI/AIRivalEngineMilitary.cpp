@@ -15,6 +15,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,23 @@ bool isRaiderPrey(GameWorldEngine& engine, const std::string& hordeID, const std
     return !engine.isAuthoritativeMultiplayerClient() || owner == GameWorldEngine::localPlayerID ||
            engine.aiFactions().count(owner) != 0;
 }
+
+// The defence of each tile read since the last move: a step reads the same target from several of its
+// tiles. Reading a defence only stores wild tiles, which changes no defence; a move or a declaration of war
+// may, so whoever makes one forgets. Kept across turns.
+class DefenseMemo {
+public:
+    DefenseMemo() { defenses_.clear(); }
+    std::int64_t operator()(GameWorldEngine& engine, const HexTile& tile) {
+        const auto [it, added] = defenses_.try_emplace(tile.coordinate, 0);
+        if (added) it->second = engine.effectiveDefense(tile);
+        return it->second;
+    }
+    void forget() { defenses_.clear(); }
+
+private:
+    static inline thread_local std::unordered_map<HexCoordinate, std::int64_t> defenses_;
+};
 
 // A tile as the turn's step found it: where, and how much HX it held.
 struct TileHX {
@@ -266,6 +284,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
 
     // Tiles are read in place: reads only add wild tiles, a refused attack changes nothing, and the first
     // success ends the step.
+    DefenseMemo defenseOf;
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
         const HexTile& source = engine.tiles().at(at);
         if (source.hx < minimumSourceHX) continue;
@@ -281,10 +300,11 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
             if (engine.diplomaticRelation(factionID, owner) != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
-                if (engine.effectiveDefense(target) >= attackValue) continue;
+                if (defenseOf(engine, target) >= attackValue) continue;
                 engine.declareWar(owner, factionID);
+                defenseOf.forget();
             }
-            if (engine.effectiveDefense(engine.tileRef(neighbour)) >= attackValue) continue;
+            if (defenseOf(engine, engine.tileRef(neighbour)) >= attackValue) continue;
 
             CombatResolution resolution;
             if (!attempt([&] {
@@ -351,6 +371,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
 
     std::int64_t attacks = 0;
+    DefenseMemo defenseOf;
     for (const Source& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
         // Read in place: nothing below writes a tile before the attack, and the attack is the last read.
@@ -368,7 +389,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
             const HexTile& target = engine.tileRef({from.q + directions[i].dq, from.r + directions[i].dr});
             const std::string* owner = ownerOf(target);
             if (!owner || target.starterShieldTurns > 0 || !isRaiderPrey(engine, factionID, *owner)) continue;
-            const std::int64_t defense = engine.effectiveDefense(target);
+            const std::int64_t defense = defenseOf(engine, target);
             if (defense >= attackValue) continue;
             const std::tuple<std::int64_t, std::int64_t, std::size_t> rank{defense, -target.hx, i};
             if (!best || rank < *best) {
@@ -382,11 +403,14 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         const HexCoordinate targetAt = chosen->coordinate;
         const std::int64_t targetHX = chosen->hx;
         const std::string victim = *ownerOf(*chosen);
-        if (engine.diplomaticRelation(factionID, victim) != DiplomaticRelation::hostile)
+        if (engine.diplomaticRelation(factionID, victim) != DiplomaticRelation::hostile) {
             engine.declareWar(victim, factionID);
+            defenseOf.forget();
+        }
         CombatResolution resolution;
         if (!attempt([&] { resolution = engine.launchTacticalAttack(factionID, from, targetAt, committed); }))
             continue;
+        defenseOf.forget();
         acted.insert(from);
         attacks += 1;
         engine.recordRaiderAttackEvent(displayName, targetAt, victim, -targetHX, resolution.attackerWon, engine.now());
