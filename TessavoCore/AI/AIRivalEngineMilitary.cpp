@@ -15,6 +15,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,12 +105,17 @@ private:
     std::int64_t widthR_ = 0;
 };
 
-// The faction's coordinates by q, then r, as the turn's step found them.
-std::vector<HexCoordinate> ownedCoordinatesOf(const GameWorldEngine& engine, const std::string& factionID) {
+// The faction's coordinates by q, then r; nullptr when it owns none.
+const TileStore::OwnedSet* ownedCoordinatesOf(const GameWorldEngine& engine, const std::string& factionID) {
     const auto& owners = engine.ownedCoordinatesByOwner();
     const auto owned = owners.find(factionID);
-    if (owned == owners.end()) return {};
-    return {owned->second.begin(), owned->second.end()};
+    return owned == owners.end() ? nullptr : &owned->second;
+}
+
+// A copy of them, for a step whose own moves change them.
+std::vector<HexCoordinate> ownedCoordinatesCopy(const GameWorldEngine& engine, const std::string& factionID) {
+    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
+    return owned ? std::vector<HexCoordinate>(owned->begin(), owned->end()) : std::vector<HexCoordinate>{};
 }
 
 bool isBorderTile(GameWorldEngine& engine, const HexCoordinate& at, const std::string& factionID) {
@@ -126,6 +132,23 @@ bool isRaiderPrey(GameWorldEngine& engine, const std::string& hordeID, const std
     return !engine.isAuthoritativeMultiplayerClient() || owner == GameWorldEngine::localPlayerID ||
            engine.aiFactions().count(owner) != 0;
 }
+
+// The defence of each tile read since the last move: a step reads the same target from several of its
+// tiles. Reading a defence only stores wild tiles, which changes no defence; a move or a declaration of war
+// may, so whoever makes one forgets. Kept across turns.
+class DefenseMemo {
+public:
+    DefenseMemo() { defenses_.clear(); }
+    std::int64_t operator()(GameWorldEngine& engine, const HexTile& tile) {
+        const auto [it, added] = defenses_.try_emplace(tile.coordinate, 0);
+        if (added) it->second = engine.effectiveDefense(tile);
+        return it->second;
+    }
+    void forget() { defenses_.clear(); }
+
+private:
+    static inline thread_local std::unordered_map<HexCoordinate, std::int64_t> defenses_;
+};
 
 // A tile as the turn's step found it: where, and how much HX it held.
 struct TileHX {
@@ -151,36 +174,60 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
     const std::int64_t balance = found->second.hxBalance;
 
     if (archetype == AIArchetype::raiderHorde) {
-        // Coordinates and HX only: a horde holds most of the land late in a game.
-        std::vector<TileHX> ranked;
-        std::vector<std::int64_t> distances;
-        for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID))
-            ranked.push_back({at, engine.tiles().find(at)->second.hx});
         engine.grantBonusHX(RaiderTuning::raiderBonusHXPerTick, factionID);
         std::int64_t budget = engine.players().at(factionID).hxBalance;
+        // Nothing to spend: neither the weak tiles nor the front get anything.
+        if (budget < 1) return;
+
+        // Coordinates and HX only: a horde holds most of the land late in a game. Kept across turns.
+        thread_local std::vector<TileHX> ranked;
+        thread_local std::vector<std::int64_t> distances;
+        thread_local std::vector<std::uint32_t> weak;
+        ranked.clear();
+        distances.clear();
+        weak.clear();
+        if (const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID)) {
+            ranked.reserve(owned->size());
+            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.tiles().find(at)->second.hx});
+        }
+        if (ranked.empty()) return;
 
         // Nearest the prey first (no prey: all equally far), then the richer stack, then q, r.
         const PreyIndex prey(raiderTargetCoordinates(factionID, engine));
-        std::vector<std::size_t> order(ranked.size());
         distances.reserve(ranked.size());
-        for (std::size_t i = 0; i < ranked.size(); ++i) {
-            order[i] = i;
-            distances.push_back(prey.distanceToNearest(ranked[i].coordinate));
-        }
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (const TileHX& tile : ranked) distances.push_back(prey.distanceToNearest(tile.coordinate));
+        const auto before = [&](std::uint32_t a, std::uint32_t b) {
             return std::make_tuple(distances[a], -ranked[a].hx, ranked[a].coordinate.q, ranked[a].coordinate.r) <
                    std::make_tuple(distances[b], -ranked[b].hx, ranked[b].coordinate.q, ranked[b].coordinate.r);
-        });
-        std::vector<TileHX> ordered;
-        ordered.reserve(order.size());
-        for (const std::size_t i : order) ordered.push_back(ranked[i]);
-        reinforceWeakTiles(engine, factionID, ordered, budget);
+        };
+        std::uint32_t front = 0;
+        for (std::uint32_t i = 0; i < ranked.size(); ++i) {
+            if (before(i, front)) front = i;
+            if (ranked[i].hx <= weakTileHX) weak.push_back(i);
+        }
 
-        if (budget >= 1 && !ordered.empty()) {
-            const HexCoordinate front = ordered.front().coordinate;
-            const std::int64_t room = engine.maxTileHXCapacity(front, factionID) - engine.tile(front).hx;
+        // Only weak tiles take reinforcements, and the budget runs out long before most are reached: they
+        // are put in order a batch at a time, as far as the budget goes.
+        constexpr std::size_t batch = 64;
+        for (std::size_t done = 0; done < weak.size() && budget > 0;) {
+            const auto first = weak.begin() + static_cast<std::ptrdiff_t>(done);
+            const auto last = weak.begin() + static_cast<std::ptrdiff_t>(std::min(weak.size(), done + batch));
+            std::nth_element(first, last - 1, weak.end(), before);
+            std::sort(first, last, before);
+            for (auto it = first; it != last; ++it) {
+                if (budget <= 0) break;
+                const TileHX& tile = ranked[*it];
+                if (tile.hx >= engine.maxTileHXCapacity(tile.coordinate, factionID)) continue;
+                if (attempt([&] { engine.reinforceTile(factionID, tile.coordinate, 1); })) budget -= 1;
+            }
+            done = static_cast<std::size_t>(last - weak.begin());
+        }
+
+        if (budget >= 1) {
+            const HexCoordinate frontTile = ranked[front].coordinate;
+            const std::int64_t room = engine.maxTileHXCapacity(frontTile, factionID) - engine.tile(frontTile).hx;
             const std::int64_t amount = std::min(room, budget);
-            if (amount >= 1) attempt([&] { engine.reinforceTile(factionID, front, amount); });
+            if (amount >= 1) attempt([&] { engine.reinforceTile(factionID, frontTile, amount); });
         }
         return;
     }
@@ -237,7 +284,8 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
 
     // Tiles are read in place: reads only add wild tiles, a refused attack changes nothing, and the first
     // success ends the step.
-    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
+    DefenseMemo defenseOf;
+    for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
         const HexTile& source = engine.tiles().at(at);
         if (source.hx < minimumSourceHX) continue;
         const std::int64_t committed = source.hx - 1;
@@ -252,10 +300,11 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
             if (engine.diplomaticRelation(factionID, owner) != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
-                if (engine.effectiveDefense(target) >= attackValue) continue;
+                if (defenseOf(engine, target) >= attackValue) continue;
                 engine.declareWar(owner, factionID);
+                defenseOf.forget();
             }
-            if (engine.effectiveDefense(engine.tileRef(neighbour)) >= attackValue) continue;
+            if (defenseOf(engine, engine.tileRef(neighbour)) >= attackValue) continue;
 
             CombatResolution resolution;
             if (!attempt([&] {
@@ -269,7 +318,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
         }
     }
 
-    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
+    for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
         if (engine.tiles().at(at).hx < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
         for (const auto& neighbour : at.neighbors()) {
@@ -312,56 +361,68 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         HexCoordinate coordinate;
         std::int64_t hx = 0;
     };
-    std::vector<Source> sources;
-    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID))
-        if (const std::int64_t hx = engine.tiles().at(at).hx; hx >= minimumSourceHX) sources.push_back({at, hx});
+    thread_local std::vector<Source> sources;
+    sources.clear();
+    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
+    if (owned)
+        for (const HexCoordinate& at : *owned)
+            if (const std::int64_t hx = engine.tiles().find(at)->second.hx; hx >= minimumSourceHX)
+                sources.push_back({at, hx});
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
 
     std::int64_t attacks = 0;
+    DefenseMemo defenseOf;
     for (const Source& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
-        const HexTile source = engine.tile(listed.coordinate);
+        // Read in place: nothing below writes a tile before the attack, and the attack is the last read.
+        const HexTile& source = engine.tileRef(listed.coordinate);
         if (!isOwnedBy(source, factionID) || source.hx < minimumSourceHX) continue;
+        const HexCoordinate from = source.coordinate;
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
 
         // Weakest defence first; then the richer stack; then direction order.
         std::optional<std::tuple<std::int64_t, std::int64_t, std::size_t>> best;
-        std::optional<HexTile> chosen;
-        const auto neighbours = source.coordinate.neighbors();
-        for (std::size_t i = 0; i < neighbours.size(); ++i) {
-            const HexTile& target = engine.tileRef(neighbours[i]);
+        const HexTile* chosen = nullptr;
+        const auto& directions = HexCoordinate::directions();
+        for (std::size_t i = 0; i < directions.size(); ++i) {
+            const HexTile& target = engine.tileRef({from.q + directions[i].dq, from.r + directions[i].dr});
             const std::string* owner = ownerOf(target);
             if (!owner || target.starterShieldTurns > 0 || !isRaiderPrey(engine, factionID, *owner)) continue;
-            const std::int64_t defense = engine.effectiveDefense(target);
+            const std::int64_t defense = defenseOf(engine, target);
             if (defense >= attackValue) continue;
             const std::tuple<std::int64_t, std::int64_t, std::size_t> rank{defense, -target.hx, i};
             if (!best || rank < *best) {
                 best = rank;
-                chosen = target;
+                chosen = &target;
             }
         }
         if (!chosen) continue;
 
+        // What the event reports, as the target stood before the attack.
+        const HexCoordinate targetAt = chosen->coordinate;
+        const std::int64_t targetHX = chosen->hx;
         const std::string victim = *ownerOf(*chosen);
-        if (engine.diplomaticRelation(factionID, victim) != DiplomaticRelation::hostile)
+        if (engine.diplomaticRelation(factionID, victim) != DiplomaticRelation::hostile) {
             engine.declareWar(victim, factionID);
+            defenseOf.forget();
+        }
         CombatResolution resolution;
-        if (!attempt([&] {
-                resolution = engine.launchTacticalAttack(factionID, source.coordinate, chosen->coordinate, committed);
-            }))
+        if (!attempt([&] { resolution = engine.launchTacticalAttack(factionID, from, targetAt, committed); }))
             continue;
-        acted.insert(source.coordinate);
+        defenseOf.forget();
+        acted.insert(from);
         attacks += 1;
-        engine.recordRaiderAttackEvent(displayName, chosen->coordinate, victim, -chosen->hx, resolution.attackerWon,
-                                       engine.now());
+        engine.recordRaiderAttackEvent(displayName, targetAt, victim, -targetHX, resolution.attackerWon, engine.now());
     }
 
     const PreyIndex prey(raiderTargetCoordinates(factionID, engine));
     if (prey.empty()) return;
     // Read in place: a refused claim changes nothing, and the first success ends the step.
-    for (const HexCoordinate& at : ownedCoordinatesOf(engine, factionID)) {
-        if (engine.tiles().at(at).hx < minimumSourceHX || acted.count(at)) continue;
+    owned = ownedCoordinatesOf(engine, factionID);
+    if (!owned) return;
+    for (const HexCoordinate& at : *owned) {
+        if (engine.tiles().find(at)->second.hx < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
         for (const auto& neighbour : at.neighbors()) {
             const HexTile& candidate = engine.tileRef(neighbour);

@@ -120,22 +120,38 @@ bool AIRivalEngine::evaluateUnderdogCoalition(const std::string& factionID, Game
 }
 
 void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype archetype, GameWorldEngine& engine) {
-    // The coordinates alone: reading neighbours may store wild tiles, which leaves the owned ones as they are.
+    // Every neighbour of the faction's tiles is read, which stores the wild ones; the owners met there are
+    // contacts besides the players.
     const auto& owners = engine.ownedCoordinatesByOwner();
     const auto ownedEntry = owners.find(factionID);
     const auto self = engine.players().find(factionID);
     if (ownedEntry == owners.end() || ownedEntry->second.empty() || self == engine.players().end()) return;
-    const std::vector<HexCoordinate> tiles(ownedEntry->second.begin(), ownedEntry->second.end());
+    const TileStore::OwnedSet& owned = ownedEntry->second;
+    const HexCoordinate firstTile = *owned.begin();
 
     std::set<std::string> contacts;
-    // Most neighbours are the faction's own or the last contact seen again: those skip the set.
-    const std::string* lastContact = nullptr;
-    for (const HexCoordinate& coordinate : tiles) {
-        for (const auto& neighbour : coordinate.neighbors()) {
-            const std::string* owner = ownerOf(engine.tileRef(neighbour));
+    const auto readAround = [&](const HexCoordinate& coordinate, const std::string*& lastContact) {
+        for (const auto& d : HexCoordinate::directions()) {
+            const std::string* owner = ownerOf(engine.tileRef({coordinate.q + d.dq, coordinate.r + d.dr}));
             if (!owner || *owner == factionID || (lastContact && *owner == *lastContact)) continue;
             lastContact = &*contacts.insert(*owner).first;
         }
+    };
+    // Every owner is a player most of the time, and the neighbours of tiles read before are all stored:
+    // then only the tiles gained since need reading, in the same order, for the same wild tiles.
+    const bool ownersArePlayers = std::all_of(owners.begin(), owners.end(), [&](const auto& entry) {
+        return engine.players().count(entry.first) != 0;
+    });
+    thread_local std::vector<HexCoordinate> gained;
+    const std::string* lastContact = nullptr;
+    if (engine.takeGainsSinceNeighbourRead(factionID, gained) && ownersArePlayers) {
+        std::sort(gained.begin(), gained.end());
+        gained.erase(std::unique(gained.begin(), gained.end()), gained.end());
+        for (const HexCoordinate& coordinate : gained)
+            if (owned.count(coordinate)) readAround(coordinate, lastContact);
+    } else {
+        // Most neighbours are the faction's own or the last contact seen again: those skip the set.
+        for (const HexCoordinate& coordinate : owned) readAround(coordinate, lastContact);
     }
     for (const auto& [id, player] : engine.players()) contacts.insert(id);
     contacts.erase(factionID);
@@ -180,7 +196,7 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
             }
             if (relation != DiplomaticRelation::hostile && relation != DiplomaticRelation::coalitionAlly) {
                 if (relation == DiplomaticRelation::neutral) attempt([&] { engine.proposePact(contact, factionID); });
-                openMerchantTradeRoute(factionID, contact, tiles.front(), engine);
+                openMerchantTradeRoute(factionID, contact, firstTile, engine);
             }
             const DiplomaticRelation now = engine.diplomaticRelation(factionID, contact);
             if (tier == DiplomacyKarmaTier::exemplary &&

@@ -253,6 +253,11 @@ public:
     const std::unordered_map<std::string, TileStore::OwnedSet>& ownedCoordinatesByOwner() const {
         return tiles_.ownersIndex();
     }
+    // See TileStore::takeGainsSinceNeighbourRead: whether a reader of every neighbour of the player's tiles
+    // may read only around `gained`.
+    bool takeGainsSinceNeighbourRead(const std::string& playerID, std::vector<HexCoordinate>& gained) {
+        return tiles_.takeGainsSinceNeighbourRead(playerID, gained);
+    }
     // The tiles with a starter shield left, ascending by q then r.
     const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;

@@ -3,6 +3,9 @@
 #include "Engine/EngineSupport.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
+#include <limits>
 #include <cstdint>
 #include <iterator>
 #include <unordered_map>
@@ -24,18 +27,105 @@ constexpr std::uint8_t borderCell = 4;
 constexpr std::int64_t gridCellsPerTile = 16;
 constexpr std::int64_t smallestGrid = 4096;
 
+// Flags of a territory spread too wide for one grid: square chunks of cells, made when first touched. Walks
+// mostly step to a neighbour in the chunk last used, which then skips the chunk lookup.
+class ChunkedFlags {
+public:
+    void reset() {
+        index_.clear();
+        used_ = 0;
+        lastKey_ = {std::numeric_limits<std::int64_t>::min(), 0};
+        last_ = nullptr;
+    }
+
+    std::uint8_t& operator[](const HexCoordinate& c) {
+        const Key key{c.q >> chunkShift, c.r >> chunkShift};
+        if (key != lastKey_ || !last_) {
+            auto [it, added] = index_.try_emplace(key, used_);
+            if (added) {
+                if (used_ == chunks_.size()) chunks_.emplace_back();
+                chunks_[used_].fill(0);
+                ++used_;
+            }
+            lastKey_ = key;
+            last_ = chunks_[it->second].data();
+        }
+        return last_[static_cast<std::size_t>(((c.q & chunkMask) << chunkShift) | (c.r & chunkMask))];
+    }
+
+private:
+    static constexpr std::int64_t chunkShift = 4;
+    static constexpr std::int64_t chunkMask = (std::int64_t{1} << chunkShift) - 1;
+    struct Key {
+        std::int64_t q;
+        std::int64_t r;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(k.q) * 0x9E3779B97F4A7C15ULL ^
+                                              static_cast<std::uint64_t>(k.r));
+        }
+    };
+    std::unordered_map<Key, std::uint32_t, KeyHash> index_;
+    std::deque<std::array<std::uint8_t, std::size_t{1} << (2 * chunkShift)>> chunks_;
+    std::uint32_t used_ = 0;
+    Key lastKey_{std::numeric_limits<std::int64_t>::min(), 0};
+    std::uint8_t* last_ = nullptr;
+};
+
 // Kept across turns: the territories are flooded every turn.
 struct PocketScratch {
     std::vector<std::uint8_t> cells;
+    ChunkedFlags chunked;
     std::vector<HexCoordinate> pocket;
     std::vector<HexCoordinate> border;
-    std::unordered_set<HexCoordinate> visited;
-    std::unordered_set<HexCoordinate> borderSeen;
 };
 
 PocketScratch& pocketScratch() {
     thread_local PocketScratch scratch;
     return scratch;
+}
+
+// Floods every pocket of the territory, in the territory's order, over flags read through `cellAt`; each
+// pocket goes to `found` with its border in the order the walk met it.
+template <typename CellAt, typename Found>
+void floodPockets(const TileStore::OwnedSet& territory, PocketScratch& scratch, CellAt&& cellAt, Found&& found) {
+    std::vector<HexCoordinate>& pocket = scratch.pocket;
+    std::vector<HexCoordinate>& border = scratch.border;
+    for (const auto& c : territory) cellAt(c) = inTerritory;
+    for (const auto& start : territory) {
+        if (cellAt(start) & visitedCell) continue;
+        // Breadth first, the pocket list doubling as the queue.
+        pocket.clear();
+        pocket.push_back(start);
+        cellAt(start) |= visitedCell;
+        for (std::size_t head = 0; head < pocket.size(); ++head) {
+            const HexCoordinate current = pocket[head];
+            for (const auto& d : HexCoordinate::directions()) {
+                const HexCoordinate next{current.q + d.dq, current.r + d.dr};
+                std::uint8_t& cell = cellAt(next);
+                if ((cell & inTerritory) && !(cell & visitedCell)) {
+                    cell |= visitedCell;
+                    pocket.push_back(next);
+                }
+            }
+        }
+        // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
+        // border is the neighbours outside the territory.
+        border.clear();
+        for (const auto& c : pocket)
+            for (const auto& d : HexCoordinate::directions()) {
+                const HexCoordinate next{c.q + d.dq, c.r + d.dr};
+                std::uint8_t& cell = cellAt(next);
+                if (!(cell & (inTerritory | borderCell))) {
+                    cell |= borderCell;
+                    border.push_back(next);
+                }
+            }
+        for (const auto& hex : border) cellAt(hex) &= static_cast<std::uint8_t>(~borderCell);
+        found(pocket, border);
+    }
 }
 
 } // namespace
@@ -44,17 +134,16 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
                                            std::vector<HexCoordinate>& encircled) {
     if (territory.empty()) return;
     PocketScratch& scratch = pocketScratch();
-    std::vector<HexCoordinate>& pocket = scratch.pocket;
-    std::vector<HexCoordinate>& border = scratch.border;
 
     // A pocket is closed when every hex around it belongs to someone else who is not an ally. The border
     // is read in the order the walk met it, and only up to the first open hex, as it may store wild tiles.
-    const auto closedBorder = [&] {
+    const auto keepClosed = [&](const std::vector<HexCoordinate>& pocket, const std::vector<HexCoordinate>& border) {
+        if (border.empty()) return;
         for (const auto& hex : border) {
             const std::string* borderOwner = ownerOf(tileRef(hex));
-            if (!borderOwner || *borderOwner == owner || isAllied(owner, *borderOwner)) return false;
+            if (!borderOwner || *borderOwner == owner || isAllied(owner, *borderOwner)) return;
         }
-        return true;
+        encircled.insert(encircled.end(), pocket.begin(), pocket.end());
     };
 
     // The grid covers the territory and one hex around it.
@@ -76,67 +165,19 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
         const std::int64_t height = maxR - minR + 1;
         std::vector<std::uint8_t>& cells = scratch.cells;
         cells.assign(static_cast<std::size_t>((maxQ - minQ + 1) * height), 0);
-        const auto cellOf = [&](const HexCoordinate& c) {
-            return static_cast<std::size_t>((c.q - minQ) * height + (c.r - minR));
-        };
-        for (const auto& c : territory) cells[cellOf(c)] = inTerritory;
-
-        for (const auto& start : territory) {
-            if (cells[cellOf(start)] & visitedCell) continue;
-            // Breadth first, the pocket list doubling as the queue.
-            pocket.clear();
-            pocket.push_back(start);
-            cells[cellOf(start)] |= visitedCell;
-            for (std::size_t head = 0; head < pocket.size(); ++head) {
-                const HexCoordinate current = pocket[head];
-                for (const auto& d : HexCoordinate::directions()) {
-                    const HexCoordinate next{current.q + d.dq, current.r + d.dr};
-                    std::uint8_t& cell = cells[cellOf(next)];
-                    if ((cell & inTerritory) && !(cell & visitedCell)) {
-                        cell |= visitedCell;
-                        pocket.push_back(next);
-                    }
-                }
-            }
-            border.clear();
-            for (const auto& c : pocket)
-                for (const auto& d : HexCoordinate::directions()) {
-                    const HexCoordinate next{c.q + d.dq, c.r + d.dr};
-                    std::uint8_t& cell = cells[cellOf(next)];
-                    if (!(cell & (inTerritory | borderCell))) {
-                        cell |= borderCell;
-                        border.push_back(next);
-                    }
-                }
-            for (const auto& hex : border) cells[cellOf(hex)] &= static_cast<std::uint8_t>(~borderCell);
-            if (!border.empty() && closedBorder()) encircled.insert(encircled.end(), pocket.begin(), pocket.end());
-        }
+        floodPockets(
+            territory, scratch,
+            [&](const HexCoordinate& c) -> std::uint8_t& {
+                return cells[static_cast<std::size_t>((c.q - minQ) * height + (c.r - minR))];
+            },
+            keepClosed);
         return;
     }
 
-    std::unordered_set<HexCoordinate>& visited = scratch.visited;
-    std::unordered_set<HexCoordinate>& borderSeen = scratch.borderSeen;
-    visited.clear();
-    for (const auto& start : territory) {
-        if (visited.count(start)) continue;
-        pocket.clear();
-        pocket.push_back(start);
-        visited.insert(start);
-        for (std::size_t head = 0; head < pocket.size(); ++head) {
-            const HexCoordinate current = pocket[head];
-            for (const auto& neighbour : current.neighbors())
-                if (territory.count(neighbour) && visited.insert(neighbour).second) pocket.push_back(neighbour);
-        }
-        // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
-        // border is the neighbours outside the territory.
-        border.clear();
-        borderSeen.clear();
-        for (const auto& c : pocket)
-            for (const auto& neighbour : c.neighbors())
-                if (!territory.count(neighbour) && borderSeen.insert(neighbour).second) border.push_back(neighbour);
-        if (!border.empty() && closedBorder()) encircled.insert(encircled.end(), pocket.begin(), pocket.end());
-    }
-    visited.clear();
+    ChunkedFlags& chunked = scratch.chunked;
+    chunked.reset();
+    floodPockets(
+        territory, scratch, [&](const HexCoordinate& c) -> std::uint8_t& { return chunked[c]; }, keepClosed);
 }
 
 std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {

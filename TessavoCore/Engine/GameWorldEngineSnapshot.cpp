@@ -40,6 +40,7 @@ void GameWorldEngine::copyStateFrom(const GameWorldEngine& other) {
     // not yet looked at.
     pocketCache_ = other.pocketCache_;
     tiles_.adoptOwnershipChanges(other.tiles_);
+    tiles_.adoptNeighbourReads(other.tiles_);
 }
 
 void GameWorldEngine::restoreWorld(WorldState&& world) {

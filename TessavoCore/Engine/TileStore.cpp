@@ -72,6 +72,7 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     const auto it = tiles_.find(coordinate);
     if (it == tiles_.end()) return false;
     ++ownershipVersion_;
+    ++removals_;
     // A tile gone may be read back as a fresh one: nothing kept about its neighbourhood holds any more.
     ownershipChanges_.whole = true;
     noteWrite(it->first, &it->second);
@@ -95,6 +96,8 @@ void TileStore::clear() {
     aboveLowestCapacity_.clear();
     structures_.clear();
     ++ownershipVersion_;
+    ++removals_;
+    neighbourReads_.clear();
 }
 
 void TileStore::assign(Map&& tiles) {
@@ -112,6 +115,8 @@ void TileStore::assign(const Map& tiles) {
 void TileStore::willReplaceAll() { noteWholeMap(); }
 
 void TileStore::reindex() {
+    ++removals_;
+    neighbourReads_.clear();
     byOwner_.clear();
     hxByOwner_.clear();
     ownershipChanges_.whole = true;
@@ -142,7 +147,29 @@ void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
         total.negatives += tile.hx < 0 ? 1 : 0;
         ++ownershipVersion_;
         noteOwnershipChange(key, *owner);
+        if (const auto read = neighbourReads_.find(*owner); read != neighbourReads_.end() && !read->second.overflowed) {
+            // A log nobody takes must not grow without end: past a bound the owner's tiles are read afresh.
+            constexpr std::size_t bound = 1 << 16;
+            if (read->second.gained.size() >= bound) {
+                read->second.gained = {};
+                read->second.overflowed = true;
+            } else {
+                read->second.gained.push_back(key);
+            }
+        }
     }
+}
+
+bool TileStore::takeGainsSinceNeighbourRead(const std::string& owner, std::vector<HexCoordinate>& gained) {
+    gained.clear();
+    auto [it, first] = neighbourReads_.try_emplace(owner);
+    NeighbourRead& read = it->second;
+    const bool whole = first || read.overflowed || read.removals != removals_;
+    read.removals = removals_;
+    read.overflowed = false;
+    if (!whole) gained.swap(read.gained);
+    read.gained.clear();
+    return !whole;
 }
 
 void TileStore::noteOwnershipChange(const HexCoordinate& key, const std::string& owner) {
@@ -291,6 +318,7 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 tiles_.insert_or_assign(entry.coordinate, *entry.previous);
             } else if (current != tiles_.end()) {
                 ++ownershipVersion_;
+                ++removals_;
                 ownershipChanges_.whole = true;
                 unindex(current->first, current->second);
                 shielded_.erase(current->first);

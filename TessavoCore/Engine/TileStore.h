@@ -109,6 +109,17 @@ public:
     // Takes the other store's pending changes as this one's, for a copy of its tiles.
     void adoptOwnershipChanges(const TileStore& other) { ownershipChanges_ = other.ownershipChanges_; }
 
+    // For a reader that reads every neighbour of an owner's tiles (which stores the wild ones): false when it
+    // must read them all (the first call for that owner, or a tile has left the map since); otherwise
+    // `gained` gets the coordinates the owner gained since the previous call (some perhaps lost again, some
+    // twice), the only ones whose neighbours may not all be stored. The reader then reads before any write.
+    bool takeGainsSinceNeighbourRead(const std::string& owner, std::vector<HexCoordinate>& gained);
+    // Takes the other store's gains as this one's, for a copy of its tiles.
+    void adoptNeighbourReads(const TileStore& other) {
+        neighbourReads_ = other.neighbourReads_;
+        removals_ = other.removals_;
+    }
+
     // ---- Journal ----
     // A new mark at the current tiles.
     MarkHandle mark();
@@ -161,6 +172,14 @@ private:
     OwnedSet aboveLowestCapacity_;
     OwnedSet structures_;
     std::uint64_t ownershipVersion_ = 0;
+    // Moves on whenever a tile leaves the map.
+    std::uint64_t removals_ = 0;
+    struct NeighbourRead {
+        std::uint64_t removals = 0;
+        std::vector<HexCoordinate> gained;
+        bool overflowed = false;
+    };
+    std::unordered_map<std::string, NeighbourRead> neighbourReads_;
     std::shared_ptr<Journal> journal_;
     bool changesOpen_ = false;
     Changes changes_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,28 @@ TEST(GameWorldEngineSiege, AWholeTerritoryWithoutWildLandIsOnePocket) {
     const auto pockets = w.engine.updateSiegeStatus();
     EXPECT_EQ(pockets.size(), 7u);
     for (const auto& hex : w.centre.hexesWithin(1)) EXPECT_TRUE(w.engine.tile(hex).isUnderSiege);
+}
+
+// A territory spread over a span far wider than its tile count is walked another way; the pockets must not
+// depend on it, nor on a pocket lying across the walk's internal blocks or at negative coordinates.
+TEST(GameWorldEngineSiege, PocketsOfAWidelySpreadTerritoryAreTheSameAsOfACompactOne) {
+    for (const HexCoordinate far : {HexCoordinate{5, 0}, HexCoordinate{-15, 16}, HexCoordinate{100000, -70001},
+                                    HexCoordinate{-4000001, 3999999}}) {
+        SCOPED_TRACE(far.description());
+        RingWorld w;
+        // A two-tile pocket walled in by b, and an open tile of a beside it.
+        const std::vector<HexCoordinate> pocket{far, {far.q + 1, far.r}};
+        for (const auto& hex : pocket)
+            for (const auto& n : hex.neighbors()) w.own(n, "b");
+        for (const auto& hex : pocket) w.own(hex, "a");
+        const HexCoordinate open{far.q + 5, far.r};
+        w.own(open, "a");
+        std::set<HexCoordinate> expected{w.centre};
+        expected.insert(pocket.begin(), pocket.end());
+        EXPECT_EQ(w.engine.updateSiegeStatus(), expected);
+        EXPECT_FALSE(w.engine.tile(open).isUnderSiege);
+        EXPECT_TRUE(w.engine.tile(far).isUnderSiege);
+    }
 }
 
 TEST(GameWorldEngineSiege, OpeningTheBorderLiftsEverySiegeWithItsOwnMessage) {

@@ -160,6 +160,65 @@ HexTile ownedBy(const HexCoordinate& at, const std::string& owner, std::int64_t 
     return tile;
 }
 
+// Whatever may leave a neighbour of an owned tile unstored makes the reader read every tile again; otherwise
+// it gets exactly the coordinates gained since its last read.
+TEST(TileStore, NeighbourReadsGetTheGainsOrAskForAWholeRead) {
+    using Write = std::function<void(TileStore&)>;
+    struct Case {
+        std::string name;
+        Write write;
+        bool incremental;
+        std::vector<HexCoordinate> gained;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](TileStore&) {}, true, {}},
+        {"wild tiles stored, a's HX and b's tiles changed",
+         [](TileStore& s) {
+             s.store(HexTile::generateWildTile({7, 7}));
+             s.store(ownedBy({0, 1}, "a", 5));
+             s.store(ownedBy({8, 8}, "b", 1));
+         },
+         true, {}},
+        {"gained, lost and gained again",
+         [](TileStore& s) {
+             s.store(ownedBy({5, 5}, "a", 1));
+             s.store(ownedBy({1, 0}, "a", 1));
+             s.store(ownedBy({5, 5}, "b", 1));
+             s.store(ownedBy({5, 5}, "a", 1));
+         },
+         true, {{5, 5}, {1, 0}, {5, 5}}},
+        {"an unowned tile erased", [](TileStore& s) { s.store(HexTile::generateWildTile({7, 7})); s.erase({7, 7}); },
+         false, {}},
+        {"cleared", [](TileStore& s) { s.clear(); }, false, {}},
+        {"replaced", [](TileStore& s) { s.assign(TileStore::Map{{{9, 9}, ownedBy({9, 9}, "a", 11)}}); }, false, {}},
+        {"a new tile rolled back",
+         [](TileStore& s) {
+             const auto mark = s.mark();
+             s.store(HexTile::generateWildTile({7, 7}));
+             s.rollBack(mark);
+         },
+         false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileStore::Map tiles = sampleTiles();
+        TileStore store{tiles};
+        std::vector<HexCoordinate> gained{{3, 3}};
+        EXPECT_FALSE(store.takeGainsSinceNeighbourRead("a", gained)) << "the first read reads every tile";
+        EXPECT_TRUE(gained.empty());
+        c.write(store);
+        TileStore::Map copiedTiles = tiles;
+        TileStore copy{copiedTiles};
+        copy.adoptNeighbourReads(store);
+        for (TileStore* reader : {&store, &copy}) {
+            EXPECT_EQ(reader->takeGainsSinceNeighbourRead("a", gained), c.incremental);
+            EXPECT_EQ(gained, c.gained);
+            EXPECT_TRUE(reader->takeGainsSinceNeighbourRead("a", gained)) << "a second read right after";
+            EXPECT_TRUE(gained.empty());
+        }
+    }
+}
+
 // Every kind of write after a mark, the whole map replaced in the middle: rolling back gives the tiles and
 // indexes of the mark, and reading the mark gives those tiles without touching the store.
 TEST(TileStoreJournal, RollingBackUndoesEveryKindOfWrite) {
