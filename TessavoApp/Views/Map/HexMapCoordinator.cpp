@@ -263,6 +263,7 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
     const bool placing = host_.isPlacingHomeBase();
     if (version == lastSyncedBoardStateVersion_ && placing == lastSyncedPlacingHomeBase_) return;
     const bool wasPlacing = lastSyncedPlacingHomeBase_;
+    const std::int64_t previousVersion = lastSyncedBoardStateVersion_;
     lastSyncedBoardStateVersion_ = version;
     lastSyncedPlacingHomeBase_ = placing;
 
@@ -280,7 +281,11 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
         animation.triggerFloatingYield(home, "🏰 Home Base!", "#F59E0B");
         return;
     }
-    animation.syncBoardState(host_.boardTiles());
+    // The engine's change feed names the hexes to compare when it can; else the whole board is.
+    if (const auto written = host_.tilesChangedSince(previousVersion))
+        animation.syncBoardTiles(host_.boardTiles(), *written);
+    else
+        animation.syncBoardState(host_.boardTiles());
     const auto combat = host_.lastCombatResolution();
     if (!combat || combat == lastProcessedCombatResolution_) return;
     lastProcessedCombatResolution_ = combat;
