@@ -169,10 +169,9 @@ void GameViewModel::setThemeMode(AppThemeMode mode) {
 
 void GameViewModel::bumpStateVersion() {
     ++stateVersion_;
-    // The bump is told by hexes only when the engine reported every tile write since the last one.
-    const std::uint64_t unreported = engine_ ? engine_->unreportedTileWrites() : 0;
+    // A bump is told by hexes only when the engine reported what led to it.
     constexpr std::size_t feedLength = 64;
-    if (!pendingReported_ || pendingWhole_ || unreported != unreportedWritesAtBump_) {
+    if (!pendingReported_ || pendingWhole_) {
         tileFeed_.clear();
         tileFeedFrom_ = stateVersion_;
     } else {
@@ -182,7 +181,6 @@ void GameViewModel::bumpStateVersion() {
         }
         tileFeed_.push_back({stateVersion_, std::move(pendingTiles_)});
     }
-    unreportedWritesAtBump_ = unreported;
     pendingTiles_.clear();
     pendingReported_ = pendingWhole_ = false;
     emit stateVersionChanged();
@@ -192,8 +190,10 @@ GameViewModel::WorldRevision GameViewModel::worldRevision() const {
     return {stateVersion_, worldReports_, engine_ ? engine_->unreportedTileWrites() : 0};
 }
 
-std::optional<std::vector<HexCoordinate>> GameViewModel::tilesChangedSince(std::int64_t version) const {
+std::optional<std::vector<HexCoordinate>> GameViewModel::tilesChangedSince(std::int64_t version,
+                                                                          std::uint64_t unreportedTileWrites) const {
     if (version < tileFeedFrom_ || version > stateVersion_) return std::nullopt;
+    if (!engine_ || engine_->unreportedTileWrites() != unreportedTileWrites) return std::nullopt;
     // Reported but not bumped yet: the caller has not seen it either way, and the next bump tells it.
     std::vector<HexCoordinate> hexes;
     std::unordered_set<HexCoordinate> seen;

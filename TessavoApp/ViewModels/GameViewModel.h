@@ -422,10 +422,12 @@ public:
     std::int64_t stateVersion() const { return stateVersion_; }
     // Adds 1 to stateVersion: the board and the screens redraw.
     void bumpStateVersion();
-    // The hexes the engine reported written since `version` (each at most once), when the engine reported
-    // everything that changed its tiles since then, and none of it replaced the map or moved a diplomatic
-    // relation; none otherwise (a bump without a report, a tile written outside a command, or too long ago).
-    std::optional<std::vector<HexCoordinate>> tilesChangedSince(std::int64_t version) const;
+    // The hexes the engine reported written since `version` (each at most once), when every bump since came
+    // with the engine's report, none of it replaced the map, moved a diplomatic relation or changed a player
+    // beyond the reserves, and the engine's count of unreported tile writes is still the caller's
+    // (`GameWorldEngine::unreportedTileWrites` read when it last looked at the tiles); none otherwise.
+    std::optional<std::vector<HexCoordinate>> tilesChangedSince(std::int64_t version,
+                                                                std::uint64_t unreportedTileWrites) const;
     // True while a command runs: its signals come in a burst, and a screen that redraws on each may wait
     // for `changesSettled` to redraw once.
     bool isSettlingChanges() const { return settlingDepth_ > 0; }
@@ -1283,7 +1285,6 @@ private:
     std::vector<HexCoordinate> pendingTiles_;
     bool pendingReported_ = false;
     bool pendingWhole_ = false;
-    std::uint64_t unreportedWritesAtBump_ = 0;
     int settlingDepth_ = 0;
     std::uint64_t worldReports_ = 0;
     friend class SettlingChanges;

@@ -25,11 +25,14 @@ HexBoardCanvas::HexBoardCanvas(MapCoordinatorHost& viewModel, HexBoardDecoration
 void HexBoardCanvas::prepare(bool force) {
     if (!force && lastCacheSignature_ && prepareChangedTiles()) return;
     std::vector<HexTile> visible = viewModel_.visibleTiles();
+    // The tiles the world made on reading them so far are on this board; those made later are not.
+    const std::uint64_t unreported = viewModel_.engine().unreportedTileWrites();
     PreparedCacheSignature signature = makePreparedCacheSignature(viewModel_, visible.size());
     if (!force && lastCacheSignature_ && *lastCacheSignature_ == signature) return;
     // The signature is stored first, then the entries are built.
     lastCacheSignature_ = std::move(signature);
     lastContextKey_ = makePreparedBoardContextKey(viewModel_);
+    unreportedTileWrites_ = unreported;
     preparedEntries_ = buildPreparedEntries(viewModel_, visible);
     entryIndex_.clear();
     entryIndex_.reserve(preparedEntries_.size());
@@ -47,7 +50,7 @@ bool HexBoardCanvas::prepareChangedTiles() {
     unversioned.localReserveHX = lastCacheSignature_->localReserveHX;
     // With no version moved, the full check below also sees tiles that came into view by being read.
     if (!(unversioned == *lastCacheSignature_) || signature == *lastCacheSignature_) return false;
-    const auto changed = viewModel_.tilesChangedSince(lastCacheSignature_->stateVersion);
+    const auto changed = viewModel_.tilesChangedSince(lastCacheSignature_->stateVersion, unreportedTileWrites_);
     if (!changed) return false;
     if (!lastContextKey_ || !(makePreparedBoardContextKey(viewModel_) == *lastContextKey_)) return false;
     if (!refreshPreparedEntries(viewModel_, preparedEntries_, entryIndex_, *changed)) return false;

@@ -47,6 +47,7 @@ private:
     std::vector<PreparedHexRenderEntry> preparedEntries_;
     std::optional<PreparedCacheSignature> lastCacheSignature_;
     std::optional<PreparedBoardContextKey> lastContextKey_;
+    std::uint64_t unreportedTileWrites_ = 0;
     // Each entry's place by hex.
     std::unordered_map<HexCoordinate, std::size_t> entryIndex_;
     std::int64_t rebuildCount_ = 0;
