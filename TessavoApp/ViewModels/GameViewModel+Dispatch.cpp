@@ -18,8 +18,23 @@ Q_LOGGING_CATEGORY(dispatchLog, "tessavo.dispatch", QtInfoMsg)
 
 } // namespace
 
+// While a command runs; the outermost one tells that the burst of signals is over.
+class SettlingChanges {
+public:
+    explicit SettlingChanges(GameViewModel& viewModel) : viewModel_(viewModel) { ++viewModel_.settlingDepth_; }
+    ~SettlingChanges() {
+        if (--viewModel_.settlingDepth_ == 0) emit viewModel_.changesSettled();
+    }
+    SettlingChanges(const SettlingChanges&) = delete;
+    SettlingChanges& operator=(const SettlingChanges&) = delete;
+
+private:
+    GameViewModel& viewModel_;
+};
+
 std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
     const GameAction& action, const std::optional<std::string>& successBanner) {
+    const SettlingChanges settling(*this);
     std::optional<GameCommandEnvelope> envelope;
     try {
         envelope = actionDispatcher_.dispatch(action, *engine_, GameWorldEngine::localPlayerID,
@@ -50,6 +65,12 @@ std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
 void GameViewModel::onWorldChanged(const WorldChange& change) {
     // The engine reports each command, turn and reset (its observer is installed at start); start-up reports
     // everything itself.
+    ++worldReports_;
+    pendingReported_ = true;
+    if (change.allTiles || change.diplomacy || change.playersBeyondReserves)
+        pendingWhole_ = true;
+    else
+        pendingTiles_.insert(pendingTiles_.end(), change.changedCoordinates.begin(), change.changedCoordinates.end());
     if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
     if (change.progress) {
         emit bookmarksChanged();
@@ -63,6 +84,7 @@ void GameViewModel::performEngineAction(const GameAction& action, const std::str
         feedback().perform(FeedbackCue::triggerCombatDefeat);
         feedback().perform(FeedbackCue::playDefeat);
     };
+    const SettlingChanges settling(*this);
     if (!action.is<GameAction::ProcessTurn>() && !action.is<GameAction::ProcessHourlyTurn>()) {
         if (!dispatchOptimisticAction(action, successBanner)) refused();
         return;

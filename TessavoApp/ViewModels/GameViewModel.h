@@ -77,6 +77,7 @@ class MapCameraHUDState;
 class MapGeographyClassifier;
 class MultiplayerSync;
 class WorldSaver;
+class SettlingChanges;
 class OnboardingUIState;
 class SettingsStore;
 class StrideLocationManager;
@@ -421,6 +422,24 @@ public:
     std::int64_t stateVersion() const { return stateVersion_; }
     // Adds 1 to stateVersion: the board and the screens redraw.
     void bumpStateVersion();
+    // The hexes the engine reported written since `version` (each at most once), when every bump since came
+    // with the engine's report, none of it replaced the map, moved a diplomatic relation or changed a player
+    // beyond the reserves, and the engine's count of unreported tile writes is still the caller's
+    // (`GameWorldEngine::unreportedTileWrites` read when it last looked at the tiles); none otherwise.
+    std::optional<std::vector<HexCoordinate>> tilesChangedSince(std::int64_t version,
+                                                                std::uint64_t unreportedTileWrites) const;
+    // True while a command runs: its signals come in a burst, and a screen that redraws on each may wait
+    // for `changesSettled` to redraw once.
+    bool isSettlingChanges() const { return settlingDepth_ > 0; }
+    // Moves whenever the world may have changed: a bump, a change the engine reported, or a tile written
+    // outside a command. What is worked out from the world's tiles holds while it stays.
+    struct WorldRevision {
+        std::int64_t stateVersion = 0;
+        std::uint64_t reports = 0;
+        std::uint64_t unreportedTileWrites = 0;
+        bool operator==(const WorldRevision&) const = default;
+    };
+    WorldRevision worldRevision() const;
     bool isAutoClaimUnderfootEnabled() const { return isAutoClaimUnderfootEnabled_; }
     void setIsAutoClaimUnderfootEnabled(bool value);
     bool isCameraFollowingStride() const { return isCameraFollowingStride_; }
@@ -1039,6 +1058,8 @@ signals:
     void onboardingChanged();
     // After every command, turn, restore or reset: what changed in the engine's world.
     void worldChanged(const tessavo::WorldChange& change);
+    // A command's burst of signals is over.
+    void changesSettled();
 
 private:
     // ---- Start-up (GameViewModel.cpp) ----
@@ -1253,6 +1274,20 @@ private:
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;
+    // The tiles reported per bump of stateVersion, for those bumps after `tileFeedFrom_`; what was reported
+    // since the last bump waits in `pendingTiles_`.
+    struct TileFeedEntry {
+        std::int64_t version = 0;
+        std::vector<HexCoordinate> hexes;
+    };
+    std::vector<TileFeedEntry> tileFeed_;
+    std::int64_t tileFeedFrom_ = 0;
+    std::vector<HexCoordinate> pendingTiles_;
+    bool pendingReported_ = false;
+    bool pendingWhole_ = false;
+    int settlingDepth_ = 0;
+    std::uint64_t worldReports_ = 0;
+    friend class SettlingChanges;
     bool isAutoClaimUnderfootEnabled_ = true;
     bool isCameraFollowingStride_ = true;
     std::string multiplayerStatus_ = "Connecting...";

@@ -484,6 +484,8 @@ public:
     // inside a ChangeScope is told once, when the outermost scope ends. The observer must not throw, and
     // must not call back into the engine's writes.
     void setWorldChangeObserver(WorldChangeObserver observer) { worldChangeObserver_ = std::move(observer); }
+    // Grows with every tile write the observer is not told of (made outside any command or scope).
+    std::uint64_t unreportedTileWrites() const { return tiles_.unrecordedWrites(); }
 
     // Folds everything the engine does while it lives into one report (scopes nest).
     class ChangeScope {

@@ -21,6 +21,24 @@ WorldState GameWorldEngine::copyWorldWithoutTiles() {
 
 // ---- Change feed ------------------------------------------------------------------------------------------
 
+namespace {
+
+// The players' records, the computer factions or the home base differ in more than the players' reserves.
+bool differBeyondReserves(const WorldState& was, const WorldState& is) {
+    if (was.aiFactions != is.aiFactions || was.hasPlacedHomeBase != is.hasPlacedHomeBase) return true;
+    if (was.players.size() != is.players.size()) return true;
+    for (auto before = was.players.begin(), after = is.players.begin(); before != was.players.end(); ++before, ++after) {
+        if (before->first != after->first) return true;
+        if (before->second == after->second) continue;
+        PlayerState sameReserve = after->second;
+        sameReserve.hxBalance = before->second.hxBalance;
+        if (!(sameReserve == before->second)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void GameWorldEngine::openChangeScope() {
     if (changeScopeDepth_++ > 0 || !worldChangeObserver_) return;
     ChangeBase base;
@@ -48,6 +66,7 @@ void GameWorldEngine::closeChangeScope() {
     if (!change.allTiles) change.changedCoordinates = std::move(tiles.coordinates);
     change.players = was.players != is.players || was.aiFactions != is.aiFactions ||
                      was.hasPlacedHomeBase != is.hasPlacedHomeBase;
+    if (change.players) change.playersBeyondReserves = differBeyondReserves(was, is);
     change.resources = was.playerResources != is.playerResources;
     change.diplomacy = was.diplomaticRelations != is.diplomaticRelations ||
                        was.pairwiseDiplomaticRelations != is.pairwiseDiplomaticRelations;

@@ -253,6 +253,7 @@ void TileStore::forgetReleasedSegments() {
 }
 
 void TileStore::noteWrite(const HexCoordinate& coordinate, const HexTile* previous) {
+    if (!changesOpen_) ++unrecordedWrites_;
     if (changesOpen_ && changed_.insert(coordinate).second) changes_.coordinates.push_back(coordinate);
     forgetReleasedSegments();
     auto& segments = journal_->segments;
@@ -263,6 +264,7 @@ void TileStore::noteWrite(const HexCoordinate& coordinate, const HexTile* previo
 }
 
 void TileStore::noteWholeMap() {
+    if (!changesOpen_) ++unrecordedWrites_;
     if (changesOpen_) changes_.wholeMap = true;
     forgetReleasedSegments();
     auto& segments = journal_->segments;
@@ -291,6 +293,7 @@ bool TileStore::holds(const MarkHandle& mark) const {
 
 void TileStore::rollBack(const MarkHandle& mark) {
     if (!holds(mark)) throw std::logic_error("the tile journal no longer holds this mark");
+    if (!changesOpen_) ++unrecordedWrites_;
     auto& segments = journal_->segments;
     bool replacedWhole = false;
     while (!segments.empty() && segments.back().id >= mark->segment_) {

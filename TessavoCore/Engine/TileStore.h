@@ -143,6 +143,9 @@ public:
     // Closes the record and returns what it held; an empty value when none was open.
     Changes closeChanges();
     bool changesOpen() const { return changesOpen_; }
+    // Writes made while no record was open (a rollback counts as one): whoever follows the records can tell
+    // that something changed that no record holds.
+    std::uint64_t unrecordedWrites() const { return unrecordedWrites_; }
 
 private:
     void unindex(const HexCoordinate& key, const HexTile& tile);
@@ -182,6 +185,7 @@ private:
     std::unordered_map<std::string, NeighbourRead> neighbourReads_;
     std::shared_ptr<Journal> journal_;
     bool changesOpen_ = false;
+    std::uint64_t unrecordedWrites_ = 0;
     Changes changes_;
     std::unordered_set<HexCoordinate> changed_;
 };

@@ -15,6 +15,9 @@ struct WorldChange {
     bool allTiles = false;
     // Player records and computer factions: reserves, colours, walks, home bases.
     bool players = false;
+    // Of the players' records something beyond their reserves changed (colours, walks, discoveries...), or a
+    // computer faction or the home base did: what a change of reserves alone leaves as it was may differ.
+    bool playersBeyondReserves = false;
     bool resources = false;
     bool diplomacy = false;
     // Trade routes, tile trade offers, troop loans.
@@ -33,13 +36,13 @@ struct WorldChange {
 
     static WorldChange everything() {
         WorldChange change;
-        change.allTiles = change.players = change.resources = change.diplomacy = change.trade = change.progress =
+        change.allTiles = change.players = change.playersBeyondReserves = change.resources = change.diplomacy = change.trade = change.progress =
             change.raiders = change.turnClock = true;
         return change;
     }
     static WorldChange playersOnly() {
         WorldChange change;
-        change.players = true;
+        change.players = change.playersBeyondReserves = true;
         return change;
     }
 

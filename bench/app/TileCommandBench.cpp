@@ -1,14 +1,17 @@
 // The GUI thread's time for the commonest commands in the real main window over a saved 20k-tile world:
 // stacking one HX on an own tile, and a hold-to-pour run, each with what follows on the GUI thread (the
 // world saved, the view model's signals delivered, the presenters and the QML bound to them refreshed: the
-// events posted by the command processed until none is left). Drawing the next frame is the map's own budget
-// and is not counted.
+// events posted by the command processed until none is left). Drawing the next frame is the map's own budget:
+// when the window's frame falls into that time it is counted too, and told apart (`frameMs`, and the rest in
+// `withoutFrameMs`).
 //
 // Run on two cores: `taskset -c 4,5 build/ci/bench/TileCommandBench`.
 
 #include "MainWindowBench.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +35,36 @@ void processUntilIdle() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
+
+// The GUI thread's time in the window's frames (polish, the map's frame, sync and render), each delivered
+// through this filter while it watches.
+class FrameClock : public QObject {
+public:
+    explicit FrameClock(QQuickWindow* window) : window_(window) {
+        if (window_) window_->installEventFilter(this);
+    }
+    ~FrameClock() override {
+        if (window_) window_->removeEventFilter(this);
+    }
+    double seconds() const { return double(nanoseconds_) / 1e9; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest || inFrame_) return false;
+        inFrame_ = true;
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::sendEvent(watched, event);
+        nanoseconds_ += timer.nsecsElapsed();
+        inFrame_ = false;
+        return true;
+    }
+
+private:
+    QPointer<QQuickWindow> window_;
+    bool inFrame_ = false;
+    qint64 nanoseconds_ = 0;
+};
 
 // Untimed upkeep between commands: a full reserve, and the tile brought back to 1 HX once it is full.
 struct OwnTiles {
@@ -79,7 +112,9 @@ void BM_StackCommand(benchmark::State& state) {
     GameViewModel& viewModel = *session.window.viewModel;
     OwnTiles own{viewModel};
     double commandNs = 0;
+    double totalSeconds = 0;
     std::int64_t applied = 0;
+    FrameClock frames(session.window.window);
     for (auto _ : state) {
         own.fillReserve();
         const HexCoordinate at = own.nextTileWithRoom();
@@ -89,7 +124,9 @@ void BM_StackCommand(benchmark::State& state) {
         commandNs += double(timer.nsecsElapsed());
         processUntilIdle();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        totalSeconds += double(timer.nsecsElapsed()) / 1e9;
     }
+    const double frameSeconds = frames.seconds();
     double snapshotNs = 0;
     double saveNs = 0;
     for (int i = 0; i < 10; ++i) {
@@ -107,6 +144,8 @@ void BM_StackCommand(benchmark::State& state) {
     state.counters["snapshotMs"] = snapshotNs / 1e6 / 10;
     state.counters["saveMs"] = saveNs / 1e6 / 10;
     state.counters["commandMs"] = commandNs / 1e6 / double(state.iterations());
+    state.counters["frameMs"] = frameSeconds * 1000 / double(state.iterations());
+    state.counters["withoutFrameMs"] = (totalSeconds - frameSeconds) * 1000 / double(state.iterations());
     state.counters["applied"] = double(applied);
     state.counters["tiles"] = double(viewModel.engine().tiles().size());
 }
@@ -125,6 +164,8 @@ void BM_HoldToPourFiftySteps(benchmark::State& state) {
     OwnTiles own{viewModel};
     constexpr int steps = 50;
     double totalSeconds = 0;
+    double frameSeconds = 0;
+    FrameClock frames(session.window.window);
     for (auto _ : state) {
         double seconds = 0;
         int poured = 0;
@@ -139,9 +180,11 @@ void BM_HoldToPourFiftySteps(benchmark::State& state) {
             while (poured < steps && room()) {
                 QElapsedTimer timer;
                 timer.start();
+                const double framesBefore = frames.seconds();
                 session.game.scheduler->advance(delay);
                 processUntilIdle();
                 seconds += double(timer.nsecsElapsed()) / 1e9;
+                frameSeconds += frames.seconds() - framesBefore;
                 delay = GameViewModel::holdPourIntervalSeconds;
                 ++poured;
             }
@@ -152,8 +195,11 @@ void BM_HoldToPourFiftySteps(benchmark::State& state) {
         totalSeconds += seconds;
     }
     const double perRun = totalSeconds / double(state.iterations());
+    const double framesPerRun = frameSeconds / double(state.iterations());
     state.counters["stepMs"] = perRun * 1000 / steps;
     state.counters["corePercent"] = 100 * perRun / (steps * GameViewModel::holdPourIntervalSeconds);
+    state.counters["withoutFramesCorePercent"] =
+        100 * (perRun - framesPerRun) / (steps * GameViewModel::holdPourIntervalSeconds);
 }
 BENCHMARK(BM_HoldToPourFiftySteps)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,9 @@ inline void PrintTo(const WorldChange& change, std::ostream* os) {
     *os << "tiles[";
     for (const auto& c : change.changedCoordinates) *os << c.description() << " ";
     *os << "]";
-    for (const auto& [flag, name] : {std::pair{change.players, "players"}, {change.resources, "resources"},
+    for (const auto& [flag, name] : {std::pair{change.players, "players"},
+                                     {change.playersBeyondReserves, "playersBeyondReserves"},
+                                     {change.resources, "resources"},
                                      {change.diplomacy, "diplomacy"}, {change.trade, "trade"},
                                      {change.progress, "progress"}, {change.raiders, "raiders"},
                                      {change.turnClock, "turnClock"}})
@@ -130,7 +132,7 @@ TEST(GameWorldEngineChangeFeed, ReportsEachOperationOnceWithWhatItChanged) {
          {change({home}, [](WorldChange& c) { c.players = c.progress = true; })}},
         {"a war: relations, karma and the log, no tile",
          [](FeedWorld& w) { w.engine.dispatch(A::DeclareWar{"a", "b"}); },
-         {change({}, [](WorldChange& c) { c.players = c.diplomacy = c.progress = true; })}},
+         {change({}, [](WorldChange& c) { c.players = c.playersBeyondReserves = c.diplomacy = c.progress = true; })}},
         {"a restore replaces the tiles as a whole",
          [](FeedWorld& w) { w.engine.restore(w.engine.exportSnapshot(0, 0)); },
          {change({}, [](WorldChange& c) { c.allTiles = true; })}},

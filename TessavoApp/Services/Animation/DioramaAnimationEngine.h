@@ -145,7 +145,9 @@ public:
     // Adopts a board without animating it and clears every running effect.
     void resetBaseline(const TileMap& tiles);
     // Animates what changed since the previous board: claims, captures, abandonment, structures, HX changes.
-    void syncBoardState(const TileMap& tiles);
+    // `written`, when given, holds every hex written since the previous board (more do no harm): only those
+    // are compared.
+    void syncBoardState(const TileMap& tiles, const std::vector<HexCoordinate>* written = nullptr);
 
 private:
     friend struct DioramaAnimationEngineTestAccess;

@@ -69,7 +69,7 @@ void DioramaAnimationEngine::resetBaseline(const TileMap& tiles) {
     pauseActiveLoop();
 }
 
-void DioramaAnimationEngine::syncBoardState(const TileMap& tiles) {
+void DioramaAnimationEngine::syncBoardState(const TileMap& tiles, const std::vector<HexCoordinate>* written) {
     if (tiles.empty()) {
         resetBaseline(tiles);
         return;
@@ -94,12 +94,12 @@ void DioramaAnimationEngine::syncBoardState(const TileMap& tiles) {
     std::vector<Change> changes;
     std::size_t ownerChanges = 0;
     std::size_t stillKnown = 0;
-    for (const auto& [coordinate, tile] : tiles) {
+    const auto compare = [&](const HexCoordinate& coordinate, const HexTile& tile) {
         const auto known = lastKnownTiles_.find(coordinate);
         if (known == lastKnownTiles_.end()) {
             if (ownerOf(tile)) ++ownerChanges;
             changes.push_back({&coordinate, &tile, nullptr});
-            continue;
+            return;
         }
         ++stillKnown;
         const auto& before = known->second;
@@ -108,6 +108,18 @@ void DioramaAnimationEngine::syncBoardState(const TileMap& tiles) {
         if (!ownerSame || before.hx != tile.hx || before.improvement != tile.improvement ||
             before.structureTier != tile.structureTier || before.isHomeBase != tile.isHomeBase)
             changes.push_back({&coordinate, &tile, &before});
+    };
+    // The written hexes the board no longer has.
+    std::vector<HexCoordinate> gone;
+    if (written) {
+        for (const auto& coordinate : *written) {
+            if (const auto now = tiles.find(coordinate); now != tiles.end())
+                compare(now->first, now->second);
+            else if (lastKnownTiles_.count(coordinate))
+                gone.push_back(coordinate);
+        }
+    } else {
+        for (const auto& [coordinate, tile] : tiles) compare(coordinate, tile);
     }
     if (ownerChanges > bulkOwnerChangeLimit) {
         resetBaseline(tiles);
@@ -198,7 +210,9 @@ void DioramaAnimationEngine::syncBoardState(const TileMap& tiles) {
     }
 
     // The baseline becomes the new board: drop the hexes it no longer has, then store what changed.
-    if (stillKnown != lastKnownTiles_.size())
+    if (written)
+        for (const auto& coordinate : gone) lastKnownTiles_.erase(coordinate);
+    else if (stillKnown != lastKnownTiles_.size())
         std::erase_if(lastKnownTiles_, [&](const auto& entry) { return tiles.count(entry.first) == 0; });
     for (const auto& change : changes) lastKnownTiles_.insert_or_assign(*change.coordinate, baselineOf(*change.now));
 

@@ -20,16 +20,18 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
         disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
+    moveCount_.reset();
+    settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::selectedCoordinateChanged,
                             &GameViewModel::selectionContextChanged, &GameViewModel::stateVersionChanged,
                             &GameViewModel::localPlayerChanged, &GameViewModel::candidateHomeTilePreviewChanged,
                             &GameViewModel::isAutoClaimUnderfootEnabledChanged,
                             &GameViewModel::isCameraFollowingStrideChanged}) {
-            connect(viewModel, signal, this, &BottomDockPresenter::changed);
+            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
-        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
-                &BottomDockPresenter::changed);
+        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, &settled_,
+                &PresenterRefresh::request);
     }
     emit viewModelChanged();
     emit changed();
@@ -53,7 +55,12 @@ bool BottomDockPresenter::showsNextButton() const {
 }
 
 qint64 BottomDockPresenter::nextMoveCount() const {
-    return viewModel_ ? static_cast<qint64>(viewModel_->availableTacticalMoves().size()) : 0;
+    if (!viewModel_) return 0;
+    const auto revision = viewModel_->worldRevision();
+    const bool placing = viewModel_->isPlacingHomeBase();
+    if (!moveCount_ || !(moveCount_->revision == revision) || moveCount_->isPlacingHomeBase != placing)
+        moveCount_ = MoveCount{revision, placing, static_cast<qint64>(viewModel_->availableTacticalMoves().size())};
+    return moveCount_->count;
 }
 
 QString BottomDockPresenter::nextButtonText() const { return qstr(hud::nextMoveButtonText(nextMoveCount())); }

@@ -6,7 +6,12 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+#include <utility>
+
+#include "ViewModels/GameViewModel.h"
 #include "Views/HUD/BottomDockRules.h"
+#include "Views/PresenterRefresh.h"
 
 namespace tessavo {
 
@@ -101,6 +106,14 @@ signals:
 
 private:
     QPointer<GameViewModel> viewModel_;
+    // The suggested moves, counted once per state of the world (the button reads the count three times).
+    struct MoveCount {
+        GameViewModel::WorldRevision revision;
+        bool isPlacingHomeBase = false;
+        qint64 count = 0;
+    };
+    mutable std::optional<MoveCount> moveCount_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 
 } // namespace tessavo

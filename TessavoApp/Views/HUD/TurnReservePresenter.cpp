@@ -18,18 +18,50 @@ void TurnReservePresenter::setViewModel(GameViewModel* viewModel) {
     }
     refreshTimer_.reset();
     viewModel_ = viewModel;
+    totals_.reset();
+    told_.reset();
+    settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged}) {
-            connect(viewModel, signal, this, &TurnReservePresenter::changed);
+            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
-        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
-                &TurnReservePresenter::changed);
-        // The countdown and the ring move with the clock, not with the world.
-        refreshTimer_ = viewModel->environment().scheduler->makeTimer([this] { emit changed(); });
+        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, &settled_,
+                &PresenterRefresh::request);
+        // The countdown and the ring move with the clock, not with the world; the pill is redrawn every tick.
+        refreshTimer_ = viewModel->environment().scheduler->makeTimer([this] {
+            told_ = read();
+            emit changed();
+        });
         refreshTimer_->start(refreshIntervalSeconds, true);
     }
     emit viewModelChanged();
     emit changed();
+}
+
+void TurnReservePresenter::refresh() {
+    Shown now = read();
+    if (told_ == now) return;
+    told_ = std::move(now);
+    emit changed();
+}
+
+const TurnReservePresenter::Totals& TurnReservePresenter::totals() const {
+    const GameViewModel::WorldRevision revision = viewModel_->worldRevision();
+    if (!totals_ || totals_->first != revision) {
+        auto& engine = viewModel_->engine();
+        const std::string local = GameWorldEngine::localPlayerID;
+        totals_.emplace(revision, Totals{engine.maxReserveHXCapacity(local), engine.perMinuteHXRate(local),
+                                         engine.turnHXIncome(local)});
+    }
+    return totals_->second;
+}
+
+TurnReservePresenter::Shown TurnReservePresenter::read() const {
+    Shown shown;
+    shown.pill = hud::reservePillState(inputs());
+    shown.isQuickPourActive = isQuickPourActive();
+    shown.reserve = viewModel_ ? viewModel_->localPlayer().hxBalance : 0;
+    return shown;
 }
 
 hud::ReservePillInputs TurnReservePresenter::inputs() const {
@@ -40,10 +72,11 @@ hud::ReservePillInputs TurnReservePresenter::inputs() const {
     in.now = viewModel_->now();
     in.lastTurnTimestamp = engine.lastTurnTimestamp();
     in.reserve = viewModel_->localPlayer().hxBalance;
-    in.capacity = engine.maxReserveHXCapacity(local);
-    in.perMinuteRate = engine.perMinuteHXRate(local);
+    const Totals& totals = this->totals();
+    in.capacity = totals.capacity;
+    in.perMinuteRate = totals.perMinuteRate;
     in.passiveYieldMultiplier = engine.passiveYieldMultiplier(local);
-    in.turnIncome = engine.turnHXIncome(local);
+    in.turnIncome = totals.turnIncome;
     in.isQuickPourActive = isQuickPourActive();
     return in;
 }

@@ -5,13 +5,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "ViewModels/GameViewModel.h"
 #include "Views/HUD/HUDRules.h"
+#include "Views/PresenterRefresh.h"
 
 namespace tessavo {
 
-class GameViewModel;
 class Timer;
 
 // The turn reserve pill of the command bar and the quick-pour pill of the banner lane: the reserve, the
@@ -66,7 +69,29 @@ signals:
     void changed();
 
 private:
+    // What the properties read, taken together so that one comparison tells whether anything shown moved.
+    struct Shown {
+        hud::ReservePillState pill;
+        bool isQuickPourActive = false;
+        std::int64_t reserve = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    // The totals of the territory the pill reads, walked once per state of the world rather than once
+    // per property read.
+    struct Totals {
+        std::int64_t capacity = 0;
+        double perMinuteRate = 0;
+        std::int64_t turnIncome = 0;
+    };
+    const Totals& totals() const;
     hud::ReservePillInputs inputs() const;
+    Shown read() const;
+    // Tells the screen when something it shows differs from what it was last told.
+    void refresh();
+
+    mutable std::optional<std::pair<GameViewModel::WorldRevision, Totals>> totals_;
+    std::optional<Shown> told_;
+    PresenterRefresh settled_{[this] { refresh(); }, this};
 
     QPointer<GameViewModel> viewModel_;
     std::unique_ptr<Timer> refreshTimer_;

@@ -23,6 +23,9 @@ public:
     bool hasActiveTweens() const override { return engine_.hasActiveTweens(); }
     void resetBaseline(const TileStore::Map& tiles) override { engine_.resetBaseline(tiles); }
     void syncBoardState(const TileStore::Map& tiles) override { engine_.syncBoardState(tiles); }
+    void syncBoardTiles(const TileStore::Map& tiles, const std::vector<HexCoordinate>& written) override {
+        engine_.syncBoardState(tiles, &written);
+    }
     void setCommandHoverCoordinate(const std::optional<HexCoordinate>& coordinate) override {
         engine_.setCommandHoverCoordinate(coordinate);
     }

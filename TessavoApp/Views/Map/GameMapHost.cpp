@@ -82,6 +82,10 @@ std::optional<HexCoordinate> GameMapHost::activeRangedTargetingSource() const {
 std::optional<HexCoordinate> GameMapHost::activeDragSourceHex() const { return viewModel_->activeDragSourceHex(); }
 bool GameMapHost::isPlacingHomeBase() const { return viewModel_->isPlacingHomeBase(); }
 std::int64_t GameMapHost::stateVersion() const { return viewModel_->stateVersion(); }
+std::optional<std::vector<HexCoordinate>> GameMapHost::tilesChangedSince(std::int64_t version,
+                                                                        std::uint64_t unreportedTileWrites) const {
+    return viewModel_->tilesChangedSince(version, unreportedTileWrites);
+}
 bool GameMapHost::isLocalPlayerStrideWalking() const { return viewModel_->localPlayer().activeStride.has_value(); }
 HexCoordinate GameMapHost::localHomeBaseCoordinate() const { return viewModel_->localPlayer().homeBaseCoordinate; }
 HexTile GameMapHost::tileAt(const HexCoordinate& coordinate) { return viewModel_->engine().tile(coordinate); }

@@ -48,6 +48,8 @@ public:
     std::optional<HexCoordinate> activeDragSourceHex() const override;
     bool isPlacingHomeBase() const override;
     std::int64_t stateVersion() const override;
+    std::optional<std::vector<HexCoordinate>> tilesChangedSince(std::int64_t version,
+                                                                std::uint64_t unreportedTileWrites) const override;
     bool isLocalPlayerStrideWalking() const override;
     HexCoordinate localHomeBaseCoordinate() const override;
     HexTile tileAt(const HexCoordinate& coordinate) override;

@@ -23,13 +23,40 @@ HexBoardCanvas::HexBoardCanvas(MapCoordinatorHost& viewModel, HexBoardDecoration
     : viewModel_(viewModel), decorations_(decorations) {}
 
 void HexBoardCanvas::prepare(bool force) {
+    if (!force && lastCacheSignature_ && prepareChangedTiles()) return;
     std::vector<HexTile> visible = viewModel_.visibleTiles();
+    // The tiles the world made on reading them so far are on this board; those made later are not.
+    const std::uint64_t unreported = viewModel_.engine().unreportedTileWrites();
     PreparedCacheSignature signature = makePreparedCacheSignature(viewModel_, visible.size());
     if (!force && lastCacheSignature_ && *lastCacheSignature_ == signature) return;
     // The signature is stored first, then the entries are built.
     lastCacheSignature_ = std::move(signature);
+    lastContextKey_ = makePreparedBoardContextKey(viewModel_);
+    unreportedTileWrites_ = unreported;
     preparedEntries_ = buildPreparedEntries(viewModel_, visible);
+    entryIndex_.clear();
+    entryIndex_.reserve(preparedEntries_.size());
+    for (std::size_t i = 0; i < preparedEntries_.size(); ++i) entryIndex_.emplace(preparedEntries_[i].tile.coordinate, i);
     ++rebuildCount_;
+}
+
+bool HexBoardCanvas::prepareChangedTiles() {
+    // Only the state version (and with it the reserve) may have moved, by changes of tiles the view model
+    // can name; all else the entries read is as it was.
+    PreparedCacheSignature signature =
+        makePreparedCacheSignature(viewModel_, std::size_t(lastCacheSignature_->tileCount));
+    PreparedCacheSignature unversioned = signature;
+    unversioned.stateVersion = lastCacheSignature_->stateVersion;
+    unversioned.localReserveHX = lastCacheSignature_->localReserveHX;
+    // With no version moved, the full check below also sees tiles that came into view by being read.
+    if (!(unversioned == *lastCacheSignature_) || signature == *lastCacheSignature_) return false;
+    const auto changed = viewModel_.tilesChangedSince(lastCacheSignature_->stateVersion, unreportedTileWrites_);
+    if (!changed) return false;
+    if (!lastContextKey_ || !(makePreparedBoardContextKey(viewModel_) == *lastContextKey_)) return false;
+    if (!refreshPreparedEntries(viewModel_, preparedEntries_, entryIndex_, *changed)) return false;
+    lastCacheSignature_ = std::move(signature);
+    ++partialRebuildCount_;
+    return true;
 }
 
 MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "Views/Map/MapBoardPainter.h"
@@ -32,15 +33,25 @@ public:
     HexBoardDecorations* decorations() const { return decorations_; }
     const std::vector<PreparedHexRenderEntry>& preparedEntries() const { return preparedEntries_; }
     const std::optional<PreparedCacheSignature>& lastCacheSignature() const { return lastCacheSignature_; }
-    // How often the entries were rebuilt.
+    // How often the entries were rebuilt as a whole, and how often only those near changed tiles.
     std::int64_t rebuildCount() const { return rebuildCount_; }
+    std::int64_t partialRebuildCount() const { return partialRebuildCount_; }
 
 private:
+    // Brings the entries up to date when only some tiles changed since the last build; false when a build
+    // is needed.
+    bool prepareChangedTiles();
+
     MapCoordinatorHost& viewModel_;
     HexBoardDecorations* decorations_ = nullptr;
     std::vector<PreparedHexRenderEntry> preparedEntries_;
     std::optional<PreparedCacheSignature> lastCacheSignature_;
+    std::optional<PreparedBoardContextKey> lastContextKey_;
+    std::uint64_t unreportedTileWrites_ = 0;
+    // Each entry's place by hex.
+    std::unordered_map<HexCoordinate, std::size_t> entryIndex_;
     std::int64_t rebuildCount_ = 0;
+    std::int64_t partialRebuildCount_ = 0;
     int bands_ = 0;
 };
 

@@ -109,6 +109,7 @@ void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) 
     animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
     lastSyncedPlacingHomeBase_ = host_.isPlacingHomeBase();
     lastSyncedBoardStateVersion_ = host_.stateVersion();
+    lastSyncedUnreportedTileWrites_ = host_.engine().unreportedTileWrites();
     if (!lastSyncedPlacingHomeBase_) animation.resetBaseline(host_.boardTiles());
     installFrameTick();
     handleCanvasWindowChange();
@@ -263,6 +264,7 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
     const bool placing = host_.isPlacingHomeBase();
     if (version == lastSyncedBoardStateVersion_ && placing == lastSyncedPlacingHomeBase_) return;
     const bool wasPlacing = lastSyncedPlacingHomeBase_;
+    const std::int64_t previousVersion = lastSyncedBoardStateVersion_;
     lastSyncedBoardStateVersion_ = version;
     lastSyncedPlacingHomeBase_ = placing;
 
@@ -273,6 +275,7 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
         return;
     }
     if (wasPlacing) {
+        lastSyncedUnreportedTileWrites_ = host_.engine().unreportedTileWrites();
         animation.resetBaseline(host_.boardTiles());
         lastProcessedCombatResolution_ = host_.lastCombatResolution();
         const HexCoordinate home = host_.localHomeBaseCoordinate();
@@ -280,7 +283,13 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
         animation.triggerFloatingYield(home, "🏰 Home Base!", "#F59E0B");
         return;
     }
-    animation.syncBoardState(host_.boardTiles());
+    // The engine's change feed names the hexes to compare when it can; else the whole board is.
+    const std::uint64_t unreported = host_.engine().unreportedTileWrites();
+    if (const auto written = host_.tilesChangedSince(previousVersion, lastSyncedUnreportedTileWrites_))
+        animation.syncBoardTiles(host_.boardTiles(), *written);
+    else
+        animation.syncBoardState(host_.boardTiles());
+    lastSyncedUnreportedTileWrites_ = unreported;
     const auto combat = host_.lastCombatResolution();
     if (!combat || combat == lastProcessedCombatResolution_) return;
     lastProcessedCombatResolution_ = combat;

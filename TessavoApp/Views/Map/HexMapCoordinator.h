@@ -150,6 +150,8 @@ private:
     std::int64_t lastAppliedResetNorthTrigger_ = -1;
     std::int64_t lastAppliedPitchToggleTrigger_ = -1;
     std::int64_t lastSyncedBoardStateVersion_ = -1;
+    // The engine's count of unreported tile writes when the animation last took the board.
+    std::uint64_t lastSyncedUnreportedTileWrites_ = 0;
     bool lastSyncedPlacingHomeBase_ = true;
     std::optional<CombatResolution> lastProcessedCombatResolution_;
     bool isSystemAsleepOrBackgrounded_ = false;

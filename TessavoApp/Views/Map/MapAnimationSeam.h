@@ -36,6 +36,10 @@ public:
     virtual void resetBaseline(const TileStore::Map& tiles) = 0;
     // Animates the differences from the known board.
     virtual void syncBoardState(const TileStore::Map& tiles) = 0;
+    // The same, comparing only the hexes written since the known board.
+    virtual void syncBoardTiles(const TileStore::Map& tiles, const std::vector<HexCoordinate>&) {
+        syncBoardState(tiles);
+    }
     virtual void setCommandHoverCoordinate(const std::optional<HexCoordinate>& coordinate) = 0;
     virtual void triggerStructureBuild(const HexCoordinate& at) = 0;
     virtual void triggerFloatingYield(const HexCoordinate& at, const std::string& text,

@@ -63,6 +63,11 @@ public:
     virtual std::optional<HexCoordinate> activeDragSourceHex() const = 0;
     virtual bool isPlacingHomeBase() const = 0;
     virtual std::int64_t stateVersion() const = 0;
+    // The hexes written since `version` when that is all that changed in the world's tiles (see the view
+    // model's); none when anything may have changed. A host without a change feed has none.
+    virtual std::optional<std::vector<HexCoordinate>> tilesChangedSince(std::int64_t, std::uint64_t) const {
+        return std::nullopt;
+    }
     // `localPlayer.activeStride` is set.
     virtual bool isLocalPlayerStrideWalking() const = 0;
     virtual HexCoordinate localHomeBaseCoordinate() const = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +15,7 @@
 #include "Models/FactionColorPreset.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
+#include "Models/Onboarding/PlaystyleMasteryState.h"
 #include "Models/TacticalWeapons.h"
 #include "Models/TileBookmark.h"
 #include "Views/Map/BadgeSpriteCache.h"
@@ -121,6 +125,33 @@ PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel,
 // One entry per visible tile, in the order given.
 std::vector<PreparedHexRenderEntry> buildPreparedEntries(MapCoordinatorHost& viewModel,
                                                          const std::vector<HexTile>& visibleTiles);
+
+// What the entries read of the world besides the tiles and what the signature holds. While it and the
+// signature (but for the state version and the reserve) stay the same, a change of some tiles changes only
+// the entries near them.
+struct PreparedBoardContextKey {
+    bool placing = false;
+    std::optional<HexCoordinate> activeSource;
+    bool selectionIsOwned = false;
+    bool selectionBordersTerritory = false;
+    std::optional<HexCoordinate> commandSource;
+    std::optional<RangedAttackKind> directKind;
+    std::set<HexCoordinate> directTargets;
+    std::uint64_t playerColoursDigest = 0;
+    std::optional<PlaystyleMasteryState> mastery;
+    std::map<std::string, DiplomaticRelation> relations;
+    std::map<std::string, DiplomaticRelation> pairwiseRelations;
+
+    bool operator==(const PreparedBoardContextKey&) const = default;
+};
+PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewModel);
+
+// Builds again, in place, the entries within two steps of the `changed` hexes (`index`: each entry's place
+// by hex), for a change of those tiles alone. False, leaving the entries as they were, when the change may
+// reach further: an owner changed, or a changed hex is not on the board.
+bool refreshPreparedEntries(MapCoordinatorHost& viewModel, std::vector<PreparedHexRenderEntry>& entries,
+                            const std::unordered_map<HexCoordinate, std::size_t>& index,
+                            const std::vector<HexCoordinate>& changed);
 
 // Digest of the bookmarks in the engine's sorted order (coordinate, name and tag); stable within one run.
 std::int64_t bookmarksDigest(const std::vector<TileBookmark>& sortedBookmarks);
