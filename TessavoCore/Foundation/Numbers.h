@@ -13,9 +13,10 @@ namespace tessavo {
 inline double roundedHalfAwayFromZero(double value) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 0x1p52)) return std::round(value);
-    // On the magnitude, so that the one comparison compiles without a branch.
-    const double truncated = static_cast<double>(static_cast<std::int64_t>(magnitude));
-    return std::copysign(truncated + static_cast<double>(magnitude - truncated >= 0.5), value);
+    // Adding 2^52 rounds the magnitude to the nearest integer, ties to even; a tie rounded down is moved up.
+    // Both steps are exact below 2^52, and none branches.
+    const double nearest = (magnitude + 0x1p52) - 0x1p52;
+    return std::copysign(nearest + static_cast<double>(nearest - magnitude == -0.5), value);
 }
 
 // Grid rounding: halves go away from zero (2.5 -> 3, -2.5 -> -3).
