@@ -7,8 +7,23 @@
 
 namespace tessavo {
 
+// Halves away from zero, as std::round, without the library call: every grid conversion rounds several times.
+// Below 2^52 in magnitude the truncation and the remainder are exact; larger values, infinities and NaN take
+// the library's path.
+inline double roundedHalfAwayFromZero(double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p52)) return std::round(value);
+    // Adding 2^52 rounds the magnitude to the nearest integer, ties to even; a tie rounded down is moved up.
+    // Both steps are exact below 2^52, and none branches.
+    const double nearest = (magnitude + 0x1p52) - 0x1p52;
+    return std::copysign(nearest + static_cast<double>(nearest - magnitude == -0.5), value);
+}
+
 // Grid rounding: halves go away from zero (2.5 -> 3, -2.5 -> -3).
-inline std::int64_t roundHalfAwayFromZero(double value) { return std::llround(value); }
+inline std::int64_t roundHalfAwayFromZero(double value) {
+    if (!(std::fabs(value) < 0x1p52)) return std::llround(value);
+    return static_cast<std::int64_t>(roundedHalfAwayFromZero(value));
+}
 
 // Floor division and its matching remainder (C++ '/' truncates toward zero). divisor must not be 0.
 constexpr std::int64_t floorDiv(std::int64_t dividend, std::int64_t divisor) {

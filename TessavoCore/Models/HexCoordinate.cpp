@@ -102,9 +102,9 @@ std::vector<HexCoordinate> HexCoordinate::line(const HexCoordinate& to) const {
 
 HexCoordinate HexCoordinate::axialRound(double fracQ, double fracR) {
     const double fracS = -fracQ - fracR;
-    double rq = std::round(fracQ);
-    double rr = std::round(fracR);
-    const double rs = std::round(fracS);
+    double rq = roundedHalfAwayFromZero(fracQ);
+    double rr = roundedHalfAwayFromZero(fracR);
+    const double rs = roundedHalfAwayFromZero(fracS);
     const double eq = std::fabs(rq - fracQ);
     const double er = std::fabs(rr - fracR);
     const double es = std::fabs(rs - fracS);

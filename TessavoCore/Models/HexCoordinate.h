@@ -2,6 +2,7 @@
 
 #include "Foundation/Json.h"
 #include "Foundation/LocationCoordinate.h"
+#include "Foundation/Numbers.h"
 #include "Models/HexGridScalePreset.h"
 
 #include <array>
@@ -70,7 +71,9 @@ struct HexCoordinate {
     static constexpr double metersPerDegreeLongitudeAtEquator = 111412.84;
 
     // Nearest multiple of a quarter degree, halves away from zero.
-    static double gridBandLatitude(double latitude);
+    static double gridBandLatitude(double latitude) {
+        return static_cast<double>(roundHalfAwayFromZero(latitude * 4.0)) * 0.25;
+    }
     // The hex of the grid anchored at `anchor` that contains `coordinate`.
     static HexCoordinate from(const LocationCoordinate2D& coordinate, const LocationCoordinate2D& anchor);
     // Elevation moves the point north, the horizontal offset east (both in metres).

@@ -93,10 +93,6 @@ std::vector<LocationCoordinate2D> wall(const HexCoordinate& hex, const LocationC
 
 } // namespace
 
-double HexCoordinate::gridBandLatitude(double latitude) {
-    return static_cast<double>(roundHalfAwayFromZero(latitude * 4.0)) * 0.25;
-}
-
 HexCoordinate HexCoordinate::from(const LocationCoordinate2D& coordinate, const LocationCoordinate2D& anchor) {
     return hexContaining(coordinate, anchor, activeRadius());
 }

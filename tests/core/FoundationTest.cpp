@@ -77,6 +77,14 @@ TEST(NumbersTest, RoundingAndFloorDivision) {
     struct Case { double in; std::int64_t out; };
     for (auto c : {Case{2.5, 3}, Case{-2.5, -3}, Case{-0.4, 0}, Case{0.49999999999999994, 0}, Case{1.5, 2}})
         EXPECT_EQ(roundHalfAwayFromZero(c.in), c.out) << c.in;
+    // The inline rounding against the library, across the edge of its fast range and on halves near it.
+    for (double v : {0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1e-300, -0.0, 4503599627370495.5,
+                     -4503599627370495.5, 0x1p52, -0x1p52, 0x1p52 + 1, 0x1p53 + 2, -0x1p62, 1e300}) {
+        EXPECT_EQ(roundedHalfAwayFromZero(v), std::round(v)) << v;
+        EXPECT_EQ(roundHalfAwayFromZero(v), std::llround(v)) << v;
+    }
+    EXPECT_TRUE(std::isnan(roundedHalfAwayFromZero(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(roundedHalfAwayFromZero(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
 
     struct Div { std::int64_t a, b, q, m; };
     for (auto c : {Div{7, 2, 3, 1}, Div{-7, 2, -4, 1}, Div{7, -2, -4, -1}, Div{-7, -2, 3, -1}, Div{-64, 64, -1, 0},

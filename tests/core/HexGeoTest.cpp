@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -164,6 +165,74 @@ TEST_F(HexGeoTest, SnapToGlobalGrid) {
         const auto snapped = HexCoordinate::snapToGlobalGrid(p);
         EXPECT_LE(planarMeters(p, snapped, band), 30.0 + 1e-6);
         EXPECT_EQ(snapped, HexCoordinate::from(p, {band, 0}).centerCoordinate({band, 0}, 0, 0));
+    }
+}
+
+// The conversion spelled out with the library's rounding and a cosine per point: the fast form must agree
+// bit for bit.
+HexCoordinate referenceCanonicalHex(const LatLon& p, double radius) {
+    const double band = static_cast<double>(std::llround(p.latitude * 4.0)) * 0.25;
+    const double lonScale = std::max(111412.84 * std::cos(band * std::numbers::pi / 180.0), 1.0);
+    const double x = p.longitude * lonScale;
+    const double y = (p.latitude - band) * kMetersPerDegreeLatitude;
+    const double fracQ = (x * 0.5773502691896257 - y / 3.0) / radius;
+    const double fracR = (y * 2.0 / 3.0) / radius;
+    const double fracS = -fracQ - fracR;
+    double rq = std::round(fracQ);
+    double rr = std::round(fracR);
+    const double rs = std::round(fracS);
+    const double eq = std::fabs(rq - fracQ);
+    const double er = std::fabs(rr - fracR);
+    const double es = std::fabs(rs - fracS);
+    if (eq > er && eq > es)
+        rq = -rr - rs;
+    else if (er > es)
+        rr = -rq - rs;
+    return {static_cast<std::int64_t>(rq), static_cast<std::int64_t>(rr)};
+}
+
+TEST_F(HexGeoTest, CanonicalConversionMatchesTheReferenceOnEdgePoints) {
+    const double radius = HexCoordinate::hexRadiusMeters();
+    std::vector<LatLon> points;
+    // Band boundaries (an eighth of a degree off a quarter) and the points a hair either side of them.
+    for (double boundary : {0.125, -0.125, 37.875, -37.875, 89.875, -89.875})
+        for (double latitude : {boundary, std::nextafter(boundary, 0.0), std::nextafter(boundary, 100.0),
+                                std::nextafter(boundary, -100.0)})
+            for (double longitude : {0.0, 13.7, -122.4194, 180.0, -180.0}) points.push_back({latitude, longitude});
+    // Poles, the antimeridian and the origin.
+    for (double latitude : {90.0, -90.0, 89.99, -89.99, 0.0, -0.0})
+        for (double longitude : {180.0, -180.0, std::nextafter(180.0, 0.0), std::nextafter(-180.0, 0.0), 0.0})
+            points.push_back({latitude, longitude});
+    // Exact corners and edge midpoints of hexes, where the cube rounding meets ties, in a few bands.
+    for (double band : {0.0, 37.75, -51.5, 85.0}) {
+        const double lonScale = std::max(111412.84 * std::cos(band * std::numbers::pi / 180.0), 1.0);
+        for (const auto& hex : {HexCoordinate{0, 0}, HexCoordinate{7, -3}, HexCoordinate{-120, 55}}) {
+            const auto centre = hex.centerCoordinate({band, 0}, 0, 0);
+            points.push_back(centre);
+            for (int i = 0; i < 6; ++i) {
+                const double theta = static_cast<double>(60 * i - 30) * std::numbers::pi / 180.0;
+                for (double distance : {radius, radius * 0.8660254037844386})
+                    points.push_back({centre.latitude + std::sin(theta) * distance / kMetersPerDegreeLatitude,
+                                      centre.longitude + std::cos(theta) * distance / lonScale});
+            }
+        }
+    }
+    // Fractions of exactly one half in axial terms: x and y on the half-hex lattice of the equator band.
+    for (int i = -4; i <= 4; ++i)
+        points.push_back({static_cast<double>(i) * 0.75 * radius / kMetersPerDegreeLatitude,
+                          static_cast<double>(i) * 0.8660254037844386 * radius / 111412.84});
+    SeededRandomSource random(20261216);
+    for (int i = 0; i < 20000; ++i) points.push_back({random.nextDouble(-90, 90), random.nextDouble(-180, 180)});
+
+    for (auto preset : allCases<HexGridScalePreset>()) {
+        HexCoordinate::activeScalePreset = preset;
+        const double r = HexCoordinate::hexRadiusMeters();
+        for (const auto& p : points) {
+            const LatLon band{HexCoordinate::gridBandLatitude(p.latitude), 0};
+            ASSERT_EQ(band.latitude, static_cast<double>(std::llround(p.latitude * 4.0)) * 0.25) << p.latitude;
+            ASSERT_EQ(HexCoordinate::from(p, band), referenceCanonicalHex(p, r))
+                << p.latitude << ", " << p.longitude << " " << id(preset);
+        }
     }
 }
 
