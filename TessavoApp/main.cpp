@@ -9,7 +9,7 @@
 
 #include <variant>
 
-#include "Platform/AppEntry.h"
+#include "AppEntry.h"
 #include "Platform/CommandLine.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"

@@ -1,5 +1,8 @@
-# Fails when a folder of the core includes a folder of a higher layer, or when Qt appears outside the backend
-# client. Run as a test: cmake -DROOT=<source folder> -P CheckLayers.cmake
+# Fails when a folder of the core includes a folder of a higher layer, when Qt appears outside the backend
+# client, or when a folder of the application includes a higher layer of the application.
+# Run as a test: cmake -DROOT=<source folder> -P CheckLayers.cmake
+# -DLIST_VIEW_CORE=ON also lists, without failing, where the views include the engine or the backend client
+# directly instead of reading the core through the view model.
 #
 # Layers, lowest first; a folder may include its own layer and those below. Foundation, Models and Services
 # make the world model library, Engine, AI and Dispatch the engine library, Backend the backend client.
@@ -70,6 +73,70 @@ foreach(entry IN LISTS entries)
     endif()
   endif()
 endforeach()
+
+# The application: the same rule over its own layers, each of which may also include all of the core. A
+# subfolder belongs to its top folder; files at the top (main.cpp) may include everything. The application and
+# the core both have a Services folder: an include means the core's only when the header is there and not in
+# the application.
+set(app_layers Platform Services ViewModels Views)
+list(FIND app_layers Views views_rank)
+set(view_core_reads "")
+
+function(check_app_file file rank)
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(RELATIVE_PATH shown "${ROOT}" "${file}")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "#[ \t]*include[ \t]*\"(([A-Za-z]+)/[^\"]*)\"")
+      continue()
+    endif()
+    set(path "${CMAKE_MATCH_1}")
+    set(folder "${CMAKE_MATCH_2}")
+    string(STRIP "${line}" line)
+    list(FIND app_layers "${folder}" target)
+    if(EXISTS "${ROOT}/TessavoCore/${path}" AND NOT EXISTS "${ROOT}/TessavoApp/${path}")
+      set(target -1)
+    endif()
+    if(target EQUAL -1)
+      if(LIST_VIEW_CORE AND rank EQUAL views_rank AND folder MATCHES "^(Engine|AI|Dispatch|Backend)$")
+        list(APPEND view_core_reads "${shown}: ${line}")
+      endif()
+    elseif(target GREATER rank)
+      list(APPEND violations "${shown}: ${line} reaches the higher layer ${folder}")
+    endif()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+  set(view_core_reads "${view_core_reads}" PARENT_SCOPE)
+endfunction()
+
+if(IS_DIRECTORY "${ROOT}/TessavoApp")
+  file(GLOB entries LIST_DIRECTORIES true "${ROOT}/TessavoApp/*")
+  foreach(entry IN LISTS entries)
+    if(NOT IS_DIRECTORY "${entry}")
+      continue()
+    endif()
+    get_filename_component(name "${entry}" NAME)
+    file(GLOB_RECURSE files "${entry}/*.h" "${entry}/*.cpp")
+    list(FIND app_layers "${name}" rank)
+    if(rank EQUAL -1)
+      # Folders without code (the desktop entry, resources) need no layer.
+      if(files)
+        list(APPEND violations "TessavoApp/${name} has no layer: add it to cmake/CheckLayers.cmake")
+      endif()
+      continue()
+    endif()
+    foreach(file IN LISTS files)
+      check_app_file("${file}" ${rank})
+    endforeach()
+  endforeach()
+endif()
+
+if(view_core_reads)
+  list(LENGTH view_core_reads count)
+  message(NOTICE "${count} include(s) of the engine or the backend client in the views:")
+  foreach(read IN LISTS view_core_reads)
+    message(NOTICE "  ${read}")
+  endforeach()
+endif()
 
 if(violations)
   foreach(violation IN LISTS violations)

@@ -5,8 +5,7 @@
 
 #include "Backend/SupabaseGameServiceClient.h"
 #include "ViewModels/GameFeedback.h"
-#include "Views/HUD/HUDRules.h"
-#include "Views/Hub/WorldHubRules.h"
+#include "ViewModels/PlayerPresence.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <QCollator>
@@ -56,11 +55,11 @@ std::vector<PlayerState> GameViewModel::dashboardPlayers() const {
 }
 
 std::int64_t GameViewModel::onlinePlayersCount() const {
-    return hud::onlinePlayersCount(*engine_, now(), syncBookkeeping_.lastPlayerPullDate);
+    return presence::onlinePlayersCount(*engine_, now(), syncBookkeeping_.lastPlayerPullDate);
 }
 
 bool GameViewModel::isPlayerOnline(const PlayerState& player, Date at) const {
-    return worldhub::isOnline(player.id == localID, player.lastSeenAt, at);
+    return player.id == localID || PlayerState::isSeenOnline(player.lastSeenAt, at);
 }
 
 DiplomaticRelation GameViewModel::diplomaticStanding(const std::string& factionID) const {

@@ -6,8 +6,8 @@
 #include "../BenchWorld.h"
 #include "OfflineEnvironment.h"
 
+#include "AppEntry.h"
 #include "Engine/GameWorldSnapshotText.h"
-#include "Platform/AppEntry.h"
 #include "Platform/ApplicationLifecycle.h"
 #include "Platform/DesktopSettingsStore.h"
 #include "Platform/GameServiceAuthProvider.h"

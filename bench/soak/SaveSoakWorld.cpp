@@ -4,8 +4,8 @@
 
 #include "../BenchWorld.h"
 
+#include "AppEntry.h"
 #include "Engine/GameWorldSnapshotText.h"
-#include "Platform/AppEntry.h"
 #include "Platform/DesktopSettingsStore.h"
 #include "ViewModels/GameViewModel.h"
 

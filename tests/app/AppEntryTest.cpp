@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/AppEntry.h"
+#include "AppEntry.h"
 #include "Services/AppAppearance.h"
 #include "Services/DesignSystem/TessavoPalette.h"
 

@@ -11,10 +11,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+#include "AppEntry.h"
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Foundation/Clock.h"
-#include "Platform/AppEntry.h"
 #include "Platform/ApplicationLifecycle.h"
 #include "Platform/DesktopSettingsStore.h"
 #include "Platform/GameServiceAuthProvider.h"

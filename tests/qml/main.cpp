@@ -7,8 +7,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
+#include "AppEntry.h"
 #include "Foundation/Clock.h"
-#include "Platform/AppEntry.h"
 #include "Platform/ApplicationLifecycle.h"
 #include "Platform/GameServiceAuthProvider.h"
 #include "Platform/LocationService.h"

@@ -1,7 +1,6 @@
 #include "Views/HUD/HUDRules.h"
 
 #include "Models/PlayerState.h"
-#include "Views/Hub/WorldHubRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +16,6 @@ constexpr double dragPillPointerLift = 56;
 constexpr double dragPillTopLimit = 85;
 // The dock's height, its padding and the pill's own half height keep it this far from the bottom edge.
 constexpr double dragPillBottomClearance = 17 + 12 + 72;
-
-constexpr double recentPlayerPullSeconds = 5;
 
 constexpr double turnSeconds = 60;
 
@@ -55,18 +52,6 @@ std::string declareWarMessage(const std::optional<std::string>& factionID, const
     return "Under civilized rules of engagement (TES-42), you must formally declare war before attacking neutral "
            "territory.";
 }
-
-std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date lastPlayerPullDate) {
-    const double sincePull = now.timeIntervalSince(lastPlayerPullDate);
-    const Date reference = sincePull < recentPlayerPullSeconds ? lastPlayerPullDate : now;
-    std::int64_t online = 0;
-    for (const auto& [id, player] : engine.players()) {
-        if (id == GameWorldEngine::localPlayerID || player.isAI || engine.isRaiderFaction(id)) continue;
-        if (worldhub::isOnline(false, player.lastSeenAt, reference)) ++online;
-    }
-    return online + 1;
-}
-
 
 std::string reserveRateText(double perMinuteRate) {
     const double tenths = std::round(perMinuteRate * 10) / 10;

@@ -5,6 +5,7 @@
 
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Date.h"
+#include "ViewModels/PlayerPresence.h"
 #include "ViewModels/ServerBootState.h"
 
 #include <QPointF>
@@ -26,9 +27,8 @@ QPointF dragPreviewCenter(double screenWidth, double screenHeight, QPointF point
 // The declare-war confirmation's message for the pending faction (none: the general one).
 std::string declareWarMessage(const std::optional<std::string>& factionID, const GameWorldEngine& engine);
 
-// The local player plus every human, non-raider player seen at most 180 seconds before the reference time
-// (the start of the latest player pull when it began less than 5 seconds ago, else now).
-std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date lastPlayerPullDate);
+// The view model owns the online rule; the screens read it from there.
+using presence::onlinePlayersCount;
 
 // ---- Launch splash ----
 

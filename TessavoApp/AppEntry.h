@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's start: it wires every layer of the application together, so it sits above them all.
+
 class QGuiApplication;
 class QQmlEngine;
 class QQmlApplicationEngine;

@@ -1,4 +1,4 @@
-#include "Platform/AppEntry.h"
+#include "AppEntry.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

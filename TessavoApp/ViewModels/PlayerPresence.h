@@ -1,0 +1,21 @@
+#pragma once
+
+// Who counts as online, for the view model and every screen that shows it.
+
+#include "Foundation/Date.h"
+
+#include <cstdint>
+
+namespace tessavo {
+
+class GameWorldEngine;
+
+namespace presence {
+
+// The local player plus every human, non-raider player seen at most 180 seconds before the reference time
+// (the start of the latest player pull when it began less than 5 seconds ago, else now).
+std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date lastPlayerPullDate);
+
+} // namespace presence
+
+} // namespace tessavo

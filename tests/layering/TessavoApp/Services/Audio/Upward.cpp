@@ -1,0 +1,3 @@
+#include "Platform/Upward.h"
+#include "Services/Theme.h"
+#include "ViewModels/GameViewModel.h"

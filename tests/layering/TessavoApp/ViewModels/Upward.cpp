@@ -1,0 +1,3 @@
+#include "Engine/GameWorldEngine.h"
+#include "ViewModels/GameViewModel.h"
+#include "Views/HUD/HUDRules.h"

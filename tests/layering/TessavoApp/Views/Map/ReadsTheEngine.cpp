@@ -1,0 +1,6 @@
+#include "Backend/Client.h"
+#include "Engine/GameWorldEngine.h"
+#include "Models/Tile.h"
+#include "Platform/Upward.h"
+#include "ViewModels/GameViewModel.h"
+#include "Views/Map/Host.h"

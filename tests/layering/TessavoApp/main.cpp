@@ -1,0 +1,2 @@
+#include "Platform/Upward.h"
+#include "Views/Map/Host.h"
