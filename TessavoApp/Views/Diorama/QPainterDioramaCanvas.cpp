@@ -1,4 +1,5 @@
 #include "Views/Diorama/QPainterDioramaCanvas.h"
+#include "Views/Map/BoardRaster.h"
 
 #include <QPainter>
 
@@ -27,16 +28,6 @@ bool allFinite(const QPointF* p, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(p[i].x()) || !std::isfinite(p[i].y())) return false;
     return true;
-}
-
-double signedArea(const QPointF* p, int n) {
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const QPointF& a = p[i];
-        const QPointF& b = p[(i + 1) % n];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum / 2;
 }
 
 // Closed outlines of one shape, one after another; `ends` holds where each stops. Filled together non-zero they

@@ -88,16 +88,6 @@ inline int nextTouched(const float* const* cells, int from, int last) {
     return from;
 }
 
-double signedArea(const QPointF* p, int n) {
-    double area = 0;
-    for (int i = 0; i < n; ++i) {
-        const QPointF& a = p[i];
-        const QPointF& b = p[(i + 1) % n];
-        area += a.x() * b.y() - b.x() * a.y();
-    }
-    return area / 2;
-}
-
 // The polygon with every edge moved `distance` along its outward normal, corners mitred; false when a corner
 // cannot be placed or the result turns inside out.
 bool offsetConvex(const QPointF* p, int n, double distance, QPointF* out) {

@@ -87,4 +87,15 @@ private:
     std::vector<int> fullFirst_, fullLast_;
 };
 
+// The polygon's area by the shoelace formula; its sign tells the winding (positive: clockwise on screen, y down).
+inline double signedArea(const QPointF* p, int n) {
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF& a = p[i];
+        const QPointF& b = p[(i + 1) % n];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return area / 2;
+}
+
 }  // namespace tessavo

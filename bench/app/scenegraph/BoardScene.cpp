@@ -1,4 +1,5 @@
 #include "BoardScene.h"
+#include "Views/Map/BoardRaster.h"
 
 #include <QMatrix4x4>
 #include <QPainter>
@@ -42,16 +43,6 @@ QColor transparent(const QColor& c) {
     QColor out = c;
     out.setAlpha(0);
     return out;
-}
-
-double signedArea(const QPointF* p, int n) {
-    double area = 0;
-    for (int i = 0; i < n; ++i) {
-        const QPointF& a = p[i];
-        const QPointF& b = p[(i + 1) % n];
-        area += a.x() * b.y() - b.x() * a.y();
-    }
-    return area / 2;
 }
 
 QColor rgba(double r, double g, double b, double a) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
