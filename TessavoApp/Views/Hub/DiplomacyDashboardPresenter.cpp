@@ -6,6 +6,7 @@
 #include "Models/TerrainBiome.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/KeyedListModel.h"
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -48,7 +49,12 @@ QVariantList tileCardList(const std::vector<DiplomacyDashboardPresenter::TileCar
 
 } // namespace
 
-DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent) : QObject(parent) {}
+DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent)
+    : QObject(parent), factionModel_(new KeyedListModel({"faction"}, this)),
+      routeModel_(new KeyedListModel({"route"}, this)) {
+    // Connected first, so that the rows are current when the view re-reads the rest.
+    connect(this, &DiplomacyDashboardPresenter::changed, this, &DiplomacyDashboardPresenter::refreshRows);
+}
 
 DiplomacyDashboardPresenter::~DiplomacyDashboardPresenter() = default;
 
@@ -59,9 +65,15 @@ void DiplomacyDashboardPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel) {
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
             connect(viewModel, signal, this, &DiplomacyDashboardPresenter::changed);
+        connect(viewModel, &QObject::destroyed, this, &DiplomacyDashboardPresenter::refreshRows);
     }
     emit viewModelChanged();
     emit changed();
+}
+
+void DiplomacyDashboardPresenter::refreshRows() {
+    factionModel_->applyEntries(qmlFactionCards(), QStringLiteral("id"));
+    routeModel_->applyEntries(qmlTradeRouteRows(), QStringLiteral("id"));
 }
 
 PlayerState DiplomacyDashboardPresenter::localPlayer() const {
