@@ -94,12 +94,11 @@ RowTranslationContext ServerMultiplayerSync::translationContext() {
     return context;
 }
 
-std::int64_t ServerMultiplayerSync::onlineHumanPlayerCount(Date cutoff) const {
+std::int64_t ServerMultiplayerSync::onlineHumanPlayerCount(Date now) const {
     const GameWorldEngine& engine = viewModel_.engine();
     std::int64_t count = 0;
     for (const auto& [id, player] : engine.players())
-        if (!player.isAI && !engine.isRaiderFaction(id) && player.lastSeenAt.value_or(Date::distantPast()) > cutoff)
-            ++count;
+        if (!player.isAI && !engine.isRaiderFaction(id) && PlayerState::isSeenOnline(player.lastSeenAt, now)) ++count;
     return count;
 }
 
@@ -329,9 +328,8 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         relations = translateRelations(*relationRows, context, recent, unacknowledged);
     }
 
-    const Date cutoff = now.addingTimeInterval(-PlayerState::onlineWindowSeconds);
     const std::uint64_t fingerprintBefore = computeAuthoritativeStateFingerprint();
-    const std::int64_t onlineBefore = onlineHumanPlayerCount(cutoff);
+    const std::int64_t onlineBefore = onlineHumanPlayerCount(now);
     const std::size_t ownedBefore = engine.ownedTiles(GameWorldEngine::localPlayerID).size();
     const bool wasPlacing = vm.isPlacingHomeBase();
 
@@ -379,7 +377,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     }
 
     const bool changed = computeAuthoritativeStateFingerprint() != fingerprintBefore || !isSilentBackgroundTick;
-    if (changed || onlineHumanPlayerCount(cutoff) != onlineBefore) vm.setPresenceRevision(vm.presenceRevision() + 1);
+    if (changed || onlineHumanPlayerCount(now) != onlineBefore) vm.setPresenceRevision(vm.presenceRevision() + 1);
     if (vm.isShowingRegionSheet()) vm.refreshShardFeed(false);
 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {

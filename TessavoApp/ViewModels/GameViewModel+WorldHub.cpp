@@ -59,7 +59,7 @@ std::int64_t GameViewModel::onlinePlayersCount() const {
 }
 
 bool GameViewModel::isPlayerOnline(const PlayerState& player, Date at) const {
-    return player.id == localID || PlayerState::isSeenOnline(player.lastSeenAt, at);
+    return presence::isOnline(player.id == localID, player.lastSeenAt, at);
 }
 
 DiplomaticRelation GameViewModel::diplomaticStanding(const std::string& factionID) const {

@@ -39,6 +39,13 @@ QVariantList KeyedListModel::column(const QByteArray& role) const {
     return list;
 }
 
+void KeyedListModel::applyEntries(const QVariantList& entries, const QString& idKey) {
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(entries.size()));
+    for (const auto& entry : entries) rows.push_back({entry.toMap().value(idKey).toString(), {entry}});
+    apply(std::move(rows));
+}
+
 void KeyedListModel::apply(std::vector<Row> next) {
     const int countBefore = count();
     QSet<QString> nextIDs;

@@ -43,6 +43,9 @@ public:
 
     // Makes the rows those of `next` (ids unique) with the fewest changes.
     void apply(std::vector<Row> next);
+    // One row per entry, keyed by the entry's `idKey` value and holding the entry whole as its one role: a list
+    // that QML read as a whole array, shown row by row with the delegates it had.
+    void applyEntries(const QVariantList& entries, const QString& idKey);
     // The row with `row.id` takes its values; false when no row has that id.
     bool update(const Row& row);
 

@@ -12,6 +12,10 @@ constexpr double recentPlayerPullSeconds = 5;
 
 } // namespace
 
+bool isOnline(bool isLocal, const std::optional<Date>& lastSeenAt, Date now) {
+    return isLocal || PlayerState::isSeenOnline(lastSeenAt, now);
+}
+
 std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date lastPlayerPullDate) {
     const double sincePull = now.timeIntervalSince(lastPlayerPullDate);
     const Date reference = sincePull < recentPlayerPullSeconds ? lastPlayerPullDate : now;

@@ -225,7 +225,7 @@ private:
     // ---- Pull ----
     HexShardID canonicalShardOf(const HexCoordinate& local) const;
     RowTranslationContext translationContext();
-    std::int64_t onlineHumanPlayerCount(Date cutoff) const;
+    std::int64_t onlineHumanPlayerCount(Date now) const;
     void endPull();
     QCoro::Task<> runManualSync();
 

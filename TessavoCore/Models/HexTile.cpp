@@ -65,15 +65,19 @@ std::int64_t HexTile::effectiveDefense() const {
     return isUnderSiege ? std::max<std::int64_t>(defense - 1, 1) : defense;
 }
 
-std::int64_t HexTile::structureHXCapacityBonus() const {
-    if (structureTier <= 1) return 0;
-    return structureTier == 2 ? 2 : 5;
+namespace {
+
+// The HX a structure of this tier adds to a tile's ceiling.
+std::int64_t capacityBonusOfTier(std::int64_t tier) {
+    if (tier <= 1) return 0;
+    return tier == 2 ? 2 : 5;
 }
 
-std::int64_t HexTile::maxTileHXCapacity(std::int64_t forTier) {
-    if (forTier <= 1) return defaultMaxHX;
-    return forTier == 2 ? defaultMaxHX + 2 : defaultMaxHX + 5;
-}
+} // namespace
+
+std::int64_t HexTile::structureHXCapacityBonus() const { return capacityBonusOfTier(structureTier); }
+
+std::int64_t HexTile::maxTileHXCapacity(std::int64_t forTier) { return defaultMaxHX + capacityBonusOfTier(forTier); }
 
 std::int64_t HexTile::heightMultiplier() const {
     if (ownership.isWild()) return 0;

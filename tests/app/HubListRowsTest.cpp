@@ -1,11 +1,16 @@
 // The hub's lists as keyed rows: what the inbox feed tells its view for a stepper tap, a new offer, a declined
-// offer and a filter, and the World Feed for a new event, so that only the rows concerned are redrawn.
+// offer and a filter, the World Feed for a new event, and the players, factions, routes and quests for a change
+// to one of them, so that only the rows concerned are redrawn.
 
 #include "GameViewModelTestSupport.h"
 
 #include "ViewModels/KeyedListModel.h"
+#include "Views/HUD/ObjectivesPresenter.h"
+#include "Views/Hub/DiplomacyDashboardPresenter.h"
 #include "Views/Hub/InboxFeedPresenter.h"
 #include "Views/Hub/RegionDashboardPresenter.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +198,117 @@ TEST(WorldFeedRows, ANewEventInsertsOneRowAtTheTopAndKeepsTheOthers) {
     for (const auto& entry : hub.feedEvents()) messages.append(entry.toMap().value("message").toString());
     EXPECT_EQ(messages, (QStringList{"newer", "older"}));
     EXPECT_EQ(hub.feedEvents().front().toMap().value("id").toString(), QString::fromStdString(newer.id.uuidString()));
+}
+
+// A world with three other players, three routes and three quests, each list on show in its presenter.
+struct ListsFixture {
+    ListsFixture() {
+        harness.saveSoloWorld();
+        vm = &harness.start();
+        auto& engine = vm->engine();
+        for (const auto* id : {"p-a", "p-b", "p-c"}) {
+            PlayerState player;
+            player.id = id;
+            player.displayName = std::string("Player ") + id;
+            player.factionColorHex = "#3B82F6";
+            engine.registerPlayer(player);
+        }
+        std::vector<TradeRoute> routes;
+        for (const auto* id : {"p-a", "p-b", "p-c"}) {
+            TradeRoute route;
+            route.id = std::string("route-") + id;
+            route.partnerFactionId = id;
+            route.sourceCoordinate = {0, 0};
+            route.destinationCoordinate = {2, 0};
+            route.yieldBonus = 1;
+            routes.push_back(route);
+        }
+        engine.setTradeRoutes(std::move(routes));
+        engine.setActiveQuests({quest("q-a", 3), quest("q-b", 2), quest("q-c", 1)});
+        hub.setViewModel(vm);
+        dashboard.setViewModel(vm);
+        objectives.setViewModel(vm);
+        objectives.toggleShowAllQuests();
+    }
+    static RegionalQuest quest(const std::string& id, std::int64_t progress) {
+        RegionalQuest q;
+        q.id = id;
+        q.archetype = Playstyle::explorer;
+        q.title = "Quest " + id;
+        q.targetCount = 5;
+        q.currentProgress = progress;
+        return q;
+    }
+    ViewModelHarness harness;
+    GameViewModel* vm = nullptr;
+    RegionDashboardPresenter hub;
+    DiplomacyDashboardPresenter dashboard;
+    ObjectivesPresenter objectives;
+};
+
+TEST(HubListRows, AChangeToOneEntryChangesThatRowAlone) {
+    struct Case {
+        const char* name;
+        std::function<KeyedListModel*(ListsFixture&)> model;
+        QString id;  // the row that changes
+        std::function<void(GameWorldEngine&)> change;
+        QString key;  // a value of the row's entry that shows the change
+        QVariant shown;
+    };
+    const std::vector<Case> cases{
+        {"a player's reserve", [](ListsFixture& f) { return f.hub.playerModel(); }, "p-b",
+         [](GameWorldEngine& engine) {
+             PlayerState player = *engine.player("p-b");
+             player.hxBalance = 42;
+             engine.registerPlayer(player);
+         },
+         "hx", QStringLiteral("⬡42")},
+        {"a faction's standing", [](ListsFixture& f) { return f.dashboard.factionModel(); }, "p-c",
+         [](GameWorldEngine& engine) {
+             engine.setDiplomaticRelation(DiplomaticRelation::hostile, GameWorldEngine::localPlayerID, "p-c");
+         },
+         "relationText", QString::fromStdString(diplomacy::relationBadge(DiplomaticRelation::hostile).text)},
+        {"a route's status", [](ListsFixture& f) { return f.dashboard.routeModel(); }, "route-p-a",
+         [](GameWorldEngine& engine) {
+             auto routes = engine.tradeRoutes();
+             routes[0].status = TradeRouteStatus::pausedMissingAnchor;
+             engine.setTradeRoutes(std::move(routes));
+         },
+         "badgeText", QStringLiteral("Paused (No Anchor)")},
+        // The leading quest, so that its place in the list stays.
+        {"a quest's progress", [](ListsFixture& f) { return f.objectives.questModel(); }, "q-a",
+         [](GameWorldEngine& engine) {
+             auto quests = engine.activeQuests();
+             for (auto& quest : quests)
+                 if (quest.id == "q-a") quest.currentProgress = 4;
+             engine.setActiveQuests(std::move(quests));
+         },
+         "progressText", QStringLiteral("4/5")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListsFixture f;
+        KeyedListModel& model = *c.model(f);
+        ASSERT_GE(model.count(), 3);
+        const int row = model.indexOf(c.id);
+        ASSERT_GE(row, 0);
+        RowChanges changes(model);
+        changes.reset();
+
+        c.change(f.vm->engine());
+        f.vm->bumpStateVersion();
+
+        EXPECT_EQ(changes.changed, (std::vector<RowChanges::Range>{{row, row}}));
+        EXPECT_TRUE(changes.inserted.empty());
+        EXPECT_TRUE(changes.removed.empty());
+        EXPECT_EQ(changes.moves + changes.resets, 0);
+        EXPECT_EQ(model.data(model.index(row), Qt::UserRole).toMap().value(c.key), c.shown);
+
+        // Nothing new: nothing told.
+        changes.reset();
+        f.vm->bumpStateVersion();
+        EXPECT_TRUE(changes.changed.empty());
+    }
 }
 
 TEST(HubListRows, TheRowsEmptyWhenTheViewModelGoesFirst) {

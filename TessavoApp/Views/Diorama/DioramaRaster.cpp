@@ -1,5 +1,6 @@
 #include "Views/Diorama/DioramaRaster.h"
 
+#include "Views/Map/BoardRasterPixels.h"
 #include "Views/Map/RasterRowBand.h"
 
 #include <QImage>
@@ -17,17 +18,6 @@
 namespace tessavo {
 
 namespace {
-
-// Every channel times a / 255, rounded.
-inline QRgb byteMul(QRgb x, unsigned a) {
-    unsigned t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
 
 // Every channel times a / 256 (a up to 256).
 inline QRgb scaled(QRgb x, unsigned a) {
@@ -49,7 +39,9 @@ constexpr int prefetchRows = 8;
 constexpr int prefetchWholeBox = 4096;
 
 // One premultiplied pixel laid over another.
-inline QRgb over(QRgb destination, QRgb source) { return source + byteMul(destination, 255 - qAlpha(source)); }
+inline QRgb over(QRgb destination, QRgb source) {
+    return source + board_raster::byteMul(destination, 255 - qAlpha(source));
+}
 
 // The first cell from `x` up to `last` (inclusive) that an edge touched, or last + 1.
 inline int nextTouched(const float* row, int x, int last) {
@@ -129,7 +121,7 @@ void DioramaRaster::blendSprite(QRgb* out, const QRgb* in, int count, unsigned f
 #endif
     for (; i < count; ++i) {
         QRgb s = in[i];
-        if (fade < 255) s = byteMul(s, fade);
+        if (fade < 255) s = board_raster::byteMul(s, fade);
         const unsigned a = qAlpha(s);
         if (a == 0) continue;
         out[i] = a == 255 ? s : over(out[i], s);

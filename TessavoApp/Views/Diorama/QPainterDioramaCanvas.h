@@ -8,6 +8,7 @@
 
 #include "Views/Diorama/DioramaCanvas.h"
 #include "Views/Diorama/DioramaRaster.h"
+#include "Views/Diorama/DioramaStrokeGeometry.h"
 
 class QPainter;
 
@@ -51,8 +52,8 @@ public:
     // Bytes of the glow and group sprites kept between frames (shared by every canvas).
     static std::int64_t keptSpriteBytes();
 
-    using Points = QVarLengthArray<QPointF, 256>;
-    using Ends = QVarLengthArray<int, 64>;
+    using Points = diorama_outline::Points;
+    using Ends = diorama_outline::Ends;
 
 private:
     struct State {

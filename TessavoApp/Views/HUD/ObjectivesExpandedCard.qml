@@ -364,13 +364,14 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.65)
                 wrapMode: Text.WordWrap
             }
+            // Keyed rows: a change to one quest re-reads that row only.
             Repeater {
                 objectName: "objectivesQuestRows"
-                model: card.presenter.visibleQuests
+                model: card.presenter.questModel
                 ObjectiveQuestRow {
                     width: parent.width
-                    quest: modelData
-                    onClaim: card.presenter.claimQuest(modelData.id)
+                    quest: model.quest
+                    onClaim: card.presenter.claimQuest(model.quest.id)
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/KeyedListModel.h"
 #include "Views/HUD/ObjectivesRules.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -13,7 +14,13 @@ QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 } // namespace
 
-ObjectivesPresenter::ObjectivesPresenter(QObject* parent) : QObject(parent) {}
+ObjectivesPresenter::ObjectivesPresenter(QObject* parent)
+    : QObject(parent), questModel_(new KeyedListModel({"quest"}, this)) {
+    // Connected first, so that the rows are current when the view re-reads the rest.
+    connect(this, &ObjectivesPresenter::changed, this, &ObjectivesPresenter::refreshQuestRows);
+}
+
+void ObjectivesPresenter::refreshQuestRows() { questModel_->applyEntries(visibleQuests(), QStringLiteral("id")); }
 
 void ObjectivesPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
@@ -24,6 +31,7 @@ void ObjectivesPresenter::setViewModel(GameViewModel* viewModel) {
                             &GameViewModel::onboardingChanged}) {
             connect(viewModel, signal, this, &ObjectivesPresenter::changed);
         }
+        connect(viewModel, &QObject::destroyed, this, &ObjectivesPresenter::refreshQuestRows);
     }
     emit viewModelChanged();
     emit changed();

@@ -12,6 +12,7 @@
 namespace tessavo {
 
 class GameViewModel;
+class KeyedListModel;
 
 // The objectives panel: the local player's playstyle and mastery, the streaming yield of the owned tiles and
 // the regional quests, in a collapsed pill and an expanded card. Every figure is read from the world anew
@@ -61,8 +62,9 @@ class ObjectivesPresenter : public QObject {
     Q_PROPERTY(qint64 activeQuestCount READ activeQuestCount NOTIFY changed)
     Q_PROPERTY(bool showsShowAllButton READ showsShowAllButton NOTIFY changed)
     Q_PROPERTY(QString showAllButtonText READ showAllButtonText NOTIFY changed)
-    // {id, emoji, title, rewardText, objective, fraction, isCompleted, isClaimed, isReady, progressText, color}.
-    Q_PROPERTY(QVariantList visibleQuests READ visibleQuests NOTIFY changed)
+    // The shown quests keyed by quest id, one role `quest`: {id, emoji, title, rewardText, objective, fraction,
+    // isCompleted, isClaimed, isReady, progressText, color}.
+    Q_PROPERTY(tessavo::KeyedListModel* questModel READ questModel CONSTANT)
 
 public:
     explicit ObjectivesPresenter(QObject* parent = nullptr);
@@ -107,6 +109,7 @@ public:
     bool showsShowAllButton() const;
     QString showAllButtonText() const;
     QVariantList visibleQuests() const;
+    KeyedListModel* questModel() const { return questModel_; }
 
     // The pill's expand button and the card's collapse button.
     Q_INVOKABLE void expand();
@@ -130,7 +133,10 @@ private:
     // Banner, its dismissal, a new state version, the save and the change notification, in that order.
     void announce(const std::string& banner);
 
+    void refreshQuestRows();
+
     QPointer<GameViewModel> viewModel_;
+    KeyedListModel* questModel_;
     bool isExpanded_ = false;
     bool showAllQuests_ = false;
 };

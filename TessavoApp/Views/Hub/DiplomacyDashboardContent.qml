@@ -63,19 +63,20 @@ Item {
 
                 DiplomacySectionHeading { text: "Discovered Neighbor Factions" }
 
+                // Keyed rows: a change to one faction re-reads that card only.
                 Repeater {
-                    model: dashboard.factionCards
+                    model: dashboard.factionModel
                     DiplomacyFactionCard {
-                        required property var modelData
+                        required property var faction
                         Layout.fillWidth: true
-                        card: modelData
+                        card: faction
                         presenter: dashboard
                     }
                 }
 
                 TessavoGlassCard {
                     objectName: "noNeighborsCard"
-                    visible: dashboard.factionCards.length === 0
+                    visible: dashboard.factionModel.count === 0
                     Layout.fillWidth: true
                     cornerRadius: 16
                     padding: 14
@@ -116,7 +117,7 @@ Item {
 
             DiplomacyTradeRoutes {
                 Layout.fillWidth: true
-                rows: dashboard.tradeRouteRows
+                rows: dashboard.routeModel
             }
         }
     }

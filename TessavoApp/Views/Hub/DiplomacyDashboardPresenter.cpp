@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "Engine/GameEngineError.h"
 #include "Models/DiplomacyKarmaTier.h"
 #include "Models/TerrainBiome.h"
-#include "Platform/Scheduler.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/KeyedListModel.h"
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -50,7 +49,12 @@ QVariantList tileCardList(const std::vector<DiplomacyDashboardPresenter::TileCar
 
 } // namespace
 
-DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent) : QObject(parent) {}
+DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent)
+    : QObject(parent), factionModel_(new KeyedListModel({"faction"}, this)),
+      routeModel_(new KeyedListModel({"route"}, this)) {
+    // Connected first, so that the rows are current when the view re-reads the rest.
+    connect(this, &DiplomacyDashboardPresenter::changed, this, &DiplomacyDashboardPresenter::refreshRows);
+}
 
 DiplomacyDashboardPresenter::~DiplomacyDashboardPresenter() = default;
 
@@ -61,9 +65,15 @@ void DiplomacyDashboardPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel) {
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
             connect(viewModel, signal, this, &DiplomacyDashboardPresenter::changed);
+        connect(viewModel, &QObject::destroyed, this, &DiplomacyDashboardPresenter::refreshRows);
     }
     emit viewModelChanged();
     emit changed();
+}
+
+void DiplomacyDashboardPresenter::refreshRows() {
+    factionModel_->applyEntries(qmlFactionCards(), QStringLiteral("id"));
+    routeModel_->applyEntries(qmlTradeRouteRows(), QStringLiteral("id"));
 }
 
 PlayerState DiplomacyDashboardPresenter::localPlayer() const {
@@ -76,20 +86,6 @@ const PlayerState* DiplomacyDashboardPresenter::faction(const std::string& id) c
 
 void DiplomacyDashboardPresenter::playLightHaptic() {
     if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
-}
-
-template <typename Command>
-bool DiplomacyDashboardPresenter::runShowingRefusal(Command&& command) {
-    if (!viewModel_) return false;
-    try {
-        command(*viewModel_);
-        return true;
-    } catch (const GameEngineError& refusal) {
-        viewModel_->setErrorBanner(refusal.description());
-    } catch (const std::exception& failure) {
-        viewModel_->setErrorBanner(std::string(failure.what()));
-    }
-    return false;
 }
 
 // ---- Faction list and overview ------------------------------------------------------------------------------
@@ -305,265 +301,6 @@ std::vector<DiplomacyDashboardPresenter::TradeRouteRow> DiplomacyDashboardPresen
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-// ---- War ----------------------------------------------------------------------------------------------------
-
-std::string DiplomacyDashboardPresenter::warAlertMessage() const {
-    if (state_.factionToDeclareWar) {
-        if (const PlayerState* target = faction(*state_.factionToDeclareWar)) {
-            return "Are you sure you want to declare war on " + target->displayName +
-                   "? Any alliances or trade routes will be severed immediately.";
-        }
-    }
-    return "Are you sure you want to declare war? Attacks will be authorized against their territory.";
-}
-
-void DiplomacyDashboardPresenter::requestWarDeclaration(const QString& factionID) {
-    playLightHaptic();
-    state_.factionToDeclareWar = factionID.toStdString();
-    state_.isShowingWarAlert = true;
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::confirmWarDeclaration() {
-    if (const auto target = state_.factionToDeclareWar) executeWarDeclaration(*target);
-    state_.isShowingWarAlert = false;
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::cancelWarDeclaration() {
-    state_.factionToDeclareWar.reset();
-    state_.isShowingWarAlert = false;
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::executeWarDeclaration(const std::string& targetID) {
-    if (!viewModel_) return;
-    viewModel_->declareWar(targetID);
-    // A refused command leaves the world as it was and its refusal in the error banner: only a war that now
-    // stands is reported.
-    if (viewModel_->engine().diplomaticRelation(targetID) == DiplomaticRelation::hostile) {
-        const PlayerState* target = faction(targetID);
-        showFeedback("⚔️ War declared against " + (target ? target->displayName : targetID) +
-                     ". Attacks are now authorized.");
-    }
-    state_.factionToDeclareWar.reset();
-    emit changed();
-}
-
-// ---- Treaties -----------------------------------------------------------------------------------------------
-
-void DiplomacyDashboardPresenter::formCoalition(const QString& factionID) {
-    const std::string id = factionID.toStdString();
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.formCoalition(id); })) return;
-    const PlayerState* ally = faction(id);
-    showFeedback("🛡️ Coalition Alliance formed with " + (ally ? ally->displayName : id) +
-                 "! Shared vision and defense active.");
-}
-
-void DiplomacyDashboardPresenter::breakPact(const QString& factionID) {
-    const std::string id = factionID.toStdString();
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.breakPact(id); })) return;
-    const PlayerState* former = faction(id);
-    showFeedback("⚖️ Non-aggression pact dissolved with " + (former ? former->displayName : id) +
-                 ". Standing is now Neutral.");
-}
-
-void DiplomacyDashboardPresenter::pressFactionButton(const QString& buttonID, const QString& factionID) {
-    if (buttonID == QLatin1String("declareWar")) requestWarDeclaration(factionID);
-    else if (buttonID == QLatin1String("makeAlly")) formCoalition(factionID);
-    else if (buttonID == QLatin1String("endAlliance")) breakPact(factionID);
-    else if (buttonID == QLatin1String("sendHX")) toggleHXDrawer(factionID);
-    else if (buttonID == QLatin1String("tradeRoute")) toggleRouteDrawer(factionID);
-    else if (buttonID == QLatin1String("tradeTile")) toggleTileTradeDrawer(factionID);
-}
-
-// ---- Drawer toggles -----------------------------------------------------------------------------------------
-
-bool DiplomacyDashboardPresenter::toggleDrawer(std::optional<std::string>& selection, const std::string& factionID) {
-    playLightHaptic();
-    if (selection == factionID) {
-        selection.reset();
-        return false;
-    }
-    // One drawer open on the whole dashboard.
-    state_.selectedFactionForSwap.reset();
-    state_.selectedFactionForRouteBuilder.reset();
-    state_.selectedFactionForTileTrade.reset();
-    selection = factionID;
-    return true;
-}
-
-void DiplomacyDashboardPresenter::toggleHXDrawer(const QString& factionID) {
-    toggleDrawer(state_.selectedFactionForSwap, factionID.toStdString());
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::toggleRouteDrawer(const QString& factionID) {
-    toggleDrawer(state_.selectedFactionForRouteBuilder, factionID.toStdString());
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID) {
-    const std::string id = factionID.toStdString();
-    // Closing keeps the chosen tiles until the drawer opens again.
-    if (toggleDrawer(state_.selectedFactionForTileTrade, id)) {
-        state_.offeredBorderTile.reset();
-        if (viewModel_) {
-            const auto own = viewModel_->engine().eligibleTradeableTiles(localID, id);
-            if (!own.empty()) state_.offeredBorderTile = own.front().coordinate;
-        }
-        state_.requestedBorderTile.reset();
-    }
-    emit changed();
-}
-
-// ---- Reserve HX ---------------------------------------------------------------------------------------------
-
-void DiplomacyDashboardPresenter::setSwapOfferedCount(std::int64_t count) {
-    if (count == state_.swapOfferedCount) return;
-    state_.swapOfferedCount = count;
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::stepSwapOfferedCount(int delta) {
-    const auto drawer = hxDrawer();
-    if (!drawer) return;
-    setSwapOfferedCount(std::clamp<std::int64_t>(drawer->amount + delta, 1, drawer->stepperMaximum));
-}
-
-void DiplomacyDashboardPresenter::chooseQuickAmount(int amount) {
-    playLightHaptic();
-    setSwapOfferedCount(amount);
-}
-
-void DiplomacyDashboardPresenter::sendHX() {
-    const auto drawer = hxDrawer();
-    if (!drawer || !drawer->sendEnabled) return;
-    const std::string id = drawer->factionID;
-    const std::int64_t amount = drawer->amount;
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.sendHX(id, amount); })) return;
-    const PlayerState* recipient = faction(id);
-    showFeedback("🤝 Sent ⬡" + std::to_string(amount) + " Reserve HX to " + (recipient ? recipient->displayName : id) +
-                 ".");
-    state_.selectedFactionForSwap.reset();
-    emit changed();
-}
-
-// ---- Trade routes -------------------------------------------------------------------------------------------
-
-void DiplomacyDashboardPresenter::openTradeRoute() {
-    if (!state_.selectedFactionForRouteBuilder) return;
-    const std::string id = *state_.selectedFactionForRouteBuilder;
-    const bool opened = runShowingRefusal([&](GameViewModel& vm) {
-        vm.openTradeRoute(id, std::nullopt, std::nullopt, 3, ResourceBundle::zero(), ResourceBundle::zero());
-    });
-    if (!opened) return;
-    const PlayerState* partner = faction(id);
-    showFeedback("🚆 Caravan trade route opened with " + (partner ? partner->displayName : id) + " (+1 HX/m)!");
-    state_.selectedFactionForRouteBuilder.reset();
-    emit changed();
-}
-
-// ---- Border tile trades -------------------------------------------------------------------------------------
-
-void DiplomacyDashboardPresenter::chooseOfferedTile(int q, int r) {
-    playLightHaptic();
-    state_.offeredBorderTile = HexCoordinate{q, r};
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::chooseRequestedTile(int q, int r) {
-    playLightHaptic();
-    state_.requestedBorderTile = HexCoordinate{q, r};
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::chooseGift() {
-    playLightHaptic();
-    state_.requestedBorderTile.reset();
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::proposeTileTrade() {
-    if (!state_.selectedFactionForTileTrade || !state_.offeredBorderTile) return;
-    const std::string id = *state_.selectedFactionForTileTrade;
-    const HexCoordinate offered = *state_.offeredBorderTile;
-    const auto requested = state_.requestedBorderTile;
-    std::optional<TileTradeOffer> offer;
-    const bool proposed = runShowingRefusal([&](GameViewModel& vm) {
-        offer = vm.proposeTileTrade(id, offered, requested, ResourceBundle::zero(), ResourceBundle::zero());
-    });
-    if (!proposed) return;
-    const PlayerState* partner = faction(id);
-    const std::string name = partner ? partner->displayName : id;
-    const auto status = offer ? offer->status : TileTradeOfferStatus::pending;
-    if (status == TileTradeOfferStatus::declined)
-        showFeedback("✖️ " + name + " declined the border tile trade.");
-    else if (status == TileTradeOfferStatus::accepted)
-        showFeedback("🤝 Border tile trade accepted by " + name + "!");
-    else
-        showFeedback("📜 Proposed border hex trade (" + offered.description() + ") to " + name + ".");
-    state_.selectedFactionForTileTrade.reset();
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::acceptTileTrade(const QString& offerID) {
-    if (!viewModel_) return;
-    const std::string id = offerID.toStdString();
-    std::string counterpart;
-    for (const auto& offer : viewModel_->engine().tileTradeOffers())
-        if (offer.id == id) counterpart = offer.recipientID == localID ? offer.proposerID : offer.recipientID;
-    const std::string name = viewModel_->engine().playerDisplayName(counterpart);
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.respondTileTrade(id, true); })) return;
-    showFeedback("🤝 Border hex trade completed with " + name + "!");
-}
-
-void DiplomacyDashboardPresenter::declineTileTrade(const QString& offerID) {
-    if (!viewModel_) return;
-    try {
-        viewModel_->respondTileTrade(offerID.toStdString(), false);
-    } catch (const std::exception&) {
-        // An offer already answered or gone: nothing to tell.
-    }
-}
-
-// ---- Appearance, feedback -----------------------------------------------------------------------------------
-
-void DiplomacyDashboardPresenter::contentAppeared() {
-    if (!viewModel_) return;
-    const auto preselected = viewModel_->preselectedTileForTrade();
-    if (!preselected) return;
-    state_.offeredBorderTile = *preselected;
-    auto& engine = viewModel_->engine();
-    for (const auto& candidate : discoveredFactions()) {
-        if (engine.diplomaticRelation(candidate.id) == DiplomaticRelation::hostile) continue;
-        if (!engine.isCoordinateAdjacentToRegion(*preselected, candidate.id)) continue;
-        state_.selectedFactionForTileTrade = candidate.id;
-        break;
-    }
-    viewModel_->setPreselectedTileForTrade(std::nullopt);
-    emit changed();
-}
-
-void DiplomacyDashboardPresenter::done() { playLightHaptic(); }
-
-void DiplomacyDashboardPresenter::showFeedback(const std::string& message) {
-    state_.actionFeedbackMessage = message;
-    emit changed();
-    playLightHaptic();
-    if (!viewModel_) return;
-    auto timer = viewModel_->environment().scheduler->makeTimer([this, message] { clearFeedbackIfStill(message); });
-    timer->start(feedbackSeconds, false);
-    feedbackChecks_.push_back(std::move(timer));
-}
-
-void DiplomacyDashboardPresenter::clearFeedbackIfStill(const std::string& message) {
-    // A newer, different line outlives this check; the same text posted again does not.
-    if (state_.actionFeedbackMessage != message) return;
-    state_.actionFeedbackMessage.reset();
-    emit changed();
 }
 
 // ---- For the screen -----------------------------------------------------------------------------------------

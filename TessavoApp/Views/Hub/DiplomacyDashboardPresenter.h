@@ -21,6 +21,7 @@
 namespace tessavo {
 
 class GameViewModel;
+class KeyedListModel;
 class Timer;
 
 // The diplomacy and trade dashboard: its own state (the open drawer, the chosen amounts and tiles, the war
@@ -43,12 +44,13 @@ class DiplomacyDashboardPresenter : public QObject {
     Q_PROPERTY(QString actionFeedbackMessage READ qmlActionFeedbackMessage NOTIFY changed)
 
     Q_PROPERTY(QVariantMap overview READ qmlOverview NOTIFY changed)
-    Q_PROPERTY(QVariantList factionCards READ qmlFactionCards NOTIFY changed)
+    // The faction cards keyed by faction id, one role `faction`; the routes keyed by route id, one role `route`.
+    Q_PROPERTY(tessavo::KeyedListModel* factionModel READ factionModel CONSTANT)
     Q_PROPERTY(QVariantMap hxDrawer READ qmlHXDrawer NOTIFY changed)
     Q_PROPERTY(QString routeDrawerText READ qmlRouteDrawerText NOTIFY changed)
     Q_PROPERTY(QVariantMap tileTradeDrawer READ qmlTileTradeDrawer NOTIFY changed)
     Q_PROPERTY(QVariantList pendingTileTrades READ qmlPendingTileTrades NOTIFY changed)
-    Q_PROPERTY(QVariantList tradeRouteRows READ qmlTradeRouteRows NOTIFY changed)
+    Q_PROPERTY(tessavo::KeyedListModel* routeModel READ routeModel CONSTANT)
 
 public:
     // How long a feedback line stays unless another text replaces it.
@@ -58,6 +60,8 @@ public:
     ~DiplomacyDashboardPresenter() override;
 
     GameViewModel* viewModel() const { return viewModel_; }
+    KeyedListModel* factionModel() const { return factionModel_; }
+    KeyedListModel* routeModel() const { return routeModel_; }
     void setViewModel(GameViewModel* viewModel);
 
     // ---- The dashboard's own state, with its starting values ----
@@ -260,7 +264,11 @@ private:
     // Answers whether it opened.
     bool toggleDrawer(std::optional<std::string>& selection, const std::string& factionID);
 
+    void refreshRows();
+
     QPointer<GameViewModel> viewModel_;
+    KeyedListModel* factionModel_;
+    KeyedListModel* routeModel_;
     State state_;
     // Every feedback line schedules its own check; none is cancelled.
     std::vector<std::unique_ptr<Timer>> feedbackChecks_;

@@ -6,7 +6,8 @@ import Tessavo
 ColumnLayout {
     id: section
 
-    property var rows: []
+    // The routes' keyed rows, one role `route`.
+    property var rows: null
 
     objectName: "tradeRoutesSection"
     spacing: 10
@@ -16,7 +17,7 @@ ColumnLayout {
     TessavoGlassCard {
         objectName: "noTradeRoutesCard"
         Layout.fillWidth: true
-        visible: section.rows.length === 0
+        visible: !section.rows || section.rows.count === 0
         cornerRadius: 16
         padding: 14
         shadowRadius: 12
@@ -46,8 +47,8 @@ ColumnLayout {
         model: section.rows
         TessavoGlassCard {
             id: routeCard
-            required property var modelData
-            objectName: "tradeRoute_" + modelData.id
+            required property var route
+            objectName: "tradeRoute_" + route.id
             Layout.fillWidth: true
             cornerRadius: 16
             padding: 14
@@ -61,13 +62,13 @@ ColumnLayout {
                         spacing: 6
                         Icon {
                             objectName: "routeIcon"
-                            symbol: routeCard.modelData.symbol
+                            symbol: routeCard.route.symbol
                             size: TessavoTypography.captionBold.pixelSize
-                            color: TessavoPalette[routeCard.modelData.iconTint]
+                            color: TessavoPalette[routeCard.route.iconTint]
                         }
                         Text {
                             objectName: "routeTitle"
-                            text: routeCard.modelData.title
+                            text: routeCard.route.title
                             font: TessavoTypography.bodyBold
                             color: TessavoPalette.textPrimary
                         }
@@ -75,7 +76,7 @@ ColumnLayout {
                     Text {
                         objectName: "routeDetail"
                         Layout.fillWidth: true
-                        text: routeCard.modelData.detail
+                        text: routeCard.route.detail
                         font: TessavoTypography.captionMono
                         color: TessavoPalette.textSecondary
                         wrapMode: Text.Wrap
@@ -83,15 +84,15 @@ ColumnLayout {
                     Text {
                         objectName: "routeSchedule"
                         visible: text !== ""
-                        text: routeCard.modelData.scheduleLine
+                        text: routeCard.route.scheduleLine
                         font: TessavoTypography.microBadge
-                        color: TessavoPalette[routeCard.modelData.scheduleTint]
+                        color: TessavoPalette[routeCard.route.scheduleTint]
                     }
                 }
                 TessavoBadgePill {
                     objectName: "routeBadge"
-                    text: routeCard.modelData.badgeText
-                    tint: TessavoPalette[routeCard.modelData.badgeTint]
+                    text: routeCard.route.badgeText
+                    tint: TessavoPalette[routeCard.route.badgeTint]
                 }
             }
         }

@@ -35,9 +35,11 @@ QVariantMap tabEntry(const QString& id, const QString& title, const QString& sym
 RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
     : QObject(parent),
       footerTaps_(developerUnlockTapCount, multiTapGapSeconds()),
-      feedModel_(new KeyedListModel({"id", "message", "meta", "hasCoordinate"}, this)) {
+      feedModel_(new KeyedListModel({"id", "message", "meta", "hasCoordinate"}, this)),
+      playerModel_(new KeyedListModel({"player"}, this)) {
     // Connected first, so that the rows are current when the view re-reads the rest.
     connect(this, &RegionDashboardPresenter::changed, this, &RegionDashboardPresenter::refreshFeedRows);
+    connect(this, &RegionDashboardPresenter::changed, this, &RegionDashboardPresenter::refreshPlayerRows);
 }
 
 void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
@@ -53,6 +55,7 @@ void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
                             &GameViewModel::isPlacingHomeBaseChanged})
             connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
         connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
+        connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshPlayerRows);
     }
     emit viewModelChanged();
     emit changed();
@@ -270,6 +273,8 @@ QVariantList RegionDashboardPresenter::players() const {
     }
     return list;
 }
+
+void RegionDashboardPresenter::refreshPlayerRows() { playerModel_->applyEntries(players(), QStringLiteral("id")); }
 
 QVariantList RegionDashboardPresenter::feedEvents() const {
     QVariantList list;

@@ -51,7 +51,8 @@ class RegionDashboardPresenter : public QObject {
 
     // ---- Players and feed ----
     Q_PROPERTY(QString onlineText READ onlineText NOTIFY changed)
-    Q_PROPERTY(QVariantList players READ players NOTIFY changed)
+    // The players' rows keyed by player id, one role `player` holding what `players()` gives for it.
+    Q_PROPERTY(tessavo::KeyedListModel* playerModel READ playerModel CONSTANT)
     // The 25 newest events of the merged feed, keyed by the event's id: roles id, message, meta, hasCoordinate.
     Q_PROPERTY(tessavo::KeyedListModel* feedModel READ feedModel CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
@@ -79,6 +80,7 @@ public:
 
     QString onlineText() const;
     QVariantList players() const;
+    KeyedListModel* playerModel() const { return playerModel_; }
     KeyedListModel* feedModel() const { return feedModel_; }
     // The feed's rows as {id, message, meta, hasCoordinate}, in order.
     QVariantList feedEvents() const;
@@ -128,12 +130,14 @@ private:
     void confirm(DeveloperReset reset);
     // The feed's rows again from the view model, applied row by row.
     void refreshFeedRows();
+    void refreshPlayerRows();
 
     QPointer<GameViewModel> viewModel_;
     WorldHubSection activeHubSection_ = WorldHubSection::world;
     DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter footerTaps_;
     KeyedListModel* feedModel_;
+    KeyedListModel* playerModel_;
 };
 
 } // namespace tessavo

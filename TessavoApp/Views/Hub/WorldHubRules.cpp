@@ -4,6 +4,7 @@
 #include "Models/DiplomacyKarmaTier.h"
 #include "Models/FactionColorPreset.h"
 #include "Models/PlayerState.h"
+#include "ViewModels/PlayerPresence.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -30,8 +31,7 @@ std::optional<std::string> inboxSectionBadge(std::int64_t unreadCount) {
 }
 
 bool isOnline(bool isLocal, const std::optional<Date>& lastSeenAt, Date now) {
-    if (isLocal) return true;
-    return PlayerState::isSeenOnline(lastSeenAt, now);
+    return presence::isOnline(isLocal, lastSeenAt, now);
 }
 
 std::string dotColorHex(bool isLocal, const std::string& localFactionColorHex, DiplomaticRelation relation,

@@ -35,11 +35,12 @@ HubCard {
         TessavoBadgePill { objectName: "playersOnlinePill"; text: card.hub.onlineText; tint: TessavoPalette.strideEmerald }
     }
     Repeater {
-        model: card.hub.players
+        // Keyed rows: a change to one player re-reads that row only.
+        model: card.hub.playerModel
         delegate: Rectangle {
             id: playerRow
             objectName: "playerRow" + index
-            readonly property var player: modelData
+            readonly property var player: model.player
             // The wide holdings line when it fits, else the chips over a full-width jump button.
             readonly property bool wide: measureChips.implicitWidth + (player.canJump ? measureJump.implicitWidth + 10 : 0)
                                          <= width - 20

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/DiplomaticRelation.h"
 #include "Models/HexTile.h"
 #include "Services/AppThemeMode.h"
 
@@ -182,7 +183,18 @@ signals:
     void rePickConfirmationChanged();
 
 private:
-    struct Situation;
+    // The selected tile as the header, the status strip and the action bars read it.
+    struct Situation {
+        HexTile tile;
+        bool isOwnedByPlayer = false;
+        bool isRivalOwned = false;
+        std::int64_t distToOwned = 99;
+        std::int64_t hxBalance = 0;
+        // The adjacent own tile an attack or a claim would go from.
+        std::optional<HexTile> source;
+        std::string owner;
+        DiplomaticRelation relation = DiplomaticRelation::neutral;
+    };
     // A text with its tint.
     struct Line {
         std::string text;

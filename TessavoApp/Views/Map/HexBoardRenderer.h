@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -45,6 +46,9 @@ struct ProjectedTile {
 
 using DrawBoardResult = MapBoardFrame;
 using TileMap = std::unordered_map<HexCoordinate, const ProjectedTile*>;
+
+// Distance between two points on screen.
+inline double screenDistance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 // Culling margins around the canvas.
 inline constexpr double cullMarginSides = 140;
