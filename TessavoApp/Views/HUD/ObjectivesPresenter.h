@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "Views/PresenterRefresh.h"
+
 #include "Models/Onboarding/RegionalQuest.h"
 
 namespace tessavo {
@@ -131,6 +133,8 @@ private:
     void announce(const std::string& banner);
 
     QPointer<GameViewModel> viewModel_;
+    // The view model's signals come in bursts while a command runs: told once it settles.
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     bool isExpanded_ = false;
     bool showAllQuests_ = false;
 };
