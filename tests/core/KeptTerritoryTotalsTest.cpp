@@ -79,7 +79,10 @@ std::vector<Step> steps() {
         {"a higher tile limit without a tile written",
          [](CommandWorld& w) { w.engine.unlockMaxTileHXCapacity("a", 13); }},
         {"a landmark on an own tile", [](CommandWorld& w) {
-             w.editTile(west, [](HexTile& t) { t.landmark = LandmarkInfo{.name = "Well", .turnHXBonus = 3}; });
+             LandmarkInfo well;
+             well.name = "Well";
+             well.turnHXBonus = 3;
+             w.editTile(west, [&](HexTile& t) { t.landmark = well; });
          }},
         {"the market under siege", [](CommandWorld& w) { w.editTile(north, [](HexTile& t) { t.isUnderSiege = true; }); }},
         {"a stored wild tile dropped", [](CommandWorld& w) { GameWorldEngineTestAccess::erase(w.engine, {-1, -1}); }},
