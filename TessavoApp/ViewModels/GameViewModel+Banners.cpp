@@ -15,6 +15,8 @@ void GameViewModel::setStatusBanner(std::optional<std::string> text) {
 }
 
 void GameViewModel::setErrorBanner(std::optional<std::string> text) {
+    // Every command that goes through clears it: no banner before and none after is no change to tell.
+    if (!text && !errorBanner_) return;
     errorBanner_ = std::move(text);
     emit errorBannerChanged();
     if (errorBanner_) scheduleBannerDismissal();

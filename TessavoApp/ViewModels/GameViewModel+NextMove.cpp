@@ -38,6 +38,10 @@ std::vector<GameViewModel::TacticalMove> GameViewModel::availableTacticalMoves()
     return moves;
 }
 
+std::size_t GameViewModel::availableMoveCount() const {
+    return isPlacingHomeBase_ ? 0 : engine_->actionableMoveCount(GameWorldEngine::localPlayerID);
+}
+
 void GameViewModel::cycleToNextAvailableMove() {
     const auto moves = availableTacticalMoves();
     if (moves.empty()) return;

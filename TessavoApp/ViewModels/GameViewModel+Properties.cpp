@@ -186,10 +186,6 @@ void GameViewModel::bumpStateVersion() {
     emit stateVersionChanged();
 }
 
-GameViewModel::WorldRevision GameViewModel::worldRevision() const {
-    return {stateVersion_, worldReports_, engine_ ? engine_->unreportedTileWrites() : 0};
-}
-
 std::optional<std::vector<HexCoordinate>> GameViewModel::tilesChangedSince(std::int64_t version,
                                                                           std::uint64_t unreportedTileWrites) const {
     if (version < tileFeedFrom_ || version > stateVersion_) return std::nullopt;

@@ -431,15 +431,6 @@ public:
     // True while a command runs: its signals come in a burst, and a screen that redraws on each may wait
     // for `changesSettled` to redraw once.
     bool isSettlingChanges() const { return settlingDepth_ > 0; }
-    // Moves whenever the world may have changed: a bump, a change the engine reported, or a tile written
-    // outside a command. What is worked out from the world's tiles holds while it stays.
-    struct WorldRevision {
-        std::int64_t stateVersion = 0;
-        std::uint64_t reports = 0;
-        std::uint64_t unreportedTileWrites = 0;
-        bool operator==(const WorldRevision&) const = default;
-    };
-    WorldRevision worldRevision() const;
     bool isAutoClaimUnderfootEnabled() const { return isAutoClaimUnderfootEnabled_; }
     void setIsAutoClaimUnderfootEnabled(bool value);
     bool isCameraFollowingStride() const { return isCameraFollowingStride_; }
@@ -780,7 +771,9 @@ public:
         bool operator==(const TacticalMove&) const = default;
     };
     std::vector<TacticalMove> availableTacticalMoves() const;
-    bool hasAvailableMoves() const { return !availableTacticalMoves().empty(); }
+    // The engine keeps the suggestions: counting them walks nothing.
+    std::size_t availableMoveCount() const;
+    bool hasAvailableMoves() const { return availableMoveCount() > 0; }
     Q_INVOKABLE void cycleToNextAvailableMove();
     // The dock button: the next suggested move, else a Stride walk started or ended.
     Q_INVOKABLE void handleNextOrStrideTap();

@@ -589,7 +589,10 @@ public:
         bool operator==(const ActionableMoveDescriptor&) const = default;
     };
     // At most one suggestion per own tile of 2 HX or more, in q, r order; stores the wild tiles it reads.
+    // Kept between calls: only the tiles next to those written since, and the weapon tiles, are read again.
     std::vector<ActionableMoveDescriptor> actionableTacticalMoves(const std::string& playerID);
+    // How many actionableTacticalMoves lists, without the list.
+    std::size_t actionableMoveCount(const std::string& playerID);
     CombatResolution attackTile(const HexCoordinate& from, const HexCoordinate& to,
                                 std::optional<std::int64_t> committedHX, const std::string& playerID);
     void executeMove(const HexCoordinate& from, const HexCoordinate& to, const std::string& playerID);
@@ -729,6 +732,24 @@ private:
         std::set<HexCoordinate> pockets;
     };
     std::optional<PocketCache> pocketCache_;
+
+    // The suggested moves of one player, kept with what they were worked out from beyond the tiles: the
+    // player's tile limit, the builder mastery and the relations. A tile's suggestion reads the tile and its
+    // neighbours, so a write redoes the suggestions next to it; a weapon's reads reach further and are redone
+    // on every ask.
+    struct MoveSuggestions {
+        std::string playerID;
+        std::int64_t tileLimit = 0;
+        std::optional<std::pair<Playstyle, std::int64_t>> mastery;
+        std::map<std::string, DiplomaticRelation> relations;
+        std::map<std::string, DiplomaticRelation> pairwiseRelations;
+        std::map<HexCoordinate, ActionableMoveKind> moves;
+        std::set<HexCoordinate> weapons;
+    };
+    std::optional<MoveSuggestions> moveSuggestions_;
+    // The player's suggestions brought up to date; nullptr for an unknown player.
+    const std::map<HexCoordinate, ActionableMoveKind>* refreshMoveSuggestions(const std::string& playerID);
+    std::optional<ActionableMoveKind> actionableMoveAt(const HexTile& tile, const std::string& playerID);
     // Adds the tiles of the territory's closed pockets to `encircled`, pocket by pocket in the territory's order.
     void findEncircledPockets(const std::string& owner, const TileStore::OwnedSet& territory,
                               std::vector<HexCoordinate>& encircled);

@@ -42,11 +42,22 @@ double GameWorldEngine::passiveYieldMultiplier(const std::string& playerID) cons
 
 double GameWorldEngine::perMinuteHXRate(const std::string& playerID) {
     double rate = 0;
-    const auto* owned = tiles_.ownedCoordinates(playerID);
-    // In q, r order, as the sum always ran; the Market's neighbour reads may store wild tiles, which leave
-    // both the owner index and the stored tiles where they are.
-    for (const auto& coordinate : owned ? *owned : TileStore::OwnedSet{}) {
-        rate += tilePerMinuteHXRate(*tiles_.find(coordinate));
+    if (const TileStore::OwnerTally* tally = tiles_.ownerTally(playerID)) {
+        // Every tile's part is a multiple of 1/2: while the magnitudes stay far below 2^52, any order of the
+        // sum is exact, so the kept counts give what the walk in q, r order gives. Beyond that, the walk.
+        constexpr __int128 exactBound = __int128(1) << 48;
+        if (tally->landmarkMagnitude < exactBound) {
+            rate = baseTileRate * static_cast<double>(tally->unbesiegedTiles) +
+                   homeBaseRate * static_cast<double>(tally->unbesiegedHomeBases) +
+                   static_cast<double>(static_cast<std::int64_t>(tally->landmarkBonus));
+            // A Market's part reads its neighbours, which may store wild tiles: in q, r order, as the walk does.
+            for (const auto& coordinate : tally->structures) rate += marketNeighborIncome(*tiles_.find(coordinate));
+        } else {
+            // In q, r order, as the sum always ran; the Market's neighbour reads may store wild tiles, which
+            // leave both the owner index and the stored tiles where they are.
+            for (const auto& coordinate : *tiles_.ownedCoordinates(playerID))
+                rate += tilePerMinuteHXRate(*tiles_.find(coordinate));
+        }
     }
     return rate + static_cast<double>(tradeRouteIncome(playerID));
 }
@@ -68,8 +79,8 @@ std::int64_t GameWorldEngine::turnHXIncome(const std::string& playerID) { return
 
 std::int64_t GameWorldEngine::maxReserveHXCapacity(const std::string& playerID) const {
     std::int64_t vault = baseReserveHXCap;
-    if (const auto* owned = tiles_.ownedCoordinates(playerID)) {
-        for (const auto& coordinate : *owned) {
+    if (const TileStore::OwnerTally* tally = tiles_.ownerTally(playerID)) {
+        for (const auto& coordinate : tally->structures) {
             const HexTile& tile = *tiles_.find(coordinate);
             if (isMarket(tile) && !tile.isUnderSiege) vault += marketVaultBonus(tile.structureTier);
         }

@@ -58,10 +58,15 @@ const HexTile& TileStore::store(HexTile tile) {
     if (!sameOwner) {
         unindex(it->first, it->second);
         index(it->first, tile);
-    } else if (after && it->second.hx != tile.hx) {
-        HXTotal& total = hxByOwner_[*after];
-        total.sum += static_cast<__int128>(tile.hx) - it->second.hx;
-        total.negatives += static_cast<std::size_t>(tile.hx < 0) - static_cast<std::size_t>(it->second.hx < 0);
+    } else if (after) {
+        if (it->second.hx != tile.hx) {
+            HXTotal& total = hxByOwner_[*after];
+            total.sum += static_cast<__int128>(tile.hx) - it->second.hx;
+            total.negatives += static_cast<std::size_t>(tile.hx < 0) - static_cast<std::size_t>(it->second.hx < 0);
+        }
+        OwnerTally& tally = tallyByOwner_[*after];
+        removeFromTally(tally, it->first, it->second);
+        addToTally(tally, it->first, tile);
     }
     trackFlags(it->first, tile);
     it->second = std::move(tile);
@@ -90,6 +95,7 @@ void TileStore::clear() {
     tiles_.clear();
     byOwner_.clear();
     hxByOwner_.clear();
+    tallyByOwner_.clear();
     ownershipChanges_.whole = true;
     shielded_.clear();
     besieged_.clear();
@@ -117,8 +123,10 @@ void TileStore::willReplaceAll() { noteWholeMap(); }
 void TileStore::reindex() {
     ++removals_;
     neighbourReads_.clear();
+    noteAllWritten();
     byOwner_.clear();
     hxByOwner_.clear();
+    tallyByOwner_.clear();
     ownershipChanges_.whole = true;
     shielded_.clear();
     besieged_.clear();
@@ -145,6 +153,7 @@ void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
         HXTotal& total = hxByOwner_[*owner];
         total.sum += tile.hx;
         total.negatives += tile.hx < 0 ? 1 : 0;
+        addToTally(tallyByOwner_[*owner], key, tile);
         ++ownershipVersion_;
         noteOwnershipChange(key, *owner);
         if (const auto read = neighbourReads_.find(*owner); read != neighbourReads_.end() && !read->second.overflowed) {
@@ -238,11 +247,67 @@ void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
     if (it->second.empty()) {
         byOwner_.erase(it);
         hxByOwner_.erase(*owner);
+        tallyByOwner_.erase(*owner);
         return;
     }
     HXTotal& total = hxByOwner_[*owner];
     total.sum -= tile.hx;
     total.negatives -= tile.hx < 0 ? 1 : 0;
+    removeFromTally(tallyByOwner_[*owner], key, tile);
+}
+
+void TileStore::addToTally(OwnerTally& tally, const HexCoordinate& key, const HexTile& tile) {
+    if (!tile.isUnderSiege) {
+        ++tally.unbesiegedTiles;
+        if (tile.isHomeBase) ++tally.unbesiegedHomeBases;
+        if (tile.landmark) {
+            const __int128 bonus = tile.landmark->turnHXBonus;
+            tally.landmarkBonus += bonus;
+            tally.landmarkMagnitude += bonus < 0 ? -bonus : bonus;
+        }
+    }
+    if (tile.improvement) tally.structures.insert(key);
+}
+
+void TileStore::removeFromTally(OwnerTally& tally, const HexCoordinate& key, const HexTile& tile) {
+    if (!tile.isUnderSiege) {
+        --tally.unbesiegedTiles;
+        if (tile.isHomeBase) --tally.unbesiegedHomeBases;
+        if (tile.landmark) {
+            const __int128 bonus = tile.landmark->turnHXBonus;
+            tally.landmarkBonus -= bonus;
+            tally.landmarkMagnitude -= bonus < 0 ? -bonus : bonus;
+        }
+    }
+    if (tile.improvement) tally.structures.erase(key);
+}
+
+const TileStore::OwnerTally* TileStore::ownerTally(const std::string& playerID) const {
+    const auto it = tallyByOwner_.find(playerID);
+    return it == tallyByOwner_.end() ? nullptr : &it->second;
+}
+
+void TileStore::noteWritten(const HexCoordinate& key) {
+    if (writes_.whole) return;
+    // A log nobody takes must not grow without end: past a bound it stands for a change of everything.
+    constexpr std::size_t bound = 1 << 16;
+    if (writes_.coordinates.size() >= bound) {
+        noteAllWritten();
+        return;
+    }
+    writes_.coordinates.push_back(key);
+}
+
+void TileStore::noteAllWritten() {
+    writes_.coordinates.clear();
+    writes_.whole = true;
+}
+
+const TileStore::Writes& TileStore::takeWrites() {
+    std::swap(takenWrites_, writes_);
+    writes_.coordinates.clear();
+    writes_.whole = false;
+    return takenWrites_;
 }
 
 // ---- Journal ----------------------------------------------------------------------------------------------
@@ -253,6 +318,7 @@ void TileStore::forgetReleasedSegments() {
 }
 
 void TileStore::noteWrite(const HexCoordinate& coordinate, const HexTile* previous) {
+    noteWritten(coordinate);
     if (!changesOpen_) ++unrecordedWrites_;
     if (changesOpen_ && changed_.insert(coordinate).second) changes_.coordinates.push_back(coordinate);
     forgetReleasedSegments();
@@ -264,6 +330,7 @@ void TileStore::noteWrite(const HexCoordinate& coordinate, const HexTile* previo
 }
 
 void TileStore::noteWholeMap() {
+    noteAllWritten();
     if (!changesOpen_) ++unrecordedWrites_;
     if (changesOpen_) changes_.wholeMap = true;
     forgetReleasedSegments();
@@ -300,6 +367,10 @@ void TileStore::rollBack(const MarkHandle& mark) {
         const auto& entries = segments.back().entries;
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             const auto& entry = *it;
+            if (entry.wholeMap)
+                noteAllWritten();
+            else
+                noteWritten(entry.coordinate);
             if (changesOpen_) {
                 if (entry.wholeMap)
                     changes_.wholeMap = true;

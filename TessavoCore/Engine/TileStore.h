@@ -96,6 +96,29 @@ public:
     // ownedCoordinates would): kept up to date on every write instead of walked.
     std::int64_t ownedHXTotal(const std::string& playerID) const;
 
+    // What the economy reads of an owner's tiles, kept up to date on every write instead of walked: the
+    // tiles not under siege, the home bases and the landmarks' bonuses among those, and the coordinates of
+    // the owned tiles with a structure (ascending by q then r).
+    struct OwnerTally {
+        std::int64_t unbesiegedTiles = 0;
+        std::int64_t unbesiegedHomeBases = 0;
+        __int128 landmarkBonus = 0;
+        // The sum of the bonuses' magnitudes, so that a reader can tell whether any sum of them is exact.
+        __int128 landmarkMagnitude = 0;
+        OwnedSet structures;
+    };
+    // nullptr when the id owns no tile.
+    const OwnerTally* ownerTally(const std::string& playerID) const;
+
+    // The coordinates written since the last take (stored, erased or put back by a rollback), for one reader
+    // that keeps results per tile; `whole` when any tile may differ (the first take, a replacement, a clear).
+    struct Writes {
+        std::vector<HexCoordinate> coordinates;
+        bool whole = true;
+    };
+    // Hands over the writes noted so far and starts afresh; the previous buffer is reused.
+    const Writes& takeWrites();
+
     // Coordinates whose owner changed (or whose owned tile came or went) since the last take, for those that
     // keep results per territory; `whole` when any tile may have changed, such as after a replacement.
     struct OwnershipChanges {
@@ -157,6 +180,10 @@ private:
     void forgetReleasedSegments();
 
     void noteOwnershipChange(const HexCoordinate& key, const std::string& owner);
+    void noteWritten(const HexCoordinate& key);
+    void noteAllWritten();
+    static void addToTally(OwnerTally& tally, const HexCoordinate& key, const HexTile& tile);
+    static void removeFromTally(OwnerTally& tally, const HexCoordinate& key, const HexTile& tile);
 
     // An exact sum (128 bits cannot overflow for any number of 64-bit values) and how many of the values
     // were negative: without those, the saturating sum in any order is the exact one capped at the limit.
@@ -168,6 +195,9 @@ private:
     Map& tiles_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
     std::unordered_map<std::string, HXTotal> hxByOwner_;
+    std::unordered_map<std::string, OwnerTally> tallyByOwner_;
+    Writes writes_;
+    Writes takenWrites_;
     OwnershipChanges ownershipChanges_;
     OwnershipChanges takenOwnershipChanges_;
     OwnedSet shielded_;

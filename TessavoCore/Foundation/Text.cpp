@@ -60,6 +60,15 @@ std::string toUTF8(char32_t codePoint) { return toUTF8(std::u32string_view(&code
 
 std::size_t graphemeCount(std::string_view utf8) {
     if (utf8.empty()) return 0;
+    // In ASCII every character stands alone but a CR before an LF: counted without the break iterator,
+    // which colour codes and short labels (read on every refresh) would otherwise pay for.
+    bool ascii = true;
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < utf8.size() && ascii; ++i) {
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+        if (utf8[i] == '\n' && i > 0 && utf8[i - 1] == '\r') ++pairs;
+    }
+    if (ascii) return utf8.size() - pairs;
     std::size_t count = 0;
     forEachGraphemeEnd(fromUTF8(utf8), [&](int32_t) {
         ++count;

@@ -110,7 +110,8 @@ TEST(NumbersTest, RealTextIsShortestWithPointZero) {
 TEST(TextTest, GraphemesAndTrimming) {
     struct Case { const char* in; std::size_t count; };
     for (auto c : {Case{"", 0}, Case{"abc", 3}, Case{"e\u0301", 1}, Case{"🇫🇷🇩🇪", 2},
-                   Case{"👨‍👩‍👧", 1}, Case{"Straße", 6}, Case{"🏳️‍🌈x", 2}})
+                   Case{"👨‍👩‍👧", 1}, Case{"Straße", 6}, Case{"🏳️‍🌈x", 2},
+                   Case{"a\r\nb", 3}, Case{"\r\r\n\n", 3}, Case{"\n\r", 2}, Case{"#00E5FF", 7}})
         EXPECT_EQ(text::graphemeCount(c.in), c.count) << c.in;
     EXPECT_EQ(text::graphemePrefix("👨‍👩‍👧abc", 2), "👨‍👩‍👧a");
     EXPECT_EQ(text::graphemePrefix("ab", 5), "ab");

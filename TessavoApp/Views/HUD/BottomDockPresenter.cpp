@@ -20,7 +20,6 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
         disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
-    moveCount_.reset();
     settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::selectedCoordinateChanged,
@@ -55,12 +54,7 @@ bool BottomDockPresenter::showsNextButton() const {
 }
 
 qint64 BottomDockPresenter::nextMoveCount() const {
-    if (!viewModel_) return 0;
-    const auto revision = viewModel_->worldRevision();
-    const bool placing = viewModel_->isPlacingHomeBase();
-    if (!moveCount_ || !(moveCount_->revision == revision) || moveCount_->isPlacingHomeBase != placing)
-        moveCount_ = MoveCount{revision, placing, static_cast<qint64>(viewModel_->availableTacticalMoves().size())};
-    return moveCount_->count;
+    return viewModel_ ? static_cast<qint64>(viewModel_->availableMoveCount()) : 0;
 }
 
 QString BottomDockPresenter::nextButtonText() const { return qstr(hud::nextMoveButtonText(nextMoveCount())); }

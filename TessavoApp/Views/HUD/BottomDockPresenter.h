@@ -106,13 +106,6 @@ signals:
 
 private:
     QPointer<GameViewModel> viewModel_;
-    // The suggested moves, counted once per state of the world (the button reads the count three times).
-    struct MoveCount {
-        GameViewModel::WorldRevision revision;
-        bool isPlacingHomeBase = false;
-        qint64 count = 0;
-    };
-    mutable std::optional<MoveCount> moveCount_;
     PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 

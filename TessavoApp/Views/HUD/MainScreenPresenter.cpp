@@ -15,12 +15,13 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
     if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
     viewModel_ = viewModel;
+    settled_.setViewModel(viewModel);
     if (viewModel) {
         connect(viewModel, &GameViewModel::serverBootStateChanged, this, &MainScreenPresenter::serverBootStateChanged);
         for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::activeDragSourceHexChanged,
                             &GameViewModel::pendingWarDeclarationFactionIDChanged, &GameViewModel::localPlayerChanged,
                             &GameViewModel::stateVersionChanged, &GameViewModel::presenceRevisionChanged}) {
-            connect(viewModel, signal, this, &MainScreenPresenter::changed);
+            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
     }
     emit viewModelChanged();

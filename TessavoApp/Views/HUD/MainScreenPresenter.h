@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "Views/PresenterRefresh.h"
+
 #include <memory>
 #include <vector>
 
@@ -95,6 +97,8 @@ private:
     void after(double seconds, std::function<void()> check);
 
     QPointer<GameViewModel> viewModel_;
+    // The view model's signals come in bursts while a command runs: told once it settles.
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     bool isShowingSplash_ = true;
     bool hasMinimumSplashElapsed_ = false;
     double splashFadeSeconds_ = 0;

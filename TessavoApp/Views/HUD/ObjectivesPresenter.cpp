@@ -26,10 +26,11 @@ void ObjectivesPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
     if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
     viewModel_ = viewModel;
+    settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
                             &GameViewModel::onboardingChanged}) {
-            connect(viewModel, signal, this, &ObjectivesPresenter::changed);
+            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
         connect(viewModel, &QObject::destroyed, this, &ObjectivesPresenter::refreshQuestRows);
     }

@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "Views/PresenterRefresh.h"
+
 #include "Models/Onboarding/RegionalQuest.h"
 
 namespace tessavo {
@@ -137,6 +139,8 @@ private:
 
     QPointer<GameViewModel> viewModel_;
     KeyedListModel* questModel_;
+    // The view model's signals come in bursts while a command runs: told once it settles.
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     bool isExpanded_ = false;
     bool showAllQuests_ = false;
 };

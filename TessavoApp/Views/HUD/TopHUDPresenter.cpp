@@ -23,13 +23,14 @@ void TopHUDPresenter::setViewModel(GameViewModel* viewModel) {
         disconnect(&viewModel_->cameraHUDState(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
+    settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::localPlayerChanged,
                             &GameViewModel::shardSyncStatusChanged, &GameViewModel::unreadInboxCountChanged,
                             &GameViewModel::presenceRevisionChanged, &GameViewModel::statusBannerChanged,
                             &GameViewModel::errorBannerChanged, &GameViewModel::isCameraFollowingStrideChanged,
                             &GameViewModel::stateVersionChanged}) {
-            connect(viewModel, signal, this, &TopHUDPresenter::changed);
+            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
         connect(&viewModel->cameraHUDState(), &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed);
         connect(&viewModel->cameraHUDState(), &MapCameraHUDState::is3DPitchedChanged, this,

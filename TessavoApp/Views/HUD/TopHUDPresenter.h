@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "Views/PresenterRefresh.h"
+
 namespace tessavo {
 
 class GameViewModel;
@@ -104,6 +106,8 @@ private:
     void genericHaptic();
 
     QPointer<GameViewModel> viewModel_;
+    // The view model's signals come in bursts while a command runs: the band is told once it settles.
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 
 } // namespace tessavo

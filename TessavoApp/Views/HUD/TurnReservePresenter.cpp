@@ -18,7 +18,6 @@ void TurnReservePresenter::setViewModel(GameViewModel* viewModel) {
     }
     refreshTimer_.reset();
     viewModel_ = viewModel;
-    totals_.reset();
     told_.reset();
     settled_.setViewModel(viewModel);
     if (viewModel) {
@@ -45,17 +44,6 @@ void TurnReservePresenter::refresh() {
     emit changed();
 }
 
-const TurnReservePresenter::Totals& TurnReservePresenter::totals() const {
-    const GameViewModel::WorldRevision revision = viewModel_->worldRevision();
-    if (!totals_ || totals_->first != revision) {
-        auto& engine = viewModel_->engine();
-        const std::string local = GameWorldEngine::localPlayerID;
-        totals_.emplace(revision, Totals{engine.maxReserveHXCapacity(local), engine.perMinuteHXRate(local),
-                                         engine.turnHXIncome(local)});
-    }
-    return totals_->second;
-}
-
 TurnReservePresenter::Shown TurnReservePresenter::read() const {
     Shown shown;
     shown.pill = hud::reservePillState(inputs());
@@ -72,11 +60,11 @@ hud::ReservePillInputs TurnReservePresenter::inputs() const {
     in.now = viewModel_->now();
     in.lastTurnTimestamp = engine.lastTurnTimestamp();
     in.reserve = viewModel_->localPlayer().hxBalance;
-    const Totals& totals = this->totals();
-    in.capacity = totals.capacity;
-    in.perMinuteRate = totals.perMinuteRate;
+    // The engine keeps the territory's totals as its tiles change: these read numbers, not the tiles.
+    in.capacity = engine.maxReserveHXCapacity(local);
+    in.perMinuteRate = engine.perMinuteHXRate(local);
     in.passiveYieldMultiplier = engine.passiveYieldMultiplier(local);
-    in.turnIncome = totals.turnIncome;
+    in.turnIncome = engine.turnHXIncome(local);
     in.isQuickPourActive = isQuickPourActive();
     return in;
 }

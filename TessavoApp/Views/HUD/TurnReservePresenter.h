@@ -76,20 +76,11 @@ private:
         std::int64_t reserve = 0;
         bool operator==(const Shown&) const = default;
     };
-    // The totals of the territory the pill reads, walked once per state of the world rather than once
-    // per property read.
-    struct Totals {
-        std::int64_t capacity = 0;
-        double perMinuteRate = 0;
-        std::int64_t turnIncome = 0;
-    };
-    const Totals& totals() const;
     hud::ReservePillInputs inputs() const;
     Shown read() const;
     // Tells the screen when something it shows differs from what it was last told.
     void refresh();
 
-    mutable std::optional<std::pair<GameViewModel::WorldRevision, Totals>> totals_;
     std::optional<Shown> told_;
     PresenterRefresh settled_{[this] { refresh(); }, this};
 

@@ -25,44 +25,104 @@ std::vector<RangedAttackKind> weaponKinds(const HexTile& tile) {
 
 } // namespace
 
+std::optional<GameWorldEngine::ActionableMoveKind> GameWorldEngine::actionableMoveAt(const HexTile& tile,
+                                                                                    const std::string& playerID) {
+    if (tile.hx < 2) return std::nullopt;
+    bool rival = false;
+    bool wild = false;
+    bool room = false;
+    for (const auto& neighborCoordinate : tile.coordinate.neighbors()) {
+        const HexTile& neighbor = tileRef(neighborCoordinate);
+        const std::string* owner = ownerOf(neighbor);
+        if (!owner) {
+            wild = true;
+        } else if (*owner == playerID) {
+            if (neighbor.hx < maxTileHXCapacity(neighborCoordinate, playerID)) room = true;
+        } else {
+            const DiplomaticRelation relation = diplomaticRelation(playerID, *owner);
+            if (relation == DiplomaticRelation::neutral || relation == DiplomaticRelation::hostile) rival = true;
+        }
+    }
+
+    if (rival) return ActionableMoveKind::attackRival;
+    for (const auto weapon : weaponKinds(tile))
+        if (!validRangedTargets(tile.coordinate, weapon, playerID).empty()) return ActionableMoveKind::attackRival;
+    if (wild) return ActionableMoveKind::expandWild;
+    if (room) return ActionableMoveKind::transferSupply;
+    return std::nullopt;
+}
+
+const std::map<HexCoordinate, GameWorldEngine::ActionableMoveKind>*
+GameWorldEngine::refreshMoveSuggestions(const std::string& playerID) {
+    const PlayerState* player = findPlayer(playerID);
+    if (!player) {
+        moveSuggestions_.reset();
+        return nullptr;
+    }
+    const TileStore::Writes& writes = tiles_.takeWrites();
+    MoveSuggestions context;
+    context.playerID = playerID;
+    context.tileLimit = PlayerState::effectiveTileHXLimit(player->maxTileHXLimit);
+    if (world_.playstyleMastery) context.mastery.emplace(world_.playstyleMastery->playstyle, world_.playstyleMastery->tier);
+    const bool whole = writes.whole || !moveSuggestions_ || moveSuggestions_->playerID != playerID ||
+                       moveSuggestions_->tileLimit != context.tileLimit || moveSuggestions_->mastery != context.mastery ||
+                       moveSuggestions_->relations != world_.diplomaticRelations ||
+                       moveSuggestions_->pairwiseRelations != world_.pairwiseDiplomaticRelations;
+
+    // Each tile in q, r order, as a walk over all of them reads: the wild tiles stored on the way come in the
+    // same order (the tiles not redone have read all theirs before, and none has left the map since).
+    const auto redo = [&](MoveSuggestions& kept, const HexCoordinate& at) {
+        const TileStore::OwnedSet* owned = tiles_.ownedCoordinates(playerID);
+        if (!owned || !owned->count(at)) {
+            kept.moves.erase(at);
+            kept.weapons.erase(at);
+            return;
+        }
+        const HexTile& tile = *tiles_.find(at);
+        if (weaponKinds(tile).empty())
+            kept.weapons.erase(at);
+        else
+            kept.weapons.insert(at);
+        if (const auto kind = actionableMoveAt(tile, playerID))
+            kept.moves.insert_or_assign(at, *kind);
+        else
+            kept.moves.erase(at);
+    };
+
+    if (whole) {
+        context.relations = world_.diplomaticRelations;
+        context.pairwiseRelations = world_.pairwiseDiplomaticRelations;
+        moveSuggestions_ = std::move(context);
+        if (const TileStore::OwnedSet* owned = tiles_.ownedCoordinates(playerID)) {
+            const std::vector<HexCoordinate> all(owned->begin(), owned->end());
+            for (const auto& at : all) redo(*moveSuggestions_, at);
+        }
+        return &moveSuggestions_->moves;
+    }
+
+    MoveSuggestions& kept = *moveSuggestions_;
+    std::set<HexCoordinate> again = kept.weapons;
+    for (const auto& written : writes.coordinates) {
+        again.insert(written);
+        for (const auto& neighbour : written.neighbors()) again.insert(neighbour);
+    }
+    for (const auto& at : again) redo(kept, at);
+    return &kept.moves;
+}
+
 std::vector<GameWorldEngine::ActionableMoveDescriptor>
 GameWorldEngine::actionableTacticalMoves(const std::string& playerID) {
     std::vector<ActionableMoveDescriptor> moves;
-    if (!findPlayer(playerID)) return moves;
-    for (const HexTile& tile : ownedTiles(playerID)) {
-        if (tile.hx < 2) continue;
-        bool rival = false;
-        bool wild = false;
-        bool room = false;
-        for (const auto& neighborCoordinate : tile.coordinate.neighbors()) {
-            const HexTile& neighbor = tileRef(neighborCoordinate);
-            const std::string* owner = ownerOf(neighbor);
-            if (!owner) {
-                wild = true;
-            } else if (*owner == playerID) {
-                if (neighbor.hx < maxTileHXCapacity(neighborCoordinate, playerID)) room = true;
-            } else {
-                const DiplomaticRelation relation = diplomaticRelation(playerID, *owner);
-                if (relation == DiplomaticRelation::neutral || relation == DiplomaticRelation::hostile) rival = true;
-            }
-        }
-
-        std::optional<ActionableMoveKind> kind;
-        if (rival) {
-            kind = ActionableMoveKind::attackRival;
-        } else {
-            for (const auto weapon : weaponKinds(tile)) {
-                if (!validRangedTargets(tile.coordinate, weapon, playerID).empty()) {
-                    kind = ActionableMoveKind::attackRival;
-                    break;
-                }
-            }
-        }
-        if (!kind && wild) kind = ActionableMoveKind::expandWild;
-        if (!kind && room) kind = ActionableMoveKind::transferSupply;
-        if (kind) moves.push_back({*kind, tile.coordinate});
+    if (const auto* kept = refreshMoveSuggestions(playerID)) {
+        moves.reserve(kept->size());
+        for (const auto& [at, kind] : *kept) moves.push_back({kind, at});
     }
     return moves;
+}
+
+std::size_t GameWorldEngine::actionableMoveCount(const std::string& playerID) {
+    const auto* kept = refreshMoveSuggestions(playerID);
+    return kept ? kept->size() : 0;
 }
 
 CombatResolution GameWorldEngine::attackTile(const HexCoordinate& from, const HexCoordinate& to,
