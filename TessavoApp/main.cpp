@@ -11,6 +11,7 @@
 
 #include "AppEntry.h"
 #include "Platform/CommandLine.h"
+#include "Platform/SceneBackend.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
 #include "Views/Map/MapTileLayer.h"
@@ -61,6 +62,7 @@ int main(int argc, char* argv[]) {
                                    tessavo::MapTileLayer::standardCacheFolder());
     tessavo::MapTileLayer::installShared(&mapTiles);
 
+    tessavo::applySceneBackend();
     QQmlApplicationEngine engine;
     if (!tessavo::loadMainWindow(engine)) return 1;
     return app.exec();

@@ -252,3 +252,57 @@ TEST(MapSurface, TilesAtHandAreDrawnInPerspectiveAndTintedWhenDark) {
     EXPECT_EQ(layer.requestsInFlight(), 0);  // everything was at hand
 }
 } // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// Draws a red mark in a whole frame, and blue where its ambient animation keeps to some rows when only those are
+// redrawn.
+struct PulsingBoard final : MapBoardPainter {
+    static constexpr RasterRows pulseRows{100, 140};
+    void prepare(bool) override {}
+    MapBoardFrame paint(QPainter& painter, const QRectF&, const MapProjector&) override {
+        painter.fillRect(QRect(10, 10, 20, 20), Qt::red);
+        painter.fillRect(QRect(10, pulseRows.begin, 20, 20), Qt::red);
+        return pulsing();
+    }
+    MapBoardFrame paintRows(QPainter& painter, const QRectF&, const MapProjector&,
+                            const MapBoardRowsRedraw& redraw) override {
+        redraw.restoreBaseMap(pulseRows);
+        painter.fillRect(QRect(10, pulseRows.begin, 20, 20), Qt::blue);
+        MapBoardFrame frame = pulsing();
+        frame.redrawnRows = {pulseRows};
+        return frame;
+    }
+    static MapBoardFrame pulsing() {
+        MapBoardFrame frame;
+        frame.hasAmbientAnimation = true;
+        frame.ambientRows = std::vector<RasterRows>{pulseRows};
+        return frame;
+    }
+};
+
+// What the window shows is the frame, also after a redraw of some rows only: on the software scene backend the
+// frame reaches the window as strips, and those holding the redrawn rows must take them.
+TEST(MapSurface, TheWindowShowsTheFrameAfterARedrawOfSomeRows) {
+    Fixture f;
+    PulsingBoard board;
+    f.map->setBoardPainter(&board);
+    f.window.show();
+    const auto at = [&](int x, int y) { return f.window.grabWindow().pixelColor(x, y); };
+    EXPECT_EQ(at(20, 20), QColor(Qt::red));
+    EXPECT_EQ(at(20, 110), QColor(Qt::red));
+    const int frames = f.map->framesRendered();
+    f.map->requestAmbientRedraw();
+    EXPECT_EQ(at(20, 110), QColor(Qt::blue));
+    EXPECT_EQ(at(20, 20), QColor(Qt::red));
+    EXPECT_EQ(f.map->framesRendered(), frames + 1);
+    ASSERT_EQ(f.map->lastRedrawnRows().size(), 1u);
+    EXPECT_EQ(f.map->lastRedrawnRows()[0].begin, PulsingBoard::pulseRows.begin);
+    const QImage shown = f.window.grabWindow();
+    const QImage& frame = f.map->frame();
+    for (int y = 0; y < frame.height(); y += 7)
+        for (int x = 0; x < frame.width(); x += 13)
+            ASSERT_EQ(shown.pixel(x, y), frame.pixel(x, y)) << x << "," << y;
+}
+
+}  // namespace TESSAVO_FILE_LOCAL

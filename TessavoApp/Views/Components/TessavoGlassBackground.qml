@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tessavo
 
 // The glass-card look for any item: a translucent rounded surface, an inner border and a soft shadow four
@@ -13,17 +12,14 @@ Item {
     property bool isElevated: false
     property real shadowRadius: 10
 
-    DropShadow {
+    SoftShadow {
         anchors.fill: surface
-        source: surface
-        radius: glass.shadowRadius
-        samples: Math.min(2 * Math.ceil(glass.shadowRadius) + 1, 33)
-        horizontalOffset: 0
+        anchors.margins: -padding
+        cornerRadius: glass.cornerRadius
+        blurRadius: glass.shadowRadius
         verticalOffset: 4
-        color: TessavoPalette.cardShadow
-        transparentBorder: true
-        // Blurred once into a texture and redrawn only when the card changes: a live blur costs every frame.
-        cached: true
+        // The shadow of a translucent surface is as faint as the surface is clear.
+        color: TessavoPalette.withOpacity(TessavoPalette.cardShadow, surface.color.a)
     }
     Rectangle {
         id: surface

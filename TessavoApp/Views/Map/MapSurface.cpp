@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,46 @@ MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
     c.heading = a.heading + turn * t;
     return c.clamped();
 }
+
+// Rows of the frame a strip of the software backend's window covers, in device pixels.
+constexpr int stripRows = 32;
+
+// A band of the map's frame on the software backend: its own copy of the frame's rows, taken while the main
+// thread waits, painted into the window by the backend's painter. Marked dirty only when its rows changed, so
+// the backend repaints and sends on nothing else.
+class FrameStrip final : public QSGRenderNode {
+public:
+    FrameStrip(QQuickWindow* window, const QRectF& area) : window_(window), area_(area) {}
+
+    void take(const QImage& frame, int firstRow) {
+        const int rows = std::min(stripRows, frame.height() - firstRow);
+        if (image_.width() != frame.width() || image_.height() != rows || image_.format() != frame.format())
+            image_ = QImage(frame.width(), rows, frame.format());
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(image_.scanLine(y), frame.constScanLine(firstRow + y), std::size_t(frame.bytesPerLine()));
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    StateFlags changedStates() const override { return {}; }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+    QRectF rect() const override { return area_; }
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(
+            window_->rendererInterface()->getResource(window_, QSGRendererInterface::PainterResource));
+        if (!painter) return;
+        // The clip is in the window's coordinates: set before the node's own transform.
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        painter->drawImage(area_, image_);
+    }
+
+private:
+    QQuickWindow* window_;
+    QRectF area_;
+    QImage image_;
+};
 
 }  // namespace
 
@@ -323,6 +365,7 @@ void MapSurface::updatePolish() {
         ambientRows_ = std::move(frame.ambientRows);
     }
     lastRedrawnRows_ = redrawn;
+    rowsToShow_.insert(rowsToShow_.end(), redrawn.begin(), redrawn.end());
     ++framesRendered_;
     emit frameRendered();
     for (const RasterRows& rows : redrawn) {
@@ -334,6 +377,48 @@ void MapSurface::updatePolish() {
 void MapSurface::paint(QPainter* painter) {
     // Runs while the main thread waits: the frame is not being drawn.
     if (!frame_.isNull()) painter->drawImage(QRectF(0, 0, width(), height()), frame_);
+}
+
+QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    std::vector<RasterRows> rows;
+    rows.swap(rowsToShow_);
+    QQuickWindow* win = window();
+    if (!win || win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return QQuickPaintedItem::updatePaintNode(old, data);
+    if (frame_.isNull()) {
+        delete old;
+        return nullptr;
+    }
+    // Strips of whole device rows; a new size (or ratio) lays them out again and all of them take the frame.
+    const double ratio = frame_.devicePixelRatio();
+    const int count = (frame_.height() + stripRows - 1) / stripRows;
+    const QSizeF size = QSizeF(frame_.size()) / ratio;
+    if (old && (old->childCount() != count || !old->firstChild() ||
+                static_cast<FrameStrip*>(old->lastChild())->rect().bottom() != size.height() ||
+                static_cast<FrameStrip*>(old->firstChild())->rect().width() != size.width())) {
+        delete old;
+        old = nullptr;
+    }
+    QSGNode* root = old;
+    if (!root) {
+        root = new QSGNode;
+        for (int i = 0; i < count; ++i) {
+            const double top = i * stripRows / ratio;
+            const double bottom = std::min((i + 1) * stripRows / ratio, size.height());
+            auto* strip = new FrameStrip(win, QRectF(0, top, size.width(), bottom - top));
+            strip->setFlag(QSGNode::OwnedByParent);
+            root->appendChildNode(strip);
+        }
+        rows = {{0, frame_.height()}};
+    }
+    int index = 0;
+    for (QSGNode* node = root->firstChild(); node; node = node->nextSibling(), ++index) {
+        const int first = index * stripRows, last = std::min(first + stripRows, frame_.height());
+        const bool changed = std::any_of(rows.begin(), rows.end(),
+                                         [&](const RasterRows& r) { return r.begin < last && r.end > first; });
+        if (changed) static_cast<FrameStrip*>(node)->take(frame_, first);
+    }
+    return root;
 }
 
 void MapSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

@@ -29,7 +29,9 @@ class Timer;
 // rows that changed into the item's texture, which is kept and updated in place. Painting the board in the
 // scene graph's paint step instead would run on the render thread and force the board to copy its data, and a
 // framebuffer target would draw through OpenGL, which on a software renderer is far slower for thousands of
-// small antialiased shapes than the raster engine.
+// small antialiased shapes than the raster engine. On Qt Quick's software backend the frame goes to the window
+// as horizontal strips, each a node of its own, so that the window repaints and sends on only the strips whose
+// rows changed.
 //
 // Nothing is drawn while nothing changes. The base map is kept in an image of its own and drawn again only when
 // the camera, the size, the style or the tiles at hand change. A frame asked for by the board's own ambient
@@ -157,6 +159,7 @@ signals:
 protected:
     void updatePolish() override;
     void paint(QPainter* painter) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -219,6 +222,8 @@ private:
     bool ambientDue_ = false;
     std::optional<std::vector<RasterRows>> ambientRows_;
     std::vector<RasterRows> lastRedrawnRows_;
+    // The device rows drawn since the scene graph last took the frame (software scene backend).
+    std::vector<RasterRows> rowsToShow_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tessavo
 
 // The rounded panel the first-run screens draw behind a card: a fill, a border inside its edge and, when its
@@ -15,18 +14,14 @@ Item {
     property real shadowRadius: 10
     property real shadowOffset: 2
 
-    DropShadow {
+    SoftShadow {
         anchors.fill: surface
-        source: surface
+        anchors.margins: -padding
         visible: panel.shadowColor.a > 0
-        radius: panel.shadowRadius
-        samples: Math.min(2 * Math.ceil(panel.shadowRadius) + 1, 33)
-        horizontalOffset: 0
+        cornerRadius: panel.cornerRadius
+        blurRadius: panel.shadowRadius
         verticalOffset: panel.shadowOffset
-        color: panel.shadowColor
-        transparentBorder: true
-        // Blurred once into a texture and redrawn only when the card changes: a live blur costs every frame.
-        cached: true
+        color: TessavoPalette.withOpacity(panel.shadowColor, panel.fillColor.a)
     }
     Rectangle {
         id: surface

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Tessavo
 
 // The display-name prompt: a card over a dimmed window in which the player chooses, or changes, the unique
@@ -56,16 +55,13 @@ Item {
             width: scroller.width
             height: Math.max(scroller.height, card.height + 48)
 
-            DropShadow {
+            SoftShadow {
                 anchors.fill: card
-                source: card
-                radius: 22
-                samples: 33
+                anchors.margins: -padding
+                cornerRadius: card.radius
+                blurRadius: 22
                 verticalOffset: 10
-                color: TessavoPalette.cardShadow
-                transparentBorder: true
-                // Blurred once into a texture and redrawn only when the card changes: a live blur costs every frame.
-                cached: true
+                color: TessavoPalette.withOpacity(TessavoPalette.cardShadow, card.color.a)
             }
             Rectangle {
                 id: card
