@@ -6,6 +6,7 @@
 #include "Platform/Scheduler.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/ViewModelShared.h"
 
 namespace tessavo {
 
