@@ -188,7 +188,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         weak.clear();
         if (const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID)) {
             ranked.reserve(owned->size());
-            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.tiles().find(at)->second.hx});
+            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.findTile(at)->hx});
         }
         if (ranked.empty()) return;
 
@@ -243,7 +243,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
     if (const auto owned = owners.find(factionID); owned != owners.end()) {
         tiles.reserve(owned->second.size());
         for (const HexCoordinate& at : owned->second) {
-            const HexTile& tile = engine.tiles().find(at)->second;
+            const HexTile& tile = *engine.findTile(at);
             tiles.push_back({at, tile.hx, tile.improvement.has_value()});
         }
     }
@@ -286,7 +286,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     // success ends the step.
     DefenseMemo defenseOf;
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
-        const HexTile& source = engine.tiles().at(at);
+        const HexTile& source = *engine.findTile(at);
         if (source.hx < minimumSourceHX) continue;
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
@@ -319,7 +319,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     }
 
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
-        if (engine.tiles().at(at).hx < minimumSourceHX) continue;
+        if (engine.findTile(at)->hx < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
         for (const auto& neighbour : at.neighbors()) {
             if (isWildTile(engine.tileRef(neighbour))) {
@@ -366,7 +366,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
     if (owned)
         for (const HexCoordinate& at : *owned)
-            if (const std::int64_t hx = engine.tiles().find(at)->second.hx; hx >= minimumSourceHX)
+            if (const std::int64_t hx = engine.findTile(at)->hx; hx >= minimumSourceHX)
                 sources.push_back({at, hx});
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
 
@@ -422,7 +422,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     owned = ownedCoordinatesOf(engine, factionID);
     if (!owned) return;
     for (const HexCoordinate& at : *owned) {
-        if (engine.tiles().find(at)->second.hx < minimumSourceHX || acted.count(at)) continue;
+        if (engine.findTile(at)->hx < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
         for (const auto& neighbour : at.neighbors()) {
             const HexTile& candidate = engine.tileRef(neighbour);

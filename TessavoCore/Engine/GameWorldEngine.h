@@ -169,6 +169,8 @@ public:
     void setVisionRadius(std::int64_t radius) { visionRadius_ = radius; }
     bool hasPlacedHomeBase() const override { return world_.hasPlacedHomeBase; }
     const TileStore::Map& tiles() const { return world_.tiles; }
+    // The stored tile, or nullptr; through the store's slot table, cheaper than a lookup in tiles().
+    const HexTile* findTile(const HexCoordinate& at) const { return tiles_.find(at); }
     const std::map<std::string, PlayerState>& players() const { return world_.players; }
     const std::map<std::string, ResourceBundle>& playerResources() const { return world_.playerResources; }
     const std::map<std::string, double>& fractionalHXReserveByPlayer() const {

@@ -4,7 +4,9 @@
 #include "Foundation/Numbers.h"
 #include "Models/PlayerState.h"
 
+#include <algorithm>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -37,10 +39,98 @@ TileStore::TileStore(Map& tiles) : tiles_(tiles), journal_(std::make_shared<Jour
 
 TileStore::~TileStore() = default;
 
-const HexTile* TileStore::find(const HexCoordinate& coordinate) const {
+// ---- Dense slots ------------------------------------------------------------------------------------------
+
+const HexTile* TileStore::findOutside(const HexCoordinate& coordinate) const {
     const auto it = tiles_.find(coordinate);
     return it == tiles_.end() ? nullptr : &it->second;
 }
+
+HexTile** TileStore::slotOf(const HexCoordinate& coordinate) {
+    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+    if (column >= slots_.columns || row >= slots_.rows) return nullptr;
+    std::uint32_t& chunk = slots_.directory[row * slots_.columns + column];
+    if (chunk == 0) {
+        slots_.cells.resize(slots_.cells.size() + Slots::chunkCells, nullptr);
+        chunk = static_cast<std::uint32_t>(slots_.cells.size() / Slots::chunkCells);
+    }
+    return &slots_.cells[Slots::cellOf(chunk, coordinate)];
+}
+
+void TileStore::placeSlot(const HexCoordinate& coordinate, HexTile* tile) {
+    if (HexTile** slot = slotOf(coordinate)) {
+        *slot = tile;
+        return;
+    }
+    ++slots_.outside;
+    // Land grows at its edge: the box follows, with room to spare, so that it is rebuilt only now and then.
+    if (tiles_.size() >= slots_.retryAt) rebuildSlots();
+}
+
+void TileStore::dropSlot(const HexCoordinate& coordinate) {
+    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+    if (column < slots_.columns && row < slots_.rows) {
+        if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
+            slots_.cells[Slots::cellOf(chunk, coordinate)] = nullptr;
+    } else if (slots_.outside > 0) {
+        --slots_.outside;
+    }
+}
+
+void TileStore::rebuildSlots() {
+    slots_.minColumn = slots_.minRow = slots_.columns = slots_.rows = 0;
+    slots_.directory.clear();
+    slots_.cells.clear();
+    slots_.outside = tiles_.size();
+    slots_.retryAt = 0;
+    if (tiles_.empty()) return;
+    std::int64_t minQ = std::numeric_limits<std::int64_t>::max(), maxQ = std::numeric_limits<std::int64_t>::min();
+    std::int64_t minR = minQ, maxR = maxQ;
+    for (const auto& [coordinate, tile] : tiles_) {
+        minQ = std::min(minQ, coordinate.q >> Slots::shift);
+        maxQ = std::max(maxQ, coordinate.q >> Slots::shift);
+        minR = std::min(minR, coordinate.r >> Slots::shift);
+        maxR = std::max(maxR, coordinate.r >> Slots::shift);
+    }
+    // A directory of a few entries per tile at most: beyond that (a far outlier) the map answers until the
+    // land has doubled.
+    const double cap = static_cast<double>(std::max<std::size_t>(std::size_t{1} << 16, 4 * tiles_.size()));
+    const double spanQ = static_cast<double>(maxQ) - static_cast<double>(minQ) + 1;
+    const double spanR = static_cast<double>(maxR) - static_cast<double>(minR) + 1;
+    if (spanQ * spanR > cap) {
+        slots_.retryAt = 2 * tiles_.size() + 16;
+        return;
+    }
+    std::int64_t marginQ = static_cast<std::int64_t>(spanQ) / 4 + 2;
+    std::int64_t marginR = static_cast<std::int64_t>(spanR) / 4 + 2;
+    if ((spanQ + 2.0 * static_cast<double>(marginQ)) * (spanR + 2.0 * static_cast<double>(marginR)) > cap)
+        marginQ = marginR = 0;
+    // Chunk numbers are a sixteenth of a hex's, so the margins cannot leave the 64-bit range.
+    minQ -= marginQ;
+    minR -= marginR;
+    maxQ += marginQ;
+    maxR += marginR;
+    const auto columns = static_cast<std::uint64_t>(maxQ - minQ + 1);
+    const auto rows = static_cast<std::uint64_t>(maxR - minR + 1);
+    try {
+        slots_.directory.assign(static_cast<std::size_t>(columns * rows), 0);
+    } catch (const std::bad_alloc&) {
+        // Without the table every read goes to the map, which is still right.
+        slots_.directory.clear();
+        slots_.retryAt = 2 * tiles_.size() + 16;
+        return;
+    }
+    slots_.minColumn = static_cast<std::uint64_t>(minQ);
+    slots_.minRow = static_cast<std::uint64_t>(minR);
+    slots_.columns = columns;
+    slots_.rows = rows;
+    slots_.outside = 0;
+    for (auto& [coordinate, tile] : tiles_) *slotOf(coordinate) = &tile;
+}
+
+// ---- Tiles -------------------------------------------------------------------------------------------------
 
 const HexTile& TileStore::store(HexTile tile) {
     const auto it = tiles_.find(tile.coordinate);
@@ -49,7 +139,9 @@ const HexTile& TileStore::store(HexTile tile) {
         noteWrite(coordinate, nullptr);
         index(coordinate, tile);
         trackFlags(coordinate, tile);
-        return tiles_.emplace(coordinate, std::move(tile)).first->second;
+        HexTile& stored = tiles_.emplace(coordinate, std::move(tile)).first->second;
+        placeSlot(coordinate, &stored);
+        return stored;
     }
     noteWrite(it->first, &it->second);
     const std::string* before = ownerOf(it->second);
@@ -81,13 +173,16 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     besieged_.erase(it->first);
     aboveLowestCapacity_.erase(it->first);
     structures_.erase(it->first);
+    const HexCoordinate key = it->first;
     tiles_.erase(it);
+    dropSlot(key);
     return true;
 }
 
 void TileStore::clear() {
     noteWholeMap();
     tiles_.clear();
+    rebuildSlots();
     byOwner_.clear();
     hxByOwner_.clear();
     ownershipChanges_.whole = true;
@@ -125,6 +220,7 @@ void TileStore::reindex() {
     aboveLowestCapacity_.clear();
     structures_.clear();
     ++ownershipVersion_;
+    rebuildSlots();
     for (const auto& [coordinate, tile] : tiles_) {
         index(coordinate, tile);
         if (tile.starterShieldTurns > 0) shielded_.insert(coordinate);
@@ -318,7 +414,8 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 if (current != tiles_.end()) unindex(current->first, current->second);
                 index(entry.coordinate, *entry.previous);
                 trackFlags(entry.coordinate, *entry.previous);
-                tiles_.insert_or_assign(entry.coordinate, *entry.previous);
+                const auto [restored, added] = tiles_.insert_or_assign(entry.coordinate, *entry.previous);
+                if (added) placeSlot(entry.coordinate, &restored->second);
             } else if (current != tiles_.end()) {
                 ++ownershipVersion_;
                 ++removals_;
@@ -329,6 +426,7 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 aboveLowestCapacity_.erase(current->first);
                 structures_.erase(current->first);
                 tiles_.erase(current);
+                dropSlot(entry.coordinate);
             }
         }
         segments.pop_back();
