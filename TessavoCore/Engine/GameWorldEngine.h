@@ -262,6 +262,11 @@ public:
     }
     // The tiles with a starter shield left, ascending by q then r.
     const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
+    // See TileStore::ownedCoordinatesStamp and identity.
+    std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const {
+        return tiles_.ownedCoordinatesStamp(playerID);
+    }
+    std::uint64_t tileStoreIdentity() const { return tiles_.identity(); }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
     std::size_t ownedTileCount(const std::string& playerID) const;
     // The HX on the player's tiles, summed with saturation; kept up to date as tiles change.

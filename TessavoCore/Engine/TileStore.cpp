@@ -5,6 +5,7 @@
 #include "Models/PlayerState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -32,7 +33,13 @@ const TileStore::Journal::Segment* TileStore::Journal::find(std::uint64_t id) co
     return nullptr;
 }
 
-TileStore::TileStore(Map& tiles) : tiles_(tiles), journal_(std::make_shared<Journal>()) {
+namespace {
+std::atomic<std::uint64_t> nextStoreIdentity{1};
+}
+
+TileStore::TileStore(Map& tiles)
+    : tiles_(tiles), identity_(nextStoreIdentity.fetch_add(1, std::memory_order_relaxed)),
+      journal_(std::make_shared<Journal>()) {
     journal_->tiles = &tiles_;
     reindex();
 }
@@ -184,6 +191,7 @@ void TileStore::clear() {
     tiles_.clear();
     rebuildSlots();
     byOwner_.clear();
+    ownerStamps_.clear();
     hxByOwner_.clear();
     ownershipChanges_.whole = true;
     shielded_.clear();
@@ -213,6 +221,7 @@ void TileStore::reindex() {
     ++removals_;
     neighbourReads_.clear();
     byOwner_.clear();
+    ownerStamps_.clear();
     hxByOwner_.clear();
     ownershipChanges_.whole = true;
     shielded_.clear();
@@ -242,6 +251,7 @@ void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
         total.sum += tile.hx;
         total.negatives += tile.hx < 0 ? 1 : 0;
         ++ownershipVersion_;
+        ownerStamps_[*owner] = ownershipVersion_;
         noteOwnershipChange(key, *owner);
         if (const auto read = neighbourReads_.find(*owner); read != neighbourReads_.end() && !read->second.overflowed) {
             // A log nobody takes must not grow without end: past a bound the owner's tiles are read afresh.
@@ -290,6 +300,11 @@ const TileStore::OwnershipChanges& TileStore::takeOwnershipChanges() {
     return takenOwnershipChanges_;
 }
 
+std::uint64_t TileStore::ownedCoordinatesStamp(const std::string& playerID) const {
+    const auto it = ownerStamps_.find(playerID);
+    return it == ownerStamps_.end() ? 0 : it->second;
+}
+
 std::int64_t TileStore::ownedHXTotal(const std::string& playerID) const {
     const auto owned = byOwner_.find(playerID);
     if (owned == byOwner_.end()) return 0;
@@ -334,8 +349,10 @@ void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
     if (it->second.empty()) {
         byOwner_.erase(it);
         hxByOwner_.erase(*owner);
+        ownerStamps_.erase(*owner);
         return;
     }
+    ownerStamps_[*owner] = ownershipVersion_;
     HXTotal& total = hxByOwner_[*owner];
     total.sum -= tile.hx;
     total.negatives -= tile.hx < 0 ? 1 : 0;

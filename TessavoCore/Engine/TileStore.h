@@ -99,6 +99,11 @@ public:
     // Moves on whenever a tile changes owner, an owned tile comes or goes, any tile is erased, or the map is
     // replaced: what depends on ownership alone can be kept while it stands still.
     std::uint64_t ownershipVersion() const { return ownershipVersion_; }
+    // Differs from any earlier value for this owner whenever its set of coordinates changes (0: it owns
+    // none), and from any value of another store: what is worked out from some owners' land can be kept
+    // while their stamps stand still, whatever other owners do.
+    std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const;
+    std::uint64_t identity() const { return identity_; }
     // The tiles with a structure, whoever owns them.
     const OwnedSet& structureCoordinates() const { return structures_; }
     // The HX on the tiles this id owns, summed in order with saturation at the 64-bit limits (as a walk over
@@ -209,6 +214,8 @@ private:
     Map& tiles_;
     Slots slots_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
+    std::unordered_map<std::string, std::uint64_t> ownerStamps_;
+    std::uint64_t identity_;
     std::unordered_map<std::string, HXTotal> hxByOwner_;
     OwnershipChanges ownershipChanges_;
     OwnershipChanges takenOwnershipChanges_;
