@@ -224,7 +224,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         weak.clear();
         if (const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID)) {
             ranked.reserve(owned->size());
-            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.findTile(at)->hx});
+            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.storedTileHX(at)});
         }
         if (ranked.empty()) return;
 
@@ -322,8 +322,8 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     // success ends the step.
     DefenseMemo defenseOf;
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
+        if (engine.storedTileHX(at) < minimumSourceHX) continue;
         const HexTile& source = *engine.findTile(at);
-        if (source.hx < minimumSourceHX) continue;
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
 
@@ -355,7 +355,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     }
 
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
-        if (engine.findTile(at)->hx < minimumSourceHX) continue;
+        if (engine.storedTileHX(at) < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
         for (const auto& neighbour : at.neighbors()) {
             if (isWildTile(engine.tileRef(neighbour))) {
@@ -402,7 +402,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
     if (owned)
         for (const HexCoordinate& at : *owned)
-            if (const std::int64_t hx = engine.findTile(at)->hx; hx >= minimumSourceHX)
+            if (const std::int64_t hx = engine.storedTileHX(at); hx >= minimumSourceHX)
                 sources.push_back({at, hx});
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
 
@@ -458,7 +458,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     owned = ownedCoordinatesOf(engine, factionID);
     if (!owned) return;
     for (const HexCoordinate& at : *owned) {
-        if (engine.findTile(at)->hx < minimumSourceHX || acted.count(at)) continue;
+        if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
         for (const auto& neighbour : at.neighbors()) {
             const HexTile& candidate = engine.tileRef(neighbour);

@@ -171,6 +171,8 @@ public:
     const TileStore::Map& tiles() const { return world_.tiles; }
     // The stored tile, or nullptr; through the store's slot table, cheaper than a lookup in tiles().
     const HexTile* findTile(const HexCoordinate& at) const { return tiles_.find(at); }
+    // The HX of a stored tile (it must be stored), without reading the tile itself.
+    std::int64_t storedTileHX(const HexCoordinate& at) const { return tiles_.storedHX(at); }
     const std::map<std::string, PlayerState>& players() const { return world_.players; }
     const std::map<std::string, ResourceBundle>& playerResources() const { return world_.playerResources; }
     const std::map<std::string, double>& fractionalHXReserveByPlayer() const {

@@ -60,6 +60,7 @@ HexTile** TileStore::slotOf(const HexCoordinate& coordinate) {
     std::uint32_t& chunk = slots_.directory[row * slots_.columns + column];
     if (chunk == 0) {
         slots_.cells.resize(slots_.cells.size() + Slots::chunkCells, nullptr);
+        slots_.hx.resize(slots_.cells.size(), 0);
         chunk = static_cast<std::uint32_t>(slots_.cells.size() / Slots::chunkCells);
     }
     return &slots_.cells[Slots::cellOf(chunk, coordinate)];
@@ -68,6 +69,7 @@ HexTile** TileStore::slotOf(const HexCoordinate& coordinate) {
 void TileStore::placeSlot(const HexCoordinate& coordinate, HexTile* tile) {
     if (HexTile** slot = slotOf(coordinate)) {
         *slot = tile;
+        slots_.hx[static_cast<std::size_t>(slot - slots_.cells.data())] = tile->hx;
         return;
     }
     ++slots_.outside;
@@ -86,10 +88,19 @@ void TileStore::dropSlot(const HexCoordinate& coordinate) {
     }
 }
 
+void TileStore::noteSlotHX(const HexCoordinate& coordinate, std::int64_t hx) {
+    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+    if (column < slots_.columns && row < slots_.rows)
+        if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
+            slots_.hx[Slots::cellOf(chunk, coordinate)] = hx;
+}
+
 void TileStore::rebuildSlots() {
     slots_.minColumn = slots_.minRow = slots_.columns = slots_.rows = 0;
     slots_.directory.clear();
     slots_.cells.clear();
+    slots_.hx.clear();
     slots_.outside = tiles_.size();
     slots_.retryAt = 0;
     if (tiles_.empty()) return;
@@ -134,7 +145,11 @@ void TileStore::rebuildSlots() {
     slots_.columns = columns;
     slots_.rows = rows;
     slots_.outside = 0;
-    for (auto& [coordinate, tile] : tiles_) *slotOf(coordinate) = &tile;
+    for (auto& [coordinate, tile] : tiles_) {
+        HexTile** slot = slotOf(coordinate);
+        *slot = &tile;
+        slots_.hx[static_cast<std::size_t>(slot - slots_.cells.data())] = tile.hx;
+    }
 }
 
 // ---- Tiles -------------------------------------------------------------------------------------------------
@@ -163,6 +178,7 @@ const HexTile& TileStore::store(HexTile tile) {
         total.negatives += static_cast<std::size_t>(tile.hx < 0) - static_cast<std::size_t>(it->second.hx < 0);
     }
     trackFlags(it->first, tile);
+    if (it->second.hx != tile.hx) noteSlotHX(it->first, tile.hx);
     it->second = std::move(tile);
     return it->second;
 }
@@ -432,7 +448,10 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 index(entry.coordinate, *entry.previous);
                 trackFlags(entry.coordinate, *entry.previous);
                 const auto [restored, added] = tiles_.insert_or_assign(entry.coordinate, *entry.previous);
-                if (added) placeSlot(entry.coordinate, &restored->second);
+                if (added)
+                    placeSlot(entry.coordinate, &restored->second);
+                else
+                    noteSlotHX(entry.coordinate, restored->second.hx);
             } else if (current != tiles_.end()) {
                 ++ownershipVersion_;
                 ++removals_;

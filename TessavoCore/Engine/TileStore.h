@@ -75,6 +75,17 @@ public:
         return slots_.outside == 0 ? nullptr : findOutside(coordinate);
     }
 
+    // The HX of a stored tile (it must be stored): from the slot table's own column of HX when the tile lies
+    // there, so that a pass over many tiles' HX does not touch the tiles.
+    std::int64_t storedHX(const HexCoordinate& coordinate) const {
+        const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+        const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+        if (column < slots_.columns && row < slots_.rows)
+            if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
+                return slots_.hx[Slots::cellOf(chunk, coordinate)];
+        return findOutside(coordinate)->hx;
+    }
+
     // Stores the tile under its own coordinate, replacing what was there; returns the stored tile.
     const HexTile& store(HexTile tile);
     bool erase(const HexCoordinate& coordinate);
@@ -182,6 +193,8 @@ private:
         // 0: no chunk; otherwise the chunk's number.
         std::vector<std::uint32_t> directory;
         std::vector<HexTile*> cells;
+        // Each cell's tile's HX, kept with every write.
+        std::vector<std::int64_t> hx;
         std::size_t outside = 0;
         // While some tiles lie outside, the size of the map at which the box is tried again.
         std::size_t retryAt = 0;
@@ -191,6 +204,7 @@ private:
     // After a tile was added to the map at `coordinate`, or one removed from it.
     void placeSlot(const HexCoordinate& coordinate, HexTile* tile);
     void dropSlot(const HexCoordinate& coordinate);
+    void noteSlotHX(const HexCoordinate& coordinate, std::int64_t hx);
     // Rebuilds the table from the map.
     void rebuildSlots();
 

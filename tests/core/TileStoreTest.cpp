@@ -34,9 +34,10 @@ void expectIndexesMatchTheTiles(const TileStore& store) {
     EXPECT_EQ(store.besiegedCoordinates(), besieged);
     EXPECT_EQ(store.aboveLowestCapacity(), aboveLowest);
     EXPECT_EQ(store.ownersIndex(), owners);
-    // find() reads its own table: it must give each stored tile in place, and nothing around them.
+    // find() and storedHX() read their own table: each stored tile in place with its HX, nothing around.
     for (const auto& [coordinate, tile] : store.all()) {
         EXPECT_EQ(store.find(coordinate), &tile) << coordinate.description();
+        EXPECT_EQ(store.storedHX(coordinate), tile.hx) << coordinate.description();
         for (const auto& around : coordinate.neighbors())
             if (!store.contains(around)) {
                 EXPECT_EQ(store.find(around), nullptr) << around.description();
