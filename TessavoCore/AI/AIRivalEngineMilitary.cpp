@@ -32,7 +32,13 @@ using ai::attempt;
 // outward from a hex, bucket ring by bucket ring, instead of measuring every prey tile.
 class PreyIndex {
 public:
-    explicit PreyIndex(std::vector<HexCoordinate> prey) : coordinates_(std::move(prey)) {
+    PreyIndex() = default;
+    explicit PreyIndex(std::vector<HexCoordinate> prey) { rebuild(std::move(prey)); }
+
+    void rebuild(std::vector<HexCoordinate> prey) {
+        coordinates_ = std::move(prey);
+        sorted_.clear();
+        starts_.clear();
         if (coordinates_.empty()) return;
         std::int64_t minQ = std::numeric_limits<std::int64_t>::max(), maxQ = std::numeric_limits<std::int64_t>::min();
         std::int64_t minR = minQ, maxR = maxQ;
@@ -51,8 +57,8 @@ public:
         for (const auto& c : coordinates_) ++starts_[slot(c) + 1];
         for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
         sorted_.resize(coordinates_.size());
-        std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-        for (const auto& c : coordinates_) sorted_[next[slot(c)]++] = c;
+        next_.assign(starts_.begin(), starts_.end() - 1);
+        for (const auto& c : coordinates_) sorted_[next_[slot(c)]++] = c;
     }
 
     bool empty() const { return coordinates_.empty(); }
@@ -99,6 +105,7 @@ private:
     std::vector<HexCoordinate> coordinates_;
     std::vector<HexCoordinate> sorted_;
     std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> next_;
     std::int64_t minBucketQ_ = 0;
     std::int64_t minBucketR_ = 0;
     std::int64_t widthQ_ = 0;
@@ -131,6 +138,35 @@ bool isRaiderPrey(GameWorldEngine& engine, const std::string& hordeID, const std
     // An authoritative client leaves other humans' tiles to the server.
     return !engine.isAuthoritativeMultiplayerClient() || owner == GameWorldEngine::localPlayerID ||
            engine.aiFactions().count(owner) != 0;
+}
+
+// The hordes' prey index, kept while the prey's land stands still: every horde hunts the same owners, and
+// most moves in a turn are hordes taking wild land, which changes no prey. Valid for one store only.
+const PreyIndex& raiderPreyIndex(const std::string& hordeID, GameWorldEngine& engine) {
+    struct Kept {
+        std::uint64_t store = 0;
+        std::vector<std::pair<std::string, std::uint64_t>> owners;
+        std::vector<HexCoordinate> shielded;
+        PreyIndex index;
+        bool valid = false;
+    };
+    thread_local Kept kept;
+    thread_local std::vector<std::pair<std::string, std::uint64_t>> owners;
+    owners.clear();
+    for (const auto& [owner, coordinates] : engine.ownedCoordinatesByOwner())
+        if (isRaiderPrey(engine, hordeID, owner)) owners.emplace_back(owner, engine.ownedCoordinatesStamp(owner));
+    std::sort(owners.begin(), owners.end());
+    const TileStore::OwnedSet& shielded = engine.shieldedCoordinates();
+    if (kept.valid && kept.store == engine.tileStoreIdentity() && kept.owners == owners &&
+        std::equal(kept.shielded.begin(), kept.shielded.end(), shielded.begin(), shielded.end()))
+        return kept.index;
+    kept.valid = false;
+    kept.index.rebuild(AIRivalEngine::raiderTargetCoordinates(hordeID, engine));
+    kept.store = engine.tileStoreIdentity();
+    kept.owners.swap(owners);
+    kept.shielded.assign(shielded.begin(), shielded.end());
+    kept.valid = true;
+    return kept.index;
 }
 
 // The defence of each tile read since the last move: a step reads the same target from several of its
@@ -188,12 +224,12 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         weak.clear();
         if (const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID)) {
             ranked.reserve(owned->size());
-            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.tiles().find(at)->second.hx});
+            for (const HexCoordinate& at : *owned) ranked.push_back({at, engine.storedTileHX(at)});
         }
         if (ranked.empty()) return;
 
         // Nearest the prey first (no prey: all equally far), then the richer stack, then q, r.
-        const PreyIndex prey(raiderTargetCoordinates(factionID, engine));
+        const PreyIndex& prey = raiderPreyIndex(factionID, engine);
         distances.reserve(ranked.size());
         for (const TileHX& tile : ranked) distances.push_back(prey.distanceToNearest(tile.coordinate));
         const auto before = [&](std::uint32_t a, std::uint32_t b) {
@@ -243,7 +279,7 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
     if (const auto owned = owners.find(factionID); owned != owners.end()) {
         tiles.reserve(owned->second.size());
         for (const HexCoordinate& at : owned->second) {
-            const HexTile& tile = engine.tiles().find(at)->second;
+            const HexTile& tile = *engine.findTile(at);
             tiles.push_back({at, tile.hx, tile.improvement.has_value()});
         }
     }
@@ -286,8 +322,8 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     // success ends the step.
     DefenseMemo defenseOf;
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
-        const HexTile& source = engine.tiles().at(at);
-        if (source.hx < minimumSourceHX) continue;
+        if (engine.storedTileHX(at) < minimumSourceHX) continue;
+        const HexTile& source = *engine.findTile(at);
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
 
@@ -319,7 +355,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     }
 
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
-        if (engine.tiles().at(at).hx < minimumSourceHX) continue;
+        if (engine.storedTileHX(at) < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
         for (const auto& neighbour : at.neighbors()) {
             if (isWildTile(engine.tileRef(neighbour))) {
@@ -366,7 +402,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
     if (owned)
         for (const HexCoordinate& at : *owned)
-            if (const std::int64_t hx = engine.tiles().find(at)->second.hx; hx >= minimumSourceHX)
+            if (const std::int64_t hx = engine.storedTileHX(at); hx >= minimumSourceHX)
                 sources.push_back({at, hx});
     std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
 
@@ -416,13 +452,13 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         engine.recordRaiderAttackEvent(displayName, targetAt, victim, -targetHX, resolution.attackerWon, engine.now());
     }
 
-    const PreyIndex prey(raiderTargetCoordinates(factionID, engine));
+    const PreyIndex& prey = raiderPreyIndex(factionID, engine);
     if (prey.empty()) return;
     // Read in place: a refused claim changes nothing, and the first success ends the step.
     owned = ownedCoordinatesOf(engine, factionID);
     if (!owned) return;
     for (const HexCoordinate& at : *owned) {
-        if (engine.tiles().find(at)->second.hx < minimumSourceHX || acted.count(at)) continue;
+        if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
         for (const auto& neighbour : at.neighbors()) {
             const HexTile& candidate = engine.tileRef(neighbour);

@@ -169,6 +169,10 @@ public:
     void setVisionRadius(std::int64_t radius) { visionRadius_ = radius; }
     bool hasPlacedHomeBase() const override { return world_.hasPlacedHomeBase; }
     const TileStore::Map& tiles() const { return world_.tiles; }
+    // The stored tile, or nullptr; through the store's slot table, cheaper than a lookup in tiles().
+    const HexTile* findTile(const HexCoordinate& at) const { return tiles_.find(at); }
+    // The HX of a stored tile (it must be stored), without reading the tile itself.
+    std::int64_t storedTileHX(const HexCoordinate& at) const { return tiles_.storedHX(at); }
     const std::map<std::string, PlayerState>& players() const { return world_.players; }
     const std::map<std::string, ResourceBundle>& playerResources() const { return world_.playerResources; }
     const std::map<std::string, double>& fractionalHXReserveByPlayer() const {
@@ -260,6 +264,11 @@ public:
     }
     // The tiles with a starter shield left, ascending by q then r.
     const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
+    // See TileStore::ownedCoordinatesStamp and identity.
+    std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const {
+        return tiles_.ownedCoordinatesStamp(playerID);
+    }
+    std::uint64_t tileStoreIdentity() const { return tiles_.identity(); }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
     std::size_t ownedTileCount(const std::string& playerID) const;
     // The HX on the player's tiles, summed with saturation; kept up to date as tiles change.

@@ -4,7 +4,10 @@
 #include "Foundation/Numbers.h"
 #include "Models/PlayerState.h"
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -30,17 +33,126 @@ const TileStore::Journal::Segment* TileStore::Journal::find(std::uint64_t id) co
     return nullptr;
 }
 
-TileStore::TileStore(Map& tiles) : tiles_(tiles), journal_(std::make_shared<Journal>()) {
+namespace {
+std::atomic<std::uint64_t> nextStoreIdentity{1};
+}
+
+TileStore::TileStore(Map& tiles)
+    : tiles_(tiles), identity_(nextStoreIdentity.fetch_add(1, std::memory_order_relaxed)),
+      journal_(std::make_shared<Journal>()) {
     journal_->tiles = &tiles_;
     reindex();
 }
 
 TileStore::~TileStore() = default;
 
-const HexTile* TileStore::find(const HexCoordinate& coordinate) const {
+// ---- Dense slots ------------------------------------------------------------------------------------------
+
+const HexTile* TileStore::findOutside(const HexCoordinate& coordinate) const {
     const auto it = tiles_.find(coordinate);
     return it == tiles_.end() ? nullptr : &it->second;
 }
+
+HexTile** TileStore::slotOf(const HexCoordinate& coordinate) {
+    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+    if (column >= slots_.columns || row >= slots_.rows) return nullptr;
+    std::uint32_t& chunk = slots_.directory[row * slots_.columns + column];
+    if (chunk == 0) {
+        slots_.cells.resize(slots_.cells.size() + Slots::chunkCells, nullptr);
+        slots_.hx.resize(slots_.cells.size(), 0);
+        chunk = static_cast<std::uint32_t>(slots_.cells.size() / Slots::chunkCells);
+    }
+    return &slots_.cells[Slots::cellOf(chunk, coordinate)];
+}
+
+void TileStore::placeSlot(const HexCoordinate& coordinate, HexTile* tile) {
+    if (HexTile** slot = slotOf(coordinate)) {
+        *slot = tile;
+        slots_.hx[static_cast<std::size_t>(slot - slots_.cells.data())] = tile->hx;
+        return;
+    }
+    ++slots_.outside;
+    // Land grows at its edge: the box follows, with room to spare, so that it is rebuilt only now and then.
+    if (tiles_.size() >= slots_.retryAt) rebuildSlots();
+}
+
+void TileStore::dropSlot(const HexCoordinate& coordinate) {
+    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+    if (column < slots_.columns && row < slots_.rows) {
+        if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
+            slots_.cells[Slots::cellOf(chunk, coordinate)] = nullptr;
+    } else if (slots_.outside > 0) {
+        --slots_.outside;
+    }
+}
+
+void TileStore::noteSlotHX(const HexCoordinate& coordinate, std::int64_t hx) {
+    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+    if (column < slots_.columns && row < slots_.rows)
+        if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
+            slots_.hx[Slots::cellOf(chunk, coordinate)] = hx;
+}
+
+void TileStore::rebuildSlots() {
+    slots_.minColumn = slots_.minRow = slots_.columns = slots_.rows = 0;
+    slots_.directory.clear();
+    slots_.cells.clear();
+    slots_.hx.clear();
+    slots_.outside = tiles_.size();
+    slots_.retryAt = 0;
+    if (tiles_.empty()) return;
+    std::int64_t minQ = std::numeric_limits<std::int64_t>::max(), maxQ = std::numeric_limits<std::int64_t>::min();
+    std::int64_t minR = minQ, maxR = maxQ;
+    for (const auto& [coordinate, tile] : tiles_) {
+        minQ = std::min(minQ, coordinate.q >> Slots::shift);
+        maxQ = std::max(maxQ, coordinate.q >> Slots::shift);
+        minR = std::min(minR, coordinate.r >> Slots::shift);
+        maxR = std::max(maxR, coordinate.r >> Slots::shift);
+    }
+    // A directory of a few entries per tile at most: beyond that (a far outlier) the map answers until the
+    // land has doubled.
+    const double cap = static_cast<double>(std::max<std::size_t>(std::size_t{1} << 16, 4 * tiles_.size()));
+    const double spanQ = static_cast<double>(maxQ) - static_cast<double>(minQ) + 1;
+    const double spanR = static_cast<double>(maxR) - static_cast<double>(minR) + 1;
+    if (spanQ * spanR > cap) {
+        slots_.retryAt = 2 * tiles_.size() + 16;
+        return;
+    }
+    std::int64_t marginQ = static_cast<std::int64_t>(spanQ) / 4 + 2;
+    std::int64_t marginR = static_cast<std::int64_t>(spanR) / 4 + 2;
+    if ((spanQ + 2.0 * static_cast<double>(marginQ)) * (spanR + 2.0 * static_cast<double>(marginR)) > cap)
+        marginQ = marginR = 0;
+    // Chunk numbers are a sixteenth of a hex's, so the margins cannot leave the 64-bit range.
+    minQ -= marginQ;
+    minR -= marginR;
+    maxQ += marginQ;
+    maxR += marginR;
+    const auto columns = static_cast<std::uint64_t>(maxQ - minQ + 1);
+    const auto rows = static_cast<std::uint64_t>(maxR - minR + 1);
+    try {
+        slots_.directory.assign(static_cast<std::size_t>(columns * rows), 0);
+    } catch (const std::bad_alloc&) {
+        // Without the table every read goes to the map, which is still right.
+        slots_.directory.clear();
+        slots_.retryAt = 2 * tiles_.size() + 16;
+        return;
+    }
+    slots_.minColumn = static_cast<std::uint64_t>(minQ);
+    slots_.minRow = static_cast<std::uint64_t>(minR);
+    slots_.columns = columns;
+    slots_.rows = rows;
+    slots_.outside = 0;
+    for (auto& [coordinate, tile] : tiles_) {
+        HexTile** slot = slotOf(coordinate);
+        *slot = &tile;
+        slots_.hx[static_cast<std::size_t>(slot - slots_.cells.data())] = tile.hx;
+    }
+}
+
+// ---- Tiles -------------------------------------------------------------------------------------------------
 
 const HexTile& TileStore::store(HexTile tile) {
     const auto it = tiles_.find(tile.coordinate);
@@ -49,7 +161,9 @@ const HexTile& TileStore::store(HexTile tile) {
         noteWrite(coordinate, nullptr);
         index(coordinate, tile);
         trackFlags(coordinate, tile);
-        return tiles_.emplace(coordinate, std::move(tile)).first->second;
+        HexTile& stored = tiles_.emplace(coordinate, std::move(tile)).first->second;
+        placeSlot(coordinate, &stored);
+        return stored;
     }
     noteWrite(it->first, &it->second);
     const std::string* before = ownerOf(it->second);
@@ -69,6 +183,7 @@ const HexTile& TileStore::store(HexTile tile) {
         addToTally(tally, it->first, tile);
     }
     trackFlags(it->first, tile);
+    if (it->second.hx != tile.hx) noteSlotHX(it->first, tile.hx);
     it->second = std::move(tile);
     return it->second;
 }
@@ -86,14 +201,18 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     besieged_.erase(it->first);
     aboveLowestCapacity_.erase(it->first);
     structures_.erase(it->first);
+    const HexCoordinate key = it->first;
     tiles_.erase(it);
+    dropSlot(key);
     return true;
 }
 
 void TileStore::clear() {
     noteWholeMap();
     tiles_.clear();
+    rebuildSlots();
     byOwner_.clear();
+    ownerStamps_.clear();
     hxByOwner_.clear();
     tallyByOwner_.clear();
     ownershipChanges_.whole = true;
@@ -125,6 +244,7 @@ void TileStore::reindex() {
     neighbourReads_.clear();
     noteAllWritten();
     byOwner_.clear();
+    ownerStamps_.clear();
     hxByOwner_.clear();
     tallyByOwner_.clear();
     ownershipChanges_.whole = true;
@@ -133,6 +253,7 @@ void TileStore::reindex() {
     aboveLowestCapacity_.clear();
     structures_.clear();
     ++ownershipVersion_;
+    rebuildSlots();
     for (const auto& [coordinate, tile] : tiles_) {
         index(coordinate, tile);
         if (tile.starterShieldTurns > 0) shielded_.insert(coordinate);
@@ -155,6 +276,7 @@ void TileStore::index(const HexCoordinate& key, const HexTile& tile) {
         total.negatives += tile.hx < 0 ? 1 : 0;
         addToTally(tallyByOwner_[*owner], key, tile);
         ++ownershipVersion_;
+        ownerStamps_[*owner] = ownershipVersion_;
         noteOwnershipChange(key, *owner);
         if (const auto read = neighbourReads_.find(*owner); read != neighbourReads_.end() && !read->second.overflowed) {
             // A log nobody takes must not grow without end: past a bound the owner's tiles are read afresh.
@@ -203,6 +325,11 @@ const TileStore::OwnershipChanges& TileStore::takeOwnershipChanges() {
     return takenOwnershipChanges_;
 }
 
+std::uint64_t TileStore::ownedCoordinatesStamp(const std::string& playerID) const {
+    const auto it = ownerStamps_.find(playerID);
+    return it == ownerStamps_.end() ? 0 : it->second;
+}
+
 std::int64_t TileStore::ownedHXTotal(const std::string& playerID) const {
     const auto owned = byOwner_.find(playerID);
     if (owned == byOwner_.end()) return 0;
@@ -248,8 +375,10 @@ void TileStore::unindex(const HexCoordinate& key, const HexTile& tile) {
         byOwner_.erase(it);
         hxByOwner_.erase(*owner);
         tallyByOwner_.erase(*owner);
+        ownerStamps_.erase(*owner);
         return;
     }
+    ownerStamps_[*owner] = ownershipVersion_;
     HXTotal& total = hxByOwner_[*owner];
     total.sum -= tile.hx;
     total.negatives -= tile.hx < 0 ? 1 : 0;
@@ -389,7 +518,11 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 if (current != tiles_.end()) unindex(current->first, current->second);
                 index(entry.coordinate, *entry.previous);
                 trackFlags(entry.coordinate, *entry.previous);
-                tiles_.insert_or_assign(entry.coordinate, *entry.previous);
+                const auto [restored, added] = tiles_.insert_or_assign(entry.coordinate, *entry.previous);
+                if (added)
+                    placeSlot(entry.coordinate, &restored->second);
+                else
+                    noteSlotHX(entry.coordinate, restored->second.hx);
             } else if (current != tiles_.end()) {
                 ++ownershipVersion_;
                 ++removals_;
@@ -400,6 +533,7 @@ void TileStore::rollBack(const MarkHandle& mark) {
                 aboveLowestCapacity_.erase(current->first);
                 structures_.erase(current->first);
                 tiles_.erase(current);
+                dropSlot(entry.coordinate);
             }
         }
         segments.pop_back();

@@ -64,7 +64,27 @@ public:
     bool contains(const HexCoordinate& coordinate) const { return tiles_.count(coordinate) != 0; }
 
     // The stored tile, or nullptr. The pointer stays valid until that tile is erased or the store cleared.
-    const HexTile* find(const HexCoordinate& coordinate) const;
+    const HexTile* find(const HexCoordinate& coordinate) const {
+        // Most reads land in the slot table; a tile outside it is only looked up when some are stored there.
+        const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+        const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+        if (column < slots_.columns && row < slots_.rows) {
+            const std::uint32_t chunk = slots_.directory[row * slots_.columns + column];
+            return chunk == 0 ? nullptr : slots_.cells[Slots::cellOf(chunk, coordinate)];
+        }
+        return slots_.outside == 0 ? nullptr : findOutside(coordinate);
+    }
+
+    // The HX of a stored tile (it must be stored): from the slot table's own column of HX when the tile lies
+    // there, so that a pass over many tiles' HX does not touch the tiles.
+    std::int64_t storedHX(const HexCoordinate& coordinate) const {
+        const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
+        const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
+        if (column < slots_.columns && row < slots_.rows)
+            if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
+                return slots_.hx[Slots::cellOf(chunk, coordinate)];
+        return findOutside(coordinate)->hx;
+    }
 
     // Stores the tile under its own coordinate, replacing what was there; returns the stored tile.
     const HexTile& store(HexTile tile);
@@ -90,6 +110,11 @@ public:
     // Moves on whenever a tile changes owner, an owned tile comes or goes, any tile is erased, or the map is
     // replaced: what depends on ownership alone can be kept while it stands still.
     std::uint64_t ownershipVersion() const { return ownershipVersion_; }
+    // Differs from any earlier value for this owner whenever its set of coordinates changes (0: it owns
+    // none), and from any value of another store: what is worked out from some owners' land can be kept
+    // while their stamps stand still, whatever other owners do.
+    std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const;
+    std::uint64_t identity() const { return identity_; }
     // The tiles with a structure, whoever owns them.
     const OwnedSet& structureCoordinates() const { return structures_; }
     // The HX on the tiles this id owns, summed in order with saturation at the 64-bit limits (as a walk over
@@ -171,6 +196,41 @@ public:
     std::uint64_t unrecordedWrites() const { return unrecordedWrites_; }
 
 private:
+    // A table from hexes to their tiles in the map, beside the map: a read costs two array slots instead of
+    // a walk of a hash bucket. The hexes come in square chunks, stored only where there is land, under a
+    // directory over a box of chunks that grows with the land; tiles too far out to be worth the room are
+    // only counted, and read from the map.
+    struct Slots {
+        static constexpr int shift = 4;
+        static constexpr std::int64_t side = std::int64_t{1} << shift;
+        static constexpr std::size_t chunkCells = static_cast<std::size_t>(side * side);
+        // The cell of a hex in the chunk numbered `chunk` (from 1).
+        static std::size_t cellOf(std::uint32_t chunk, const HexCoordinate& c) {
+            return (chunk - 1) * chunkCells + static_cast<std::size_t>(((c.r & (side - 1)) << shift) | (c.q & (side - 1)));
+        }
+        // The directory's box, in chunks (the first column and row as unsigned, for one comparison each).
+        std::uint64_t minColumn = 0;
+        std::uint64_t minRow = 0;
+        std::uint64_t columns = 0;
+        std::uint64_t rows = 0;
+        // 0: no chunk; otherwise the chunk's number.
+        std::vector<std::uint32_t> directory;
+        std::vector<HexTile*> cells;
+        // Each cell's tile's HX, kept with every write.
+        std::vector<std::int64_t> hx;
+        std::size_t outside = 0;
+        // While some tiles lie outside, the size of the map at which the box is tried again.
+        std::size_t retryAt = 0;
+    };
+    const HexTile* findOutside(const HexCoordinate& coordinate) const;
+    HexTile** slotOf(const HexCoordinate& coordinate);
+    // After a tile was added to the map at `coordinate`, or one removed from it.
+    void placeSlot(const HexCoordinate& coordinate, HexTile* tile);
+    void dropSlot(const HexCoordinate& coordinate);
+    void noteSlotHX(const HexCoordinate& coordinate, std::int64_t hx);
+    // Rebuilds the table from the map.
+    void rebuildSlots();
+
     void unindex(const HexCoordinate& key, const HexTile& tile);
     void index(const HexCoordinate& key, const HexTile& tile);
     void trackFlags(const HexCoordinate& key, const HexTile& tile);
@@ -193,7 +253,10 @@ private:
     };
 
     Map& tiles_;
+    Slots slots_;
     std::unordered_map<std::string, OwnedSet> byOwner_;
+    std::unordered_map<std::string, std::uint64_t> ownerStamps_;
+    std::uint64_t identity_;
     std::unordered_map<std::string, HXTotal> hxByOwner_;
     std::unordered_map<std::string, OwnerTally> tallyByOwner_;
     Writes writes_;

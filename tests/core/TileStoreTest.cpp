@@ -34,6 +34,15 @@ void expectIndexesMatchTheTiles(const TileStore& store) {
     EXPECT_EQ(store.besiegedCoordinates(), besieged);
     EXPECT_EQ(store.aboveLowestCapacity(), aboveLowest);
     EXPECT_EQ(store.ownersIndex(), owners);
+    // find() and storedHX() read their own table: each stored tile in place with its HX, nothing around.
+    for (const auto& [coordinate, tile] : store.all()) {
+        EXPECT_EQ(store.find(coordinate), &tile) << coordinate.description();
+        EXPECT_EQ(store.storedHX(coordinate), tile.hx) << coordinate.description();
+        for (const auto& around : coordinate.neighbors())
+            if (!store.contains(around)) {
+                EXPECT_EQ(store.find(around), nullptr) << around.description();
+            }
+    }
     for (const auto& [owner, coordinates] : owners) {
         std::int64_t walked = 0;
         for (const auto& coordinate : coordinates) walked = saturatingAdd(walked, store.find(coordinate)->hx);
@@ -158,6 +167,57 @@ HexTile ownedBy(const HexCoordinate& at, const std::string& owner, std::int64_t 
     tile.ownership = TileOwnership::owned(owner);
     tile.hx = hx;
     return tile;
+}
+
+// The store's own lookup table follows the map through growth far from the first tiles, chunk edges and
+// negative coordinates, outliers too far out for the table, erasures, clearing, replacement and rollback.
+TEST(TileStore, FindFollowsTheMapThroughEveryKindOfWrite) {
+    // Far enough out to overflow any table over the box, near enough that neighbours stay representable.
+    constexpr std::int64_t top = std::int64_t{1} << 62;
+    constexpr std::int64_t bottom = -top;
+    using Write = std::function<void(TileStore&)>;
+    const auto line = [](HexCoordinate from, std::int64_t dq, std::int64_t dr, int count) -> Write {
+        return [=](TileStore& s) {
+            for (int i = 0; i < count; ++i) s.store(ownedBy({from.q + i * dq, from.r + i * dr}, "a", 1));
+        };
+    };
+    const std::vector<std::pair<std::string, std::vector<Write>>> cases{
+        {"a strip growing along a diagonal", {line({0, 0}, -1, 1, 900)}},
+        {"chunk edges on both sides of zero", {line({-17, -17}, 1, 1, 35), line({-16, 15}, 1, -1, 33)}},
+        {"outliers at the ends of the range",
+         {[](TileStore& s) { s.store(ownedBy({top, bottom}, "a", 1)); },
+          [](TileStore& s) { s.store(ownedBy({bottom, top}, "b", 1)); }, line({3, 3}, 1, 0, 40),
+          [](TileStore& s) { s.erase({top, bottom}); }}},
+        {"far outlier, then the land doubles", {[](TileStore& s) { s.store(ownedBy({1 << 20, 0}, "a", 1)); },
+                                                line({0, 0}, 0, 1, 300), line({-5, 0}, 0, -1, 300)}},
+        {"erased and written again", {line({20, 20}, 1, 0, 50), [](TileStore& s) {
+                                          for (int i = 0; i < 50; i += 2) s.erase({20 + i, 20});
+                                      },
+                                      line({20, 20}, 2, 0, 10)}},
+        {"cleared, then written", {line({0, 0}, 1, 0, 30), [](TileStore& s) { s.clear(); }, line({-40, 7}, 0, 1, 5)}},
+        {"assigned, then grown", {[](TileStore& s) {
+                                      s.assign(TileStore::Map{{{-300, 2}, ownedBy({-300, 2}, "e", 1)}});
+                                  },
+                                  line({-300, 3}, 0, 1, 70)}},
+    };
+    for (const auto& [name, writes] : cases) {
+        SCOPED_TRACE(name);
+        TileStore::Map tiles = sampleTiles();
+        TileStore store{tiles};
+        const TileStore::Map before = tiles;
+        const auto mark = store.mark();
+        for (const auto& write : writes) {
+            write(store);
+            expectIndexesMatchTheTiles(store);
+        }
+        store.rollBack(mark);
+        ASSERT_EQ(tiles, before);
+        expectIndexesMatchTheTiles(store);
+        // A rebuild over the same tiles gives the same answers.
+        for (const auto& write : writes) write(store);
+        store.reindex();
+        expectIndexesMatchTheTiles(store);
+    }
 }
 
 // Whatever may leave a neighbour of an owned tile unstored makes the reader read every tile again; otherwise

@@ -47,8 +47,17 @@ NeighborDefenseBonusBreakdown GameWorldEngine::neighborDefenseBreakdown(const He
     const auto neighbors = tile.coordinate.neighbors();
     for (std::size_t i = 0; i < neighborOwners.size() && i < neighbors.size(); ++i)
         neighborOwners[i] = ownerOf(tileRef(neighbors[i]));
+    // Neighbours mostly share one owner: the relation is looked up once per owner met in a row.
+    const std::string* lastOther = nullptr;
+    DiplomaticRelation lastRelation = DiplomaticRelation::neutral;
     return NeighborDefenseBonusBreakdown::compose(
-        *owner, neighborOwners, [this](const std::string& a, const std::string& b) { return diplomaticRelation(a, b); },
+        *owner, neighborOwners,
+        [&](const std::string& a, const std::string& b) {
+            if (lastOther && *lastOther == b) return lastRelation;
+            lastOther = &b;
+            lastRelation = diplomaticRelation(a, b);
+            return lastRelation;
+        },
         [this](const std::string& factionID) -> std::optional<std::int64_t> {
             const PlayerState* player = findPlayer(factionID);
             return player ? std::optional<std::int64_t>(player->diplomacyKarma) : std::nullopt;
