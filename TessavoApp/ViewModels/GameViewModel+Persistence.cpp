@@ -226,7 +226,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setIsShowingSettingsSheet(false);
     setIsShowingDiplomacySheet(false);
     setIsShowingInboxSheet(false);
-    setIsShowingPrivacySettingsSheet(false);
+    privacy_->setIsShowingSettingsSheet(false);
     setIsShowingDeclareWarConfirmation(false);
     setPendingWarDeclarationFactionID(std::nullopt);
     setPendingWarAttackSource(std::nullopt);
@@ -234,7 +234,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setActiveRangedTargeting(std::nullopt);
     bumpStateVersion();
     setPreselectedTileForTrade(std::nullopt);
-    setReportingTileCoordinate(std::nullopt);
+    privacy_->setReportingTileCoordinate(std::nullopt);
 
     // 6. Dispatch and sync bookkeeping.
     actionDispatcher_.reset();
@@ -331,11 +331,7 @@ void GameViewModel::applySettingsDefaultsAfterReset() {
     }
     setIsAutoClaimUnderfootEnabled(true);
     setIsCameraFollowingStride(true);
-    // New objects, so screens bound to the old ones bind again.
-    installSafetyDefaults();
-    emit privacySettingsChanged();
-    emit safetyServiceChanged();
-    emit spoofDetectorChanged();
+    privacy_->resetToDefaults();
 }
 
 } // namespace tessavo

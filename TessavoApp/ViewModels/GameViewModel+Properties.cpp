@@ -61,11 +61,6 @@ TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDiplomacySheet, IsShowingDiplomacySheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingInboxSheet, IsShowingInboxSheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingPrivacySettingsSheet, IsShowingPrivacySettingsSheet)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, reportingTileCoordinate, ReportingTileCoordinate)
-TESSAVO_PUBLISHED_SETTER(PlayerPrivacySettings, privacySettings, PrivacySettings)
-TESSAVO_PUBLISHED_SETTER(const std::optional<LocationValidationResult>&, lastLocationValidationResult,
-                         LastLocationValidationResult)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDeclareWarConfirmation, IsShowingDeclareWarConfirmation)
 TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackSource, PendingWarAttackSource)
 TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackTarget, PendingWarAttackTarget)
@@ -250,19 +245,6 @@ void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(op
 QString GameViewModel::qmlErrorBanner() const { return qmlText(errorBanner_); }
 void GameViewModel::qmlSetErrorBanner(const QString& text) { setErrorBanner(optionalText(text)); }
 QString GameViewModel::qmlStorageNotice() const { return qmlText(storageNotice_); }
-QVariant GameViewModel::qmlReportingTileCoordinate() const { return toQmlHex(reportingTileCoordinate_); }
-QVariantMap GameViewModel::qmlPrivacySettings() const { return toQmlValue(Json(privacySettings_)).toMap(); }
-QObject* GameViewModel::qmlNotificationService() const { return notificationService_; }
-
-QVariant GameViewModel::qmlLastLocationValidationResult() const {
-    if (!lastLocationValidationResult_) return {};
-    const auto& result = *lastLocationValidationResult_;
-    return QVariantMap{{QStringLiteral("isValid"), result.isValid},
-                       {QStringLiteral("distanceMeters"), result.distanceMeters},
-                       {QStringLiteral("timeDeltaSeconds"), result.timeDeltaSeconds},
-                       {QStringLiteral("calculatedSpeedKmh"), result.calculatedSpeedKmh},
-                       {QStringLiteral("isToleratedJitter"), result.isToleratedJitter}};
-}
 
 QString GameViewModel::qmlPendingWarDeclarationFactionID() const { return qmlText(pendingWarDeclarationFactionID_); }
 QVariant GameViewModel::qmlPendingWarAttackSource() const { return toQmlHex(pendingWarAttackSource_); }

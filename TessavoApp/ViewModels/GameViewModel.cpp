@@ -124,15 +124,15 @@ void GameViewModel::start() {
     anchorCoordinate_ = defaultAnchor();
     cameraPosition_ = MapCameraRegion{defaultAnchor()};
     cameraTargetCoordinate_ = defaultAnchor();
-    installSafetyDefaults();
+    privacy_ = std::make_unique<PrivacyPart>(
+        *this, environment_.notificationService ? *environment_.notificationService : LocalNotificationService::shared());
+    privacy_->installDefaults();
     installSelectionContextNotifications();
     strideGPSFilter_ = std::make_unique<StrideGPSFilter>(jitterSmoothingAlpha);
-    notificationService_ =
-        environment_.notificationService ? environment_.notificationService : &LocalNotificationService::shared();
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
-                                                           interactionStateMachine_.get(), notificationService_})
+                                                           interactionStateMachine_.get(), privacy_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
@@ -218,18 +218,6 @@ void GameViewModel::restoreSavedWorldOrStartPlacement() {
         }
     }
     classifyVisibleTilesGeography();
-}
-
-void GameViewModel::installSafetyDefaults() {
-    // The player's stored choices (none after a reset); the block list also guards the moderation store.
-    privacySettings_ = loadPrivacySettings();
-    safetyService_ = std::make_unique<SafetyModerationService>(std::vector<TileReport>{},
-                                                               SafetyModerationService::UnsafeZoneMap{},
-                                                               privacySettings_.blockedPlayerIDs, environment_.clock);
-    spoofDetector_ = std::make_unique<GPSSpoofDetector>(
-        GPSSpoofDetector::defaultMaxWalkingSpeedKmh, GPSSpoofDetector::defaultStationaryJitterRadiusMeters,
-        GPSSpoofDetector::defaultTeleportationDistanceThresholdMeters, GPSSpoofDetector::defaultTeleportationSpeedKmh,
-        GPSSpoofDetector::defaultMaxAccuracyErrorMeters, std::vector<RestrictedZone>{});
 }
 
 Date GameViewModel::now() const { return environment_.clock->now(); }

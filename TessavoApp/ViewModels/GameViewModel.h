@@ -29,18 +29,12 @@
 #include "Models/StrideSession.h"
 #include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
-#include "Services/Privacy/GPSSpoofDetector.h"
-#include "Services/Privacy/LocationSample.h"
-#include "Services/Privacy/PlayerPrivacySettings.h"
-#include "Services/Privacy/SafetyModerationService.h"
 #include "Services/Privacy/StrideGPSFilter.h"
-#include "Services/Privacy/GameNotificationTrigger.h"
-#include "Services/Privacy/TileReport.h"
-#include "Services/Privacy/UnsafePhysicalZoneReport.h"
 #include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/MapCameraRegion.h"
+#include "ViewModels/PrivacyPart.h"
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/ServerBootState.h"
@@ -143,15 +137,9 @@ class GameViewModel : public QObject {
                    NOTIFY isShowingDiplomacySheetChanged)
     Q_PROPERTY(bool isShowingInboxSheet READ isShowingInboxSheet WRITE setIsShowingInboxSheet
                    NOTIFY isShowingInboxSheetChanged)
-    Q_PROPERTY(bool isShowingPrivacySettingsSheet READ isShowingPrivacySettingsSheet
-                   WRITE setIsShowingPrivacySettingsSheet NOTIFY isShowingPrivacySettingsSheetChanged)
 
-    // ---- Privacy and safety ----
-    Q_PROPERTY(QVariant reportingTileCoordinate READ qmlReportingTileCoordinate NOTIFY reportingTileCoordinateChanged)
-    Q_PROPERTY(QVariantMap privacySettings READ qmlPrivacySettings NOTIFY privacySettingsChanged)
-    Q_PROPERTY(QObject* notificationService READ qmlNotificationService CONSTANT)
-    Q_PROPERTY(QVariant lastLocationValidationResult READ qmlLastLocationValidationResult
-                   NOTIFY lastLocationValidationResultChanged)
+    // ---- Owned parts ----
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
 
     // ---- Diplomacy and trade ----
     Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
@@ -300,7 +288,6 @@ public:
     // The multiplayer half may rebuild the client (switching servers).
     void setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client);
     GameCenterService& gameCenter() const { return *gameCenter_; }
-    LocalNotificationService& notificationService() const { return *notificationService_; }
     MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
     GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
     GameFeedback& feedback() const { return *environment_.feedback; }
@@ -374,21 +361,11 @@ public:
     void setIsShowingDiplomacySheet(bool value);
     bool isShowingInboxSheet() const { return isShowingInboxSheet_; }
     void setIsShowingInboxSheet(bool value);
-    bool isShowingPrivacySettingsSheet() const { return isShowingPrivacySettingsSheet_; }
-    void setIsShowingPrivacySettingsSheet(bool value);
 
-    // ---- Privacy and safety ----
-    const std::optional<HexCoordinate>& reportingTileCoordinate() const { return reportingTileCoordinate_; }
-    void setReportingTileCoordinate(const std::optional<HexCoordinate>& value);
-    const PlayerPrivacySettings& privacySettings() const { return privacySettings_; }
-    void setPrivacySettings(PlayerPrivacySettings value);
-    SafetyModerationService& safetyService() const { return *safetyService_; }
-    GPSSpoofDetector& spoofDetector() const { return *spoofDetector_; }
+    // ---- Owned parts ----
+    // The privacy choices, safety tools and their sheets.
+    PrivacyPart& privacy() const { return *privacy_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
-    const std::optional<LocationValidationResult>& lastLocationValidationResult() const {
-        return lastLocationValidationResult_;
-    }
-    void setLastLocationValidationResult(const std::optional<LocationValidationResult>& value);
 
     // ---- Diplomacy and trade ----
     bool isShowingDeclareWarConfirmation() const { return isShowingDeclareWarConfirmation_; }
@@ -896,37 +873,6 @@ public:
     Q_INVOKABLE void acceptTradeOffer(const QString& id);
     Q_INVOKABLE void declineTradeOffer(const QString& id);
 
-    // ---- Privacy, safety and alerts (GameViewModel+Privacy.cpp) ----
-    static constexpr const char* privacySettingsDefaultsKey = "tessavo.privacy.settings.v1";
-    void setUsernamePrivacyMode(UsernamePrivacyMode mode);
-    Q_INVOKABLE void setDelayedStrideBroadcast(bool enabled);
-    // "Unknown Sovereign" for a player the engine does not know.
-    std::string effectiveDisplayName(const std::string& playerID) const;
-    Q_INVOKABLE bool canRelocateHomeBase() const;
-    std::string formattedRemainingRelocationCooldown() const;
-    // True only when the engine moved the home base; only then does the cooldown start.
-    bool relocateHomeBase(const HexCoordinate& to);
-    Q_INVOKABLE void togglePrivacySafeHomeMode();
-    void presentTileReportSheet(const HexCoordinate& at) { setReportingTileCoordinate(at); }
-    TileReport submitTileReport(const HexCoordinate& coordinate, TileReportReason reason, const std::string& details);
-    UnsafePhysicalZoneReport flagUnsafePhysicalZone(const HexCoordinate& coordinate, const std::string& name,
-                                                    PhysicalHazardType hazardType, HazardSeverity severity);
-    void blockPlayer(const std::string& id);
-    void unblockPlayer(const std::string& id);
-    LocationValidationResult validateGPSLocation(const std::optional<LocationSample>& previous,
-                                                 const LocationSample& current);
-    void setNotificationPreference(GameNotificationCategory category, bool enabled);
-    void triggerBorderContestAlert(const HexCoordinate& coordinate, const std::string& attackerFaction);
-    void triggerTradeOfferAlert(const std::string& partnerFaction, const std::string& offerSummary);
-    void triggerBankCapAlertIfNeeded();
-    // For the screens: modes and categories by their raw values (an unknown one does nothing).
-    Q_INVOKABLE void setUsernamePrivacyMode(const QString& mode);
-    Q_INVOKABLE QString effectiveDisplayName(const QString& playerID) const;
-    Q_INVOKABLE QString formattedRemainingRelocationCooldownText() const;
-    Q_INVOKABLE void blockPlayer(const QString& id) { blockPlayer(id.toStdString()); }
-    Q_INVOKABLE void unblockPlayer(const QString& id) { unblockPlayer(id.toStdString()); }
-    Q_INVOKABLE void setNotificationPreference(const QString& category, bool enabled);
-
     // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
     // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
     // enables them for every backend.
@@ -1012,12 +958,6 @@ signals:
     void isShowingSettingsSheetChanged();
     void isShowingDiplomacySheetChanged();
     void isShowingInboxSheetChanged();
-    void isShowingPrivacySettingsSheetChanged();
-    void reportingTileCoordinateChanged();
-    void privacySettingsChanged();
-    void safetyServiceChanged();
-    void spoofDetectorChanged();
-    void lastLocationValidationResultChanged();
     void isShowingDeclareWarConfirmationChanged();
     void pendingWarDeclarationFactionIDChanged();
     void pendingWarAttackSourceChanged();
@@ -1065,8 +1005,6 @@ private:
     // ---- Start-up (GameViewModel.cpp) ----
     void start();
     void restoreSavedWorldOrStartPlacement();
-    // The stored (else default) privacy settings, a new moderation store and spoof detector.
-    void installSafetyDefaults();
 
     // ---- Turn timer and lifecycle (GameViewModel+TurnTimer.cpp) ----
     void runTurnTick();
@@ -1076,19 +1014,20 @@ private:
 
     // ---- Persistence (GameViewModel+Persistence.cpp) ----
     void applySettingsDefaultsAfterReset();
-    // Copies saved data that could not be read to a key of its own before anything writes over it; when the
-    // copy fails, the key is never written in this session (until a reset).
-    void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
     // Copies the bytes under key + suffix + the time, unless a copy of the same bytes is kept already; the key
     // of the copy, or none when the copy failed.
     std::optional<QString> keepDataAside(const QString& key, const QByteArray& bytes, const char* suffix);
     static bool isKeptAsideKey(const QString& key);
 public:
+    // Copies saved data that could not be read to a key of its own before anything writes over it; when the
+    // copy fails, the key is never written in this session (until a reset).
+    void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
+    // False for a key whose unreadable data could not be kept aside: it is never written over.
+    bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
     // Before a server's answer wipes the local world: the world as it stands is saved, and the saved world and
     // the chosen name are copied aside, where no reset removes them. With `tellPlayer`, a notice says where.
     void keepWorldAsideBeforeWipe(bool tellPlayer);
 private:
-    bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
     // The copy the saver writes, taken on the GUI thread; nothing when there is no world to save.
     std::optional<GameWorldSnapshot> worldToSave() const;
     // A write's outcome: the player is told once when saving fails, and again when it works again.
@@ -1101,7 +1040,7 @@ private:
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
-    // ---- Diplomacy, inbox answers, privacy (their own files) ----
+    // ---- Diplomacy and inbox answers (their own files) ----
     // Dispatches a throwing command; on success redraws and saves (the caller then syncs and announces).
     void dispatchDiplomacyAction(const GameAction& action);
     // Numbers an applied command for the server and sends it with the two coordinates.
@@ -1110,15 +1049,13 @@ private:
     void playTreatyFeedback();
     void playTradeFeedback();
     void playLightHaptic();
-    // The stored choices, else the defaults.
-    PlayerPrivacySettings loadPrivacySettings();
-    void savePrivacySettings();
     // Refuses with the error banner when developer tools may not change this backend.
     bool guardDeveloperServerTool();
     // The same for a backend the game would switch to.
     bool guardDeveloperServerTool(const SupabaseBackendConfig& config);
 
     // ---- QML adaptors (GameViewModel+Properties.cpp) ----
+    PrivacyPart* privacyPart() const { return privacy_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -1137,10 +1074,6 @@ private:
     QString qmlErrorBanner() const;
     QString qmlStorageNotice() const;
     void qmlSetErrorBanner(const QString& text);
-    QVariant qmlReportingTileCoordinate() const;
-    QVariantMap qmlPrivacySettings() const;
-    QObject* qmlNotificationService() const;
-    QVariant qmlLastLocationValidationResult() const;
     QString qmlPendingWarDeclarationFactionID() const;
     QVariant qmlPendingWarAttackSource() const;
     QVariant qmlPendingWarAttackTarget() const;
@@ -1220,7 +1153,7 @@ private:
     std::unique_ptr<DioramaAnimator> dioramaAnimator_;
     std::shared_ptr<SupabaseGameServiceClient> serviceClient_;
     GameCenterService* gameCenter_ = nullptr;
-    LocalNotificationService* notificationService_ = nullptr;
+    std::unique_ptr<PrivacyPart> privacy_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -1257,13 +1190,7 @@ private:
     bool isShowingSettingsSheet_ = false;
     bool isShowingDiplomacySheet_ = false;
     bool isShowingInboxSheet_ = false;
-    bool isShowingPrivacySettingsSheet_ = false;
-    std::optional<HexCoordinate> reportingTileCoordinate_;
-    PlayerPrivacySettings privacySettings_;
-    std::unique_ptr<SafetyModerationService> safetyService_;
-    std::unique_ptr<GPSSpoofDetector> spoofDetector_;
     std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
-    std::optional<LocationValidationResult> lastLocationValidationResult_;
     bool isShowingDeclareWarConfirmation_ = false;
     std::optional<std::string> pendingWarDeclarationFactionID_;
     std::optional<HexCoordinate> pendingWarAttackSource_;

@@ -62,10 +62,10 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_TRUE(vm.isAutoClaimUnderfootEnabled());
     EXPECT_TRUE(vm.isCameraFollowingStride());
     EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::myRegion);
-    EXPECT_EQ(vm.privacySettings(), PlayerPrivacySettings{});
-    EXPECT_EQ(vm.privacySettings().usernamePrivacyMode, UsernamePrivacyMode::alliesOnly);
-    EXPECT_EQ(vm.spoofDetector().maxWalkingSpeedKmh, 35);
-    EXPECT_EQ(vm.spoofDetector().teleportationDistanceThresholdMeters, 250);
+    EXPECT_EQ(vm.privacy().settings(), PlayerPrivacySettings{});
+    EXPECT_EQ(vm.privacy().settings().usernamePrivacyMode, UsernamePrivacyMode::alliesOnly);
+    EXPECT_EQ(vm.privacy().spoofDetector().maxWalkingSpeedKmh, 35);
+    EXPECT_EQ(vm.privacy().spoofDetector().teleportationDistanceThresholdMeters, 250);
     EXPECT_EQ(vm.strideGPSFilter().jitterSmoothingAlpha(), 0.28);
     EXPECT_TRUE(vm.inboxItems().empty());
     EXPECT_EQ(vm.statusBanner(), std::nullopt);

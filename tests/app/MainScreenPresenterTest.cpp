@@ -221,9 +221,9 @@ TEST(MainScreen, CancellingTheWarConfirmationClearsThePendingAttack) {
               "neutral territory.");
 
     // Closing the report sheet clears its hex.
-    vm.setReportingTileCoordinate(HexCoordinate{0, 0});
+    vm.privacy().setReportingTileCoordinate(HexCoordinate{0, 0});
     presenter.closeTileReport();
-    EXPECT_EQ(vm.reportingTileCoordinate(), std::nullopt);
+    EXPECT_EQ(vm.privacy().reportingTileCoordinate(), std::nullopt);
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -149,7 +149,7 @@ void MainScreenPresenter::cancelDeclareWar() {
 }
 
 void MainScreenPresenter::closeTileReport() {
-    if (viewModel_) viewModel_->setReportingTileCoordinate(std::nullopt);
+    if (viewModel_) viewModel_->privacy().setReportingTileCoordinate(std::nullopt);
 }
 
 } // namespace tessavo

@@ -354,7 +354,7 @@ void RegionDashboardPresenter::matchRegion() {
 
 void RegionDashboardPresenter::togglePrivacySafe() {
     if (!viewModel_) return;
-    viewModel_->togglePrivacySafeHomeMode();
+    viewModel_->privacy().togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
     emit changed();
 }
