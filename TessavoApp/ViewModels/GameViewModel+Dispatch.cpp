@@ -74,7 +74,7 @@ void GameViewModel::onWorldChanged(const WorldChange& change) {
     if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
     if (change.progress) {
         emit bookmarksChanged();
-        emit onboardingChanged();
+        emit onboarding_->changed();
     }
     emit worldChanged(change);
 }

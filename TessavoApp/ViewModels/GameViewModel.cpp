@@ -114,11 +114,7 @@ void GameViewModel::start() {
         connect(application, &QCoreApplication::aboutToQuit, this, &GameViewModel::flushWorldSave);
     connect(this, &GameViewModel::candidateHomeBaseHexChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
-    // The first-run screens also set the shared flags themselves.
-    connect(&OnboardingUIState::shared(), &OnboardingUIState::isShowingFlowChanged, this,
-            &GameViewModel::onboardingChanged);
-    connect(&OnboardingUIState::shared(), &OnboardingUIState::isShowingTutorialOverlayChanged, this,
-            &GameViewModel::onboardingChanged);
+    onboarding_ = std::make_unique<OnboardingPart>(*this);
 
     // 2. Initial values (the rest are the members' own).
     anchorCoordinate_ = defaultAnchor();
@@ -132,7 +128,8 @@ void GameViewModel::start() {
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
-                                                           interactionStateMachine_.get(), privacy_.get()})
+                                                           interactionStateMachine_.get(), privacy_.get(),
+                                                           onboarding_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.

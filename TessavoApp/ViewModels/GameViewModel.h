@@ -34,6 +34,7 @@
 #include "Backend/ShardSyncStatus.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/MapCameraRegion.h"
+#include "ViewModels/OnboardingPart.h"
 #include "ViewModels/PrivacyPart.h"
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
@@ -140,6 +141,7 @@ class GameViewModel : public QObject {
 
     // ---- Owned parts ----
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
+    Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboardingPart CONSTANT)
 
     // ---- Diplomacy and trade ----
     Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
@@ -218,21 +220,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QVariantMap candidateHomeTilePreview READ qmlCandidateHomeTilePreview
                    NOTIFY candidateHomeTilePreviewChanged)
 
-    // ---- Onboarding and tutorial (GameViewModel+Onboarding.cpp; computed, announced by onboardingChanged) ----
-    Q_PROPERTY(QObject* onboardingUI READ qmlOnboardingUI CONSTANT)
-    Q_PROPERTY(bool isShowingOnboardingFlow READ isShowingOnboardingFlow WRITE setIsShowingOnboardingFlow
-                   NOTIFY onboardingChanged)
-    Q_PROPERTY(bool isShowingTutorialOverlay READ isShowingTutorialOverlay WRITE setIsShowingTutorialOverlay
-                   NOTIFY onboardingChanged)
-    Q_PROPERTY(QVariantMap onboardingState READ qmlOnboardingState NOTIFY onboardingChanged)
-    Q_PROPERTY(QString selectedPlaystyle READ qmlSelectedPlaystyle NOTIFY onboardingChanged)
-    Q_PROPERTY(QVariantList activeStarterQuests READ qmlActiveStarterQuests NOTIFY onboardingChanged)
-    // The step's raw value (1 to 5) and its title.
-    Q_PROPERTY(int currentTutorialStep READ qmlCurrentTutorialStep NOTIFY onboardingChanged)
-    Q_PROPERTY(QString currentTutorialStepTitle READ qmlCurrentTutorialStepTitle NOTIFY onboardingChanged)
-    Q_PROPERTY(double tutorialProgressFraction READ tutorialProgressFraction NOTIFY onboardingChanged)
-    Q_PROPERTY(bool isTutorialCompleted READ isTutorialCompleted NOTIFY onboardingChanged)
-    Q_PROPERTY(QVariantList availableSafeOrigins READ qmlAvailableSafeOrigins NOTIFY onboardingChanged)
 
 public:
     // ---- Constants ----
@@ -365,6 +352,8 @@ public:
     // ---- Owned parts ----
     // The privacy choices, safety tools and their sheets.
     PrivacyPart& privacy() const { return *privacy_; }
+    // The first-run flow and the tutorial.
+    OnboardingPart& onboarding() const { return *onboarding_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
 
     // ---- Diplomacy and trade ----
@@ -615,42 +604,6 @@ public:
     // candidate belongs to another player).
     Q_INVOKABLE bool confirmHomeBasePlacement();
     Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
-
-    // ---- Onboarding and tutorial (GameViewModel+Onboarding.cpp) ----
-    OnboardingUIState& onboardingUI() const;
-    bool isShowingOnboardingFlow() const;
-    void setIsShowingOnboardingFlow(bool value);
-    // Always false: the tutorial overlay is switched off.
-    bool isShowingTutorialOverlay() const;
-    void setIsShowingTutorialOverlay(bool value);
-    const OnboardingState& onboardingState() const;
-    // The engine's setter (which re-syncs the playstyle mastery), then an announcement.
-    void setOnboardingState(OnboardingState state);
-    std::optional<Playstyle> selectedPlaystyle() const { return onboardingState().selectedPlaystyle; }
-    const std::vector<StarterQuest>& activeStarterQuests() const { return onboardingState().starterQuests; }
-    TutorialStep currentTutorialStep() const { return onboardingState().tutorial.currentStep; }
-    double tutorialProgressFraction() const { return onboardingState().tutorial.progressFraction(); }
-    bool isTutorialCompleted() const { return currentTutorialStep() == TutorialStep::completed; }
-    // Built afresh around the candidate hex at every read.
-    std::vector<SafeOriginOption> availableSafeOrigins() const;
-    Q_INVOKABLE void startOnboardingFlow();
-    void selectPlaystyle(Playstyle style);
-    // `style` is the playstyle's raw value.
-    Q_INVOKABLE void selectPlaystyle(const QString& style);
-    void selectSafeHomeOrigin(const SafeOriginOption& option);
-    // `option` is one of availableSafeOrigins.
-    Q_INVOKABLE void selectSafeHomeOrigin(const QVariant& option);
-    // Chooses the origin, places the home base there and, only when the base was placed, completes the
-    // tutorial's first step.
-    void confirmSafeOriginPlacement(const SafeOriginOption& option);
-    Q_INVOKABLE void confirmSafeOriginPlacement(const QVariant& option);
-    Q_INVOKABLE void advanceTutorialStep();
-    Q_INVOKABLE void skipTutorial();
-    void completeTutorialStep(TutorialStep step);
-    // `step` is the step's raw value (1 to 5).
-    Q_INVOKABLE void completeTutorialStep(int step);
-    Q_INVOKABLE void evaluateAndProgressTutorial();
-    Q_INVOKABLE void claimStarterQuestReward(const QString& questID);
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     void rebuildPlacementPreviewTiles();
@@ -994,8 +947,6 @@ signals:
     void displayNamesChanged();
     void bookmarksChanged();
     void candidateHomeTilePreviewChanged();
-    // The onboarding progress or the first-run screens' flags changed.
-    void onboardingChanged();
     // After every command, turn, restore or reset: what changed in the engine's world.
     void worldChanged(const tessavo::WorldChange& change);
     // A command's burst of signals is over.
@@ -1056,6 +1007,7 @@ private:
 
     // ---- QML adaptors (GameViewModel+Properties.cpp) ----
     PrivacyPart* privacyPart() const { return privacy_.get(); }
+    OnboardingPart* onboardingPart() const { return onboarding_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -1101,13 +1053,6 @@ private:
     QVariant qmlUnderfootTile() const;
     QVariantList qmlBookmarkedTiles() const;
     QVariantMap qmlCandidateHomeTilePreview() const;
-    QObject* qmlOnboardingUI() const;
-    QVariantMap qmlOnboardingState() const;
-    QString qmlSelectedPlaystyle() const;
-    QVariantList qmlActiveStarterQuests() const;
-    int qmlCurrentTutorialStep() const;
-    QString qmlCurrentTutorialStepTitle() const;
-    QVariantList qmlAvailableSafeOrigins() const;
 
     // ---- Stride walking (GameViewModel+Walking.cpp) ----
     // Camera on the walker, keeping the zoom.
@@ -1115,13 +1060,6 @@ private:
     // To the last fix, else to the walker's hex; nowhere without either.
     void moveCameraToStrideWalker();
     void performTapHaptic();
-
-    // ---- Onboarding (GameViewModel+Onboarding.cpp) ----
-    // Copy, change, write back.
-    void modifyOnboardingState(const std::function<void(OnboardingState&)>& change);
-    void handleTutorialProgressionChange();
-    // Every screen that shows the onboarding progress or the player redraws.
-    void announceOnboardingChange();
 
     // ---- Selection, tile commands and weapons (their own files) ----
     void installSelectionContextNotifications();
@@ -1154,6 +1092,7 @@ private:
     std::shared_ptr<SupabaseGameServiceClient> serviceClient_;
     GameCenterService* gameCenter_ = nullptr;
     std::unique_ptr<PrivacyPart> privacy_;
+    std::unique_ptr<OnboardingPart> onboarding_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
