@@ -54,7 +54,7 @@ std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
     if (successBanner && !successBanner->empty()) setStatusBanner(*successBanner);
     bumpStateVersion();
     saveWorldSnapshot();
-    emit shardSyncStatusChanged();
+    emit syncStatus_->shardSyncStatusChanged();
     std::optional<double> combatRoll;
     if (action.is<GameAction::LaunchTacticalAttack>() && engine_->lastCombatResolution())
         combatRoll = engine_->lastCombatResolution()->combatRoll;

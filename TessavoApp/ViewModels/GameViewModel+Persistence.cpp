@@ -206,15 +206,15 @@ void GameViewModel::setCustomAvatarColorway(const std::optional<std::string>& he
 
 void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMessage, bool preserveDeviceIdentity) {
     // 1-2. Backend work of the old generation drops its results; the client lets every shard go.
-    ++syncBookkeeping_.backendResetGeneration;
+    ++syncStatus_->bookkeeping().backendResetGeneration;
     multiplayerSync_->cancelActiveResetTask();
     serviceClient_->disconnectAllShards();
 
     // 3-4. Connection and names.
-    setConnectedShardID(std::nullopt);
-    setIsMultiplayerActive(false);
-    setHasRecentShardSyncError(false);
-    setHasCompletedInitialServerUpload(false);
+    syncStatus_->setConnectedShardID(std::nullopt);
+    syncStatus_->setIsMultiplayerActive(false);
+    syncStatus_->setHasRecentShardSyncError(false);
+    syncStatus_->setHasCompletedInitialServerUpload(false);
     setHasRegisteredPlayerOnServer(false);
     setChosenPlayerDisplayName(std::nullopt);
     setProvisionalPlayerDisplayName(std::nullopt);
@@ -238,14 +238,14 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
 
     // 6. Dispatch and sync bookkeeping.
     actionDispatcher_.reset();
-    syncBookkeeping_.inFlightOptimisticCoordinates.clear();
-    syncBookkeeping_.recentlyAcknowledgedCoordinates.clear();
-    syncBookkeeping_.recentlyMutatedDiplomacy.clear();
-    setInFlightSyncCount(0);
+    syncStatus_->bookkeeping().inFlightOptimisticCoordinates.clear();
+    syncStatus_->bookkeeping().recentlyAcknowledgedCoordinates.clear();
+    syncStatus_->bookkeeping().recentlyMutatedDiplomacy.clear();
+    syncStatus_->setInFlightSyncCount(0);
     setRemoteShardFeed({});
-    setLastShardSyncedAt(std::nullopt);
-    syncBookkeeping_.lastRaiderServerTickByShard.clear();
-    emit shardSyncStatusChanged();
+    syncStatus_->setLastShardSyncedAt(std::nullopt);
+    syncStatus_->bookkeeping().lastRaiderServerTickByShard.clear();
+    emit syncStatus_->shardSyncStatusChanged();
 
     // 7. Settings: only the backend endpoint and key survive, and the device identity on request.
     auto& settings = *environment_.settings;

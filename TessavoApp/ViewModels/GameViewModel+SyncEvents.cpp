@@ -106,14 +106,14 @@ GamePresentationEvent localizePresentationEvent(const GamePresentationEvent& eve
 
 void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event) {
     GameViewModel& vm = viewModel_;
-    if (vm.isBackendResetInProgress()) return;
+    if (status_.isBackendResetInProgress()) return;
     if (event.eventType == std::optional<std::string>("shardSyncTick")) {
         if (!vm.isAppActiveForPresence()) return;
-        const std::int64_t generation = vm.syncBookkeeping().backendResetGeneration;
+        const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
         const HexShardID shard = event.shardID;
         launchSoon([generation, shard](ServerMultiplayerSync& sync) -> QCoro::Task<> {
-            GameViewModel& current = sync.viewModel_;
-            if (current.syncBookkeeping().backendResetGeneration != generation || current.isBackendResetInProgress())
+            const SyncStatusPart& status = sync.status_;
+            if (status.bookkeeping().backendResetGeneration != generation || status.isBackendResetInProgress())
                 return []() -> QCoro::Task<> { co_return; }();
             return sync.pullPlayersAndShardTiles(shard, true, false);
         });
@@ -127,7 +127,7 @@ void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event
         // release the rollback points of commands the server never answered.
         if (const auto text = payloadValue(event, "seqId"))
             if (const auto sequence = echoSequence(*text);
-                sequence && vm.syncBookkeeping().inFlightOptimisticCoordinates.contains(*sequence))
+                sequence && status_.bookkeeping().inFlightOptimisticCoordinates.contains(*sequence))
                 vm.actionDispatcher().acknowledge(*sequence);
     }
 

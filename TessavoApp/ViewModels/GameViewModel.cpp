@@ -115,6 +115,9 @@ void GameViewModel::start() {
     connect(this, &GameViewModel::candidateHomeBaseHexChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     onboarding_ = std::make_unique<OnboardingPart>(*this);
+    syncStatus_ = std::make_unique<SyncStatusPart>(SyncStatusPart::Sources{
+        [this] { return static_cast<std::int64_t>(actionDispatcher_.unacknowledgedBuffer().size()); },
+        [this] { return serviceClient_ ? serviceClient_->connectionState() : SupabaseConnectionState{}; }});
 
     // 2. Initial values (the rest are the members' own).
     anchorCoordinate_ = defaultAnchor();
@@ -129,7 +132,7 @@ void GameViewModel::start() {
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
                                                            interactionStateMachine_.get(), privacy_.get(),
-                                                           onboarding_.get()})
+                                                           onboarding_.get(), syncStatus_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
@@ -222,7 +225,7 @@ Date GameViewModel::now() const { return environment_.clock->now(); }
 void GameViewModel::setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client) {
     if (!client || client == serviceClient_) return;
     serviceClient_ = std::move(client);
-    emit shardSyncStatusChanged();
+    emit syncStatus_->shardSyncStatusChanged();
 }
 
 // ---- Derived getters ---------------------------------------------------------------------------------------
@@ -283,15 +286,6 @@ HexShardID GameViewModel::activeCanonicalShardID() const {
     return hex.canonicalGlobalCoordinate(anchorCoordinate_).shardID();
 }
 
-ShardSyncStatus GameViewModel::shardSyncStatus() const {
-    const auto unacknowledged = static_cast<std::int64_t>(actionDispatcher_.unacknowledgedBuffer().size());
-    const auto optimistic = static_cast<std::int64_t>(syncBookkeeping_.inFlightOptimisticCoordinates.size());
-    const std::int64_t inFlight = std::max({inFlightSyncCount_, optimistic, unacknowledged});
-    return resolveShardSyncStatus(isServerConnected(), serverBootState_.isConnecting(), isMultiplayerActive_,
-                                  serviceClient_->connectionState(), inFlight, isShardPullInProgress_,
-                                  hasRecentShardSyncError_);
-}
-
 std::optional<std::string> GameViewModel::loadSavedDisplayName(const SettingsStore& settings) {
     return validatedName(settings, playerDisplayNameDefaultsKey);
 }
@@ -310,7 +304,7 @@ void GameViewModel::handleInitialLocationFix(const LocationCoordinate2D& fix) {
         geographyClassifier_->resetCache();
         rebuildPlacementPreviewTiles();
         recenterCamera(anchorCoordinate_, false);
-        if (!isBackendResetInProgress_) multiplayerSync_->refreshRemoteShardForCurrentAnchor();
+        if (!syncStatus_->isBackendResetInProgress()) multiplayerSync_->refreshRemoteShardForCurrentAnchor();
     } else if (pendingCenterOnUserGPS_) {
         pendingCenterOnUserGPS_ = false;
         if (localPlayer().activeStride) setIsCameraFollowingStride(true);

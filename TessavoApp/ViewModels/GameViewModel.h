@@ -39,6 +39,7 @@
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/ServerBootState.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/WorldChange.h"
 
 #include <QGeoCoordinate>
@@ -142,6 +143,8 @@ class GameViewModel : public QObject {
     // ---- Owned parts ----
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
     Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboardingPart CONSTANT)
+    // Where the game stands with the server; written by the multiplayer sync.
+    Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatusPart CONSTANT)
 
     // ---- Diplomacy and trade ----
     Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
@@ -169,13 +172,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(bool isDeveloperModeUnlocked READ isDeveloperModeUnlocked NOTIFY isDeveloperModeUnlockedChanged)
 
     // ---- Multiplayer ----
-    Q_PROPERTY(QString multiplayerStatus READ qmlMultiplayerStatus NOTIFY multiplayerStatusChanged)
-    Q_PROPERTY(bool isMultiplayerActive READ isMultiplayerActive NOTIFY isMultiplayerActiveChanged)
-    Q_PROPERTY(QString connectedShardID READ qmlConnectedShardID NOTIFY connectedShardIDChanged)
-    Q_PROPERTY(QVariantMap serverBootState READ qmlServerBootState NOTIFY serverBootStateChanged)
-    Q_PROPERTY(bool isServerConnected READ isServerConnected NOTIFY serverBootStateChanged)
-    Q_PROPERTY(bool hasCompletedInitialServerUpload READ hasCompletedInitialServerUpload
-                   NOTIFY hasCompletedInitialServerUploadChanged)
     Q_PROPERTY(QString chosenPlayerDisplayName READ qmlChosenPlayerDisplayName NOTIFY chosenPlayerDisplayNameChanged)
     Q_PROPERTY(QString provisionalPlayerDisplayName READ qmlProvisionalPlayerDisplayName
                    NOTIFY provisionalPlayerDisplayNameChanged)
@@ -186,13 +182,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QString selectedDashboardTab READ qmlSelectedDashboardTab WRITE qmlSetSelectedDashboardTab
                    NOTIFY selectedDashboardTabChanged)
     Q_PROPERTY(QVariantList remoteShardFeed READ qmlRemoteShardFeed NOTIFY remoteShardFeedChanged)
-    Q_PROPERTY(qint64 presenceRevision READ presenceRevision NOTIFY presenceRevisionChanged)
-    Q_PROPERTY(bool isShardPullInProgress READ isShardPullInProgress NOTIFY isShardPullInProgressChanged)
-    Q_PROPERTY(bool hasRecentShardSyncError READ hasRecentShardSyncError NOTIFY hasRecentShardSyncErrorChanged)
-    Q_PROPERTY(qint64 inFlightSyncCount READ inFlightSyncCount NOTIFY inFlightSyncCountChanged)
-    Q_PROPERTY(QVariant lastShardSyncedAt READ qmlLastShardSyncedAt NOTIFY lastShardSyncedAtChanged)
-    Q_PROPERTY(bool isBackendResetInProgress READ isBackendResetInProgress NOTIFY isBackendResetInProgressChanged)
-    Q_PROPERTY(QString shardSyncStatus READ qmlShardSyncStatus NOTIFY shardSyncStatusChanged)
 
     // ---- Derived from the engine (notified on every change of the world) ----
     Q_PROPERTY(QVariantMap localPlayer READ qmlLocalPlayer NOTIFY localPlayerChanged)
@@ -354,6 +343,7 @@ public:
     PrivacyPart& privacy() const { return *privacy_; }
     // The first-run flow and the tutorial.
     OnboardingPart& onboarding() const { return *onboarding_; }
+    SyncStatusPart& syncStatus() const { return *syncStatus_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
 
     // ---- Diplomacy and trade ----
@@ -416,17 +406,6 @@ public:
     Q_INVOKABLE void setCameraPitch(double degrees);
 
     // ---- Multiplayer state (driven by the multiplayer half) ----
-    const std::string& multiplayerStatus() const { return multiplayerStatus_; }
-    void setMultiplayerStatus(std::string value);
-    bool isMultiplayerActive() const { return isMultiplayerActive_; }
-    void setIsMultiplayerActive(bool value);
-    const std::optional<HexShardID>& connectedShardID() const { return connectedShardID_; }
-    void setConnectedShardID(const std::optional<HexShardID>& value);
-    const ServerBootState& serverBootState() const { return serverBootState_; }
-    void setServerBootState(ServerBootState value);
-    bool isServerConnected() const { return serverBootState_.isConnected(); }
-    bool hasCompletedInitialServerUpload() const { return hasCompletedInitialServerUpload_; }
-    void setHasCompletedInitialServerUpload(bool value);
     const std::optional<std::string>& chosenPlayerDisplayName() const { return chosenPlayerDisplayName_; }
     void setChosenPlayerDisplayName(std::optional<std::string> value);
     const std::optional<std::string>& provisionalPlayerDisplayName() const { return provisionalPlayerDisplayName_; }
@@ -441,40 +420,6 @@ public:
     void setSelectedDashboardTab(RegionDashboardTab value);
     const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
     void setRemoteShardFeed(std::vector<RegionShardEvent> value);
-    std::int64_t presenceRevision() const { return presenceRevision_; }
-    void setPresenceRevision(std::int64_t value);
-    bool isShardPullInProgress() const { return isShardPullInProgress_; }
-    void setIsShardPullInProgress(bool value);
-    bool hasRecentShardSyncError() const { return hasRecentShardSyncError_; }
-    void setHasRecentShardSyncError(bool value);
-    std::int64_t inFlightSyncCount() const { return inFlightSyncCount_; }
-    void setInFlightSyncCount(std::int64_t value);
-    const std::optional<Date>& lastShardSyncedAt() const { return lastShardSyncedAt_; }
-    void setLastShardSyncedAt(const std::optional<Date>& value);
-    bool isBackendResetInProgress() const { return isBackendResetInProgress_; }
-    void setIsBackendResetInProgress(bool value);
-    // The sync badge, from the boot state, the client's connection and the work in flight.
-    ShardSyncStatus shardSyncStatus() const;
-
-    // The multiplayer half's bookkeeping, kept on the view model (not published).
-    struct RecentDiplomacyMutation {
-        DiplomaticRelation relation{};
-        Date at;
-    };
-    struct SyncBookkeeping {
-        bool isShardPullActive = false;
-        // Asynchronous backend work started under an older generation drops its result.
-        std::int64_t backendResetGeneration = 0;
-        Date lastShardFeedFetchDate = Date::distantPast();
-        Date lastPlayerPullDate = Date::distantPast();
-        std::unordered_map<HexShardID, Date> lastRaiderServerTickByShard;
-        std::map<std::int64_t, std::set<HexCoordinate>> inFlightOptimisticCoordinates;
-        std::map<HexCoordinate, Date> recentlyAcknowledgedCoordinates;
-        std::map<std::string, RecentDiplomacyMutation> recentlyMutatedDiplomacy;
-        std::optional<UUID> lastHandledRaiderEventID;
-    };
-    SyncBookkeeping& syncBookkeeping() { return syncBookkeeping_; }
-    const SyncBookkeeping& syncBookkeeping() const { return syncBookkeeping_; }
     bool isAppActiveForPresence() const { return isAppActiveForPresence_; }
 
     // ---- Derived getters ----
@@ -924,11 +869,6 @@ signals:
     void isAutoClaimUnderfootEnabledChanged();
     void isCameraFollowingStrideChanged();
     void isDeveloperModeUnlockedChanged();
-    void multiplayerStatusChanged();
-    void isMultiplayerActiveChanged();
-    void connectedShardIDChanged();
-    void serverBootStateChanged();
-    void hasCompletedInitialServerUploadChanged();
     void chosenPlayerDisplayNameChanged();
     void provisionalPlayerDisplayNameChanged();
     void hasRegisteredPlayerOnServerChanged();
@@ -936,13 +876,6 @@ signals:
     void canDismissDisplayNamePromptChanged();
     void selectedDashboardTabChanged();
     void remoteShardFeedChanged();
-    void presenceRevisionChanged();
-    void isShardPullInProgressChanged();
-    void hasRecentShardSyncErrorChanged();
-    void inFlightSyncCountChanged();
-    void lastShardSyncedAtChanged();
-    void isBackendResetInProgressChanged();
-    void shardSyncStatusChanged();
     void localPlayerChanged();
     void displayNamesChanged();
     void bookmarksChanged();
@@ -1008,6 +941,7 @@ private:
     // ---- QML adaptors (GameViewModel+Properties.cpp) ----
     PrivacyPart* privacyPart() const { return privacy_.get(); }
     OnboardingPart* onboardingPart() const { return onboarding_.get(); }
+    SyncStatusPart* syncStatusPart() const { return syncStatus_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -1034,16 +968,11 @@ private:
     QString qmlThemeMode() const;
     void qmlSetThemeMode(const QString& rawValue);
     QString qmlPreferredColorScheme() const;
-    QString qmlMultiplayerStatus() const;
-    QString qmlConnectedShardID() const;
-    QVariantMap qmlServerBootState() const;
     QString qmlChosenPlayerDisplayName() const;
     QString qmlProvisionalPlayerDisplayName() const;
     QString qmlSelectedDashboardTab() const;
     void qmlSetSelectedDashboardTab(const QString& rawValue);
     QVariantList qmlRemoteShardFeed() const;
-    QVariant qmlLastShardSyncedAt() const;
-    QString qmlShardSyncStatus() const;
     QVariantMap qmlLocalPlayer() const;
     QString qmlLocalFactionColorHex() const;
     QString qmlLocalAvatarColorHex() const;
@@ -1093,6 +1022,7 @@ private:
     GameCenterService* gameCenter_ = nullptr;
     std::unique_ptr<PrivacyPart> privacy_;
     std::unique_ptr<OnboardingPart> onboarding_;
+    std::unique_ptr<SyncStatusPart> syncStatus_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -1156,11 +1086,6 @@ private:
     friend class SettlingChanges;
     bool isAutoClaimUnderfootEnabled_ = true;
     bool isCameraFollowingStride_ = true;
-    std::string multiplayerStatus_ = "Connecting...";
-    bool isMultiplayerActive_ = false;
-    std::optional<HexShardID> connectedShardID_;
-    ServerBootState serverBootState_ = ServerBootState::connecting("Connecting to Tessavo server...");
-    bool hasCompletedInitialServerUpload_ = false;
     std::optional<std::string> chosenPlayerDisplayName_;
     std::optional<std::string> provisionalPlayerDisplayName_;
     bool hasRegisteredPlayerOnServer_ = false;
@@ -1169,13 +1094,6 @@ private:
     RegionDashboardTab selectedDashboardTab_ = RegionDashboardTab::myRegion;
     bool isDeveloperModeUnlocked_ = false;
     std::vector<RegionShardEvent> remoteShardFeed_;
-    std::int64_t presenceRevision_ = 0;
-    bool isShardPullInProgress_ = false;
-    bool hasRecentShardSyncError_ = false;
-    std::int64_t inFlightSyncCount_ = 0;
-    std::optional<Date> lastShardSyncedAt_;
-    bool isBackendResetInProgress_ = false;
-    SyncBookkeeping syncBookkeeping_;
     bool isAppActiveForPresence_ = true;
     std::unique_ptr<Timer> turnCheckTimer_;
     std::unique_ptr<Timer> bannerDismissTimer_;

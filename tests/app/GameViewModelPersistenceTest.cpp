@@ -252,7 +252,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         auto& vm = harness.start(testing::ViewModelHarness::mockClient());
         vm.setIsShowingSettingsSheet(true);
         vm.setPendingWarDeclarationFactionID(std::optional<std::string>("rival"));
-        const auto generation = vm.syncBookkeeping().backendResetGeneration;
+        const auto generation = vm.syncStatus().bookkeeping().backendResetGeneration;
 
         vm.resetLocalDeviceToFreshInstall("🌐 Server reset · Choose your display name", preserveIdentity);
 
@@ -272,7 +272,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         }
 
         // The view model is back at a first launch.
-        EXPECT_EQ(vm.syncBookkeeping().backendResetGeneration, generation + 1);
+        EXPECT_EQ(vm.syncStatus().bookkeeping().backendResetGeneration, generation + 1);
         EXPECT_TRUE(vm.isPlacingHomeBase());
         EXPECT_FALSE(vm.engine().hasPlacedHomeBase());
         EXPECT_TRUE(vm.engine().players().empty());

@@ -51,10 +51,10 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_EQ(vm.themeMode(), AppThemeMode::system);
     EXPECT_EQ(vm.preferredColorScheme(), std::nullopt);
     EXPECT_EQ(vm.stateVersion(), 0);
-    EXPECT_EQ(vm.serverBootState(), ServerBootState::connecting("Connecting to Tessavo server..."));
-    EXPECT_EQ(vm.multiplayerStatus(), "Connecting...");
-    EXPECT_FALSE(vm.isServerConnected());
-    EXPECT_EQ(vm.shardSyncStatus(), ShardSyncStatus::syncing);
+    EXPECT_EQ(vm.syncStatus().serverBootState(), ServerBootState::connecting("Connecting to Tessavo server..."));
+    EXPECT_EQ(vm.syncStatus().multiplayerStatus(), "Connecting...");
+    EXPECT_FALSE(vm.syncStatus().isServerConnected());
+    EXPECT_EQ(vm.syncStatus().shardSyncStatus(), ShardSyncStatus::syncing);
     EXPECT_EQ(vm.preferredCameraPitch(), 32);
     EXPECT_TRUE(vm.cameraHUDState().is3DPitched());
     EXPECT_EQ(vm.committedHXForAttack(), 1);

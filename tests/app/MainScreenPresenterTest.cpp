@@ -20,7 +20,7 @@ struct Screen {
     GameViewModel& vm() { return *harness.viewModel; }
     // Time passes in small steps, so that a check due at 1.2 s fires at 1.2 s.
     void advance(double seconds) { harness.advance(seconds, 0.05); }
-    void bootState(ServerBootState state) { vm().setServerBootState(std::move(state)); }
+    void bootState(ServerBootState state) { vm().syncStatus().setServerBootState(std::move(state)); }
 
     ViewModelHarness harness;
     MainScreenPresenter presenter;

@@ -58,9 +58,9 @@ public:
         using tessavo::ServerBootState;
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
         if (!vm) return;
-        if (state == QLatin1String("connected")) vm->setServerBootState(ServerBootState::connected());
-        else if (state == QLatin1String("failed")) vm->setServerBootState(ServerBootState::failed(message.toStdString()));
-        else vm->setServerBootState(ServerBootState::connecting(message.toStdString()));
+        if (state == QLatin1String("connected")) vm->syncStatus().setServerBootState(ServerBootState::connected());
+        else if (state == QLatin1String("failed")) vm->syncStatus().setServerBootState(ServerBootState::failed(message.toStdString()));
+        else vm->syncStatus().setServerBootState(ServerBootState::connecting(message.toStdString()));
     }
     // The next screen restores a world whose home base stands at (0, 0); `false` clears it again.
     Q_INVOKABLE void setSavedWorldInPlay(bool inPlay) {

@@ -42,16 +42,21 @@ RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
 
 void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     if (viewModel_) {
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
                             &GameViewModel::unreadInboxCountChanged, &GameViewModel::selectedDashboardTabChanged,
                             &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::remoteShardFeedChanged,
-                            &GameViewModel::presenceRevisionChanged, &GameViewModel::bookmarksChanged,
+                            &GameViewModel::bookmarksChanged,
                             &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
                             &GameViewModel::isPlacingHomeBaseChanged})
             connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
+        connect(&viewModel_->syncStatus(), &SyncStatusPart::presenceRevisionChanged, this,
+                &RegionDashboardPresenter::changed);
         connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
     }
     emit viewModelChanged();
