@@ -225,7 +225,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setIsShowingRegionSheet(false);
     setIsShowingSettingsSheet(false);
     setIsShowingDiplomacySheet(false);
-    setIsShowingInboxSheet(false);
+    inbox_->setIsShowingInboxSheet(false);
     privacy_->setIsShowingSettingsSheet(false);
     setIsShowingDeclareWarConfirmation(false);
     setPendingWarDeclarationFactionID(std::nullopt);
@@ -290,7 +290,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     applySettingsDefaultsAfterReset();
 
     // 12. Inbox (its change handling stores the empty inbox).
-    setInboxItems({});
+    inbox_->setInboxItems({});
 
     // 13. Selection and gestures.
     setSelectedCoordinate(std::nullopt);

@@ -60,7 +60,6 @@ TESSAVO_PUBLISHED_SETTER(std::int64_t, currentNextMoveIndex, CurrentNextMoveInde
 TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDiplomacySheet, IsShowingDiplomacySheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingInboxSheet, IsShowingInboxSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDeclareWarConfirmation, IsShowingDeclareWarConfirmation)
 TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackSource, PendingWarAttackSource)
 TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackTarget, PendingWarAttackTarget)
@@ -214,7 +213,6 @@ QString GameViewModel::qmlPendingWarDeclarationFactionID() const { return qmlTex
 QVariant GameViewModel::qmlPendingWarAttackSource() const { return toQmlHex(pendingWarAttackSource_); }
 QVariant GameViewModel::qmlPendingWarAttackTarget() const { return toQmlHex(pendingWarAttackTarget_); }
 QVariant GameViewModel::qmlPreselectedTileForTrade() const { return toQmlHex(preselectedTileForTrade_); }
-QVariantList GameViewModel::qmlInboxItems() const { return toQmlList(inboxItems_); }
 
 QString GameViewModel::qmlThemeMode() const { return toQmlText(rawValue(themeMode_)); }
 

@@ -115,6 +115,7 @@ void GameViewModel::start() {
     connect(this, &GameViewModel::candidateHomeBaseHexChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     onboarding_ = std::make_unique<OnboardingPart>(*this);
+    inbox_ = std::make_unique<InboxPart>(*this);
     syncStatus_ = std::make_unique<SyncStatusPart>(SyncStatusPart::Sources{
         [this] { return static_cast<std::int64_t>(actionDispatcher_.unacknowledgedBuffer().size()); },
         [this] { return serviceClient_ ? serviceClient_->connectionState() : SupabaseConnectionState{}; }});
@@ -132,7 +133,7 @@ void GameViewModel::start() {
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
                                                            interactionStateMachine_.get(), privacy_.get(),
-                                                           onboarding_.get(), syncStatus_.get()})
+                                                           onboarding_.get(), syncStatus_.get(), inbox_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
@@ -171,7 +172,7 @@ void GameViewModel::start() {
     engine_->setWorldChangeObserver([this](const WorldChange& change) { onWorldChanged(change); });
 
     // 10. Inbox.
-    setInboxItems(loadInboxItems());
+    inbox_->setInboxItems(inbox_->loadInboxItems());
 
     // 11-12. Walking samples and presentation events.
     locationManager_->onLocationEnteredHexSample = [self](const LocationFix& fix,

@@ -1,9 +1,10 @@
 #pragma once
 
-// The application's one observable game state. One class; its definitions are split by concern over
-// GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties, persistence and reset,
-// turn timer and lifecycle, banners, presentation feedback, dispatch, camera, placement preview, selection,
-// inbox, walking). The whole property inventory is declared here, once.
+// The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
+// own properties and signals (privacy, onboarding, sync status, inbox), reached through CONSTANT properties; the
+// rest is defined over GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties,
+// persistence and reset, turn timer and lifecycle, banners, presentation feedback, dispatch, camera, placement
+// preview, selection, walking).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -33,6 +34,7 @@
 #include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
 #include "ViewModels/GameViewModelEnvironment.h"
+#include "ViewModels/InboxPart.h"
 #include "ViewModels/MapCameraRegion.h"
 #include "ViewModels/OnboardingPart.h"
 #include "ViewModels/PrivacyPart.h"
@@ -137,14 +139,13 @@ class GameViewModel : public QObject {
                    NOTIFY isShowingSettingsSheetChanged)
     Q_PROPERTY(bool isShowingDiplomacySheet READ isShowingDiplomacySheet WRITE setIsShowingDiplomacySheet
                    NOTIFY isShowingDiplomacySheetChanged)
-    Q_PROPERTY(bool isShowingInboxSheet READ isShowingInboxSheet WRITE setIsShowingInboxSheet
-                   NOTIFY isShowingInboxSheetChanged)
 
     // ---- Owned parts ----
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
     Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboardingPart CONSTANT)
     // Where the game stands with the server; written by the multiplayer sync.
     Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatusPart CONSTANT)
+    Q_PROPERTY(tessavo::InboxPart* inbox READ inboxPart CONSTANT)
 
     // ---- Diplomacy and trade ----
     Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
@@ -155,9 +156,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QVariant pendingWarAttackTarget READ qmlPendingWarAttackTarget NOTIFY pendingWarAttackTargetChanged)
     Q_PROPERTY(QVariant preselectedTileForTrade READ qmlPreselectedTileForTrade NOTIFY preselectedTileForTradeChanged)
 
-    // ---- Inbox ----
-    Q_PROPERTY(QVariantList inboxItems READ qmlInboxItems NOTIFY inboxItemsChanged)
-    Q_PROPERTY(qint64 unreadInboxCount READ unreadInboxCount NOTIFY unreadInboxCountChanged)
 
     // ---- Settings and redraw ----
     Q_PROPERTY(bool showsResourceIconsOnMap READ showsResourceIconsOnMap WRITE setShowsResourceIconsOnMap
@@ -335,8 +333,6 @@ public:
     void setIsShowingSettingsSheet(bool value);
     bool isShowingDiplomacySheet() const { return isShowingDiplomacySheet_; }
     void setIsShowingDiplomacySheet(bool value);
-    bool isShowingInboxSheet() const { return isShowingInboxSheet_; }
-    void setIsShowingInboxSheet(bool value);
 
     // ---- Owned parts ----
     // The privacy choices, safety tools and their sheets.
@@ -344,6 +340,8 @@ public:
     // The first-run flow and the tutorial.
     OnboardingPart& onboarding() const { return *onboarding_; }
     SyncStatusPart& syncStatus() const { return *syncStatus_; }
+    // The inbox, its sheet and the answers to its offers.
+    InboxPart& inbox() const { return *inbox_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
 
     // ---- Diplomacy and trade ----
@@ -359,12 +357,6 @@ public:
     const std::optional<HexCoordinate>& preselectedTileForTrade() const { return preselectedTileForTrade_; }
     void setPreselectedTileForTrade(const std::optional<HexCoordinate>& value);
 
-    // ---- Inbox (GameViewModel+Inbox.cpp) ----
-    const std::vector<InboxItem>& inboxItems() const { return inboxItems_; }
-    // Every set is published, recounts the unread items and saves the inbox.
-    void setInboxItems(std::vector<InboxItem> items);
-    std::int64_t unreadInboxCount() const { return unreadInboxCount_; }
-    void saveInboxItems();
 
     // ---- Settings and redraw ----
     bool showsResourceIconsOnMap() const { return showsResourceIconsOnMap_; }
@@ -750,26 +742,10 @@ public:
     Q_INVOKABLE void sendHX(const QString& to, int amount);
     Q_INVOKABLE void recallAlliedTroops(const QString& loanID);
     Q_INVOKABLE void respondTileTrade(const QString& offerID, bool accept);
-
-    // ---- Inbox answers (GameViewModel+InboxOffers.cpp) ----
-    void markInboxItemAsRead(const UUID& id);
-    Q_INVOKABLE void markAllInboxItemsAsRead();
-    void removeInboxItem(const UUID& id);
-    Q_INVOKABLE void clearReadInboxItems();
-    Q_INVOKABLE void clearAllInboxItems();
-    // An offer is answered once: accepting an accepted offer, or a counter-offer of the player's own, does
-    // nothing; declining an accepted one neither.
-    void acceptTradeOffer(const InboxItem& item);
-    void declineTradeOffer(const InboxItem& item);
-    void counterTradeOffer(const InboxItem& item, const ResourceBundle& counterOffered,
-                           const ResourceBundle& counterRequested);
-    // Three sample items around the world's first tiles, not stored.
-    std::vector<InboxItem> generateDefaultInboxItems();
-    // For the screens: items by their id (an id not in the inbox does nothing).
-    Q_INVOKABLE void markInboxItemAsRead(const QString& id);
-    Q_INVOKABLE void removeInboxItem(const QString& id);
-    Q_INVOKABLE void acceptTradeOffer(const QString& id);
-    Q_INVOKABLE void declineTradeOffer(const QString& id);
+    // The cues of a signed treaty, of a trade, and the light haptic of a dismissed panel.
+    void playTreatyFeedback();
+    void playTradeFeedback();
+    void playLightHaptic();
 
     // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
     // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
@@ -855,14 +831,11 @@ signals:
     void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
     void isShowingDiplomacySheetChanged();
-    void isShowingInboxSheetChanged();
     void isShowingDeclareWarConfirmationChanged();
     void pendingWarDeclarationFactionIDChanged();
     void pendingWarAttackSourceChanged();
     void pendingWarAttackTargetChanged();
     void preselectedTileForTradeChanged();
-    void inboxItemsChanged();
-    void unreadInboxCountChanged();
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
     void stateVersionChanged();
@@ -917,22 +890,16 @@ private:
     // A write's outcome: the player is told once when saving fails, and again when it works again.
     void worldSaveFinished(bool saved);
 
-    // ---- Inbox (GameViewModel+Inbox.cpp) ----
-    std::vector<InboxItem> loadInboxItems();
-    void recountUnreadInboxItems();
 
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
-    // ---- Diplomacy and inbox answers (their own files) ----
+    // ---- Diplomacy (GameViewModel+Diplomacy.cpp) ----
     // Dispatches a throwing command; on success redraws and saves (the caller then syncs and announces).
     void dispatchDiplomacyAction(const GameAction& action);
     // Numbers an applied command for the server and sends it with the two coordinates.
     void submitPostAppliedEnvelope(const GameAction& action, const std::optional<HexCoordinate>& targetCoord,
                                    const std::optional<HexCoordinate>& sourceCoord);
-    void playTreatyFeedback();
-    void playTradeFeedback();
-    void playLightHaptic();
     // Refuses with the error banner when developer tools may not change this backend.
     bool guardDeveloperServerTool();
     // The same for a backend the game would switch to.
@@ -942,6 +909,7 @@ private:
     PrivacyPart* privacyPart() const { return privacy_.get(); }
     OnboardingPart* onboardingPart() const { return onboarding_.get(); }
     SyncStatusPart* syncStatusPart() const { return syncStatus_.get(); }
+    InboxPart* inboxPart() const { return inbox_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -964,7 +932,6 @@ private:
     QVariant qmlPendingWarAttackSource() const;
     QVariant qmlPendingWarAttackTarget() const;
     QVariant qmlPreselectedTileForTrade() const;
-    QVariantList qmlInboxItems() const;
     QString qmlThemeMode() const;
     void qmlSetThemeMode(const QString& rawValue);
     QString qmlPreferredColorScheme() const;
@@ -1023,6 +990,7 @@ private:
     std::unique_ptr<PrivacyPart> privacy_;
     std::unique_ptr<OnboardingPart> onboarding_;
     std::unique_ptr<SyncStatusPart> syncStatus_;
+    std::unique_ptr<InboxPart> inbox_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -1058,15 +1026,12 @@ private:
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool isShowingDiplomacySheet_ = false;
-    bool isShowingInboxSheet_ = false;
     std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
     bool isShowingDeclareWarConfirmation_ = false;
     std::optional<std::string> pendingWarDeclarationFactionID_;
     std::optional<HexCoordinate> pendingWarAttackSource_;
     std::optional<HexCoordinate> pendingWarAttackTarget_;
     std::optional<HexCoordinate> preselectedTileForTrade_;
-    std::vector<InboxItem> inboxItems_;
-    std::int64_t unreadInboxCount_ = 0;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;

@@ -205,10 +205,10 @@ Rectangle {
         returnFocusTo: mapSurface
         objectName: "inboxSheet"
         closeTitle: "Done"
-        presented: mainGameView.viewModel.isShowingInboxSheet
+        presented: mainGameView.viewModel.inbox.isShowingInboxSheet
         onDismissed: {
             if (inboxContent.item) inboxContent.item.done()
-            else mainGameView.viewModel.isShowingInboxSheet = false
+            else mainGameView.viewModel.inbox.isShowingInboxSheet = false
         }
         Loader {
             id: inboxContent

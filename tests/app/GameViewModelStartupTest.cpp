@@ -67,7 +67,7 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_EQ(vm.privacy().spoofDetector().maxWalkingSpeedKmh, 35);
     EXPECT_EQ(vm.privacy().spoofDetector().teleportationDistanceThresholdMeters, 250);
     EXPECT_EQ(vm.strideGPSFilter().jitterSmoothingAlpha(), 0.28);
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     EXPECT_EQ(vm.interactionStateMachine().phase(), HexGesturePhase(hex_gesture_phase::Idle{}));
     EXPECT_EQ(HexCoordinate::activeScalePreset.load(), HexGridScalePreset::canonical);

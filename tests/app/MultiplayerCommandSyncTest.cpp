@@ -346,7 +346,7 @@ TEST(MultiplayerRealtime, OnlyCommandsStillWaitingAreAcknowledgedByTheirEcho) {
     echo("+" + std::to_string(first->sequence));
     EXPECT_EQ(held(), std::vector<std::int64_t>{second->sequence});
     // An own echo is no news: no inbox item.
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     waitUntilQuiet(a.device);
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     a.waitForAnswers();
@@ -393,8 +393,8 @@ TEST(MultiplayerRealtime, OtherPlayersEventsReachTheInboxTheBannerAndTheAlarm) {
         a.device.sync->handleRemoteShardEvent(shardEvent(shard, test.name, test.type, test.payload, canonical));
         // What the replayed animation sounded is not the announcement's.
         a.device.harness.feedback->cues.clear();
-        ASSERT_FALSE(vm.inboxItems().empty());
-        const InboxItem& item = vm.inboxItems().front();
+        ASSERT_FALSE(vm.inbox().inboxItems().empty());
+        const InboxItem& item = vm.inbox().inboxItems().front();
         EXPECT_EQ(item.title, "Live Shard Event");
         EXPECT_EQ(item.subtitle, test.name);
         EXPECT_EQ(item.category, InboxCategory::alert);
@@ -411,12 +411,12 @@ TEST(MultiplayerRealtime, OtherPlayersEventsReachTheInboxTheBannerAndTheAlarm) {
     }
 
     // Without an affected coordinate the item has none; the inbox keeps its newest 100.
-    std::vector<InboxItem> many(130, vm.inboxItems().back());
-    vm.setInboxItems(many);
+    std::vector<InboxItem> many(130, vm.inbox().inboxItems().back());
+    vm.inbox().setInboxItems(many);
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "newest", "x", std::nullopt));
-    ASSERT_EQ(vm.inboxItems().size(), 100u);
-    EXPECT_EQ(vm.inboxItems().front().subtitle, "newest");
-    EXPECT_EQ(vm.inboxItems().front().targetCoordinate, std::nullopt);
+    ASSERT_EQ(vm.inbox().inboxItems().size(), 100u);
+    EXPECT_EQ(vm.inbox().inboxItems().front().subtitle, "newest");
+    EXPECT_EQ(vm.inbox().inboxItems().front().targetCoordinate, std::nullopt);
     a.waitForAnswers();
     waitUntil([&] { return !vm.syncStatus().bookkeeping().isShardPullActive; });
 }
@@ -465,7 +465,7 @@ TEST(MultiplayerRealtime, ResetsAndInactivityKeepEventsOut) {
                                                      canonicalCoordinate({1, 0}, vm.anchorCoordinate())));
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "tick", "shardSyncTick", std::nullopt));
     waitUntilQuiet(a.device);
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     EXPECT_EQ(a.device.harness.animator->appliedEvents.size(), animated);
     EXPECT_TRUE(backend.requests().empty());
     vm.syncStatus().setIsBackendResetInProgress(false);
@@ -474,7 +474,7 @@ TEST(MultiplayerRealtime, ResetsAndInactivityKeepEventsOut) {
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "tick", "shardSyncTick", std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return a.device.requestsTo("GET", "shard_events") == 1; }));
     EXPECT_FALSE(vm.syncStatus().isShardPullInProgress());
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
 
     backend.clearRequests();
     a.device.harness.lifecycle->reportActive(false);
@@ -548,8 +548,8 @@ TEST(MultiplayerRealtime, PendingTileTradeOffersReachTheInboxOnce) {
 
     a.device.pull();
     a.device.pull();
-    ASSERT_EQ(vm.inboxItems().size(), 1u);
-    const InboxItem& item = vm.inboxItems().front();
+    ASSERT_EQ(vm.inbox().inboxItems().size(), 1u);
+    const InboxItem& item = vm.inbox().inboxItems().front();
     EXPECT_EQ(item.title, "Border Hex Trade from Trader Tom");
     EXPECT_EQ(item.subtitle, "Trader Tom offers hex Hex(1, -1) in exchange for Hex(0, 0).");
     EXPECT_EQ(item.category, InboxCategory::trade);
@@ -628,7 +628,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
         const HexTile seen = b.engine().tile(targetOnB);
         return seen.hx == attackerHX && seen.ownership.ownerID() == expectedOwner;
     }, 15000)) << "hx " << b.engine().tile(targetOnB).hx << " (attacker saw " << attackerHX << ")";
-    EXPECT_TRUE(std::any_of(b.inboxItems().begin(), b.inboxItems().end(),
+    EXPECT_TRUE(std::any_of(b.inbox().inboxItems().begin(), b.inbox().inboxItems().end(),
                             [](const InboxItem& item) { return item.title == "Live Shard Event"; }));
 
     // The server turns the first player's next command down: the first device goes back to before it.

@@ -24,7 +24,7 @@ std::set<std::size_t> openConnections(const LoopbackBackend& backend) {
 // The messages of the live events of other players the device has put into its inbox, oldest first.
 std::multiset<std::string> liveEventSubtitles(const GameViewModel& vm) {
     std::multiset<std::string> out;
-    for (const InboxItem& item : vm.inboxItems())
+    for (const InboxItem& item : vm.inbox().inboxItems())
         if (item.title == "Live Shard Event") out.insert(item.subtitle);
     return out;
 }

@@ -536,7 +536,7 @@ TEST(MultiplayerResets, AServerResetOvertakesAWaitingWipeAndEventsWaitForIt) {
     // While the reset runs, other players' events are dropped.
     c.device.sync->handleRemoteShardEvent(RegionShardEvent{UUID::generate(), vm.now(), vm.activeCanonicalShardID(),
                                                            std::nullopt, "x", "claimWildTile", std::nullopt});
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     ASSERT_TRUE(waitUntil([&] { return !vm.syncStatus().isBackendResetInProgress(); }, 15000));
     c.device.waitUntilBooted();
     c.waitQuiet();
@@ -546,7 +546,7 @@ TEST(MultiplayerResets, AServerResetOvertakesAWaitingWipeAndEventsWaitForIt) {
     // Events count again after the reset.
     c.device.sync->handleRemoteShardEvent(RegionShardEvent{UUID::generate(), vm.now(), vm.activeCanonicalShardID(),
                                                            std::nullopt, "after", "claimWildTile", std::nullopt});
-    EXPECT_EQ(vm.inboxItems().size(), 1u);
+    EXPECT_EQ(vm.inbox().inboxItems().size(), 1u);
     c.waitQuiet();
 }
 

@@ -141,7 +141,7 @@ public:
         using namespace tessavo;
         auto* vm = qobject_cast<GameViewModel*>(viewModel);
         if (!vm) return;
-        auto items = vm->generateDefaultInboxItems();
+        auto items = vm->inbox().generateDefaultInboxItems();
         InboxItem summary;
         summary.id = UUID::generate();
         summary.timestamp = vm->now().addingTimeInterval(-7200);
@@ -152,7 +152,7 @@ public:
         summary.payload = InboxPayload::OfflineTurnSummary{3, 12, 4};
         items.push_back(summary);
         vm->engine().setPlayerResources(GameWorldEngine::localPlayerID, ResourceBundle(0, 5, 0));
-        vm->setInboxItems(std::move(items));
+        vm->inbox().setInboxItems(std::move(items));
     }
     Q_INVOKABLE int genericHaptics(QObject* viewModel) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);

@@ -22,17 +22,19 @@ void TopHUDPresenter::setViewModel(GameViewModel* viewModel) {
         disconnect(viewModel_, nullptr, this, nullptr);
         disconnect(&viewModel_->cameraHUDState(), nullptr, this, nullptr);
         disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
     if (viewModel) {
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::unreadInboxCountChanged, &GameViewModel::statusBannerChanged,
+                            &GameViewModel::statusBannerChanged,
                             &GameViewModel::errorBannerChanged, &GameViewModel::isCameraFollowingStrideChanged,
                             &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, this, &TopHUDPresenter::changed);
         }
         for (auto signal : {&SyncStatusPart::shardSyncStatusChanged, &SyncStatusPart::presenceRevisionChanged})
             connect(&viewModel->syncStatus(), signal, this, &TopHUDPresenter::changed);
+        connect(&viewModel->inbox(), &InboxPart::unreadInboxCountChanged, this, &TopHUDPresenter::changed);
         connect(&viewModel->cameraHUDState(), &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed);
         connect(&viewModel->cameraHUDState(), &MapCameraHUDState::is3DPitchedChanged, this,
                 &TopHUDPresenter::changed);
@@ -71,10 +73,10 @@ QString TopHUDPresenter::onlineCountText() const {
                                                    viewModel_->syncStatus().bookkeeping().lastPlayerPullDate));
 }
 
-bool TopHUDPresenter::showsUnreadBadge() const { return viewModel_ && viewModel_->unreadInboxCount() >= 1; }
+bool TopHUDPresenter::showsUnreadBadge() const { return viewModel_ && viewModel_->inbox().unreadInboxCount() >= 1; }
 
 QString TopHUDPresenter::worldHubAccessibilityLabel() const {
-    const qint64 unread = viewModel_ ? viewModel_->unreadInboxCount() : 0;
+    const qint64 unread = viewModel_ ? viewModel_->inbox().unreadInboxCount() : 0;
     return QStringLiteral("World Hub, ") + onlineCountText() + QStringLiteral(" Online Players, ") +
            QString::number(unread) + QStringLiteral(" Unread Notifications");
 }

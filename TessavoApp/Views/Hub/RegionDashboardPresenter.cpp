@@ -45,11 +45,12 @@ void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
         disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
     if (viewModel_) {
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::unreadInboxCountChanged, &GameViewModel::selectedDashboardTabChanged,
+                            &GameViewModel::selectedDashboardTabChanged,
                             &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::remoteShardFeedChanged,
                             &GameViewModel::bookmarksChanged,
                             &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
@@ -57,6 +58,7 @@ void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
             connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
         connect(&viewModel_->syncStatus(), &SyncStatusPart::presenceRevisionChanged, this,
                 &RegionDashboardPresenter::changed);
+        connect(&viewModel_->inbox(), &InboxPart::unreadInboxCountChanged, this, &RegionDashboardPresenter::changed);
         connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
     }
     emit viewModelChanged();
@@ -77,7 +79,7 @@ QVariantList RegionDashboardPresenter::sections() const {
             badge = QString::number(viewModel_->onlinePlayersCount());
             badgeColor = QStringLiteral("strideEmerald");
         } else if (section == WorldHubSection::inbox) {
-            if (const auto text = inboxSectionBadge(viewModel_->unreadInboxCount())) badge = qs(*text);
+            if (const auto text = inboxSectionBadge(viewModel_->inbox().unreadInboxCount())) badge = qs(*text);
             badgeColor = QStringLiteral("hostileCrimson");
         }
         const QString id = qs(rawValue(section));
