@@ -93,7 +93,7 @@ void GameViewModel::centerOnUserGPSLocation() {
 }
 
 void GameViewModel::flyCamera(const HexCoordinate& to) {
-    setIsShowingInboxSheet(false);
+    inbox_->setIsShowingInboxSheet(false);
     recenterCamera(to, false);
     selectTile(to);
     performTapHaptic();

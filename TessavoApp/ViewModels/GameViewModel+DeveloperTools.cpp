@@ -106,7 +106,7 @@ void GameViewModel::spawnRivalFactionNearby() {
 }
 
 void GameViewModel::spawnRaiderFactionNearby() {
-    const bool serverRoad = serverBootState_.isConnected() && !serviceClient_->config().isMockTransport;
+    const bool serverRoad = syncStatus_->serverBootState().isConnected() && !serviceClient_->config().isMockTransport;
     if (!serverRoad) {
         const auto faction = engine_->spawnRaiderFactionNearby(std::nullopt, std::nullopt, std::nullopt, now());
         if (!faction) {
@@ -153,7 +153,7 @@ void GameViewModel::spawnRaiderFactionNearby() {
 
 void GameViewModel::triggerAIRivalActions() {
     if (engine_->isAuthoritativeMultiplayerClient()) {
-        if (serverBootState_.isConnected() && !serviceClient_->config().isMockTransport) {
+        if (syncStatus_->serverBootState().isConnected() && !serviceClient_->config().isMockTransport) {
             if (!guardDeveloperServerTool()) return;
             [](QPointer<GameViewModel> self, std::shared_ptr<SupabaseGameServiceClient> client,
                HexShardID shard) -> QCoro::Task<void> {
@@ -200,7 +200,7 @@ void GameViewModel::checkAndTriggerRaiderIncursionFeedback() {
     const auto& events = engine_->recentRaiderEvents();
     if (events.empty()) return;
     const RaiderIncursionEvent latest = events.front();
-    auto& lastHandled = syncBookkeeping_.lastHandledRaiderEventID;
+    auto& lastHandled = syncStatus_->bookkeeping().lastHandledRaiderEventID;
     if (lastHandled == latest.id) return;
     lastHandled = latest.id;
     if (latest.affectedPlayerID != std::optional<std::string>(localID)) return;

@@ -206,15 +206,15 @@ void GameViewModel::setCustomAvatarColorway(const std::optional<std::string>& he
 
 void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMessage, bool preserveDeviceIdentity) {
     // 1-2. Backend work of the old generation drops its results; the client lets every shard go.
-    ++syncBookkeeping_.backendResetGeneration;
+    ++syncStatus_->bookkeeping().backendResetGeneration;
     multiplayerSync_->cancelActiveResetTask();
     serviceClient_->disconnectAllShards();
 
     // 3-4. Connection and names.
-    setConnectedShardID(std::nullopt);
-    setIsMultiplayerActive(false);
-    setHasRecentShardSyncError(false);
-    setHasCompletedInitialServerUpload(false);
+    syncStatus_->setConnectedShardID(std::nullopt);
+    syncStatus_->setIsMultiplayerActive(false);
+    syncStatus_->setHasRecentShardSyncError(false);
+    syncStatus_->setHasCompletedInitialServerUpload(false);
     setHasRegisteredPlayerOnServer(false);
     setChosenPlayerDisplayName(std::nullopt);
     setProvisionalPlayerDisplayName(std::nullopt);
@@ -225,8 +225,8 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setIsShowingRegionSheet(false);
     setIsShowingSettingsSheet(false);
     setIsShowingDiplomacySheet(false);
-    setIsShowingInboxSheet(false);
-    setIsShowingPrivacySettingsSheet(false);
+    inbox_->setIsShowingInboxSheet(false);
+    privacy_->setIsShowingSettingsSheet(false);
     setIsShowingDeclareWarConfirmation(false);
     setPendingWarDeclarationFactionID(std::nullopt);
     setPendingWarAttackSource(std::nullopt);
@@ -234,18 +234,18 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setActiveRangedTargeting(std::nullopt);
     bumpStateVersion();
     setPreselectedTileForTrade(std::nullopt);
-    setReportingTileCoordinate(std::nullopt);
+    privacy_->setReportingTileCoordinate(std::nullopt);
 
     // 6. Dispatch and sync bookkeeping.
     actionDispatcher_.reset();
-    syncBookkeeping_.inFlightOptimisticCoordinates.clear();
-    syncBookkeeping_.recentlyAcknowledgedCoordinates.clear();
-    syncBookkeeping_.recentlyMutatedDiplomacy.clear();
-    setInFlightSyncCount(0);
+    syncStatus_->bookkeeping().inFlightOptimisticCoordinates.clear();
+    syncStatus_->bookkeeping().recentlyAcknowledgedCoordinates.clear();
+    syncStatus_->bookkeeping().recentlyMutatedDiplomacy.clear();
+    syncStatus_->setInFlightSyncCount(0);
     setRemoteShardFeed({});
-    setLastShardSyncedAt(std::nullopt);
-    syncBookkeeping_.lastRaiderServerTickByShard.clear();
-    emit shardSyncStatusChanged();
+    syncStatus_->setLastShardSyncedAt(std::nullopt);
+    syncStatus_->bookkeeping().lastRaiderServerTickByShard.clear();
+    emit syncStatus_->shardSyncStatusChanged();
 
     // 7. Settings: only the backend endpoint and key survive, and the device identity on request.
     auto& settings = *environment_.settings;
@@ -290,7 +290,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     applySettingsDefaultsAfterReset();
 
     // 12. Inbox (its change handling stores the empty inbox).
-    setInboxItems({});
+    inbox_->setInboxItems({});
 
     // 13. Selection and gestures.
     setSelectedCoordinate(std::nullopt);
@@ -331,11 +331,7 @@ void GameViewModel::applySettingsDefaultsAfterReset() {
     }
     setIsAutoClaimUnderfootEnabled(true);
     setIsCameraFollowingStride(true);
-    // New objects, so screens bound to the old ones bind again.
-    installSafetyDefaults();
-    emit privacySettingsChanged();
-    emit safetyServiceChanged();
-    emit spoofDetectorChanged();
+    privacy_->resetToDefaults();
 }
 
 } // namespace tessavo

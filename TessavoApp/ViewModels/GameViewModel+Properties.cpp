@@ -60,12 +60,6 @@ TESSAVO_PUBLISHED_SETTER(std::int64_t, currentNextMoveIndex, CurrentNextMoveInde
 TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDiplomacySheet, IsShowingDiplomacySheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingInboxSheet, IsShowingInboxSheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingPrivacySettingsSheet, IsShowingPrivacySettingsSheet)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, reportingTileCoordinate, ReportingTileCoordinate)
-TESSAVO_PUBLISHED_SETTER(PlayerPrivacySettings, privacySettings, PrivacySettings)
-TESSAVO_PUBLISHED_SETTER(const std::optional<LocationValidationResult>&, lastLocationValidationResult,
-                         LastLocationValidationResult)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDeclareWarConfirmation, IsShowingDeclareWarConfirmation)
 TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackSource, PendingWarAttackSource)
 TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackTarget, PendingWarAttackTarget)
@@ -73,17 +67,11 @@ TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, preselectedTileFor
 TESSAVO_PUBLISHED_SETTER(bool, isAutoClaimUnderfootEnabled, IsAutoClaimUnderfootEnabled)
 TESSAVO_PUBLISHED_SETTER(bool, isCameraFollowingStride, IsCameraFollowingStride)
 TESSAVO_PUBLISHED_SETTER(bool, isDeveloperModeUnlocked, IsDeveloperModeUnlocked)
-TESSAVO_PUBLISHED_SETTER(std::string, multiplayerStatus, MultiplayerStatus)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexShardID>&, connectedShardID, ConnectedShardID)
-TESSAVO_PUBLISHED_SETTER(bool, hasCompletedInitialServerUpload, HasCompletedInitialServerUpload)
 TESSAVO_PUBLISHED_SETTER(bool, hasRegisteredPlayerOnServer, HasRegisteredPlayerOnServer)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDisplayNamePrompt, IsShowingDisplayNamePrompt)
 TESSAVO_PUBLISHED_SETTER(bool, canDismissDisplayNamePrompt, CanDismissDisplayNamePrompt)
 TESSAVO_PUBLISHED_SETTER(RegionDashboardTab, selectedDashboardTab, SelectedDashboardTab)
 TESSAVO_PUBLISHED_SETTER(std::vector<RegionShardEvent>, remoteShardFeed, RemoteShardFeed)
-TESSAVO_PUBLISHED_SETTER(std::int64_t, presenceRevision, PresenceRevision)
-TESSAVO_PUBLISHED_SETTER(const std::optional<Date>&, lastShardSyncedAt, LastShardSyncedAt)
-TESSAVO_PUBLISHED_SETTER(bool, isBackendResetInProgress, IsBackendResetInProgress)
 
 #undef TESSAVO_PUBLISHED_SETTER
 
@@ -101,36 +89,6 @@ void GameViewModel::setProvisionalPlayerDisplayName(std::optional<std::string> v
     emit provisionalPlayerDisplayNameChanged();
     emit displayNamesChanged();
     emit localPlayerChanged();
-}
-
-void GameViewModel::setServerBootState(ServerBootState value) {
-    if (!assignIfChanged(serverBootState_, std::move(value))) return;
-    emit serverBootStateChanged();
-    emit shardSyncStatusChanged();
-}
-
-void GameViewModel::setIsMultiplayerActive(bool value) {
-    if (!assignIfChanged(isMultiplayerActive_, value)) return;
-    emit isMultiplayerActiveChanged();
-    emit shardSyncStatusChanged();
-}
-
-void GameViewModel::setIsShardPullInProgress(bool value) {
-    if (!assignIfChanged(isShardPullInProgress_, value)) return;
-    emit isShardPullInProgressChanged();
-    emit shardSyncStatusChanged();
-}
-
-void GameViewModel::setHasRecentShardSyncError(bool value) {
-    if (!assignIfChanged(hasRecentShardSyncError_, value)) return;
-    emit hasRecentShardSyncErrorChanged();
-    emit shardSyncStatusChanged();
-}
-
-void GameViewModel::setInFlightSyncCount(std::int64_t value) {
-    if (!assignIfChanged(inFlightSyncCount_, value)) return;
-    emit inFlightSyncCountChanged();
-    emit shardSyncStatusChanged();
 }
 
 // ---- Properties with change handling on every assignment ---------------------------------------------------
@@ -246,25 +204,11 @@ void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(op
 QString GameViewModel::qmlErrorBanner() const { return qmlText(errorBanner_); }
 void GameViewModel::qmlSetErrorBanner(const QString& text) { setErrorBanner(optionalText(text)); }
 QString GameViewModel::qmlStorageNotice() const { return qmlText(storageNotice_); }
-QVariant GameViewModel::qmlReportingTileCoordinate() const { return toQmlHex(reportingTileCoordinate_); }
-QVariantMap GameViewModel::qmlPrivacySettings() const { return toQmlValue(Json(privacySettings_)).toMap(); }
-QObject* GameViewModel::qmlNotificationService() const { return notificationService_; }
-
-QVariant GameViewModel::qmlLastLocationValidationResult() const {
-    if (!lastLocationValidationResult_) return {};
-    const auto& result = *lastLocationValidationResult_;
-    return QVariantMap{{QStringLiteral("isValid"), result.isValid},
-                       {QStringLiteral("distanceMeters"), result.distanceMeters},
-                       {QStringLiteral("timeDeltaSeconds"), result.timeDeltaSeconds},
-                       {QStringLiteral("calculatedSpeedKmh"), result.calculatedSpeedKmh},
-                       {QStringLiteral("isToleratedJitter"), result.isToleratedJitter}};
-}
 
 QString GameViewModel::qmlPendingWarDeclarationFactionID() const { return qmlText(pendingWarDeclarationFactionID_); }
 QVariant GameViewModel::qmlPendingWarAttackSource() const { return toQmlHex(pendingWarAttackSource_); }
 QVariant GameViewModel::qmlPendingWarAttackTarget() const { return toQmlHex(pendingWarAttackTarget_); }
 QVariant GameViewModel::qmlPreselectedTileForTrade() const { return toQmlHex(preselectedTileForTrade_); }
-QVariantList GameViewModel::qmlInboxItems() const { return toQmlList(inboxItems_); }
 
 QString GameViewModel::qmlThemeMode() const { return toQmlText(rawValue(themeMode_)); }
 
@@ -278,17 +222,6 @@ QString GameViewModel::qmlPreferredColorScheme() const {
     return *scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-QString GameViewModel::qmlMultiplayerStatus() const { return QString::fromStdString(multiplayerStatus_); }
-
-QString GameViewModel::qmlConnectedShardID() const {
-    return connectedShardID_ ? QString::fromStdString(connectedShardID_->description()) : QString();
-}
-
-QVariantMap GameViewModel::qmlServerBootState() const {
-    return {{QStringLiteral("state"), toQmlText(serverBootState_.caseName())},
-            {QStringLiteral("message"), QString::fromStdString(serverBootState_.message())}};
-}
-
 QString GameViewModel::qmlChosenPlayerDisplayName() const { return qmlText(chosenPlayerDisplayName_); }
 QString GameViewModel::qmlProvisionalPlayerDisplayName() const { return qmlText(provisionalPlayerDisplayName_); }
 QString GameViewModel::qmlSelectedDashboardTab() const { return toQmlText(rawValue(selectedDashboardTab_)); }
@@ -299,14 +232,6 @@ void GameViewModel::qmlSetSelectedDashboardTab(const QString& rawValue) {
 
 QVariantList GameViewModel::qmlRemoteShardFeed() const { return toQmlList(remoteShardFeed_); }
 
-QVariant GameViewModel::qmlLastShardSyncedAt() const {
-    if (!lastShardSyncedAt_) return {};
-    return QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(lastShardSyncedAt_->timeIntervalSince1970() * 1000.0),
-        Qt::UTC);
-}
-
-QString GameViewModel::qmlShardSyncStatus() const { return toQmlText(rawValue(shardSyncStatus())); }
 QVariantMap GameViewModel::qmlLocalPlayer() const { return toQmlValue(Json(localPlayer())).toMap(); }
 QString GameViewModel::qmlLocalFactionColorHex() const { return QString::fromStdString(localFactionColorHex()); }
 QString GameViewModel::qmlLocalAvatarColorHex() const { return QString::fromStdString(localAvatarColorHex()); }

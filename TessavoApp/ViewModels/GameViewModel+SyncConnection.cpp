@@ -133,7 +133,7 @@ void ServerMultiplayerSync::startMultiplayerServices() {
             postToMainThread([guard, authenticated, playerID] {
                 if (!guard || !authenticated || !playerID) return;
                 ServerMultiplayerSync* sync = syncOf(*guard);
-                if (!sync || guard->isBackendResetInProgress() || !guard->isServerConnected() ||
+                if (!sync || guard->syncStatus().isBackendResetInProgress() || !guard->syncStatus().isServerConnected() ||
                     !guard->hasRegisteredPlayerOnServer())
                     return;
                 sync->launch(sync->upsertFullPlayerRow(guard->serviceClient(), sync->remoteDisplayName(), *playerID));
@@ -151,10 +151,10 @@ void ServerMultiplayerSync::retryServerConnection() {
 }
 
 void ServerMultiplayerSync::failConnection(const std::string& description) {
-    viewModel_.setIsMultiplayerActive(false);
-    viewModel_.setHasRecentShardSyncError(true);
-    viewModel_.setMultiplayerStatus("🔴 Offline: " + description);
-    viewModel_.setServerBootState(ServerBootState::failed(description));
+    status_.setIsMultiplayerActive(false);
+    status_.setHasRecentShardSyncError(true);
+    status_.setMultiplayerStatus("🔴 Offline: " + description);
+    status_.setServerBootState(ServerBootState::failed(description));
 }
 
 bool ServerMultiplayerSync::isUntouchedDevice() const {
@@ -179,10 +179,10 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             vm.setServiceClient(std::make_shared<SupabaseGameServiceClient>(config));
     }
 
-    vm.setServerBootState(ServerBootState::connecting("Connecting to Tessavo server..."));
-    vm.setMultiplayerStatus("Connecting...");
-    vm.setIsMultiplayerActive(false);
-    vm.setHasRecentShardSyncError(false);
+    status_.setServerBootState(ServerBootState::connecting("Connecting to Tessavo server..."));
+    status_.setMultiplayerStatus("Connecting...");
+    status_.setIsMultiplayerActive(false);
+    status_.setHasRecentShardSyncError(false);
 
     std::optional<std::string> failure;
     auto client = vm.serviceClient();
@@ -197,7 +197,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         co_return;
     }
     vm.engine().setIsAuthoritativeMultiplayerClient(!client->config().isMockTransport);
-    vm.setServerBootState(ServerBootState::connecting("Syncing shard & players..."));
+    status_.setServerBootState(ServerBootState::connecting("Syncing shard & players..."));
 
     const std::string remoteID = persistentRemotePlayerID();
     const Players players = co_await fetchPlayersResiliently();
@@ -239,7 +239,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             co_return;
         }
         vm.setHasRegisteredPlayerOnServer(true);
-        vm.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
+        status_.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
                                               !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (wasRead && !ownRow) {
         if (!isUntouchedDevice()) {
@@ -258,7 +258,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         }
     } else if (!wasRead) {
         vm.setHasRegisteredPlayerOnServer(true);
-        vm.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
+        status_.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
                                               !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (!ownRow->homeQ || !ownRow->homeR) {
         if (!vm.isPlacingHomeBase()) {
@@ -266,12 +266,12 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             vm.resetLocalDeviceToFreshInstall(placeHomeBaseMessage, true);
         }
         vm.setHasRegisteredPlayerOnServer(true);
-        vm.setHasCompletedInitialServerUpload(false);
+        status_.setHasCompletedInitialServerUpload(false);
     } else {
         // The row's other columns come in with the first pull.
         vm.setIsPlacingHomeBase(false);
         vm.setHasRegisteredPlayerOnServer(true);
-        vm.setHasCompletedInitialServerUpload(true);
+        status_.setHasCompletedInitialServerUpload(true);
     }
 
     // From here this backend knows the player: a row missing later means the backend was wiped.
@@ -282,9 +282,9 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
     }
     // Taken after the decision: a reset or the end of placement moves the shard.
     const HexShardID shard = vm.activeCanonicalShardID();
-    if (const auto connected = vm.connectedShardID(); connected && *connected != shard)
+    if (const auto connected = status_.connectedShardID(); connected && *connected != shard)
         vm.serviceClient()->unsubscribe(*connected);
-    vm.setConnectedShardID(shard);
+    status_.setConnectedShardID(shard);
     subscribeClient(shard);
 
     try {
@@ -297,8 +297,8 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         failConnection(*failure);
         co_return;
     }
-    vm.setHasRecentShardSyncError(false);
-    vm.setServerBootState(ServerBootState::connected());
+    status_.setHasRecentShardSyncError(false);
+    status_.setServerBootState(ServerBootState::connected());
 }
 
 QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client,
@@ -350,7 +350,7 @@ QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<Supabas
         }
     }
     vm.setHasRegisteredPlayerOnServer(true);
-    vm.setHasCompletedInitialServerUpload(false);
+    status_.setHasCompletedInitialServerUpload(false);
 }
 
 QCoro::Task<ServerMultiplayerSync::OwnRowRead>
@@ -409,9 +409,9 @@ void ServerMultiplayerSync::subscribeClient(const HexShardID& shard) {
 }
 
 void ServerMultiplayerSync::subscribeToRemoteShard(const HexShardID& shard) {
-    if (viewModel_.isBackendResetInProgress()) return;
-    const std::int64_t generation = viewModel_.syncBookkeeping().backendResetGeneration;
-    viewModel_.setConnectedShardID(shard);
+    if (status_.isBackendResetInProgress()) return;
+    const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
+    status_.setConnectedShardID(shard);
     subscribeClient(shard);
     QPointer<GameViewModel> guard(&viewModel_);
     postToMainThread([guard, shard, generation] {
@@ -423,8 +423,8 @@ void ServerMultiplayerSync::subscribeToRemoteShard(const HexShardID& shard) {
 QCoro::Task<> ServerMultiplayerSync::pullAfterSubscribing(HexShardID shard, std::int64_t generation) {
     QPointer<GameViewModel> guard(&viewModel_);
     const auto isCurrent = [&] {
-        return guard && guard->syncBookkeeping().backendResetGeneration == generation &&
-               !guard->isBackendResetInProgress();
+        return guard && guard->syncStatus().bookkeeping().backendResetGeneration == generation &&
+               !guard->syncStatus().isBackendResetInProgress();
     };
     if (!isCurrent()) co_return;
     std::optional<std::string> failure;
@@ -434,15 +434,15 @@ QCoro::Task<> ServerMultiplayerSync::pullAfterSubscribing(HexShardID shard, std:
         failure = plainConnectionFailure(e);
     }
     if (failure && isCurrent()) {
-        viewModel_.setIsMultiplayerActive(false);
-        viewModel_.setMultiplayerStatus("🔴 Offline: " + *failure);
+        status_.setIsMultiplayerActive(false);
+        status_.setMultiplayerStatus("🔴 Offline: " + *failure);
     }
 }
 
 void ServerMultiplayerSync::refreshRemoteShardForCurrentAnchor() {
-    if (viewModel_.isBackendResetInProgress()) return;
+    if (status_.isBackendResetInProgress()) return;
     const HexShardID shard = viewModel_.activeCanonicalShardID();
-    const auto connected = viewModel_.connectedShardID();
+    const auto connected = status_.connectedShardID();
     if (connected == shard) return;
     if (connected) viewModel_.serviceClient()->unsubscribe(*connected);
     subscribeToRemoteShard(shard);

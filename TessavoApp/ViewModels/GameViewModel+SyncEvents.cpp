@@ -106,14 +106,14 @@ GamePresentationEvent localizePresentationEvent(const GamePresentationEvent& eve
 
 void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event) {
     GameViewModel& vm = viewModel_;
-    if (vm.isBackendResetInProgress()) return;
+    if (status_.isBackendResetInProgress()) return;
     if (event.eventType == std::optional<std::string>("shardSyncTick")) {
         if (!vm.isAppActiveForPresence()) return;
-        const std::int64_t generation = vm.syncBookkeeping().backendResetGeneration;
+        const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
         const HexShardID shard = event.shardID;
         launchSoon([generation, shard](ServerMultiplayerSync& sync) -> QCoro::Task<> {
-            GameViewModel& current = sync.viewModel_;
-            if (current.syncBookkeeping().backendResetGeneration != generation || current.isBackendResetInProgress())
+            const SyncStatusPart& status = sync.status_;
+            if (status.bookkeeping().backendResetGeneration != generation || status.isBackendResetInProgress())
                 return []() -> QCoro::Task<> { co_return; }();
             return sync.pullPlayersAndShardTiles(shard, true, false);
         });
@@ -127,7 +127,7 @@ void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event
         // release the rollback points of commands the server never answered.
         if (const auto text = payloadValue(event, "seqId"))
             if (const auto sequence = echoSequence(*text);
-                sequence && vm.syncBookkeeping().inFlightOptimisticCoordinates.contains(*sequence))
+                sequence && status_.bookkeeping().inFlightOptimisticCoordinates.contains(*sequence))
                 vm.actionDispatcher().acknowledge(*sequence);
     }
 
@@ -148,12 +148,12 @@ void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event
     item.category = InboxCategory::alert;
     item.severity = InboxSeverity::info;
     item.targetCoordinate = localTarget;
-    std::vector<InboxItem> items = vm.inboxItems();
+    std::vector<InboxItem> items = vm.inbox().inboxItems();
     items.insert(items.begin(), std::move(item));
-    vm.setInboxItems(items);
+    vm.inbox().setInboxItems(items);
     if (items.size() > inboxCapacity) {
         items.resize(inboxCapacity);
-        vm.setInboxItems(std::move(items));
+        vm.inbox().setInboxItems(std::move(items));
     }
 }
 
@@ -182,7 +182,7 @@ void ServerMultiplayerSync::enqueueIncomingTileTradeOffersToInbox() {
     for (const TileTradeOffer& offer : engine.tileTradeOffers()) {
         if (offer.status != TileTradeOfferStatus::pending || offer.recipientID != GameWorldEngine::localPlayerID)
             continue;
-        const auto& inbox = vm.inboxItems();
+        const auto& inbox = vm.inbox().inboxItems();
         const bool listed = std::any_of(inbox.begin(), inbox.end(), [&](const InboxItem& item) {
             const auto* proposal = item.payload ? std::get_if<InboxPayload::TileTradeProposal>(&*item.payload) : nullptr;
             return proposal && proposal->offer.id == offer.id;
@@ -202,7 +202,7 @@ void ServerMultiplayerSync::enqueueIncomingTileTradeOffersToInbox() {
         item.payload = InboxPayload::TileTradeProposal{offer};
         std::vector<InboxItem> items = inbox;
         items.insert(items.begin(), std::move(item));
-        vm.setInboxItems(std::move(items));
+        vm.inbox().setInboxItems(std::move(items));
     }
 }
 

@@ -27,7 +27,7 @@ std::string storedText(const SettingsStore& settings, const char* name) {
 } // namespace
 
 ServerMultiplayerSync::ServerMultiplayerSync(GameViewModel& viewModel, std::shared_ptr<RandomSource> random)
-    : viewModel_(viewModel), random_(std::move(random)) {}
+    : viewModel_(viewModel), status_(viewModel.syncStatus()), random_(std::move(random)) {}
 
 ServerMultiplayerSync::~ServerMultiplayerSync() = default;
 
@@ -143,7 +143,7 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     if (!guard) co_return DisplayNameAvailabilityStatus{};
 
     GameViewModel& vm = viewModel_;
-    if (!vm.isPlacingHomeBase() && !vm.hasCompletedInitialServerUpload()) {
+    if (!vm.isPlacingHomeBase() && !status_.hasCompletedInitialServerUpload()) {
         const auto owned = vm.engine().ownedTiles(GameWorldEngine::localPlayerID);
         for (const HexTile& tile : owned) {
             // Each tile is sent once; one that fails is left for the next full upload.
@@ -153,7 +153,7 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
             }
             if (!guard) co_return DisplayNameAvailabilityStatus{};
         }
-        if (!owned.empty()) vm.setHasCompletedInitialServerUpload(true);
+        if (!owned.empty()) status_.setHasCompletedInitialServerUpload(true);
     }
 
     SettingsStore& settings = *vm.environment().settings;
@@ -176,9 +176,9 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     vm.setStatusBanner("🪪 Commander name set: " + normalized);
     vm.scheduleBannerDismissal();
     vm.bumpStateVersion();
-    vm.setPresenceRevision(vm.presenceRevision() + 1);
+    status_.setPresenceRevision(status_.presenceRevision() + 1);
 
-    if (vm.isServerConnected()) {
+    if (status_.isServerConnected()) {
         // The name is stored whatever the pull gives.
         try {
             co_await pullPlayersAndShardTiles(vm.activeCanonicalShardID(), false, false);

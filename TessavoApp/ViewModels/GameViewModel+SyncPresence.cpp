@@ -38,14 +38,14 @@ void ServerMultiplayerSync::applicationActivityChanged(bool isActive) {
 QCoro::Task<> ServerMultiplayerSync::catchUpAfterBecomingActive() {
     GameViewModel& vm = viewModel_;
     QPointer<GameViewModel> guard(&vm);
-    if (vm.isServerConnected() && !vm.isBackendResetInProgress()) {
+    if (status_.isServerConnected() && !status_.isBackendResetInProgress()) {
         try {
             co_await pullPlayersAndShardTiles(vm.activeCanonicalShardID(), true, false);
         } catch (const std::exception&) {
         }
         if (!guard) co_return;
     }
-    if (vm.isAppActiveForPresence() && !vm.isBackendResetInProgress()) {
+    if (vm.isAppActiveForPresence() && !status_.isBackendResetInProgress()) {
         if (!vm.isTurnTimerRunning()) vm.startRealTimeTurnTimer();
         touchLocalPlayerPresence();
     }
@@ -53,14 +53,14 @@ QCoro::Task<> ServerMultiplayerSync::catchUpAfterBecomingActive() {
 
 void ServerMultiplayerSync::touchLocalPlayerPresence() {
     GameViewModel& vm = viewModel_;
-    if (vm.isBackendResetInProgress() || !vm.isAppActiveForPresence() || !vm.isServerConnected() ||
+    if (status_.isBackendResetInProgress() || !vm.isAppActiveForPresence() || !status_.isServerConnected() ||
         !vm.hasRegisteredPlayerOnServer())
         return;
     PlayerRowValues values = standardPlayerRowValues(playerRowInputs());
     // A home being placed is cleared on the server, not kept.
     values.clearHomeCoordinate = vm.isPlacingHomeBase();
     values.diplomacyKarma = std::nullopt;
-    launchSoon([generation = vm.syncBookkeeping().backendResetGeneration, values](ServerMultiplayerSync& sync) {
+    launchSoon([generation = status_.bookkeeping().backendResetGeneration, values](ServerMultiplayerSync& sync) {
         return sync.runPresenceRefresh(generation, values);
     });
 }
@@ -76,7 +76,7 @@ QCoro::Task<> ServerMultiplayerSync::runPresenceRefresh(std::int64_t generation,
     } catch (const std::exception&) {
     }
     if (!guard) co_return;
-    vm.setPresenceRevision(vm.presenceRevision() + 1);
+    status_.setPresenceRevision(status_.presenceRevision() + 1);
 }
 
 } // namespace tessavo

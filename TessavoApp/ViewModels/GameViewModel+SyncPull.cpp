@@ -149,7 +149,7 @@ ServerMultiplayerSync::protectedOptimisticCoordinates(const std::optional<Date>&
             if (coordinate)
                 protectedSet.insert(isCanonical ? HexCoordinate::fromCanonicalGlobal(*coordinate, anchor) : *coordinate);
     }
-    auto& book = viewModel_.syncBookkeeping();
+    auto& book = status_.bookkeeping();
     for (const auto& [sequence, coordinates] : book.inFlightOptimisticCoordinates)
         protectedSet.insert(coordinates.begin(), coordinates.end());
     const Date now = viewModel_.now();
@@ -163,20 +163,20 @@ ServerMultiplayerSync::protectedOptimisticCoordinates(const std::optional<Date>&
 }
 
 void ServerMultiplayerSync::endPull() {
-    viewModel_.syncBookkeeping().isShardPullActive = false;
-    if (viewModel_.isShardPullInProgress()) viewModel_.setIsShardPullInProgress(false);
+    status_.bookkeeping().isShardPullActive = false;
+    if (status_.isShardPullInProgress()) status_.setIsShardPullInProgress(false);
 }
 
 QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
                                                               bool alignSharedTurnClockOnly) {
     GameViewModel& vm = viewModel_;
-    auto& book = vm.syncBookkeeping();
-    if (vm.isBackendResetInProgress() || book.isShardPullActive) co_return;
+    auto& book = status_.bookkeeping();
+    if (status_.isBackendResetInProgress() || book.isShardPullActive) co_return;
 
     QPointer<GameViewModel> guard(&vm);
     const std::int64_t generation = book.backendResetGeneration;
     book.isShardPullActive = true;
-    if (!isSilentBackgroundTick) vm.setIsShardPullInProgress(true);
+    if (!isSilentBackgroundTick) status_.setIsShardPullInProgress(true);
     // Every exit from here on ends the pull, unless the view model is gone.
     struct PullEnd {
         QPointer<GameViewModel>& guard;
@@ -186,7 +186,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         }
     } pullEnd{guard, this};
     const auto isStale = [&] {
-        return book.backendResetGeneration != generation || vm.isBackendResetInProgress();
+        return book.backendResetGeneration != generation || status_.isBackendResetInProgress();
     };
 
     const Date startedAt = vm.now();
@@ -295,8 +295,8 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
                                            [&](const SupabasePlayerRow& row) { return row.id == remoteID; });
         const bool ownsTileRow = std::any_of(tileRows.begin(), tileRows.end(),
                                              [&](const SupabaseHexTileRow& row) { return row.ownerId == remoteID; });
-        const bool wasKnown = (vm.hasCompletedInitialServerUpload() && !vm.isPlacingHomeBase()) ||
-                              (vm.isServerConnected() && vm.hasRegisteredPlayerOnServer());
+        const bool wasKnown = (status_.hasCompletedInitialServerUpload() && !vm.isPlacingHomeBase()) ||
+                              (status_.isServerConnected() && vm.hasRegisteredPlayerOnServer());
         if (nothingPending && !hasOwnRow && !ownsTileRow && wasKnown) {
             const OwnRowRead confirmation = co_await fetchOwnRow(vm.serviceClient(), remoteID);
             if (!guard || isStale()) co_return;
@@ -351,7 +351,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         pulled.sharedLastTurnAt = worldShard->lastTurnAt;
     }
     pulled.alignSharedTurnClockOnly = alignSharedTurnClockOnly;
-    pulled.allowRemovingMissingLocalOwnedTiles = !vm.isPlacingHomeBase() && vm.hasCompletedInitialServerUpload();
+    pulled.allowRemovingMissingLocalOwnedTiles = !vm.isPlacingHomeBase() && status_.hasCompletedInitialServerUpload();
     // A server that holds none of the player's tiles takes them all away: the world as it stood is kept first.
     if (pulled.allowRemovingMissingLocalOwnedTiles && !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty() &&
         std::none_of(tileRows.begin(), tileRows.end(),
@@ -377,23 +377,23 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     }
 
     const bool changed = computeAuthoritativeStateFingerprint() != fingerprintBefore || !isSilentBackgroundTick;
-    if (changed || onlineHumanPlayerCount(now) != onlineBefore) vm.setPresenceRevision(vm.presenceRevision() + 1);
+    if (changed || onlineHumanPlayerCount(now) != onlineBefore) status_.setPresenceRevision(status_.presenceRevision() + 1);
     if (vm.isShowingRegionSheet()) vm.refreshShardFeed(false);
 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {
         vm.setIsPlacingHomeBase(false);
-        vm.setHasCompletedInitialServerUpload(true);
+        status_.setHasCompletedInitialServerUpload(true);
         vm.recenterCamera(vm.localPlayer().homeBaseCoordinate.centerCoordinate(vm.anchorCoordinate(), 0, 0), false);
         vm.classifyVisibleTilesGeography();
     }
     if (ownedBefore > 0 && ownedNow.empty() && engine.hasPlacedHomeBase()) vm.setStatusBanner(territoryLostMessage);
-    if (vm.hasCompletedInitialServerUpload() && !vm.isPlacingHomeBase() && changed) vm.saveWorldSnapshot();
+    if (status_.hasCompletedInitialServerUpload() && !vm.isPlacingHomeBase() && changed) vm.saveWorldSnapshot();
 
-    vm.setIsMultiplayerActive(true);
-    vm.setHasRecentShardSyncError(false);
-    vm.setMultiplayerStatus("🟢 " + std::to_string(tileRows.size()) + " tiles · " + shard.description());
+    status_.setIsMultiplayerActive(true);
+    status_.setHasRecentShardSyncError(false);
+    status_.setMultiplayerStatus("🟢 " + std::to_string(tileRows.size()) + " tiles · " + shard.description());
     if (changed) {
-        vm.setLastShardSyncedAt(now);
+        status_.setLastShardSyncedAt(now);
         vm.onWorldChanged(WorldChange::everything());
         vm.bumpStateVersion();
     }
@@ -401,7 +401,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
 
 void ServerMultiplayerSync::syncShardNow() {
     QPointer<GameViewModel> guard(&viewModel_);
-    if (!viewModel_.isServerConnected()) {
+    if (!status_.isServerConnected()) {
         retryServerConnection();
         return;
     }
@@ -423,7 +423,7 @@ QCoro::Task<> ServerMultiplayerSync::runManualSync() {
     }
     if (!guard) co_return;
     if (failure) {
-        viewModel_.setHasRecentShardSyncError(true);
+        status_.setHasRecentShardSyncError(true);
         viewModel_.setErrorBanner("Shard sync failed: " + *failure);
     } else {
         viewModel_.setStatusBanner("Synced " + shard.description() + " · Turn " +

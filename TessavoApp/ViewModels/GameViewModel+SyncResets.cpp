@@ -30,8 +30,8 @@ void ServerMultiplayerSync::clearPlayerDataOnServerAndReconnect(const std::strin
     GameViewModel& vm = viewModel_;
     const HexShardID shard = vm.activeCanonicalShardID();
     const std::string announced = oldDisplayName.empty() ? remoteDisplayName() : oldDisplayName;
-    const std::int64_t generation = vm.syncBookkeeping().backendResetGeneration;
-    vm.setIsBackendResetInProgress(true);
+    const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
+    status_.setIsBackendResetInProgress(true);
     cancelActiveResetTask();
     launchSoon([token = activeResetToken_, generation, oldRemoteID, shard, announced](ServerMultiplayerSync& sync) {
         return sync.runPlayerDataWipe(token, generation, oldRemoteID, shard, announced);
@@ -44,7 +44,7 @@ QCoro::Task<> ServerMultiplayerSync::runPlayerDataWipe(std::uint64_t token, std:
     GameViewModel& vm = viewModel_;
     QPointer<GameViewModel> guard(&vm);
     const auto isCancelled = [&] { return !guard || token != activeResetToken_; };
-    const auto isCurrent = [&] { return !isCancelled() && vm.syncBookkeeping().backendResetGeneration == generation; };
+    const auto isCurrent = [&] { return !isCancelled() && status_.bookkeeping().backendResetGeneration == generation; };
     if (isCancelled()) co_return;
     std::optional<std::string> failure;
     try {
@@ -55,7 +55,7 @@ QCoro::Task<> ServerMultiplayerSync::runPlayerDataWipe(std::uint64_t token, std:
     }
     if (!isCurrent()) co_return;
     if (failure) {
-            vm.setIsBackendResetInProgress(false);
+            status_.setIsBackendResetInProgress(false);
         vm.setErrorBanner("Clear player data failed: " + *failure);
         co_return;
     }
@@ -64,16 +64,16 @@ QCoro::Task<> ServerMultiplayerSync::runPlayerDataWipe(std::uint64_t token, std:
     std::string message = announcedName + " cleared their player data";
     co_await publishQuietly(shard, std::nullopt, std::move(message), "resetTerritory", std::move(payload));
     if (!isCurrent()) co_return;
-    vm.setIsBackendResetInProgress(false);
+    status_.setIsBackendResetInProgress(false);
     co_await connectAndVerifyServer();
-    if (guard && vm.syncBookkeeping().backendResetGeneration == generation)
+    if (guard && status_.bookkeeping().backendResetGeneration == generation)
         vm.setStatusBanner("🧹 Player data cleared · Choose your display name");
 }
 
 void ServerMultiplayerSync::resetServerWorldAndReconnect() {
     GameViewModel& vm = viewModel_;
-    const std::int64_t generation = vm.syncBookkeeping().backendResetGeneration;
-    vm.setIsBackendResetInProgress(true);
+    const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
+    status_.setIsBackendResetInProgress(true);
     cancelActiveResetTask();
     launchSoon([token = activeResetToken_, generation](ServerMultiplayerSync& sync) {
         return sync.runServerWorldWipe(token, generation);
@@ -84,7 +84,7 @@ QCoro::Task<> ServerMultiplayerSync::runServerWorldWipe(std::uint64_t token, std
     GameViewModel& vm = viewModel_;
     QPointer<GameViewModel> guard(&vm);
     const auto isCurrent = [&] {
-        return guard && token == activeResetToken_ && vm.syncBookkeeping().backendResetGeneration == generation;
+        return guard && token == activeResetToken_ && status_.bookkeeping().backendResetGeneration == generation;
     };
     if (!guard || token != activeResetToken_) co_return;
     std::optional<std::string> failure;
@@ -95,13 +95,13 @@ QCoro::Task<> ServerMultiplayerSync::runServerWorldWipe(std::uint64_t token, std
         failure = e.what();
     }
     if (!isCurrent()) co_return;
-    vm.setIsBackendResetInProgress(false);
+    status_.setIsBackendResetInProgress(false);
     if (failure) {
         vm.setErrorBanner("Server reset failed: " + *failure);
         co_return;
     }
     co_await connectAndVerifyServer();
-    if (guard && vm.syncBookkeeping().backendResetGeneration == generation)
+    if (guard && status_.bookkeeping().backendResetGeneration == generation)
         vm.setStatusBanner("🌐 Server reset · Choose your display name");
 }
 
@@ -111,7 +111,7 @@ void ServerMultiplayerSync::replaceServiceClient(SupabaseBackendConfig config) {
     GameViewModel& vm = viewModel_;
     // The old client's loops and listeners would otherwise keep delivering the old server's events here.
     vm.serviceClient()->disconnectAllShards();
-    vm.setConnectedShardID(std::nullopt);
+    status_.setConnectedShardID(std::nullopt);
     vm.setServiceClient(std::make_shared<SupabaseGameServiceClient>(std::move(config)));
 }
 
@@ -124,7 +124,7 @@ void ServerMultiplayerSync::connectToCustomSupabase(const std::string& url, cons
     settings.setValue(key(SupabaseBackendConfig::anonKeySettingsKey), QString::fromStdString(config.anonKey));
     const std::string host = config.endpointURL.host().toStdString();
     replaceServiceClient(std::move(config));
-    vm.setMultiplayerStatus("Connecting to " + (host.empty() ? std::string("Supabase") : host) + "...");
+    status_.setMultiplayerStatus("Connecting to " + (host.empty() ? std::string("Supabase") : host) + "...");
     const std::string banner = "Connected to " + (host.empty() ? std::string("server") : host);
     launchSoon([banner](ServerMultiplayerSync& sync) { return sync.reconnectAndAnnounce(banner); });
 }
@@ -144,7 +144,7 @@ void ServerMultiplayerSync::useDefaultProductionServer() {
 QCoro::Task<> ServerMultiplayerSync::reconnectAndAnnounce(std::string successBanner) {
     QPointer<GameViewModel> guard(&viewModel_);
     co_await connectAndVerifyServer();
-    if (guard && viewModel_.isServerConnected()) viewModel_.setStatusBanner(successBanner);
+    if (guard && status_.isServerConnected()) viewModel_.setStatusBanner(successBanner);
 }
 
 } // namespace tessavo

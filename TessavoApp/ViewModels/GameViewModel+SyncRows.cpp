@@ -40,9 +40,9 @@ void ServerMultiplayerSync::syncPlacedHomeBaseToServer() {
     std::vector<SupabaseHexTileRow> tiles = ownedTileRows(vm.engine(), frame, now);
     if (tiles.empty()) tiles.push_back(canonicalRow(vm.engine().tile(home), frame, now));
 
-    if (const auto connected = vm.connectedShardID(); connected && *connected != shard)
+    if (const auto connected = status_.connectedShardID(); connected && *connected != shard)
         vm.serviceClient()->unsubscribe(*connected);
-    vm.setConnectedShardID(shard);
+    status_.setConnectedShardID(shard);
     subscribeClient(shard);
 
     launchSoon([player, tiles, shard, canonicalHome = canonicalCoordinate(home, frame.anchor),
@@ -71,7 +71,7 @@ QCoro::Task<> ServerMultiplayerSync::runHomeBaseUpload(PlayerRowValues player, s
     }
     if (!guard) co_return;
     if (failure) {
-        vm.setMultiplayerStatus(syncWarningPrefix + *failure);
+        status_.setMultiplayerStatus(syncWarningPrefix + *failure);
         co_return;
     }
 
@@ -88,7 +88,7 @@ QCoro::Task<> ServerMultiplayerSync::runHomeBaseUpload(PlayerRowValues player, s
         }
         if (!guard) co_return;
     }
-    vm.setHasCompletedInitialServerUpload(true);
+    status_.setHasCompletedInitialServerUpload(true);
 
     std::map<std::string, std::string> payload{{"playerID", player.id}};
     std::string message = displayName + " established a Home Base";
@@ -99,13 +99,13 @@ QCoro::Task<> ServerMultiplayerSync::runHomeBaseUpload(PlayerRowValues player, s
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    if (guard && failure) vm.setMultiplayerStatus(syncWarningPrefix + *failure);
+    if (guard && failure) status_.setMultiplayerStatus(syncWarningPrefix + *failure);
 }
 
 // ---- Turns ------------------------------------------------------------------------------------------------
 
 bool ServerMultiplayerSync::isCurrentGeneration(std::int64_t generation) const {
-    return viewModel_.syncBookkeeping().backendResetGeneration == generation && !viewModel_.isBackendResetInProgress();
+    return status_.bookkeeping().backendResetGeneration == generation && !status_.isBackendResetInProgress();
 }
 
 QCoro::Task<bool> ServerMultiplayerSync::confirmServerKnowsPlayer(std::string remoteID, std::int64_t generation) {
@@ -145,11 +145,11 @@ ServerMultiplayerSync::readSharedTurnClock(HexShardID shard) {
 
 void ServerMultiplayerSync::syncTurnAdvanceToServer() {
     GameViewModel& vm = viewModel_;
-    if (vm.isBackendResetInProgress() || !vm.hasRegisteredPlayerOnServer()) return;
+    if (status_.isBackendResetInProgress() || !vm.hasRegisteredPlayerOnServer()) return;
     const CanonicalFrame frame = canonicalFrame();
     std::optional<HexCoordinate> canonicalHome;
     if (!vm.isPlacingHomeBase()) canonicalHome = canonicalCoordinate(vm.localPlayer().homeBaseCoordinate, frame.anchor);
-    launchSoon([generation = vm.syncBookkeeping().backendResetGeneration, shard = vm.activeCanonicalShardID(),
+    launchSoon([generation = status_.bookkeeping().backendResetGeneration, shard = vm.activeCanonicalShardID(),
                 player = standardPlayerRowValues(playerRowInputs()), tiles = ownedTileRows(vm.engine(), frame, vm.now()),
                 canonicalHome](ServerMultiplayerSync& sync) {
         return sync.runTurnSync(generation, shard, player, tiles, canonicalHome);
@@ -188,7 +188,7 @@ QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexSha
             }
             if (!guard) co_return;
             if (!vm.serviceClient()->config().isMockTransport) {
-                vm.syncBookkeeping().lastRaiderServerTickByShard[shard] = vm.now();
+                status_.bookkeeping().lastRaiderServerTickByShard[shard] = vm.now();
                 try {
                     auto client = vm.serviceClient();
                     co_await client->tickShardRaiders(shard);
@@ -313,12 +313,12 @@ void ServerMultiplayerSync::syncTradeRoutesToServer(const std::optional<std::str
 
 void ServerMultiplayerSync::syncPlayerStateToServer() {
     GameViewModel& vm = viewModel_;
-    if (vm.isBackendResetInProgress() || !vm.hasRegisteredPlayerOnServer()) return;
-    launchSoon([generation = vm.syncBookkeeping().backendResetGeneration,
+    if (status_.isBackendResetInProgress() || !vm.hasRegisteredPlayerOnServer()) return;
+    launchSoon([generation = status_.bookkeeping().backendResetGeneration,
                 player = standardPlayerRowValues(playerRowInputs())](ServerMultiplayerSync& sync) {
         return [](ServerMultiplayerSync& sync, std::int64_t generation, PlayerRowValues player) -> QCoro::Task<> {
             GameViewModel& vm = sync.viewModel_;
-            if (vm.syncBookkeeping().backendResetGeneration != generation || vm.isBackendResetInProgress())
+            if (sync.status_.bookkeeping().backendResetGeneration != generation || sync.status_.isBackendResetInProgress())
                 co_return;
             try {
                 auto client = vm.serviceClient();

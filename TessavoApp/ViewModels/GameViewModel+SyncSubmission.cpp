@@ -74,9 +74,9 @@ PlayerRowInputs ServerMultiplayerSync::playerRowInputs() {
 }
 
 void ServerMultiplayerSync::updateInFlightSyncCount() {
-    const auto& book = viewModel_.syncBookkeeping();
+    const auto& book = status_.bookkeeping();
     const auto held = viewModel_.actionDispatcher().unacknowledgedBuffer().size();
-    viewModel_.setInFlightSyncCount(
+    status_.setInFlightSyncCount(
         static_cast<std::int64_t>(std::max(book.inFlightOptimisticCoordinates.size(), held)));
 }
 
@@ -127,9 +127,9 @@ void ServerMultiplayerSync::submitCanonicalEnvelope(const GameCommandEnvelope& e
     submission.displayName = remoteDisplayName();
     submission.playerRow = commandPlayerRowValues(playerRowInputs());
     submission.affected = optimisticAffectedCoordinates(localAction, targetCoord, sourceCoord, owned);
-    submission.generation = vm.syncBookkeeping().backendResetGeneration;
+    submission.generation = status_.bookkeeping().backendResetGeneration;
 
-    auto& book = vm.syncBookkeeping();
+    auto& book = status_.bookkeeping();
     book.inFlightOptimisticCoordinates[envelope.sequence] = submission.affected;
     updateInFlightSyncCount();
     if (const auto faction = diplomacyTargetFaction(localAction))
@@ -156,7 +156,7 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
     }
     if (!isCurrent()) co_return;
 
-    auto& book = vm.syncBookkeeping();
+    auto& book = status_.bookkeeping();
     if (answer && !answer->accepted && !isStrideCommand(submission.localAction)) {
         book.inFlightOptimisticCoordinates.erase(sequence);
         // A later acknowledgement may already have released this command's snapshot.
@@ -196,13 +196,13 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
         if (!guard) co_return;
     }
 
-    vm.setHasCompletedInitialServerUpload(true);
+    status_.setHasCompletedInitialServerUpload(true);
     vm.actionDispatcher().acknowledge(sequence);
     book.inFlightOptimisticCoordinates.erase(sequence);
     updateInFlightSyncCount();
-    vm.setHasRecentShardSyncError(false);
+    status_.setHasRecentShardSyncError(false);
     const Date now = vm.now();
-    vm.setLastShardSyncedAt(now);
+    status_.setLastShardSyncedAt(now);
     for (const HexCoordinate& hex : submission.affected) book.recentlyAcknowledgedCoordinates[hex] = now;
 
     // Only the server's own road announces a command to the shard; a local fallback or a lost answer does it here.

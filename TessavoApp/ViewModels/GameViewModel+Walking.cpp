@@ -92,10 +92,11 @@ void GameViewModel::handleLocationEnteredHexSample(const LocationFix& fix, const
     using Decision = StrideGPSFilterDecision;
     const LocationSample sample = LocationSample::fromLocation(fix);
     const Decision decision =
-        strideGPSFilter_->evaluate(sample, *spoofDetector_, std::nullopt, privacySettings_.isGPSSpoofDetectionEnabled);
+        strideGPSFilter_->evaluate(sample, privacy_->spoofDetector(), std::nullopt,
+                                  privacy_->settings().isGPSSpoofDetectionEnabled);
 
     if (decision.is<Decision::RejectedAccuracy>()) return;
-    setLastLocationValidationResult(decision.validation());
+    privacy_->setLastLocationValidationResult(decision.validation());
     if (const auto* zone = decision.as<Decision::RejectedRestrictedZone>()) {
         setErrorBanner("🚫 Restricted Zone: " + zone->zone.name + ". Entry prohibited.");
         return;
@@ -127,7 +128,7 @@ void GameViewModel::handleLocationEnteredHexSample(const LocationFix& fix, const
     if (isCameraFollowingStride_) followStrideWalker(movedTo);
     const HexCoordinate hex = HexCoordinate::from(movedTo, anchorCoordinate_);
     if (hex == current) return;
-    if (safetyService_->isTileRestrictedFromInteraction(hex)) {
+    if (privacy_->safetyService().isTileRestrictedFromInteraction(hex)) {
         setErrorBanner("⚠️ Flagged Hazard: Entry restricted on this hex.");
         return;
     }

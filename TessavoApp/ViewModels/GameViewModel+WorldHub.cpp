@@ -55,7 +55,7 @@ std::vector<PlayerState> GameViewModel::dashboardPlayers() const {
 }
 
 std::int64_t GameViewModel::onlinePlayersCount() const {
-    return presence::onlinePlayersCount(*engine_, now(), syncBookkeeping_.lastPlayerPullDate);
+    return presence::onlinePlayersCount(*engine_, now(), syncStatus_->bookkeeping().lastPlayerPullDate);
 }
 
 bool GameViewModel::isPlayerOnline(const PlayerState& player, Date at) const {
@@ -123,11 +123,11 @@ void GameViewModel::flyToShardEvent(const QString& eventID) {
 }
 
 void GameViewModel::refreshShardFeed(bool force) {
-    auto& book = syncBookkeeping_;
+    auto& book = syncStatus_->bookkeeping();
     const Date startedAt = now();
     if (!force && startedAt.timeIntervalSince(book.lastShardFeedFetchDate) <= shardFeedRefreshIntervalSeconds) return;
     book.lastShardFeedFetchDate = startedAt;
-    const HexShardID shard = connectedShardID_.value_or(activeCanonicalShardID());
+    const HexShardID shard = syncStatus_->connectedShardID().value_or(activeCanonicalShardID());
 
     [](QPointer<GameViewModel> self, std::shared_ptr<SupabaseGameServiceClient> client, HexShardID shard,
        std::int64_t generation) -> QCoro::Task<void> {
@@ -138,7 +138,7 @@ void GameViewModel::refreshShardFeed(bool force) {
             co_return;
         }
         // A backend reset meanwhile: the old server's events do not belong in the fresh world.
-        if (!self || self->syncBookkeeping_.backendResetGeneration != generation) co_return;
+        if (!self || self->syncStatus_->bookkeeping().backendResetGeneration != generation) co_return;
         std::vector<RegionShardEvent> feed;
         feed.reserve(rows.size());
         for (const auto& row : rows) feed.push_back(row.toRegionShardEvent());

@@ -114,25 +114,26 @@ void GameViewModel::start() {
         connect(application, &QCoreApplication::aboutToQuit, this, &GameViewModel::flushWorldSave);
     connect(this, &GameViewModel::candidateHomeBaseHexChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
-    // The first-run screens also set the shared flags themselves.
-    connect(&OnboardingUIState::shared(), &OnboardingUIState::isShowingFlowChanged, this,
-            &GameViewModel::onboardingChanged);
-    connect(&OnboardingUIState::shared(), &OnboardingUIState::isShowingTutorialOverlayChanged, this,
-            &GameViewModel::onboardingChanged);
+    onboarding_ = std::make_unique<OnboardingPart>(*this);
+    inbox_ = std::make_unique<InboxPart>(*this);
+    syncStatus_ = std::make_unique<SyncStatusPart>(SyncStatusPart::Sources{
+        [this] { return static_cast<std::int64_t>(actionDispatcher_.unacknowledgedBuffer().size()); },
+        [this] { return serviceClient_ ? serviceClient_->connectionState() : SupabaseConnectionState{}; }});
 
     // 2. Initial values (the rest are the members' own).
     anchorCoordinate_ = defaultAnchor();
     cameraPosition_ = MapCameraRegion{defaultAnchor()};
     cameraTargetCoordinate_ = defaultAnchor();
-    installSafetyDefaults();
+    privacy_ = std::make_unique<PrivacyPart>(
+        *this, environment_.notificationService ? *environment_.notificationService : LocalNotificationService::shared());
+    privacy_->installDefaults();
     installSelectionContextNotifications();
     strideGPSFilter_ = std::make_unique<StrideGPSFilter>(jitterSmoothingAlpha);
-    notificationService_ =
-        environment_.notificationService ? environment_.notificationService : &LocalNotificationService::shared();
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
-                                                           interactionStateMachine_.get(), notificationService_})
+                                                           interactionStateMachine_.get(), privacy_.get(),
+                                                           onboarding_.get(), syncStatus_.get(), inbox_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
@@ -171,7 +172,7 @@ void GameViewModel::start() {
     engine_->setWorldChangeObserver([this](const WorldChange& change) { onWorldChanged(change); });
 
     // 10. Inbox.
-    setInboxItems(loadInboxItems());
+    inbox_->setInboxItems(inbox_->loadInboxItems());
 
     // 11-12. Walking samples and presentation events.
     locationManager_->onLocationEnteredHexSample = [self](const LocationFix& fix,
@@ -220,24 +221,12 @@ void GameViewModel::restoreSavedWorldOrStartPlacement() {
     classifyVisibleTilesGeography();
 }
 
-void GameViewModel::installSafetyDefaults() {
-    // The player's stored choices (none after a reset); the block list also guards the moderation store.
-    privacySettings_ = loadPrivacySettings();
-    safetyService_ = std::make_unique<SafetyModerationService>(std::vector<TileReport>{},
-                                                               SafetyModerationService::UnsafeZoneMap{},
-                                                               privacySettings_.blockedPlayerIDs, environment_.clock);
-    spoofDetector_ = std::make_unique<GPSSpoofDetector>(
-        GPSSpoofDetector::defaultMaxWalkingSpeedKmh, GPSSpoofDetector::defaultStationaryJitterRadiusMeters,
-        GPSSpoofDetector::defaultTeleportationDistanceThresholdMeters, GPSSpoofDetector::defaultTeleportationSpeedKmh,
-        GPSSpoofDetector::defaultMaxAccuracyErrorMeters, std::vector<RestrictedZone>{});
-}
-
 Date GameViewModel::now() const { return environment_.clock->now(); }
 
 void GameViewModel::setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client) {
     if (!client || client == serviceClient_) return;
     serviceClient_ = std::move(client);
-    emit shardSyncStatusChanged();
+    emit syncStatus_->shardSyncStatusChanged();
 }
 
 // ---- Derived getters ---------------------------------------------------------------------------------------
@@ -298,15 +287,6 @@ HexShardID GameViewModel::activeCanonicalShardID() const {
     return hex.canonicalGlobalCoordinate(anchorCoordinate_).shardID();
 }
 
-ShardSyncStatus GameViewModel::shardSyncStatus() const {
-    const auto unacknowledged = static_cast<std::int64_t>(actionDispatcher_.unacknowledgedBuffer().size());
-    const auto optimistic = static_cast<std::int64_t>(syncBookkeeping_.inFlightOptimisticCoordinates.size());
-    const std::int64_t inFlight = std::max({inFlightSyncCount_, optimistic, unacknowledged});
-    return resolveShardSyncStatus(isServerConnected(), serverBootState_.isConnecting(), isMultiplayerActive_,
-                                  serviceClient_->connectionState(), inFlight, isShardPullInProgress_,
-                                  hasRecentShardSyncError_);
-}
-
 std::optional<std::string> GameViewModel::loadSavedDisplayName(const SettingsStore& settings) {
     return validatedName(settings, playerDisplayNameDefaultsKey);
 }
@@ -325,7 +305,7 @@ void GameViewModel::handleInitialLocationFix(const LocationCoordinate2D& fix) {
         geographyClassifier_->resetCache();
         rebuildPlacementPreviewTiles();
         recenterCamera(anchorCoordinate_, false);
-        if (!isBackendResetInProgress_) multiplayerSync_->refreshRemoteShardForCurrentAnchor();
+        if (!syncStatus_->isBackendResetInProgress()) multiplayerSync_->refreshRemoteShardForCurrentAnchor();
     } else if (pendingCenterOnUserGPS_) {
         pendingCenterOnUserGPS_ = false;
         if (localPlayer().activeStride) setIsCameraFollowingStride(true);

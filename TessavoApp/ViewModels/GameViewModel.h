@@ -1,9 +1,10 @@
 #pragma once
 
-// The application's one observable game state. One class; its definitions are split by concern over
-// GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties, persistence and reset,
-// turn timer and lifecycle, banners, presentation feedback, dispatch, camera, placement preview, selection,
-// inbox, walking). The whole property inventory is declared here, once.
+// The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
+// own properties and signals (privacy, onboarding, sync status, inbox), reached through CONSTANT properties; the
+// rest is defined over GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties,
+// persistence and reset, turn timer and lifecycle, banners, presentation feedback, dispatch, camera, placement
+// preview, selection, walking).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -29,21 +30,18 @@
 #include "Models/StrideSession.h"
 #include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
-#include "Services/Privacy/GPSSpoofDetector.h"
-#include "Services/Privacy/LocationSample.h"
-#include "Services/Privacy/PlayerPrivacySettings.h"
-#include "Services/Privacy/SafetyModerationService.h"
 #include "Services/Privacy/StrideGPSFilter.h"
-#include "Services/Privacy/GameNotificationTrigger.h"
-#include "Services/Privacy/TileReport.h"
-#include "Services/Privacy/UnsafePhysicalZoneReport.h"
 #include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
 #include "ViewModels/GameViewModelEnvironment.h"
+#include "ViewModels/InboxPart.h"
 #include "ViewModels/MapCameraRegion.h"
+#include "ViewModels/OnboardingPart.h"
+#include "ViewModels/PrivacyPart.h"
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/ServerBootState.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/WorldChange.h"
 
 #include <QGeoCoordinate>
@@ -141,17 +139,13 @@ class GameViewModel : public QObject {
                    NOTIFY isShowingSettingsSheetChanged)
     Q_PROPERTY(bool isShowingDiplomacySheet READ isShowingDiplomacySheet WRITE setIsShowingDiplomacySheet
                    NOTIFY isShowingDiplomacySheetChanged)
-    Q_PROPERTY(bool isShowingInboxSheet READ isShowingInboxSheet WRITE setIsShowingInboxSheet
-                   NOTIFY isShowingInboxSheetChanged)
-    Q_PROPERTY(bool isShowingPrivacySettingsSheet READ isShowingPrivacySettingsSheet
-                   WRITE setIsShowingPrivacySettingsSheet NOTIFY isShowingPrivacySettingsSheetChanged)
 
-    // ---- Privacy and safety ----
-    Q_PROPERTY(QVariant reportingTileCoordinate READ qmlReportingTileCoordinate NOTIFY reportingTileCoordinateChanged)
-    Q_PROPERTY(QVariantMap privacySettings READ qmlPrivacySettings NOTIFY privacySettingsChanged)
-    Q_PROPERTY(QObject* notificationService READ qmlNotificationService CONSTANT)
-    Q_PROPERTY(QVariant lastLocationValidationResult READ qmlLastLocationValidationResult
-                   NOTIFY lastLocationValidationResultChanged)
+    // ---- Owned parts ----
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
+    Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboardingPart CONSTANT)
+    // Where the game stands with the server; written by the multiplayer sync.
+    Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatusPart CONSTANT)
+    Q_PROPERTY(tessavo::InboxPart* inbox READ inboxPart CONSTANT)
 
     // ---- Diplomacy and trade ----
     Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
@@ -162,9 +156,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QVariant pendingWarAttackTarget READ qmlPendingWarAttackTarget NOTIFY pendingWarAttackTargetChanged)
     Q_PROPERTY(QVariant preselectedTileForTrade READ qmlPreselectedTileForTrade NOTIFY preselectedTileForTradeChanged)
 
-    // ---- Inbox ----
-    Q_PROPERTY(QVariantList inboxItems READ qmlInboxItems NOTIFY inboxItemsChanged)
-    Q_PROPERTY(qint64 unreadInboxCount READ unreadInboxCount NOTIFY unreadInboxCountChanged)
 
     // ---- Settings and redraw ----
     Q_PROPERTY(bool showsResourceIconsOnMap READ showsResourceIconsOnMap WRITE setShowsResourceIconsOnMap
@@ -179,13 +170,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(bool isDeveloperModeUnlocked READ isDeveloperModeUnlocked NOTIFY isDeveloperModeUnlockedChanged)
 
     // ---- Multiplayer ----
-    Q_PROPERTY(QString multiplayerStatus READ qmlMultiplayerStatus NOTIFY multiplayerStatusChanged)
-    Q_PROPERTY(bool isMultiplayerActive READ isMultiplayerActive NOTIFY isMultiplayerActiveChanged)
-    Q_PROPERTY(QString connectedShardID READ qmlConnectedShardID NOTIFY connectedShardIDChanged)
-    Q_PROPERTY(QVariantMap serverBootState READ qmlServerBootState NOTIFY serverBootStateChanged)
-    Q_PROPERTY(bool isServerConnected READ isServerConnected NOTIFY serverBootStateChanged)
-    Q_PROPERTY(bool hasCompletedInitialServerUpload READ hasCompletedInitialServerUpload
-                   NOTIFY hasCompletedInitialServerUploadChanged)
     Q_PROPERTY(QString chosenPlayerDisplayName READ qmlChosenPlayerDisplayName NOTIFY chosenPlayerDisplayNameChanged)
     Q_PROPERTY(QString provisionalPlayerDisplayName READ qmlProvisionalPlayerDisplayName
                    NOTIFY provisionalPlayerDisplayNameChanged)
@@ -196,13 +180,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QString selectedDashboardTab READ qmlSelectedDashboardTab WRITE qmlSetSelectedDashboardTab
                    NOTIFY selectedDashboardTabChanged)
     Q_PROPERTY(QVariantList remoteShardFeed READ qmlRemoteShardFeed NOTIFY remoteShardFeedChanged)
-    Q_PROPERTY(qint64 presenceRevision READ presenceRevision NOTIFY presenceRevisionChanged)
-    Q_PROPERTY(bool isShardPullInProgress READ isShardPullInProgress NOTIFY isShardPullInProgressChanged)
-    Q_PROPERTY(bool hasRecentShardSyncError READ hasRecentShardSyncError NOTIFY hasRecentShardSyncErrorChanged)
-    Q_PROPERTY(qint64 inFlightSyncCount READ inFlightSyncCount NOTIFY inFlightSyncCountChanged)
-    Q_PROPERTY(QVariant lastShardSyncedAt READ qmlLastShardSyncedAt NOTIFY lastShardSyncedAtChanged)
-    Q_PROPERTY(bool isBackendResetInProgress READ isBackendResetInProgress NOTIFY isBackendResetInProgressChanged)
-    Q_PROPERTY(QString shardSyncStatus READ qmlShardSyncStatus NOTIFY shardSyncStatusChanged)
 
     // ---- Derived from the engine (notified on every change of the world) ----
     Q_PROPERTY(QVariantMap localPlayer READ qmlLocalPlayer NOTIFY localPlayerChanged)
@@ -230,21 +207,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QVariantMap candidateHomeTilePreview READ qmlCandidateHomeTilePreview
                    NOTIFY candidateHomeTilePreviewChanged)
 
-    // ---- Onboarding and tutorial (GameViewModel+Onboarding.cpp; computed, announced by onboardingChanged) ----
-    Q_PROPERTY(QObject* onboardingUI READ qmlOnboardingUI CONSTANT)
-    Q_PROPERTY(bool isShowingOnboardingFlow READ isShowingOnboardingFlow WRITE setIsShowingOnboardingFlow
-                   NOTIFY onboardingChanged)
-    Q_PROPERTY(bool isShowingTutorialOverlay READ isShowingTutorialOverlay WRITE setIsShowingTutorialOverlay
-                   NOTIFY onboardingChanged)
-    Q_PROPERTY(QVariantMap onboardingState READ qmlOnboardingState NOTIFY onboardingChanged)
-    Q_PROPERTY(QString selectedPlaystyle READ qmlSelectedPlaystyle NOTIFY onboardingChanged)
-    Q_PROPERTY(QVariantList activeStarterQuests READ qmlActiveStarterQuests NOTIFY onboardingChanged)
-    // The step's raw value (1 to 5) and its title.
-    Q_PROPERTY(int currentTutorialStep READ qmlCurrentTutorialStep NOTIFY onboardingChanged)
-    Q_PROPERTY(QString currentTutorialStepTitle READ qmlCurrentTutorialStepTitle NOTIFY onboardingChanged)
-    Q_PROPERTY(double tutorialProgressFraction READ tutorialProgressFraction NOTIFY onboardingChanged)
-    Q_PROPERTY(bool isTutorialCompleted READ isTutorialCompleted NOTIFY onboardingChanged)
-    Q_PROPERTY(QVariantList availableSafeOrigins READ qmlAvailableSafeOrigins NOTIFY onboardingChanged)
 
 public:
     // ---- Constants ----
@@ -300,7 +262,6 @@ public:
     // The multiplayer half may rebuild the client (switching servers).
     void setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client);
     GameCenterService& gameCenter() const { return *gameCenter_; }
-    LocalNotificationService& notificationService() const { return *notificationService_; }
     MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
     GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
     GameFeedback& feedback() const { return *environment_.feedback; }
@@ -372,23 +333,16 @@ public:
     void setIsShowingSettingsSheet(bool value);
     bool isShowingDiplomacySheet() const { return isShowingDiplomacySheet_; }
     void setIsShowingDiplomacySheet(bool value);
-    bool isShowingInboxSheet() const { return isShowingInboxSheet_; }
-    void setIsShowingInboxSheet(bool value);
-    bool isShowingPrivacySettingsSheet() const { return isShowingPrivacySettingsSheet_; }
-    void setIsShowingPrivacySettingsSheet(bool value);
 
-    // ---- Privacy and safety ----
-    const std::optional<HexCoordinate>& reportingTileCoordinate() const { return reportingTileCoordinate_; }
-    void setReportingTileCoordinate(const std::optional<HexCoordinate>& value);
-    const PlayerPrivacySettings& privacySettings() const { return privacySettings_; }
-    void setPrivacySettings(PlayerPrivacySettings value);
-    SafetyModerationService& safetyService() const { return *safetyService_; }
-    GPSSpoofDetector& spoofDetector() const { return *spoofDetector_; }
+    // ---- Owned parts ----
+    // The privacy choices, safety tools and their sheets.
+    PrivacyPart& privacy() const { return *privacy_; }
+    // The first-run flow and the tutorial.
+    OnboardingPart& onboarding() const { return *onboarding_; }
+    SyncStatusPart& syncStatus() const { return *syncStatus_; }
+    // The inbox, its sheet and the answers to its offers.
+    InboxPart& inbox() const { return *inbox_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
-    const std::optional<LocationValidationResult>& lastLocationValidationResult() const {
-        return lastLocationValidationResult_;
-    }
-    void setLastLocationValidationResult(const std::optional<LocationValidationResult>& value);
 
     // ---- Diplomacy and trade ----
     bool isShowingDeclareWarConfirmation() const { return isShowingDeclareWarConfirmation_; }
@@ -403,12 +357,6 @@ public:
     const std::optional<HexCoordinate>& preselectedTileForTrade() const { return preselectedTileForTrade_; }
     void setPreselectedTileForTrade(const std::optional<HexCoordinate>& value);
 
-    // ---- Inbox (GameViewModel+Inbox.cpp) ----
-    const std::vector<InboxItem>& inboxItems() const { return inboxItems_; }
-    // Every set is published, recounts the unread items and saves the inbox.
-    void setInboxItems(std::vector<InboxItem> items);
-    std::int64_t unreadInboxCount() const { return unreadInboxCount_; }
-    void saveInboxItems();
 
     // ---- Settings and redraw ----
     bool showsResourceIconsOnMap() const { return showsResourceIconsOnMap_; }
@@ -441,17 +389,6 @@ public:
     Q_INVOKABLE void setCameraPitch(double degrees);
 
     // ---- Multiplayer state (driven by the multiplayer half) ----
-    const std::string& multiplayerStatus() const { return multiplayerStatus_; }
-    void setMultiplayerStatus(std::string value);
-    bool isMultiplayerActive() const { return isMultiplayerActive_; }
-    void setIsMultiplayerActive(bool value);
-    const std::optional<HexShardID>& connectedShardID() const { return connectedShardID_; }
-    void setConnectedShardID(const std::optional<HexShardID>& value);
-    const ServerBootState& serverBootState() const { return serverBootState_; }
-    void setServerBootState(ServerBootState value);
-    bool isServerConnected() const { return serverBootState_.isConnected(); }
-    bool hasCompletedInitialServerUpload() const { return hasCompletedInitialServerUpload_; }
-    void setHasCompletedInitialServerUpload(bool value);
     const std::optional<std::string>& chosenPlayerDisplayName() const { return chosenPlayerDisplayName_; }
     void setChosenPlayerDisplayName(std::optional<std::string> value);
     const std::optional<std::string>& provisionalPlayerDisplayName() const { return provisionalPlayerDisplayName_; }
@@ -466,40 +403,6 @@ public:
     void setSelectedDashboardTab(RegionDashboardTab value);
     const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
     void setRemoteShardFeed(std::vector<RegionShardEvent> value);
-    std::int64_t presenceRevision() const { return presenceRevision_; }
-    void setPresenceRevision(std::int64_t value);
-    bool isShardPullInProgress() const { return isShardPullInProgress_; }
-    void setIsShardPullInProgress(bool value);
-    bool hasRecentShardSyncError() const { return hasRecentShardSyncError_; }
-    void setHasRecentShardSyncError(bool value);
-    std::int64_t inFlightSyncCount() const { return inFlightSyncCount_; }
-    void setInFlightSyncCount(std::int64_t value);
-    const std::optional<Date>& lastShardSyncedAt() const { return lastShardSyncedAt_; }
-    void setLastShardSyncedAt(const std::optional<Date>& value);
-    bool isBackendResetInProgress() const { return isBackendResetInProgress_; }
-    void setIsBackendResetInProgress(bool value);
-    // The sync badge, from the boot state, the client's connection and the work in flight.
-    ShardSyncStatus shardSyncStatus() const;
-
-    // The multiplayer half's bookkeeping, kept on the view model (not published).
-    struct RecentDiplomacyMutation {
-        DiplomaticRelation relation{};
-        Date at;
-    };
-    struct SyncBookkeeping {
-        bool isShardPullActive = false;
-        // Asynchronous backend work started under an older generation drops its result.
-        std::int64_t backendResetGeneration = 0;
-        Date lastShardFeedFetchDate = Date::distantPast();
-        Date lastPlayerPullDate = Date::distantPast();
-        std::unordered_map<HexShardID, Date> lastRaiderServerTickByShard;
-        std::map<std::int64_t, std::set<HexCoordinate>> inFlightOptimisticCoordinates;
-        std::map<HexCoordinate, Date> recentlyAcknowledgedCoordinates;
-        std::map<std::string, RecentDiplomacyMutation> recentlyMutatedDiplomacy;
-        std::optional<UUID> lastHandledRaiderEventID;
-    };
-    SyncBookkeeping& syncBookkeeping() { return syncBookkeeping_; }
-    const SyncBookkeeping& syncBookkeeping() const { return syncBookkeeping_; }
     bool isAppActiveForPresence() const { return isAppActiveForPresence_; }
 
     // ---- Derived getters ----
@@ -629,42 +532,6 @@ public:
     // candidate belongs to another player).
     Q_INVOKABLE bool confirmHomeBasePlacement();
     Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
-
-    // ---- Onboarding and tutorial (GameViewModel+Onboarding.cpp) ----
-    OnboardingUIState& onboardingUI() const;
-    bool isShowingOnboardingFlow() const;
-    void setIsShowingOnboardingFlow(bool value);
-    // Always false: the tutorial overlay is switched off.
-    bool isShowingTutorialOverlay() const;
-    void setIsShowingTutorialOverlay(bool value);
-    const OnboardingState& onboardingState() const;
-    // The engine's setter (which re-syncs the playstyle mastery), then an announcement.
-    void setOnboardingState(OnboardingState state);
-    std::optional<Playstyle> selectedPlaystyle() const { return onboardingState().selectedPlaystyle; }
-    const std::vector<StarterQuest>& activeStarterQuests() const { return onboardingState().starterQuests; }
-    TutorialStep currentTutorialStep() const { return onboardingState().tutorial.currentStep; }
-    double tutorialProgressFraction() const { return onboardingState().tutorial.progressFraction(); }
-    bool isTutorialCompleted() const { return currentTutorialStep() == TutorialStep::completed; }
-    // Built afresh around the candidate hex at every read.
-    std::vector<SafeOriginOption> availableSafeOrigins() const;
-    Q_INVOKABLE void startOnboardingFlow();
-    void selectPlaystyle(Playstyle style);
-    // `style` is the playstyle's raw value.
-    Q_INVOKABLE void selectPlaystyle(const QString& style);
-    void selectSafeHomeOrigin(const SafeOriginOption& option);
-    // `option` is one of availableSafeOrigins.
-    Q_INVOKABLE void selectSafeHomeOrigin(const QVariant& option);
-    // Chooses the origin, places the home base there and, only when the base was placed, completes the
-    // tutorial's first step.
-    void confirmSafeOriginPlacement(const SafeOriginOption& option);
-    Q_INVOKABLE void confirmSafeOriginPlacement(const QVariant& option);
-    Q_INVOKABLE void advanceTutorialStep();
-    Q_INVOKABLE void skipTutorial();
-    void completeTutorialStep(TutorialStep step);
-    // `step` is the step's raw value (1 to 5).
-    Q_INVOKABLE void completeTutorialStep(int step);
-    Q_INVOKABLE void evaluateAndProgressTutorial();
-    Q_INVOKABLE void claimStarterQuestReward(const QString& questID);
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     void rebuildPlacementPreviewTiles();
@@ -868,57 +735,10 @@ public:
     Q_INVOKABLE void sendHX(const QString& to, int amount);
     Q_INVOKABLE void recallAlliedTroops(const QString& loanID);
     Q_INVOKABLE void respondTileTrade(const QString& offerID, bool accept);
-
-    // ---- Inbox answers (GameViewModel+InboxOffers.cpp) ----
-    void markInboxItemAsRead(const UUID& id);
-    Q_INVOKABLE void markAllInboxItemsAsRead();
-    void removeInboxItem(const UUID& id);
-    Q_INVOKABLE void clearReadInboxItems();
-    Q_INVOKABLE void clearAllInboxItems();
-    // An offer is answered once: accepting an accepted offer, or a counter-offer of the player's own, does
-    // nothing; declining an accepted one neither.
-    void acceptTradeOffer(const InboxItem& item);
-    void declineTradeOffer(const InboxItem& item);
-    void counterTradeOffer(const InboxItem& item, const ResourceBundle& counterOffered,
-                           const ResourceBundle& counterRequested);
-    // Three sample items around the world's first tiles, not stored.
-    std::vector<InboxItem> generateDefaultInboxItems();
-    // For the screens: items by their id (an id not in the inbox does nothing).
-    Q_INVOKABLE void markInboxItemAsRead(const QString& id);
-    Q_INVOKABLE void removeInboxItem(const QString& id);
-    Q_INVOKABLE void acceptTradeOffer(const QString& id);
-    Q_INVOKABLE void declineTradeOffer(const QString& id);
-
-    // ---- Privacy, safety and alerts (GameViewModel+Privacy.cpp) ----
-    static constexpr const char* privacySettingsDefaultsKey = "tessavo.privacy.settings.v1";
-    void setUsernamePrivacyMode(UsernamePrivacyMode mode);
-    Q_INVOKABLE void setDelayedStrideBroadcast(bool enabled);
-    // "Unknown Sovereign" for a player the engine does not know.
-    std::string effectiveDisplayName(const std::string& playerID) const;
-    Q_INVOKABLE bool canRelocateHomeBase() const;
-    std::string formattedRemainingRelocationCooldown() const;
-    // True only when the engine moved the home base; only then does the cooldown start.
-    bool relocateHomeBase(const HexCoordinate& to);
-    Q_INVOKABLE void togglePrivacySafeHomeMode();
-    void presentTileReportSheet(const HexCoordinate& at) { setReportingTileCoordinate(at); }
-    TileReport submitTileReport(const HexCoordinate& coordinate, TileReportReason reason, const std::string& details);
-    UnsafePhysicalZoneReport flagUnsafePhysicalZone(const HexCoordinate& coordinate, const std::string& name,
-                                                    PhysicalHazardType hazardType, HazardSeverity severity);
-    void blockPlayer(const std::string& id);
-    void unblockPlayer(const std::string& id);
-    LocationValidationResult validateGPSLocation(const std::optional<LocationSample>& previous,
-                                                 const LocationSample& current);
-    void setNotificationPreference(GameNotificationCategory category, bool enabled);
-    void triggerBorderContestAlert(const HexCoordinate& coordinate, const std::string& attackerFaction);
-    void triggerTradeOfferAlert(const std::string& partnerFaction, const std::string& offerSummary);
-    void triggerBankCapAlertIfNeeded();
-    // For the screens: modes and categories by their raw values (an unknown one does nothing).
-    Q_INVOKABLE void setUsernamePrivacyMode(const QString& mode);
-    Q_INVOKABLE QString effectiveDisplayName(const QString& playerID) const;
-    Q_INVOKABLE QString formattedRemainingRelocationCooldownText() const;
-    Q_INVOKABLE void blockPlayer(const QString& id) { blockPlayer(id.toStdString()); }
-    Q_INVOKABLE void unblockPlayer(const QString& id) { unblockPlayer(id.toStdString()); }
-    Q_INVOKABLE void setNotificationPreference(const QString& category, bool enabled);
+    // The cues of a signed treaty, of a trade, and the light haptic of a dismissed panel.
+    void playTreatyFeedback();
+    void playTradeFeedback();
+    void playLightHaptic();
 
     // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
     // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
@@ -1004,31 +824,17 @@ signals:
     void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
     void isShowingDiplomacySheetChanged();
-    void isShowingInboxSheetChanged();
-    void isShowingPrivacySettingsSheetChanged();
-    void reportingTileCoordinateChanged();
-    void privacySettingsChanged();
-    void safetyServiceChanged();
-    void spoofDetectorChanged();
-    void lastLocationValidationResultChanged();
     void isShowingDeclareWarConfirmationChanged();
     void pendingWarDeclarationFactionIDChanged();
     void pendingWarAttackSourceChanged();
     void pendingWarAttackTargetChanged();
     void preselectedTileForTradeChanged();
-    void inboxItemsChanged();
-    void unreadInboxCountChanged();
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
     void stateVersionChanged();
     void isAutoClaimUnderfootEnabledChanged();
     void isCameraFollowingStrideChanged();
     void isDeveloperModeUnlockedChanged();
-    void multiplayerStatusChanged();
-    void isMultiplayerActiveChanged();
-    void connectedShardIDChanged();
-    void serverBootStateChanged();
-    void hasCompletedInitialServerUploadChanged();
     void chosenPlayerDisplayNameChanged();
     void provisionalPlayerDisplayNameChanged();
     void hasRegisteredPlayerOnServerChanged();
@@ -1036,19 +842,10 @@ signals:
     void canDismissDisplayNamePromptChanged();
     void selectedDashboardTabChanged();
     void remoteShardFeedChanged();
-    void presenceRevisionChanged();
-    void isShardPullInProgressChanged();
-    void hasRecentShardSyncErrorChanged();
-    void inFlightSyncCountChanged();
-    void lastShardSyncedAtChanged();
-    void isBackendResetInProgressChanged();
-    void shardSyncStatusChanged();
     void localPlayerChanged();
     void displayNamesChanged();
     void bookmarksChanged();
     void candidateHomeTilePreviewChanged();
-    // The onboarding progress or the first-run screens' flags changed.
-    void onboardingChanged();
     // After every command, turn, restore or reset: what changed in the engine's world.
     void worldChanged(const tessavo::WorldChange& change);
     // A command's burst of signals is over.
@@ -1058,8 +855,6 @@ private:
     // ---- Start-up (GameViewModel.cpp) ----
     void start();
     void restoreSavedWorldOrStartPlacement();
-    // The stored (else default) privacy settings, a new moderation store and spoof detector.
-    void installSafetyDefaults();
 
     // ---- Turn timer and lifecycle (GameViewModel+TurnTimer.cpp) ----
     void runTurnTick();
@@ -1069,49 +864,45 @@ private:
 
     // ---- Persistence (GameViewModel+Persistence.cpp) ----
     void applySettingsDefaultsAfterReset();
-    // Copies saved data that could not be read to a key of its own before anything writes over it; when the
-    // copy fails, the key is never written in this session (until a reset).
-    void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
     // Copies the bytes under key + suffix + the time, unless a copy of the same bytes is kept already; the key
     // of the copy, or none when the copy failed.
     std::optional<QString> keepDataAside(const QString& key, const QByteArray& bytes, const char* suffix);
     static bool isKeptAsideKey(const QString& key);
 public:
+    // Copies saved data that could not be read to a key of its own before anything writes over it; when the
+    // copy fails, the key is never written in this session (until a reset).
+    void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
+    // False for a key whose unreadable data could not be kept aside: it is never written over.
+    bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
     // Before a server's answer wipes the local world: the world as it stands is saved, and the saved world and
     // the chosen name are copied aside, where no reset removes them. With `tellPlayer`, a notice says where.
     void keepWorldAsideBeforeWipe(bool tellPlayer);
 private:
-    bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
     // The copy the saver writes, taken on the GUI thread; nothing when there is no world to save.
     std::optional<GameWorldSnapshot> worldToSave() const;
     // A write's outcome: the player is told once when saving fails, and again when it works again.
     void worldSaveFinished(bool saved);
 
-    // ---- Inbox (GameViewModel+Inbox.cpp) ----
-    std::vector<InboxItem> loadInboxItems();
-    void recountUnreadInboxItems();
 
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
-    // ---- Diplomacy, inbox answers, privacy (their own files) ----
+    // ---- Diplomacy (GameViewModel+Diplomacy.cpp) ----
     // Dispatches a throwing command; on success redraws and saves (the caller then syncs and announces).
     void dispatchDiplomacyAction(const GameAction& action);
     // Numbers an applied command for the server and sends it with the two coordinates.
     void submitPostAppliedEnvelope(const GameAction& action, const std::optional<HexCoordinate>& targetCoord,
                                    const std::optional<HexCoordinate>& sourceCoord);
-    void playTreatyFeedback();
-    void playTradeFeedback();
-    void playLightHaptic();
-    // The stored choices, else the defaults.
-    PlayerPrivacySettings loadPrivacySettings();
-    void savePrivacySettings();
     // Refuses with the error banner when developer tools may not change this backend.
     bool guardDeveloperServerTool();
     // The same for a backend the game would switch to.
     bool guardDeveloperServerTool(const SupabaseBackendConfig& config);
 
     // ---- QML adaptors (GameViewModel+Properties.cpp) ----
+    PrivacyPart* privacyPart() const { return privacy_.get(); }
+    OnboardingPart* onboardingPart() const { return onboarding_.get(); }
+    SyncStatusPart* syncStatusPart() const { return syncStatus_.get(); }
+    InboxPart* inboxPart() const { return inbox_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -1130,28 +921,18 @@ private:
     QString qmlErrorBanner() const;
     QString qmlStorageNotice() const;
     void qmlSetErrorBanner(const QString& text);
-    QVariant qmlReportingTileCoordinate() const;
-    QVariantMap qmlPrivacySettings() const;
-    QObject* qmlNotificationService() const;
-    QVariant qmlLastLocationValidationResult() const;
     QString qmlPendingWarDeclarationFactionID() const;
     QVariant qmlPendingWarAttackSource() const;
     QVariant qmlPendingWarAttackTarget() const;
     QVariant qmlPreselectedTileForTrade() const;
-    QVariantList qmlInboxItems() const;
     QString qmlThemeMode() const;
     void qmlSetThemeMode(const QString& rawValue);
     QString qmlPreferredColorScheme() const;
-    QString qmlMultiplayerStatus() const;
-    QString qmlConnectedShardID() const;
-    QVariantMap qmlServerBootState() const;
     QString qmlChosenPlayerDisplayName() const;
     QString qmlProvisionalPlayerDisplayName() const;
     QString qmlSelectedDashboardTab() const;
     void qmlSetSelectedDashboardTab(const QString& rawValue);
     QVariantList qmlRemoteShardFeed() const;
-    QVariant qmlLastShardSyncedAt() const;
-    QString qmlShardSyncStatus() const;
     QVariantMap qmlLocalPlayer() const;
     QString qmlLocalFactionColorHex() const;
     QString qmlLocalAvatarColorHex() const;
@@ -1161,13 +942,6 @@ private:
     QVariant qmlUnderfootTile() const;
     QVariantList qmlBookmarkedTiles() const;
     QVariantMap qmlCandidateHomeTilePreview() const;
-    QObject* qmlOnboardingUI() const;
-    QVariantMap qmlOnboardingState() const;
-    QString qmlSelectedPlaystyle() const;
-    QVariantList qmlActiveStarterQuests() const;
-    int qmlCurrentTutorialStep() const;
-    QString qmlCurrentTutorialStepTitle() const;
-    QVariantList qmlAvailableSafeOrigins() const;
 
     // ---- Stride walking (GameViewModel+Walking.cpp) ----
     // Camera on the walker, keeping the zoom.
@@ -1175,13 +949,6 @@ private:
     // To the last fix, else to the walker's hex; nowhere without either.
     void moveCameraToStrideWalker();
     void performTapHaptic();
-
-    // ---- Onboarding (GameViewModel+Onboarding.cpp) ----
-    // Copy, change, write back.
-    void modifyOnboardingState(const std::function<void(OnboardingState&)>& change);
-    void handleTutorialProgressionChange();
-    // Every screen that shows the onboarding progress or the player redraws.
-    void announceOnboardingChange();
 
     // ---- Selection, tile commands and weapons (their own files) ----
     void installSelectionContextNotifications();
@@ -1213,7 +980,10 @@ private:
     std::unique_ptr<DioramaAnimator> dioramaAnimator_;
     std::shared_ptr<SupabaseGameServiceClient> serviceClient_;
     GameCenterService* gameCenter_ = nullptr;
-    LocalNotificationService* notificationService_ = nullptr;
+    std::unique_ptr<PrivacyPart> privacy_;
+    std::unique_ptr<OnboardingPart> onboarding_;
+    std::unique_ptr<SyncStatusPart> syncStatus_;
+    std::unique_ptr<InboxPart> inbox_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -1249,21 +1019,12 @@ private:
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool isShowingDiplomacySheet_ = false;
-    bool isShowingInboxSheet_ = false;
-    bool isShowingPrivacySettingsSheet_ = false;
-    std::optional<HexCoordinate> reportingTileCoordinate_;
-    PlayerPrivacySettings privacySettings_;
-    std::unique_ptr<SafetyModerationService> safetyService_;
-    std::unique_ptr<GPSSpoofDetector> spoofDetector_;
     std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
-    std::optional<LocationValidationResult> lastLocationValidationResult_;
     bool isShowingDeclareWarConfirmation_ = false;
     std::optional<std::string> pendingWarDeclarationFactionID_;
     std::optional<HexCoordinate> pendingWarAttackSource_;
     std::optional<HexCoordinate> pendingWarAttackTarget_;
     std::optional<HexCoordinate> preselectedTileForTrade_;
-    std::vector<InboxItem> inboxItems_;
-    std::int64_t unreadInboxCount_ = 0;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;
@@ -1283,11 +1044,6 @@ private:
     friend class SettlingChanges;
     bool isAutoClaimUnderfootEnabled_ = true;
     bool isCameraFollowingStride_ = true;
-    std::string multiplayerStatus_ = "Connecting...";
-    bool isMultiplayerActive_ = false;
-    std::optional<HexShardID> connectedShardID_;
-    ServerBootState serverBootState_ = ServerBootState::connecting("Connecting to Tessavo server...");
-    bool hasCompletedInitialServerUpload_ = false;
     std::optional<std::string> chosenPlayerDisplayName_;
     std::optional<std::string> provisionalPlayerDisplayName_;
     bool hasRegisteredPlayerOnServer_ = false;
@@ -1296,13 +1052,6 @@ private:
     RegionDashboardTab selectedDashboardTab_ = RegionDashboardTab::myRegion;
     bool isDeveloperModeUnlocked_ = false;
     std::vector<RegionShardEvent> remoteShardFeed_;
-    std::int64_t presenceRevision_ = 0;
-    bool isShardPullInProgress_ = false;
-    bool hasRecentShardSyncError_ = false;
-    std::int64_t inFlightSyncCount_ = 0;
-    std::optional<Date> lastShardSyncedAt_;
-    bool isBackendResetInProgress_ = false;
-    SyncBookkeeping syncBookkeeping_;
     bool isAppActiveForPresence_ = true;
     std::unique_ptr<Timer> turnCheckTimer_;
     std::unique_ptr<Timer> bannerDismissTimer_;

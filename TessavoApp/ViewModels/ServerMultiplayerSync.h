@@ -44,6 +44,7 @@ class GameViewModel;
 class GameWorldEngine;
 class RandomSource;
 class SupabaseGameServiceClient;
+class SyncStatusPart;
 
 class ServerMultiplayerSync : public MultiplayerSync {
 public:
@@ -230,6 +231,8 @@ private:
     QCoro::Task<> runManualSync();
 
     GameViewModel& viewModel_;
+    // What the sync tells the screens about the connection, and its own bookkeeping.
+    SyncStatusPart& status_;
     std::shared_ptr<RandomSource> random_;
     // The presence heartbeat; set once started.
     std::unique_ptr<Timer> presenceHeartbeat_;

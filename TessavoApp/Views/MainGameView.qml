@@ -205,10 +205,10 @@ Rectangle {
         returnFocusTo: mapSurface
         objectName: "inboxSheet"
         closeTitle: "Done"
-        presented: mainGameView.viewModel.isShowingInboxSheet
+        presented: mainGameView.viewModel.inbox.isShowingInboxSheet
         onDismissed: {
             if (inboxContent.item) inboxContent.item.done()
-            else mainGameView.viewModel.isShowingInboxSheet = false
+            else mainGameView.viewModel.inbox.isShowingInboxSheet = false
         }
         Loader {
             id: inboxContent
@@ -223,10 +223,10 @@ Rectangle {
         returnFocusTo: mapSurface
         objectName: "privacySheet"
         closeTitle: "Done"
-        presented: mainGameView.viewModel.isShowingPrivacySettingsSheet
+        presented: mainGameView.viewModel.privacy.isShowingSettingsSheet
         onDismissed: {
             if (privacyContent.item) privacyContent.item.done()
-            else mainGameView.viewModel.isShowingPrivacySettingsSheet = false
+            else mainGameView.viewModel.privacy.isShowingSettingsSheet = false
         }
         Loader {
             id: privacyContent
@@ -242,15 +242,15 @@ Rectangle {
         id: reportSheet
         returnFocusTo: mapSurface
         objectName: "tileReportSheet"
-        presented: mainGameView.viewModel.reportingTileCoordinate !== undefined
-                   && mainGameView.viewModel.reportingTileCoordinate !== null
+        presented: mainGameView.viewModel.privacy.reportingTileCoordinate !== undefined
+                   && mainGameView.viewModel.privacy.reportingTileCoordinate !== null
         onDismissed: screen.closeTileReport()
         Loader {
             anchors.fill: parent
             active: reportSheet.presented
             sourceComponent: TileReportModalView {
                 viewModel: mainGameView.viewModel
-                coordinate: mainGameView.viewModel.reportingTileCoordinate
+                coordinate: mainGameView.viewModel.privacy.reportingTileCoordinate
             }
         }
     }

@@ -100,7 +100,7 @@ struct Feed {
         viewModel->setIsShowingDisplayNamePrompt(false);
         auto items = tradeOffers(*viewModel);
         first = QString::fromStdString(items.front().id.uuidString());
-        viewModel->setInboxItems(std::move(items));
+        viewModel->inbox().setInboxItems(std::move(items));
         processUntilIdle();
         return true;
     }

@@ -98,7 +98,7 @@ void BM_ThousandTurns(benchmark::State& state) {
     state.counters["rssLastMB"] = afterLast.residentMB;
     state.counters["hwmMB"] = afterLast.peakMB;
     state.counters["stateChanges"] = double(stateVersions);
-    state.counters["inboxItems"] = double(window.viewModel->inboxItems().size());
+    state.counters["inboxItems"] = double(window.viewModel->inbox().inboxItems().size());
 }
 BENCHMARK(BM_ThousandTurns)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 

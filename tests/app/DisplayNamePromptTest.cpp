@@ -432,8 +432,8 @@ TEST(DisplayNamePromptPresenter, RegistersAUniqueNameAgainstTheBackend) {
         while (!done() && timer.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     };
-    ASSERT_TRUE(waitFor([&] { return !vm.serverBootState().isConnecting() && !vm.syncBookkeeping().isShardPullActive; }));
-    ASSERT_TRUE(vm.serverBootState().isConnected());
+    ASSERT_TRUE(waitFor([&] { return !vm.syncStatus().serverBootState().isConnecting() && !vm.syncStatus().bookkeeping().isShardPullActive; }));
+    ASSERT_TRUE(vm.syncStatus().serverBootState().isConnected());
     vm.openDisplayNameEditor();
 
     DisplayNamePromptPresenter prompt;

@@ -43,7 +43,7 @@ struct FlowOnScreen : FirstRun {
     explicit FlowOnScreen(HexCoordinate centre = {3, -2}) {
         vm().setCandidateHomeBaseHex(centre);
         vm().setStatusBanner(std::nullopt);
-        vm().startOnboardingFlow();
+        vm().onboarding().startOnboardingFlow();
         // Starting the flow already asks for the overlay; lowered here, so that the launch's own request shows.
         OnboardingUIState::shared().setIsShowingTutorialOverlay(false);
         flow.setViewModel(&vm());
@@ -206,10 +206,10 @@ TEST(OnboardingFlow, TheMainScreenOffersTheFlowOnlyToAPlayerPlacingAFirstBase) {
         OnboardingFlowPresenter flow;
         flow.setViewModel(&newPlayer.vm());
         EXPECT_TRUE(flow.offerToNewPlayer());
-        EXPECT_TRUE(newPlayer.vm().isShowingOnboardingFlow());
+        EXPECT_TRUE(newPlayer.vm().onboarding().isShowingFlow());
         EXPECT_FALSE(flow.offerToNewPlayer());  // already on screen
         flow.endPresentation();
-        EXPECT_FALSE(newPlayer.vm().isShowingOnboardingFlow());
+        EXPECT_FALSE(newPlayer.vm().onboarding().isShowingFlow());
     }
     {
         FirstRun inPlay(true);
@@ -217,7 +217,7 @@ TEST(OnboardingFlow, TheMainScreenOffersTheFlowOnlyToAPlayerPlacingAFirstBase) {
         flow.setViewModel(&inPlay.vm());
         ASSERT_FALSE(inPlay.vm().isPlacingHomeBase());
         EXPECT_FALSE(flow.offerToNewPlayer());
-        EXPECT_FALSE(inPlay.vm().isShowingOnboardingFlow());
+        EXPECT_FALSE(inPlay.vm().onboarding().isShowingFlow());
     }
     EXPECT_FALSE(firstrun::offersOnboardingFlow(true, false, true));   // finished before, e.g. by a skip
     EXPECT_FALSE(firstrun::offersOnboardingFlow(true, true, false));   // a base stands already
@@ -252,7 +252,7 @@ TEST(OnboardingFlow, ANewPlayerWalksThroughTheFourStepsAndLaunchesTheHomeBase) {
     const auto atPlaystyle = vm.stateVersion();
     flow.forward();
     EXPECT_EQ(vm.stateVersion(), atPlaystyle);
-    EXPECT_EQ(vm.selectedPlaystyle(), std::nullopt);
+    EXPECT_EQ(vm.onboarding().selectedPlaystyle(), std::nullopt);
 
     // Summary, then the launch: placed on exactly the chosen option, then the flags, then the dismissal.
     EXPECT_EQ(flow.currentPage(), "summary");
@@ -263,9 +263,9 @@ TEST(OnboardingFlow, ANewPlayerWalksThroughTheFourStepsAndLaunchesTheHomeBase) {
 
     EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
     EXPECT_FALSE(vm.isPlacingHomeBase());
-    EXPECT_EQ(vm.onboardingState().selectedOriginOption, park);
+    EXPECT_EQ(vm.onboarding().state().selectedOriginOption, park);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"flow closed", "overlay on", "dismissed"}));
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
     EXPECT_TRUE(screen.saved());
     EXPECT_EQ(screen.sync->count("syncPlacedHomeBaseToServer"), 1);
 }
@@ -316,7 +316,7 @@ TEST(OnboardingFlow, OriginCardsAreBuiltOnceAroundTheCentreSeenWhenTheFlowAppear
     screen.goTo(1);
     screen.goTo(3);
     flow.forward();
-    EXPECT_EQ(vm.onboardingState().selectedOriginOption, built[1]);
+    EXPECT_EQ(vm.onboarding().state().selectedOriginOption, built[1]);
     EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
     // Unknown ids change nothing.
     flow.chooseOrigin("safe-origin-elsewhere");
@@ -356,13 +356,13 @@ TEST(OnboardingFlow, ARefusedLaunchKeepsTheFlowOpenAndTheFirstStepToDo) {
     EXPECT_EQ(vm.errorBanner(), claimedByAnother);
     EXPECT_EQ(flow.errorText().toStdString(), claimedByAnother);
     EXPECT_NE(vm.statusBanner().value_or("").rfind("Step Completed", 0), 0u);
-    EXPECT_TRUE(vm.isShowingOnboardingFlow());
-    EXPECT_FALSE(vm.onboardingUI().isShowingTutorialOverlay());
+    EXPECT_TRUE(vm.onboarding().isShowingFlow());
+    EXPECT_FALSE(vm.onboarding().ui().isShowingTutorialOverlay());
     EXPECT_TRUE(screen.events.empty());
     EXPECT_EQ(flow.currentStepIndex(), 3);
     EXPECT_TRUE(vm.isPlacingHomeBase());
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::claimHub);
-    EXPECT_FALSE(vm.onboardingState().tutorial.hasCompleted(TutorialStep::claimHub));
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::claimHub);
+    EXPECT_FALSE(vm.onboarding().state().tutorial.hasCompleted(TutorialStep::claimHub));
 
     // Back to the origins, another card, and the launch goes through.
     screen.goTo(1);
@@ -379,7 +379,7 @@ TEST(OnboardingFlow, WithoutAChosenOriginTheLaunchPlacesTheBaseOnTheCandidate) {
     FirstRun player;
     auto& vm = player.vm();
     vm.setCandidateHomeBaseHex({1, 1});
-    vm.startOnboardingFlow();
+    vm.onboarding().startOnboardingFlow();
     OnboardingFlowPresenter flow;
     flow.setViewModel(&vm);  // never appeared: no options, none chosen
     for (int i = 0; i < 3; ++i) flow.forward();
@@ -389,7 +389,7 @@ TEST(OnboardingFlow, WithoutAChosenOriginTheLaunchPlacesTheBaseOnTheCandidate) {
     flow.forward();
     EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
     EXPECT_EQ(vm.anchorCoordinate(), HexCoordinate(1, 1).centerCoordinate(anchor, 0, 0));
-    EXPECT_FALSE(vm.isShowingOnboardingFlow());
+    EXPECT_FALSE(vm.onboarding().isShowingFlow());
 }
 
 // ---- Playstyle selection ------------------------------------------------------------------------------------
@@ -399,7 +399,7 @@ TEST(PlaystyleSelection, TheHighlightStartsOnTheRecordedPlaystyleAndATapOnlyMove
         SCOPED_TRACE(recorded ? "strategist recorded" : "none recorded");
         FirstRun player;
         auto& vm = player.vm();
-        if (recorded) vm.selectPlaystyle(*recorded);
+        if (recorded) vm.onboarding().selectPlaystyle(*recorded);
         vm.setStatusBanner(std::nullopt);
         PlaystyleSelectionPresenter screen;
         screen.setViewModel(&vm);
@@ -415,13 +415,13 @@ TEST(PlaystyleSelection, TheHighlightStartsOnTheRecordedPlaystyleAndATapOnlyMove
         EXPECT_EQ(screen.selected(), Playstyle::builder);
         EXPECT_EQ(screen.confirmTitle(), "Select Builder");
         EXPECT_EQ(screen.selectedStyle(), "Builder");
-        EXPECT_EQ(vm.selectedPlaystyle(), recorded);
+        EXPECT_EQ(vm.onboarding().selectedPlaystyle(), recorded);
         EXPECT_EQ(vm.stateVersion(), version);
         EXPECT_EQ(vm.statusBanner(), std::nullopt);
         EXPECT_EQ(handler.count(), 0);
 
         // A later recording does not move the highlight of the screen on display.
-        vm.selectPlaystyle(Playstyle::explorer);
+        vm.onboarding().selectPlaystyle(Playstyle::explorer);
         EXPECT_EQ(screen.selected(), Playstyle::builder);
     }
 }
@@ -436,7 +436,7 @@ TEST(PlaystyleSelection, ConfirmingRecordsTheChoiceBeforeTellingTheHandler) {
     QString told;
     QObject::connect(&screen, &PlaystyleSelectionPresenter::playstyleSelected, [&](const QString& style) {
         told = style;
-        recordedWhenTold = vm.selectedPlaystyle();
+        recordedWhenTold = vm.onboarding().selectedPlaystyle();
     });
 
     screen.confirm();
@@ -444,10 +444,10 @@ TEST(PlaystyleSelection, ConfirmingRecordsTheChoiceBeforeTellingTheHandler) {
     EXPECT_EQ(told, "Builder");
     EXPECT_EQ(recordedWhenTold, Playstyle::builder);
     EXPECT_EQ(vm.statusBanner(), "Selected Builder • Architect & Harvester");
-    EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(Playstyle::builder));
+    EXPECT_EQ(vm.onboarding().activeStarterQuests(), initialStarterQuests(Playstyle::builder));
     // Again: a fresh copy of the quests each time.
     screen.confirm();
-    EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(Playstyle::builder));
+    EXPECT_EQ(vm.onboarding().activeStarterQuests(), initialStarterQuests(Playstyle::builder));
 }
 
 TEST(PlaystyleSelection, EachCardShowsItsPlaystyleWithThreeGoalsInItsAccent) {
@@ -511,32 +511,32 @@ TEST(TutorialOverlay, SkipGraduatesAndEnterSandboxOnlyLowersTheFlag) {
         SCOPED_TRACE(chosen ? "builder chosen" : "none chosen");
         FirstRun player;
         auto& vm = player.vm();
-        if (chosen) vm.selectPlaystyle(*chosen);
+        if (chosen) vm.onboarding().selectPlaystyle(*chosen);
         ASSERT_TRUE(vm.confirmHomeBasePlacement());
-        vm.setIsShowingTutorialOverlay(true);
+        vm.onboarding().setIsShowingTutorialOverlay(true);
         TutorialOverlayPresenter overlay;
         overlay.setViewModel(&vm);
 
         overlay.skip();
         const Playstyle expected = chosen.value_or(Playstyle::explorer);
-        EXPECT_EQ(vm.selectedPlaystyle(), expected);
-        EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(expected));
+        EXPECT_EQ(vm.onboarding().selectedPlaystyle(), expected);
+        EXPECT_EQ(vm.onboarding().activeStarterQuests(), initialStarterQuests(expected));
         EXPECT_TRUE(overlay.showsGraduation());
-        EXPECT_FALSE(vm.onboardingUI().isShowingTutorialOverlay());
+        EXPECT_FALSE(vm.onboarding().ui().isShowingTutorialOverlay());
         EXPECT_EQ(vm.statusBanner(), "Tutorial skipped • Welcome to Tessavo Sandbox!");
 
         // Enter Sandbox: the flag down and an announcement; no state, banner, version or save.
-        vm.onboardingUI().setIsShowingTutorialOverlay(true);
+        vm.onboarding().ui().setIsShowingTutorialOverlay(true);
         player.forgetSavedWorld();
         const auto version = vm.stateVersion();
-        const auto state = vm.onboardingState();
+        const auto state = vm.onboarding().state();
         const auto banner = vm.statusBanner();
-        QSignalSpy announced(&vm, &GameViewModel::onboardingChanged);
+        QSignalSpy announced(&vm.onboarding(), &OnboardingPart::changed);
         overlay.enterSandbox();
-        EXPECT_FALSE(vm.onboardingUI().isShowingTutorialOverlay());
+        EXPECT_FALSE(vm.onboarding().ui().isShowingTutorialOverlay());
         EXPECT_GE(announced.count(), 1);
         EXPECT_EQ(vm.stateVersion(), version);
-        EXPECT_EQ(vm.onboardingState(), state);
+        EXPECT_EQ(vm.onboarding().state(), state);
         EXPECT_EQ(vm.statusBanner(), banner);
         EXPECT_FALSE(player.saved());
     }

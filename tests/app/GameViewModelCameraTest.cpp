@@ -157,10 +157,10 @@ TEST(GameViewModelCamera, CentringWhilePlacingMovesTheGridToTheNearestQuarterDeg
 TEST(GameViewModelCamera, FlyingToAHexClosesItsSheetAndSelectsIt) {
     PlacedHarness harness;
     auto& vm = harness.vm();
-    vm.setIsShowingInboxSheet(true);
+    vm.inbox().setIsShowingInboxSheet(true);
     vm.setIsShowingRegionSheet(true);
     vm.flyCamera(HexCoordinate{1, -1});
-    EXPECT_FALSE(vm.isShowingInboxSheet());
+    EXPECT_FALSE(vm.inbox().isShowingInboxSheet());
     EXPECT_TRUE(vm.isShowingRegionSheet());
     EXPECT_EQ(vm.selectedCoordinate(), (HexCoordinate{1, -1}));
     EXPECT_EQ(vm.cameraTargetCoordinate(), harness.centre({1, -1}));

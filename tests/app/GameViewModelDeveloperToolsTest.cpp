@@ -58,7 +58,7 @@ TEST(GameViewModelDeveloperTools, OnASharedServerTheToolsThatChangeItRefuseAndCh
         SCOPED_TRACE(name);
         RivalWorldHarness h(liveClient("https://project.supabase.co"));
         auto& vm = h.vm();
-        vm.setServerBootState(ServerBootState::connected());
+        vm.syncStatus().setServerBootState(ServerBootState::connected());
         const auto world = vm.engine().exportSnapshot(0, 0);
         const auto saved = h.savedWorldData();
         const auto version = vm.stateVersion();
@@ -170,7 +170,7 @@ TEST(GameViewModelDeveloperTools, AServerRaiderSpawnThatFailsShowsTheBackendsErr
     probe.close();
     RivalWorldHarness h(liveClient(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     auto& vm = h.vm();
-    vm.setServerBootState(ServerBootState::connected());
+    vm.syncStatus().setServerBootState(ServerBootState::connected());
     const auto world = vm.engine().exportSnapshot(0, 0);
     QSignalSpy errors(&vm, &GameViewModel::errorBannerChanged);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QSignalSpy>
+
 #include "GameViewModelRivalWorld.h"
 
 namespace tessavo {
@@ -42,8 +44,34 @@ struct InboxHarness : RivalWorldHarness {
         vm().engine().grantResources(ResourceBundle(0, 5, 0), local);
         clearRecordings();
     }
-    const InboxItem& item(std::size_t index) { return vm().inboxItems().at(index); }
+    const InboxItem& item(std::size_t index) { return vm().inbox().inboxItems().at(index); }
 };
+
+TEST(GameViewModelInbox, TheInboxIsToldOncePerChangeAndTheCountOnlyWhenItMoves) {
+    InboxHarness h;
+    auto& vm = h.vm();
+    auto& inbox = vm.inbox();
+    inbox.setInboxItems({message(1), message(2)});
+    QSignalSpy items(&inbox, &InboxPart::inboxItemsChanged);
+    QSignalSpy unread(&inbox, &InboxPart::unreadInboxCountChanged);
+
+    // Commands elsewhere leave the inbox alone.
+    vm.selectTile(RivalWorldHarness::ownBorder);
+    EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
+    vm.privacy().setDelayedStrideBroadcast(false);
+    EXPECT_EQ(items.count(), 0);
+    EXPECT_EQ(unread.count(), 0);
+
+    inbox.markInboxItemAsRead(message(1).id);
+    EXPECT_EQ(items.count(), 1);
+    EXPECT_EQ(unread.count(), 1);
+    EXPECT_EQ(inbox.unreadInboxCount(), 1);
+
+    // Removing a read item changes the list, not the count.
+    inbox.removeInboxItem(message(1).id);
+    EXPECT_EQ(items.count(), 2);
+    EXPECT_EQ(unread.count(), 1);
+}
 
 TEST(GameViewModelInbox, OneSavedItemThatNoLongerReadsCostsOnlyItself) {
     ViewModelHarness h;
@@ -57,37 +85,37 @@ TEST(GameViewModelInbox, OneSavedItemThatNoLongerReadsCostsOnlyItself) {
 
     auto& vm = h.start();
 
-    EXPECT_EQ(vm.inboxItems(), (std::vector<InboxItem>{message(1), message(3, std::nullopt, true)}));
-    EXPECT_EQ(vm.unreadInboxCount(), 1);
+    EXPECT_EQ(vm.inbox().inboxItems(), (std::vector<InboxItem>{message(1), message(3, std::nullopt, true)}));
+    EXPECT_EQ(vm.inbox().unreadInboxCount(), 1);
 }
 
 TEST(GameViewModelInbox, ReadAndClearOperationsCountStoreAndRedraw) {
     InboxHarness h;
     auto& vm = h.vm();
-    vm.setInboxItems({message(1), message(2), message(3, std::nullopt, true)});
+    vm.inbox().setInboxItems({message(1), message(2), message(3, std::nullopt, true)});
     auto version = vm.stateVersion();
 
     // An id not in the inbox: nothing, not even a redraw; removing it still redraws.
-    vm.markInboxItemAsRead(UUID(std::array<std::uint8_t, 16>{9}));
+    vm.inbox().markInboxItemAsRead(UUID(std::array<std::uint8_t, 16>{9}));
     EXPECT_EQ(vm.stateVersion(), version);
-    vm.removeInboxItem(UUID(std::array<std::uint8_t, 16>{9}));
+    vm.inbox().removeInboxItem(UUID(std::array<std::uint8_t, 16>{9}));
     EXPECT_EQ(vm.stateVersion(), ++version);
-    EXPECT_EQ(vm.inboxItems().size(), 3u);
+    EXPECT_EQ(vm.inbox().inboxItems().size(), 3u);
 
-    vm.markInboxItemAsRead(message(1).id);
-    EXPECT_EQ(vm.unreadInboxCount(), 1);
+    vm.inbox().markInboxItemAsRead(message(1).id);
+    EXPECT_EQ(vm.inbox().unreadInboxCount(), 1);
     EXPECT_EQ(vm.stateVersion(), ++version);
-    EXPECT_EQ(storedInbox(h), vm.inboxItems());
+    EXPECT_EQ(storedInbox(h), vm.inbox().inboxItems());
 
-    vm.clearReadInboxItems();
-    EXPECT_EQ(vm.inboxItems(), std::vector<InboxItem>{message(2)});
-    EXPECT_EQ(storedInbox(h), vm.inboxItems());
+    vm.inbox().clearReadInboxItems();
+    EXPECT_EQ(vm.inbox().inboxItems(), std::vector<InboxItem>{message(2)});
+    EXPECT_EQ(storedInbox(h), vm.inbox().inboxItems());
 
-    vm.setInboxItems({message(1), message(2)});
-    vm.markAllInboxItemsAsRead();
-    EXPECT_EQ(vm.unreadInboxCount(), 0);
-    vm.clearAllInboxItems();
-    EXPECT_TRUE(vm.inboxItems().empty());
+    vm.inbox().setInboxItems({message(1), message(2)});
+    vm.inbox().markAllInboxItemsAsRead();
+    EXPECT_EQ(vm.inbox().unreadInboxCount(), 0);
+    vm.inbox().clearAllInboxItems();
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     EXPECT_TRUE(storedInbox(h).empty());
     // markAll, clearRead and clearAll each give the light haptic.
     EXPECT_EQ(std::count(h.feedback->cues.begin(), h.feedback->cues.end(), "triggerPanelDismiss"), 3);
@@ -97,11 +125,11 @@ TEST(GameViewModelInbox, AcceptingATradeTradesOnceOnlyAndRemembersItAcrossRestar
     InboxHarness h;
     auto& vm = h.vm();
     vm.engine().setDiplomaticRelation(DiplomaticRelation::neutral, local, rival);
-    vm.setInboxItems({message(1), message(2, tradeOffer(vm.now().addingTimeInterval(60)))});
+    vm.inbox().setInboxItems({message(1), message(2, tradeOffer(vm.now().addingTimeInterval(60)))});
     const auto version = vm.stateVersion();
     const auto before = vm.engine().resources(local);
 
-    vm.acceptTradeOffer(h.item(1));
+    vm.inbox().acceptTradeOffer(h.item(1));
 
     EXPECT_EQ(vm.engine().resources(local)[ResourceType::wood], before[ResourceType::wood] + 3);
     EXPECT_EQ(vm.engine().resources(local)[ResourceType::stone], before[ResourceType::stone] - 2);
@@ -126,10 +154,10 @@ TEST(GameViewModelInbox, AcceptingATradeTradesOnceOnlyAndRemembersItAcrossRestar
         auto& current = *h.viewModel;
         current.setStatusBanner(std::nullopt);
         const auto resources = current.engine().resources(local);
-        current.acceptTradeOffer(current.inboxItems().at(1));
-        current.declineTradeOffer(current.inboxItems().at(1));
+        current.inbox().acceptTradeOffer(current.inbox().inboxItems().at(1));
+        current.inbox().declineTradeOffer(current.inbox().inboxItems().at(1));
         EXPECT_EQ(current.engine().resources(local), resources);
-        EXPECT_EQ(current.inboxItems().size(), 2u);
+        EXPECT_EQ(current.inbox().inboxItems().size(), 2u);
         EXPECT_EQ(current.statusBanner(), std::nullopt);
         if (launch == 0) h.start();
     }
@@ -138,9 +166,9 @@ TEST(GameViewModelInbox, AcceptingATradeTradesOnceOnlyAndRemembersItAcrossRestar
 TEST(GameViewModelInbox, ACounterOfferIsThePlayersOwnAndCannotBeAcceptedByThem) {
     InboxHarness h;
     auto& vm = h.vm();
-    vm.setInboxItems({message(1), message(2, tradeOffer(vm.now())), message(3)});
+    vm.inbox().setInboxItems({message(1), message(2, tradeOffer(vm.now())), message(3)});
 
-    vm.counterTradeOffer(h.item(1), ResourceBundle(0, 1, 0), ResourceBundle(4, 0, 0));
+    vm.inbox().counterTradeOffer(h.item(1), ResourceBundle(0, 1, 0), ResourceBundle(4, 0, 0));
 
     const InboxItem& countered = h.item(1);
     EXPECT_EQ(countered.id, message(2).id);
@@ -153,17 +181,17 @@ TEST(GameViewModelInbox, ACounterOfferIsThePlayersOwnAndCannotBeAcceptedByThem) 
     EXPECT_EQ(terms.expiresAt, vm.now().addingTimeInterval(86400));
     EXPECT_EQ(terms.offered, ResourceBundle(0, 1, 0));
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Counter-offer sent to " + rival + "!"));
-    EXPECT_EQ(storedInbox(h), vm.inboxItems());
+    EXPECT_EQ(storedInbox(h), vm.inbox().inboxItems());
 
     // Accepting it would give the player's own stone for the wood they asked for.
     const auto resources = vm.engine().resources(local);
-    vm.acceptTradeOffer(countered);
+    vm.inbox().acceptTradeOffer(countered);
     EXPECT_EQ(vm.engine().resources(local), resources);
     EXPECT_EQ(vm.errorBanner(), std::nullopt);
 
     // Withdrawing it still works.
-    vm.declineTradeOffer(h.item(1));
-    EXPECT_EQ(vm.inboxItems(), (std::vector<InboxItem>{message(1), message(3)}));
+    vm.inbox().declineTradeOffer(h.item(1));
+    EXPECT_EQ(vm.inbox().inboxItems(), (std::vector<InboxItem>{message(1), message(3)}));
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Declined offer from " + rival + "."));
 }
 
@@ -183,18 +211,18 @@ TEST(GameViewModelInbox, ATradeThatCannotBeAcceptedLeavesTheItemUnreadAndTheWorl
         SCOPED_TRACE(c.name);
         RivalWorldHarness h;
         h.vm().engine().setPlayerResources(local, ResourceBundle(0, c.stoneInStock, 0));
-        h.vm().setInboxItems({message(1, c.payload)});
+        h.vm().inbox().setInboxItems({message(1, c.payload)});
         h.forgetSavedWorld();
         const auto version = h.vm().stateVersion();
 
-        h.vm().acceptTradeOffer(h.vm().inboxItems().front());
+        h.vm().inbox().acceptTradeOffer(h.vm().inbox().inboxItems().front());
 
         ASSERT_TRUE(h.vm().errorBanner());
         if (c.error) {
             EXPECT_EQ(h.vm().errorBanner(), c.error);
         }
-        EXPECT_FALSE(h.vm().inboxItems().front().isRead);
-        EXPECT_EQ(h.vm().inboxItems().front().answer, std::nullopt);
+        EXPECT_FALSE(h.vm().inbox().inboxItems().front().isRead);
+        EXPECT_EQ(h.vm().inbox().inboxItems().front().answer, std::nullopt);
         EXPECT_EQ(h.vm().stateVersion(), version);
         EXPECT_FALSE(h.savedWorldData());
         EXPECT_TRUE(h.vm().engine().tradeRoutes().empty());
@@ -206,31 +234,31 @@ TEST(GameViewModelInbox, AcceptingOtherPayloads) {
     auto& vm = h.vm();
     CombatResolution combat;
     const auto offer = vm.engine().proposeTileTrade(rival, local, RivalWorldHarness::rivalBorder, std::nullopt, {}, {});
-    vm.setInboxItems({message(1), message(2, InboxPayload::Combat{combat}),
+    vm.inbox().setInboxItems({message(1), message(2, InboxPayload::Combat{combat}),
                       message(3, InboxPayload::PactProposal{rival}),
                       message(4, InboxPayload::TileTradeProposal{offer})});
     auto version = vm.stateVersion();
 
     // No payload: nothing at all.
-    vm.acceptTradeOffer(h.item(0));
+    vm.inbox().acceptTradeOffer(h.item(0));
     EXPECT_FALSE(h.item(0).isRead);
     EXPECT_EQ(vm.stateVersion(), version);
 
     // A combat report is only marked read.
-    vm.acceptTradeOffer(h.item(1));
+    vm.inbox().acceptTradeOffer(h.item(1));
     EXPECT_TRUE(h.item(1).isRead);
     EXPECT_EQ(h.item(1).answer, std::nullopt);
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
 
     // A pact is signed on the engine directly: nothing goes to the backend.
-    vm.acceptTradeOffer(h.item(2));
+    vm.inbox().acceptTradeOffer(h.item(2));
     EXPECT_EQ(h.relationWithRival(), DiplomaticRelation::pact);
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Pact signed with " + rival + "! 🕊️"));
     EXPECT_TRUE(h.sync->calls.empty());
     EXPECT_EQ(h.item(2).answer, InboxOfferAnswer::accepted);
 
     // A tile trade is answered through the command, then marked.
-    vm.acceptTradeOffer(h.item(3));
+    vm.inbox().acceptTradeOffer(h.item(3));
     EXPECT_EQ(vm.engine().tile(RivalWorldHarness::rivalBorder).ownership.ownerID(), std::optional<std::string>(local));
     EXPECT_TRUE(h.item(3).isRead);
     EXPECT_EQ(h.sync->count("syncActionToRemote(respondTileTrade)"), 1);
@@ -241,9 +269,9 @@ TEST(GameViewModelInbox, ATileTradeThatTheEngineRefusesStaysUnread) {
     auto& vm = h.vm();
     const auto offer = vm.engine().proposeTileTrade(rival, local, RivalWorldHarness::rivalBorder, std::nullopt, {}, {});
     vm.engine().respondTileTrade(local, offer.id, false);
-    vm.setInboxItems({message(1, InboxPayload::TileTradeProposal{offer})});
+    vm.inbox().setInboxItems({message(1, InboxPayload::TileTradeProposal{offer})});
 
-    vm.acceptTradeOffer(h.item(0));
+    vm.inbox().acceptTradeOffer(h.item(0));
 
     ASSERT_TRUE(vm.errorBanner());
     EXPECT_FALSE(h.item(0).isRead);
@@ -254,23 +282,23 @@ TEST(GameViewModelInbox, DecliningNamesTheSenderAndRemovesTheItem) {
     InboxHarness h;
     auto& vm = h.vm();
     const auto offer = vm.engine().proposeTileTrade(rival, local, RivalWorldHarness::rivalBorder, std::nullopt, {}, {});
-    vm.setInboxItems({message(1), message(2, InboxPayload::TileTradeProposal{offer}),
+    vm.inbox().setInboxItems({message(1), message(2, InboxPayload::TileTradeProposal{offer}),
                       message(3, InboxPayload::PactProposal{"Azure League"})});
 
-    vm.declineTradeOffer(h.item(2));
+    vm.inbox().declineTradeOffer(h.item(2));
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Declined offer from Azure League."));
-    vm.declineTradeOffer(h.item(1));
+    vm.inbox().declineTradeOffer(h.item(1));
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Declined offer from Rival Realm."));
     EXPECT_EQ(vm.engine().tileTradeOffers().back().status, TileTradeOfferStatus::declined);
-    vm.declineTradeOffer(h.item(0));
+    vm.inbox().declineTradeOffer(h.item(0));
     EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("Declined offer from item 1."));
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     EXPECT_TRUE(storedInbox(h).empty());
 
     // An item no longer in the inbox: its tile trade is still declined at the engine, but nothing is named.
     const auto later = vm.engine().proposeTileTrade(rival, local, RivalWorldHarness::rivalBorder, std::nullopt, {}, {});
     vm.setStatusBanner(std::nullopt);
-    vm.declineTradeOffer(message(4, InboxPayload::TileTradeProposal{later}));
+    vm.inbox().declineTradeOffer(message(4, InboxPayload::TileTradeProposal{later}));
     EXPECT_EQ(vm.engine().tileTradeOffers().back().status, TileTradeOfferStatus::declined);
     EXPECT_NE(vm.statusBanner(), std::optional<std::string>("Declined offer from Rival Realm."));
 }
@@ -278,9 +306,9 @@ TEST(GameViewModelInbox, DecliningNamesTheSenderAndRemovesTheItem) {
 TEST(GameViewModelInbox, SampleItemsAvoidTheCandidateHomeHex) {
     InboxHarness h;
     auto& vm = h.vm();
-    const auto items = vm.generateDefaultInboxItems();
+    const auto items = vm.inbox().generateDefaultInboxItems();
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     std::vector<HexCoordinate> keys;
     for (const auto& [coordinate, tile] : vm.engine().tiles())
         if (coordinate != vm.candidateHomeBaseHex()) keys.push_back(coordinate);

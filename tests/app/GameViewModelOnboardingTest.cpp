@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <map>
 
@@ -41,7 +42,7 @@ struct FirstRunHarness : ViewModelHarness {
         vm().engine().setTile(tile);
     }
     SafeOriginOption origin(bool privacySafe) {
-        for (const auto& option : vm().availableSafeOrigins())
+        for (const auto& option : vm().onboarding().availableSafeOrigins())
             if (option.isPrivacySafe == privacySafe) return option;
         ADD_FAILURE() << "no origin with isPrivacySafe " << privacySafe;
         return {};
@@ -115,43 +116,43 @@ TEST(GameViewModelOnboarding, APlayerPassesTheFirstRunAndTheTutorialThroughTheVi
     FirstRunHarness harness;
     auto& vm = harness.vm();
 
-    vm.startOnboardingFlow();
-    EXPECT_TRUE(vm.isShowingOnboardingFlow());
-    EXPECT_TRUE(vm.onboardingUI().isShowingTutorialOverlay());
-    EXPECT_FALSE(vm.isShowingTutorialOverlay());  // the overlay is switched off
+    vm.onboarding().startOnboardingFlow();
+    EXPECT_TRUE(vm.onboarding().isShowingFlow());
+    EXPECT_TRUE(vm.onboarding().ui().isShowingTutorialOverlay());
+    EXPECT_FALSE(vm.onboarding().isShowingTutorialOverlay());  // the overlay is switched off
 
-    vm.selectPlaystyle(Playstyle::builder);
+    vm.onboarding().selectPlaystyle(Playstyle::builder);
     EXPECT_EQ(vm.statusBanner(), "Selected Builder • Architect & Harvester");
-    EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(Playstyle::builder));
+    EXPECT_EQ(vm.onboarding().activeStarterQuests(), initialStarterQuests(Playstyle::builder));
 
     const SafeOriginOption option = harness.origin(true);
     const auto version = vm.stateVersion();
-    vm.confirmSafeOriginPlacement(option);
+    vm.onboarding().confirmSafeOriginPlacement(option);
     EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
-    EXPECT_EQ(vm.onboardingUI().selectedOrigin(), option);
-    EXPECT_EQ(vm.onboardingState().selectedOriginOption, option);
+    EXPECT_EQ(vm.onboarding().ui().selectedOrigin(), option);
+    EXPECT_EQ(vm.onboarding().state().selectedOriginOption, option);
     // Founding the world already completed the first step.
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
     EXPECT_EQ(vm.statusBanner(), "Home Base placed · Stack to 2 HX to expand");
     EXPECT_GT(vm.stateVersion(), version);
     EXPECT_EQ(harness.savedWorld().onboardingState->tutorial.currentStep, TutorialStep::marchAdjacent);
 
-    vm.advanceTutorialStep();
+    vm.onboarding().advanceTutorialStep();
     EXPECT_EQ(vm.statusBanner(), "Step Completed: Stack Territory (+1 HX)");
-    vm.advanceTutorialStep();
+    vm.onboarding().advanceTutorialStep();
     EXPECT_EQ(vm.statusBanner(), "Step Completed: Build Starter Watchtower");
-    vm.advanceTutorialStep();
-    EXPECT_TRUE(vm.isTutorialCompleted());
-    EXPECT_EQ(vm.tutorialProgressFraction(), 1);
+    vm.onboarding().advanceTutorialStep();
+    EXPECT_TRUE(vm.onboarding().isTutorialCompleted());
+    EXPECT_EQ(vm.onboarding().tutorialProgressFraction(), 1);
     EXPECT_EQ(vm.statusBanner(), tutorialComplete);
-    EXPECT_FALSE(vm.onboardingState().hasCompletedOnboarding);  // only completing operations set it
+    EXPECT_FALSE(vm.onboarding().state().hasCompletedOnboarding);  // only completing operations set it
 
     // Once more at the end: nothing moves, but it is announced and saved all the same.
     harness.forgetSaved();
     vm.setStatusBanner(std::nullopt);
     const auto atEnd = vm.stateVersion();
-    vm.advanceTutorialStep();
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::completed);
+    vm.onboarding().advanceTutorialStep();
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::completed);
     EXPECT_EQ(vm.statusBanner(), tutorialComplete);
     EXPECT_EQ(vm.stateVersion(), atEnd + 1);
     EXPECT_TRUE(harness.saved());
@@ -163,28 +164,28 @@ TEST(GameViewModelOnboarding, ARefusedLaunchLeavesTheFirstStepToDo) {
     const SafeOriginOption option = harness.origin(true);
     harness.occupy(option.coordinate);
 
-    vm.confirmSafeOriginPlacement(option);
+    vm.onboarding().confirmSafeOriginPlacement(option);
 
     EXPECT_EQ(vm.errorBanner(), claimedByAnother);
     EXPECT_TRUE(vm.isPlacingHomeBase());
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::claimHub);
-    EXPECT_FALSE(vm.onboardingState().tutorial.hasCompleted(TutorialStep::claimHub));
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::claimHub);
+    EXPECT_FALSE(vm.onboarding().state().tutorial.hasCompleted(TutorialStep::claimHub));
     EXPECT_EQ(vm.statusBanner(), "Privacy-safe origin set: " + option.title);
     // The choice itself stands, for the next try.
     EXPECT_EQ(vm.candidateHomeBaseHex(), option.coordinate);
-    EXPECT_EQ(vm.onboardingState().selectedOriginOption, option);
+    EXPECT_EQ(vm.onboarding().state().selectedOriginOption, option);
 }
 
 TEST(GameViewModelOnboarding, ALaunchPastTheFirstStepOnlyPlacesTheBase) {
     FirstRunHarness harness;
     auto& vm = harness.vm();
-    vm.completeTutorialStep(TutorialStep::claimHub);
-    ASSERT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    vm.onboarding().completeTutorialStep(TutorialStep::claimHub);
+    ASSERT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
 
-    vm.confirmSafeOriginPlacement(harness.origin(true));
+    vm.onboarding().confirmSafeOriginPlacement(harness.origin(true));
 
     EXPECT_TRUE(vm.engine().hasPlacedHomeBase());
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
     EXPECT_EQ(vm.statusBanner(), "Home Base placed · Stack to 2 HX to expand");
 }
 
@@ -196,7 +197,7 @@ TEST(GameViewModelOnboarding, ChoosingAnOriginMovesTheCandidateWithoutSaving) {
         harness.forgetSaved();
         const SafeOriginOption option = harness.origin(privacySafe);
         const auto version = vm.stateVersion();
-        vm.selectSafeHomeOrigin(option);
+        vm.onboarding().selectSafeHomeOrigin(option);
         EXPECT_EQ(vm.statusBanner(), privacySafe ? "Privacy-safe origin set: " + option.title
                                                  : "Exact residential location selected (Unblurred)");
         EXPECT_EQ(vm.candidateHomeBaseHex(), option.coordinate);
@@ -210,11 +211,29 @@ TEST(GameViewModelOnboarding, ChoosingAnOriginMovesTheCandidateWithoutSaving) {
 TEST(GameViewModelOnboarding, ASecondPlaystyleReplacesTheFirstsQuests) {
     FirstRunHarness harness;
     auto& vm = harness.vm();
-    vm.selectPlaystyle(Playstyle::explorer);
-    vm.selectPlaystyle(Playstyle::strategist);
-    EXPECT_EQ(vm.selectedPlaystyle(), Playstyle::strategist);
-    EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(Playstyle::strategist));
+    vm.onboarding().selectPlaystyle(Playstyle::explorer);
+    vm.onboarding().selectPlaystyle(Playstyle::strategist);
+    EXPECT_EQ(vm.onboarding().selectedPlaystyle(), Playstyle::strategist);
+    EXPECT_EQ(vm.onboarding().activeStarterQuests(), initialStarterQuests(Playstyle::strategist));
     EXPECT_EQ(vm.statusBanner(), "Selected Strategist • Tactician & Diplomat");
+}
+
+TEST(GameViewModelOnboarding, TheProgressIsAnnouncedOncePerChangeAndNotBySelectionOrSettings) {
+    FirstRunHarness harness;
+    auto& vm = harness.vm();
+    ASSERT_TRUE(vm.confirmHomeBasePlacement());
+    QSignalSpy changed(&vm.onboarding(), &OnboardingPart::changed);
+
+    vm.selectTile({0, 0});
+    vm.clearSelection();
+    vm.privacy().setDelayedStrideBroadcast(false);
+    vm.setShowsResourceIconsOnMap(false);
+    EXPECT_EQ(changed.count(), 0);
+
+    vm.onboarding().selectPlaystyle(Playstyle::builder);
+    EXPECT_EQ(changed.count(), 1);
+    vm.onboarding().advanceTutorialStep();
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST(GameViewModelOnboarding, SkippingEndsTheTutorialAndKeepsAChosenPlaystyle) {
@@ -222,21 +241,21 @@ TEST(GameViewModelOnboarding, SkippingEndsTheTutorialAndKeepsAChosenPlaystyle) {
         SCOPED_TRACE(chosen ? "builder chosen" : "none chosen");
         FirstRunHarness harness;
         auto& vm = harness.vm();
-        vm.startOnboardingFlow();
-        if (chosen) vm.selectPlaystyle(*chosen);
+        vm.onboarding().startOnboardingFlow();
+        if (chosen) vm.onboarding().selectPlaystyle(*chosen);
         ASSERT_TRUE(vm.confirmHomeBasePlacement());  // nothing is saved before there is a world
         harness.forgetSaved();
 
-        vm.skipTutorial();
+        vm.onboarding().skipTutorial();
 
         const Playstyle expected = chosen.value_or(Playstyle::explorer);
-        EXPECT_EQ(vm.selectedPlaystyle(), expected);
-        EXPECT_EQ(vm.activeStarterQuests(), initialStarterQuests(expected));
-        EXPECT_TRUE(vm.isTutorialCompleted());
-        EXPECT_EQ(vm.tutorialProgressFraction(), 1);
-        EXPECT_TRUE(vm.onboardingState().hasCompletedOnboarding);
-        EXPECT_TRUE(vm.onboardingState().hasDismissedWelcome);
-        EXPECT_FALSE(vm.onboardingUI().isShowingTutorialOverlay());
+        EXPECT_EQ(vm.onboarding().selectedPlaystyle(), expected);
+        EXPECT_EQ(vm.onboarding().activeStarterQuests(), initialStarterQuests(expected));
+        EXPECT_TRUE(vm.onboarding().isTutorialCompleted());
+        EXPECT_EQ(vm.onboarding().tutorialProgressFraction(), 1);
+        EXPECT_TRUE(vm.onboarding().state().hasCompletedOnboarding);
+        EXPECT_TRUE(vm.onboarding().state().hasDismissedWelcome);
+        EXPECT_FALSE(vm.onboarding().ui().isShowingTutorialOverlay());
         EXPECT_EQ(vm.statusBanner(), "Tutorial skipped • Welcome to Tessavo Sandbox!");
         EXPECT_TRUE(harness.saved());
     }
@@ -245,31 +264,31 @@ TEST(GameViewModelOnboarding, SkippingEndsTheTutorialAndKeepsAChosenPlaystyle) {
 TEST(GameViewModelOnboarding, ACompletedStarterQuestIsClaimedOnce) {
     FirstRunHarness harness;
     auto& vm = harness.vm();
-    vm.selectPlaystyle(Playstyle::explorer);
+    vm.onboarding().selectPlaystyle(Playstyle::explorer);
     ASSERT_TRUE(vm.confirmHomeBasePlacement());
-    OnboardingState state = vm.onboardingState();
+    OnboardingState state = vm.onboarding().state();
     ASSERT_FALSE(state.starterQuests.empty());
     const std::string questID = state.starterQuests.front().id;
 
     // Not yet completed, or unknown: nothing.
     harness.forgetSaved();
     vm.setStatusBanner(std::nullopt);
-    vm.claimStarterQuestReward(QString::fromStdString(questID));
-    vm.claimStarterQuestReward(QStringLiteral("no-such-quest"));
+    vm.onboarding().claimStarterQuestReward(QString::fromStdString(questID));
+    vm.onboarding().claimStarterQuestReward(QStringLiteral("no-such-quest"));
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     EXPECT_FALSE(harness.saved());
 
     state.starterQuests.front().isCompleted = true;
-    vm.setOnboardingState(state);
-    vm.claimStarterQuestReward(QString::fromStdString(questID));
+    vm.onboarding().setState(state);
+    vm.onboarding().claimStarterQuestReward(QString::fromStdString(questID));
     EXPECT_EQ(vm.statusBanner(), "🏆 Starter milestone recorded!");
-    EXPECT_TRUE(vm.activeStarterQuests().front().isClaimed);
+    EXPECT_TRUE(vm.onboarding().activeStarterQuests().front().isClaimed);
     EXPECT_TRUE(harness.saved());
 
     harness.forgetSaved();
     vm.setStatusBanner(std::nullopt);
     const auto version = vm.stateVersion();
-    vm.claimStarterQuestReward(QString::fromStdString(questID));
+    vm.onboarding().claimStarterQuestReward(QString::fromStdString(questID));
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     EXPECT_EQ(vm.stateVersion(), version);
     EXPECT_FALSE(harness.saved());
@@ -278,21 +297,21 @@ TEST(GameViewModelOnboarding, ACompletedStarterQuestIsClaimedOnce) {
 TEST(GameViewModelOnboarding, EvaluatingCompletesOnlyASatisfiedStep) {
     FirstRunHarness harness;
     auto& vm = harness.vm();
-    vm.evaluateAndProgressTutorial();  // no home base yet
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::claimHub);
+    vm.onboarding().evaluateAndProgressTutorial();  // no home base yet
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::claimHub);
     ASSERT_TRUE(vm.confirmHomeBasePlacement());
-    ASSERT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    ASSERT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
     const auto version = vm.stateVersion();
-    vm.evaluateAndProgressTutorial();  // one hex only
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    vm.onboarding().evaluateAndProgressTutorial();  // one hex only
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
     EXPECT_EQ(vm.stateVersion(), version);
 
     HexTile next = vm.engine().tile({1, 0});
     next.ownership = TileOwnership::owned(local);
     next.hx = 1;
     vm.engine().setTile(next);
-    vm.evaluateAndProgressTutorial();
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::reinforceTile);
+    vm.onboarding().evaluateAndProgressTutorial();
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::reinforceTile);
     EXPECT_EQ(vm.statusBanner(), "Step Completed: Stack Territory (+1 HX)");
     EXPECT_EQ(vm.stateVersion(), version + 1);
 }
@@ -301,17 +320,17 @@ TEST(GameViewModelOnboarding, CompletingTheLastStepCompletesOnboarding) {
     FirstRunHarness harness;
     auto& vm = harness.vm();
     ASSERT_TRUE(vm.confirmHomeBasePlacement());
-    vm.completeTutorialStep(TutorialStep::buildWatchtower);  // not the current step: only marked
-    EXPECT_EQ(vm.currentTutorialStep(), TutorialStep::marchAdjacent);
+    vm.onboarding().completeTutorialStep(TutorialStep::buildWatchtower);  // not the current step: only marked
+    EXPECT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::marchAdjacent);
     EXPECT_EQ(vm.statusBanner(), "Step Completed: Expand via N-1 March");
-    vm.completeTutorialStep(TutorialStep::marchAdjacent);
-    vm.completeTutorialStep(TutorialStep::reinforceTile);
-    EXPECT_FALSE(vm.onboardingState().hasCompletedOnboarding);
+    vm.onboarding().completeTutorialStep(TutorialStep::marchAdjacent);
+    vm.onboarding().completeTutorialStep(TutorialStep::reinforceTile);
+    EXPECT_FALSE(vm.onboarding().state().hasCompletedOnboarding);
     // The step marked early is current again and has to be completed once more.
-    ASSERT_EQ(vm.currentTutorialStep(), TutorialStep::buildWatchtower);
-    vm.completeTutorialStep(TutorialStep::buildWatchtower);
-    EXPECT_TRUE(vm.isTutorialCompleted());
-    EXPECT_TRUE(vm.onboardingState().hasCompletedOnboarding);
+    ASSERT_EQ(vm.onboarding().currentTutorialStep(), TutorialStep::buildWatchtower);
+    vm.onboarding().completeTutorialStep(TutorialStep::buildWatchtower);
+    EXPECT_TRUE(vm.onboarding().isTutorialCompleted());
+    EXPECT_TRUE(vm.onboarding().state().hasCompletedOnboarding);
     EXPECT_EQ(vm.statusBanner(), tutorialComplete);
     EXPECT_TRUE(harness.savedWorld().onboardingState->hasCompletedOnboarding);
 }

@@ -252,7 +252,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         auto& vm = harness.start(testing::ViewModelHarness::mockClient());
         vm.setIsShowingSettingsSheet(true);
         vm.setPendingWarDeclarationFactionID(std::optional<std::string>("rival"));
-        const auto generation = vm.syncBookkeeping().backendResetGeneration;
+        const auto generation = vm.syncStatus().bookkeeping().backendResetGeneration;
 
         vm.resetLocalDeviceToFreshInstall("🌐 Server reset · Choose your display name", preserveIdentity);
 
@@ -272,7 +272,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         }
 
         // The view model is back at a first launch.
-        EXPECT_EQ(vm.syncBookkeeping().backendResetGeneration, generation + 1);
+        EXPECT_EQ(vm.syncStatus().bookkeeping().backendResetGeneration, generation + 1);
         EXPECT_TRUE(vm.isPlacingHomeBase());
         EXPECT_FALSE(vm.engine().hasPlacedHomeBase());
         EXPECT_TRUE(vm.engine().players().empty());
@@ -284,7 +284,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         EXPECT_EQ(vm.themeMode(), AppThemeMode::system);
         EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("🌐 Server reset · Choose your display name"));
         EXPECT_EQ(vm.errorBanner(), std::nullopt);
-        EXPECT_TRUE(vm.inboxItems().empty());
+        EXPECT_TRUE(vm.inbox().inboxItems().empty());
         EXPECT_EQ(vm.actionDispatcher().nextSequence(), 1);
         EXPECT_TRUE(OnboardingUIState::shared().isShowingTutorialOverlay());
         EXPECT_EQ(harness.sync->count("cancelActiveResetTask"), 1);
@@ -336,15 +336,15 @@ TEST(GameViewModelPersistence, TheInboxIsLoadedCountedAndClearedOfTurnSummariesO
     harness.settings->setData(inboxKey, QByteArray::fromStdString(Json(saved).dump()));
 
     auto& first = harness.start();
-    EXPECT_EQ(first.inboxItems(), (std::vector<InboxItem>{saved[1], saved[2]}));
-    EXPECT_EQ(first.unreadInboxCount(), 1);
+    EXPECT_EQ(first.inbox().inboxItems(), (std::vector<InboxItem>{saved[1], saved[2]}));
+    EXPECT_EQ(first.inbox().unreadInboxCount(), 1);
     EXPECT_TRUE(harness.settings->boolValue(cleanedKey, false));
 
     // Once cleaned, a turn summary stays.
     harness.settings->setData(inboxKey, QByteArray::fromStdString(Json(saved).dump()));
     auto& second = harness.start();
-    EXPECT_EQ(second.inboxItems(), saved);
-    EXPECT_EQ(second.unreadInboxCount(), 2);
+    EXPECT_EQ(second.inbox().inboxItems(), saved);
+    EXPECT_EQ(second.inbox().unreadInboxCount(), 2);
 }
 
 TEST(GameViewModelPersistence, AnInboxThatDoesNotReadIsKeptAside) {
@@ -352,7 +352,7 @@ TEST(GameViewModelPersistence, AnInboxThatDoesNotReadIsKeptAside) {
     ViewModelHarness harness;
     harness.settings->setData(inboxKey, "{ not a list");
     auto& vm = harness.start();
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     const QStringList aside = unreadableKeys(harness, inboxKey);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(harness.settings->data(aside.front()), QByteArray("{ not a list"));

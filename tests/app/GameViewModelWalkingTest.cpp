@@ -76,9 +76,9 @@ struct WalkHarness : ViewModelHarness {
     std::vector<HexCoordinate> path() { return vm().activeStride()->pathCoordinates; }
     long commands(const std::string& name) { return sync->count("submitOptimisticEnvelope(" + name + ")"); }
     void setSpoofDetection(bool enabled) {
-        auto settings = vm().privacySettings();
+        auto settings = vm().privacy().settings();
         settings.isGPSSpoofDetectionEnabled = enabled;
-        vm().setPrivacySettings(settings);
+        vm().privacy().setSettings(settings);
     }
 
     std::vector<std::string> errorBanners;
@@ -143,8 +143,8 @@ TEST(GameViewModelWalking, AGPSJumpAndABusRideAreRefusedAndTheWalkGoesOn) {
     expectContiguous(path);
     EXPECT_EQ(std::find(path.begin(), path.end(), harness.fixHexes[21]), path.end());  // never went there
     EXPECT_EQ(vm.activeStride()->currentTile, harness.fixHexes.back());
-    ASSERT_TRUE(vm.lastLocationValidationResult());
-    EXPECT_TRUE(vm.lastLocationValidationResult()->isValid);
+    ASSERT_TRUE(vm.privacy().lastLocationValidationResult());
+    EXPECT_TRUE(vm.privacy().lastLocationValidationResult()->isValid);
 }
 
 TEST(GameViewModelWalking, WithSpoofDetectionOffTheJumpIsWalkedThereAndBack) {
@@ -217,14 +217,14 @@ TEST(GameViewModelWalking, TheSampleGateDecidesWhetherAFixMovesTheWalker) {
         auto& vm = harness.vm();
         harness.setSpoofDetection(c.spoofDetection);
         if (c.restricted)
-            vm.safetyService().flagUnsafePhysicalZone(*c.restricted, "Roadworks", PhysicalHazardType::construction,
+            vm.privacy().safetyService().flagUnsafePhysicalZone(*c.restricted, "Roadworks", PhysicalHazardType::construction,
                                                       HazardSeverity::restricted, "someone");
         harness.deliver(harness.fix(harness.between({0, 0}, {1, 0}, c.reference)));
         vm.startStride(HexCoordinate{0, 0});
         ASSERT_TRUE(vm.isStrideActive());
         harness.sync->calls.clear();
         harness.errorBanners.clear();
-        vm.setLastLocationValidationResult(std::nullopt);
+        vm.privacy().setLastLocationValidationResult(std::nullopt);
 
         harness.clock->advance(c.secondsLater);
         const LocationFix fix = c.fix(harness);
@@ -243,7 +243,7 @@ TEST(GameViewModelWalking, TheSampleGateDecidesWhetherAFixMovesTheWalker) {
             EXPECT_EQ(harness.errorBanners, std::vector<std::string>{*c.banner});
         else
             EXPECT_TRUE(harness.errorBanners.empty());
-        EXPECT_EQ(vm.lastLocationValidationResult().has_value(), !c.validationKept);
+        EXPECT_EQ(vm.privacy().lastLocationValidationResult().has_value(), !c.validationKept);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(GameViewModelWalking, FixesOutsideAWalkAreNotJudged) {
     harness.deliver(harness.fix(harness.centre({0, 0})));
     harness.clock->advance(2);
     harness.deliver(harness.fix(harness.centre({5, 0}), 10, 40));  // would be driving during a walk
-    EXPECT_EQ(vm.lastLocationValidationResult(), std::nullopt);
+    EXPECT_EQ(vm.privacy().lastLocationValidationResult(), std::nullopt);
     EXPECT_TRUE(harness.errorBanners.empty());
     EXPECT_TRUE(harness.sync->calls.empty());
 }

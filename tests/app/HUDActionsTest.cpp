@@ -52,10 +52,10 @@ struct Actions {
 
     // The shard feed was last read a second ago; a forced refresh reads it again now.
     void feedReadASecondAgo() {
-        vm->syncBookkeeping().lastShardFeedFetchDate = harness.clock->now();
+        vm->syncStatus().bookkeeping().lastShardFeedFetchDate = harness.clock->now();
         harness.clock->advance(1);
     }
-    bool feedReadNow() const { return vm->syncBookkeeping().lastShardFeedFetchDate == harness.clock->now(); }
+    bool feedReadNow() const { return vm->syncStatus().bookkeeping().lastShardFeedFetchDate == harness.clock->now(); }
     // Records when the hub opens and whether the feed was read before.
     void recordHubOpening() {
         QObject::connect(vm.get(), &GameViewModel::isShowingRegionSheetChanged, vm.get(), [this] {

@@ -80,7 +80,7 @@ struct FeedFixture {
 TEST(InboxFeedRows, AStepperTapChangesOnlyTheEditorOfTheCardItIsOpenOn) {
     FeedFixture f;
     const auto a = f.trade("A"), b = f.trade("B"), c = f.trade("C");
-    f.vm->setInboxItems({a, b, c});
+    f.vm->inbox().setInboxItems({a, b, c});
     f.feed.toggleCounter(FeedFixture::idOf(b));
     ASSERT_EQ(f.editorAt(1).value("offeredCount").toInt(), 2);
     EXPECT_TRUE(f.editorAt(0).isEmpty());
@@ -114,11 +114,11 @@ TEST(InboxFeedRows, AStepperTapChangesOnlyTheEditorOfTheCardItIsOpenOn) {
 TEST(InboxFeedRows, ANewOfferInsertsOneRowInPlaceAndADeclinedOneRemovesOne) {
     FeedFixture f;
     const auto a = f.trade("A"), b = f.trade("B"), c = f.trade("C");
-    f.vm->setInboxItems({a, c});
+    f.vm->inbox().setInboxItems({a, c});
     RowChanges changes(*f.feed.cardModel());
     changes.reset();
 
-    f.vm->setInboxItems({a, b, c});
+    f.vm->inbox().setInboxItems({a, b, c});
     EXPECT_EQ(changes.inserted, (std::vector<RowChanges::Range>{{1, 1}}));
     EXPECT_TRUE(changes.removed.empty());
     EXPECT_TRUE(changes.changed.empty());
@@ -142,7 +142,7 @@ TEST(InboxFeedRows, AcceptingChangesThatCardOnlyAndAFilterKeepsTheRowsItStillSho
     alert.category = InboxCategory::alert;
     alert.payload.reset();
     const auto a = f.trade("A"), b = f.trade("B");
-    f.vm->setInboxItems({alert, a, b});
+    f.vm->inbox().setInboxItems({alert, a, b});
     RowChanges changes(*f.feed.cardModel());
 
     changes.reset();
@@ -319,7 +319,7 @@ TEST(HubListRows, TheRowsEmptyWhenTheViewModelGoesFirst) {
     RegionDashboardPresenter hub;
     feed.setViewModel(&vm);
     hub.setViewModel(&vm);
-    vm.setInboxItems(vm.generateDefaultInboxItems());
+    vm.inbox().setInboxItems(vm.inbox().generateDefaultInboxItems());
     ASSERT_GT(feed.cardModel()->count(), 0);
     ASSERT_GT(hub.feedModel()->count(), 0);
 

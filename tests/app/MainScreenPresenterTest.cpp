@@ -20,7 +20,7 @@ struct Screen {
     GameViewModel& vm() { return *harness.viewModel; }
     // Time passes in small steps, so that a check due at 1.2 s fires at 1.2 s.
     void advance(double seconds) { harness.advance(seconds, 0.05); }
-    void bootState(ServerBootState state) { vm().setServerBootState(std::move(state)); }
+    void bootState(ServerBootState state) { vm().syncStatus().setServerBootState(std::move(state)); }
 
     ViewModelHarness harness;
     MainScreenPresenter presenter;
@@ -221,9 +221,9 @@ TEST(MainScreen, CancellingTheWarConfirmationClearsThePendingAttack) {
               "neutral territory.");
 
     // Closing the report sheet clears its hex.
-    vm.setReportingTileCoordinate(HexCoordinate{0, 0});
+    vm.privacy().setReportingTileCoordinate(HexCoordinate{0, 0});
     presenter.closeTileReport();
-    EXPECT_EQ(vm.reportingTileCoordinate(), std::nullopt);
+    EXPECT_EQ(vm.privacy().reportingTileCoordinate(), std::nullopt);
 }
 
 } // namespace TESSAVO_FILE_LOCAL

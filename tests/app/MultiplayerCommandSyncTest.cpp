@@ -18,14 +18,14 @@ struct ConnectedDevice {
     GameViewModel& start() {
         device.seedPlayedWorld(kHomeAnchor);
         GameViewModel& vm = device.start();
-        EXPECT_TRUE(vm.serverBootState().isConnected()) << vm.serverBootState().message();
+        EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected()) << vm.syncStatus().serverBootState().message();
         device.backend.clearRequests();
         return vm;
     }
     GameViewModel& vm() { return *device.viewModel; }
     // Until every command is answered and what followed the answers is done.
     bool waitForAnswers() {
-        const bool answered = waitUntil([&] { return vm().syncBookkeeping().inFlightOptimisticCoordinates.empty(); });
+        const bool answered = waitUntil([&] { return vm().syncStatus().bookkeeping().inFlightOptimisticCoordinates.empty(); });
         waitUntilQuiet(device);
         return answered;
     }
@@ -83,18 +83,18 @@ TEST(MultiplayerCommandSync, AnsweredOrUnansweredCommandsAreWrittenThroughAndAck
         const HexCoordinate home = vm.localPlayer().homeBaseCoordinate;
         const auto envelope = vm.dispatchOptimisticAction(GameAction::ReinforceTile{kLocal, home, 1}, "Reinforced");
         ASSERT_TRUE(envelope);
-        EXPECT_EQ(vm.syncBookkeeping().inFlightOptimisticCoordinates.at(envelope->sequence),
+        EXPECT_EQ(vm.syncStatus().bookkeeping().inFlightOptimisticCoordinates.at(envelope->sequence),
                   std::set<HexCoordinate>{home});
-        EXPECT_EQ(vm.inFlightSyncCount(), 1);
+        EXPECT_EQ(vm.syncStatus().inFlightSyncCount(), 1);
         const std::int64_t hx = vm.engine().tile(home).hx;
 
         ASSERT_TRUE(a.waitForAnswers());
-        EXPECT_EQ(vm.inFlightSyncCount(), 0);
+        EXPECT_EQ(vm.syncStatus().inFlightSyncCount(), 0);
         EXPECT_TRUE(vm.actionDispatcher().unacknowledgedBuffer().empty());
         EXPECT_EQ(vm.engine().tile(home).hx, hx);  // nothing was rolled back
         EXPECT_EQ(vm.errorBanner(), std::nullopt);
-        EXPECT_TRUE(vm.hasCompletedInitialServerUpload());
-        EXPECT_TRUE(vm.syncBookkeeping().recentlyAcknowledgedCoordinates.contains(home));
+        EXPECT_TRUE(vm.syncStatus().hasCompletedInitialServerUpload());
+        EXPECT_TRUE(vm.syncStatus().bookkeeping().recentlyAcknowledgedCoordinates.contains(home));
 
         // The player's row, then the tile, as they were when the command was sent.
         ASSERT_EQ(a.writes("players").size(), 1u);
@@ -145,7 +145,7 @@ TEST(MultiplayerCommandSync, ARejectionRollsTheWorldBackPullsAndShowsTheReason) 
         EXPECT_EQ(vm.engine().tile(home).hx, hx);
         EXPECT_EQ(vm.localPlayer().hxBalance, reserve);
         EXPECT_GT(vm.stateVersion(), version);
-        EXPECT_EQ(vm.inFlightSyncCount(), 0);
+        EXPECT_EQ(vm.syncStatus().inFlightSyncCount(), 0);
         EXPECT_EQ(a.device.requestsTo("GET", "hex_tiles"), 1);  // the pull after the rejection
         EXPECT_TRUE(a.writes("hex_tiles").empty());
     }
@@ -191,7 +191,7 @@ TEST(MultiplayerCommandSync, RefusedCommandsSendNothingAndResetsForgetAnswers) {
     EXPECT_FALSE(vm.dispatchOptimisticAction(GameAction::ReinforceTile{kLocal, {40, 40}, 1}, "Reinforced"));
     EXPECT_TRUE(vm.errorBanner().has_value());
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
-    EXPECT_TRUE(vm.syncBookkeeping().inFlightOptimisticCoordinates.empty());
+    EXPECT_TRUE(vm.syncStatus().bookkeeping().inFlightOptimisticCoordinates.empty());
     settle();
     EXPECT_TRUE(backend.requestsTo(kActionRoute).empty());
 
@@ -221,7 +221,7 @@ TEST(MultiplayerCommandSync, CommandsAppliedElsewhereKeepTheirStateWhenRejected)
     const std::int64_t reserve = vm.localPlayer().hxBalance;
     // Applied by its caller, then sent: no rollback point to go back to.
     vm.multiplayerSync().syncActionToRemote(GameAction::SendHX{kLocal, "player-other", 1});
-    EXPECT_EQ(vm.inFlightSyncCount(), 1);  // counted although no snapshot is held
+    EXPECT_EQ(vm.syncStatus().inFlightSyncCount(), 1);  // counted although no snapshot is held
     ASSERT_TRUE(a.waitForAnswers());
     ASSERT_TRUE(waitUntil([&] { return vm.errorBanner().has_value(); }));
     EXPECT_EQ(vm.errorBanner(), "Server rejected action");
@@ -295,7 +295,7 @@ TEST(MultiplayerCommandSync, ATacticalAttackCarriesItsRollAndDiplomacyIsMarkedAt
     const HexCoordinate home = vm.localPlayer().homeBaseCoordinate;
     ASSERT_TRUE(vm.dispatchOptimisticAction(GameAction::ReinforceTile{kLocal, home, 2}, std::nullopt));
     vm.declareWar(std::string("player-rival"));
-    EXPECT_EQ(vm.syncBookkeeping().recentlyMutatedDiplomacy.at("player-rival").relation, DiplomaticRelation::hostile);
+    EXPECT_EQ(vm.syncStatus().bookkeeping().recentlyMutatedDiplomacy.at("player-rival").relation, DiplomaticRelation::hostile);
 
     HexTile target = vm.engine().tile({home.q + 1, home.r});
     target.ownership = TileOwnership::owned("player-rival");
@@ -346,7 +346,7 @@ TEST(MultiplayerRealtime, OnlyCommandsStillWaitingAreAcknowledgedByTheirEcho) {
     echo("+" + std::to_string(first->sequence));
     EXPECT_EQ(held(), std::vector<std::int64_t>{second->sequence});
     // An own echo is no news: no inbox item.
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     waitUntilQuiet(a.device);
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     a.waitForAnswers();
@@ -393,8 +393,8 @@ TEST(MultiplayerRealtime, OtherPlayersEventsReachTheInboxTheBannerAndTheAlarm) {
         a.device.sync->handleRemoteShardEvent(shardEvent(shard, test.name, test.type, test.payload, canonical));
         // What the replayed animation sounded is not the announcement's.
         a.device.harness.feedback->cues.clear();
-        ASSERT_FALSE(vm.inboxItems().empty());
-        const InboxItem& item = vm.inboxItems().front();
+        ASSERT_FALSE(vm.inbox().inboxItems().empty());
+        const InboxItem& item = vm.inbox().inboxItems().front();
         EXPECT_EQ(item.title, "Live Shard Event");
         EXPECT_EQ(item.subtitle, test.name);
         EXPECT_EQ(item.category, InboxCategory::alert);
@@ -411,14 +411,14 @@ TEST(MultiplayerRealtime, OtherPlayersEventsReachTheInboxTheBannerAndTheAlarm) {
     }
 
     // Without an affected coordinate the item has none; the inbox keeps its newest 100.
-    std::vector<InboxItem> many(130, vm.inboxItems().back());
-    vm.setInboxItems(many);
+    std::vector<InboxItem> many(130, vm.inbox().inboxItems().back());
+    vm.inbox().setInboxItems(many);
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "newest", "x", std::nullopt));
-    ASSERT_EQ(vm.inboxItems().size(), 100u);
-    EXPECT_EQ(vm.inboxItems().front().subtitle, "newest");
-    EXPECT_EQ(vm.inboxItems().front().targetCoordinate, std::nullopt);
+    ASSERT_EQ(vm.inbox().inboxItems().size(), 100u);
+    EXPECT_EQ(vm.inbox().inboxItems().front().subtitle, "newest");
+    EXPECT_EQ(vm.inbox().inboxItems().front().targetCoordinate, std::nullopt);
     a.waitForAnswers();
-    waitUntil([&] { return !vm.syncBookkeeping().isShardPullActive; });
+    waitUntil([&] { return !vm.syncStatus().bookkeeping().isShardPullActive; });
 }
 
 TEST(MultiplayerRealtime, AnotherPlayersAttackPlaysOnThisBoard) {
@@ -458,23 +458,23 @@ TEST(MultiplayerRealtime, ResetsAndInactivityKeepEventsOut) {
     const HexShardID shard = vm.activeCanonicalShardID();
 
     // While a backend reset runs nothing at all happens.
-    vm.setIsBackendResetInProgress(true);
+    vm.syncStatus().setIsBackendResetInProgress(true);
     const auto animated = a.device.harness.animator->appliedEvents.size();
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "claimed", "claimWildTile",
                                                      std::map<std::string, std::string>{{"playerID", "player-x"}},
                                                      canonicalCoordinate({1, 0}, vm.anchorCoordinate())));
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "tick", "shardSyncTick", std::nullopt));
     waitUntilQuiet(a.device);
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
     EXPECT_EQ(a.device.harness.animator->appliedEvents.size(), animated);
     EXPECT_TRUE(backend.requests().empty());
-    vm.setIsBackendResetInProgress(false);
+    vm.syncStatus().setIsBackendResetInProgress(false);
 
     // A sync tick pulls silently while active, not while away, and not once a reset came in between.
     a.device.sync->handleRemoteShardEvent(shardEvent(shard, "tick", "shardSyncTick", std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return a.device.requestsTo("GET", "shard_events") == 1; }));
-    EXPECT_FALSE(vm.isShardPullInProgress());
-    EXPECT_TRUE(vm.inboxItems().empty());
+    EXPECT_FALSE(vm.syncStatus().isShardPullInProgress());
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
 
     backend.clearRequests();
     a.device.harness.lifecycle->reportActive(false);
@@ -548,8 +548,8 @@ TEST(MultiplayerRealtime, PendingTileTradeOffersReachTheInboxOnce) {
 
     a.device.pull();
     a.device.pull();
-    ASSERT_EQ(vm.inboxItems().size(), 1u);
-    const InboxItem& item = vm.inboxItems().front();
+    ASSERT_EQ(vm.inbox().inboxItems().size(), 1u);
+    const InboxItem& item = vm.inbox().inboxItems().front();
     EXPECT_EQ(item.title, "Border Hex Trade from Trader Tom");
     EXPECT_EQ(item.subtitle, "Trader Tom offers hex Hex(1, -1) in exchange for Hex(0, 0).");
     EXPECT_EQ(item.category, InboxCategory::trade);
@@ -570,7 +570,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     first.seedPlayedWorld(kHomeAnchor);
     second.seedPlayedWorld(kNeighbourAnchor);
     GameViewModel& a = first.start();
-    ASSERT_TRUE(a.serverBootState().isConnected());
+    ASSERT_TRUE(a.syncStatus().serverBootState().isConnected());
 
     // The second player holds the hex east of the first player's home.
     const HexCoordinate targetLocal{a.localPlayer().homeBaseCoordinate.q + 1, a.localPlayer().homeBaseCoordinate.r};
@@ -581,7 +581,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
                                                     a.now());
     backend.seedRows("hex_tiles", {Json(heldRow)});
     GameViewModel& b = second.start();
-    ASSERT_TRUE(b.serverBootState().isConnected());
+    ASSERT_TRUE(b.syncStatus().serverBootState().isConnected());
     ASSERT_EQ(a.activeCanonicalShardID(), b.activeCanonicalShardID());
     const HexCoordinate targetOnB = HexCoordinate::fromCanonicalGlobal({heldRow.q, heldRow.r}, b.anchorCoordinate());
     ASSERT_EQ(b.engine().tile(targetOnB).ownership.ownerID(), std::optional<std::string>(kLocal));
@@ -607,7 +607,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     a.attackRivalTileFromSource(home, targetLocal, std::nullopt);
     const std::int64_t attackerHX = a.engine().tile(targetLocal).hx;
     const auto attackerOwner = a.engine().tile(targetLocal).ownership.ownerID();
-    ASSERT_TRUE(waitUntil([&] { return a.syncBookkeeping().inFlightOptimisticCoordinates.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return a.syncStatus().bookkeeping().inFlightOptimisticCoordinates.empty(); }));
 
     // The defender animates the attack where the hex lies on its own grid, and its board follows.
     const auto attackSeen = [&] {
@@ -628,7 +628,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
         const HexTile seen = b.engine().tile(targetOnB);
         return seen.hx == attackerHX && seen.ownership.ownerID() == expectedOwner;
     }, 15000)) << "hx " << b.engine().tile(targetOnB).hx << " (attacker saw " << attackerHX << ")";
-    EXPECT_TRUE(std::any_of(b.inboxItems().begin(), b.inboxItems().end(),
+    EXPECT_TRUE(std::any_of(b.inbox().inboxItems().begin(), b.inbox().inboxItems().end(),
                             [](const InboxItem& item) { return item.title == "Live Shard Event"; }));
 
     // The server turns the first player's next command down: the first device goes back to before it.

@@ -86,10 +86,10 @@ struct Device {
     void waitUntilBooted() {
         QElapsedTimer timer;
         timer.start();
-        while ((viewModel->serverBootState().isConnecting() || viewModel->syncBookkeeping().isShardPullActive) &&
+        while ((viewModel->syncStatus().serverBootState().isConnecting() || viewModel->syncStatus().bookkeeping().isShardPullActive) &&
                timer.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(viewModel->serverBootState().isConnecting()) << "the connection did not end";
+        ASSERT_FALSE(viewModel->syncStatus().serverBootState().isConnecting()) << "the connection did not end";
     }
 
     void pull(bool silent = false) {
@@ -138,7 +138,7 @@ inline void waitUntilQuiet(Device& device) {
             seen = device.backend.requests().size();
             sinceLastRequest.restart();
         }
-        return !device.sync->hasRunningTasks() && !device.viewModel->syncBookkeeping().isShardPullActive &&
+        return !device.sync->hasRunningTasks() && !device.viewModel->syncStatus().bookkeeping().isShardPullActive &&
                sinceLastRequest.elapsed() >= 50;
     };
     EXPECT_TRUE(waitUntil(quiet, 30000)) << "the sync did not settle";

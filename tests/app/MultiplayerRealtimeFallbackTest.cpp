@@ -24,7 +24,7 @@ std::set<std::size_t> openConnections(const LoopbackBackend& backend) {
 // The messages of the live events of other players the device has put into its inbox, oldest first.
 std::multiset<std::string> liveEventSubtitles(const GameViewModel& vm) {
     std::multiset<std::string> out;
-    for (const InboxItem& item : vm.inboxItems())
+    for (const InboxItem& item : vm.inbox().inboxItems())
         if (item.title == "Live Shard Event") out.insert(item.subtitle);
     return out;
 }
@@ -46,7 +46,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     }
     second.seedPlayedWorld(kNeighbourAnchor);
     GameViewModel& a = first.start();
-    ASSERT_TRUE(a.serverBootState().isConnected());
+    ASSERT_TRUE(a.syncStatus().serverBootState().isConnected());
     PlayerState stocked = a.localPlayer();  // the same reserve here as in the row
     stocked.hxBalance = 30;
     a.engine().registerPlayer(stocked);
@@ -62,7 +62,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     backend.seedRows("hex_tiles", {Json(canonicalRow(held, CanonicalFrame{a.anchorCoordinate(), playerID("bbbbbbbb")},
                                                      a.now()))});
     GameViewModel& b = second.start();
-    ASSERT_TRUE(b.serverBootState().isConnected());
+    ASSERT_TRUE(b.syncStatus().serverBootState().isConnected());
     ASSERT_EQ(a.activeCanonicalShardID(), b.activeCanonicalShardID());
     ASSERT_TRUE(waitUntil([&] { return openConnections(backend).size() == 2; }));
     std::size_t secondSocket = *openConnections(backend).rbegin();
@@ -99,7 +99,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
         first.harness.clock->advance(1);
         second.harness.clock->advance(1);
         command();
-        EXPECT_TRUE(waitUntil([&] { return a.syncBookkeeping().inFlightOptimisticCoordinates.empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return a.syncStatus().bookkeeping().inFlightOptimisticCoordinates.empty(); }));
         waitUntilQuiet(first);
     };
     // Claims a wild hex next to the first player's land from its strongest hex, stocking it first when it has
@@ -164,7 +164,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     b.retryServerConnection();
     ASSERT_TRUE(waitUntil([&] { return openConnections(backend).size() == 2; }));
     second.waitUntilBooted();
-    ASSERT_TRUE(b.serverBootState().isConnected());
+    ASSERT_TRUE(b.syncStatus().serverBootState().isConnected());
     const std::size_t reconnected = *openConnections(backend).rbegin();
     EXPECT_NE(reconnected, secondSocket);
     secondSocket = reconnected;
@@ -191,7 +191,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     EXPECT_EQ(openConnections(backend), (std::set<std::size_t>{firstSocket, secondSocket}));
 
     // Every command of the first player answered and kept.
-    EXPECT_EQ(a.inFlightSyncCount(), 0);
+    EXPECT_EQ(a.syncStatus().inFlightSyncCount(), 0);
     EXPECT_TRUE(a.actionDispatcher().unacknowledgedBuffer().empty());
     EXPECT_EQ(a.errorBanner(), std::nullopt);
     for (const HexCoordinate& hex : claimed)

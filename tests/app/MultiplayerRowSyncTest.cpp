@@ -15,7 +15,7 @@ struct Connected {
     GameViewModel& start(bool played = true) {
         if (played) device.seedPlayedWorld(kHomeAnchor);
         GameViewModel& vm = device.start();
-        EXPECT_TRUE(vm.serverBootState().isConnected()) << vm.serverBootState().message();
+        EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected()) << vm.syncStatus().serverBootState().message();
         device.backend.clearRequests();
         return vm;
     }
@@ -105,7 +105,7 @@ TEST(MultiplayerRowSync, TheTurnSyncAdvancesTheSharedClockAtMostEveryFiftySecond
         EXPECT_EQ(c.count("POST players"), 1);
         EXPECT_EQ(c.count("POST hex_tiles"), static_cast<long>(vm.localOwnedTiles().size()));
         EXPECT_EQ(c.count("GET hex_tiles"), 1);
-        EXPECT_FALSE(vm.isShardPullInProgress());
+        EXPECT_FALSE(vm.syncStatus().isShardPullInProgress());
     }
 }
 
@@ -121,7 +121,7 @@ TEST(MultiplayerRowSync, TheTurnSyncResetsAForgottenPlayerAndStopsAtAReset) {
         EXPECT_EQ(vm.statusBanner(), kServerReset);
         EXPECT_TRUE(vm.isPlacingHomeBase());
         EXPECT_EQ(c.count("POST world_shards"), 0);
-        EXPECT_TRUE(vm.serverBootState().isConnected());
+        EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected());
     }
     {
         // A list without the row is no proof while the read by id fails: nothing is reset.
@@ -150,11 +150,11 @@ TEST(MultiplayerRowSync, TheTurnSyncResetsAForgottenPlayerAndStopsAtAReset) {
         backend.injectFault("POST", "hex_tiles", LoopbackFault::delay(200, 1));
         vm.multiplayerSync().syncTurnAdvanceToServer();
         ASSERT_TRUE(waitUntil([&] { return c.count("POST hex_tiles") == 1; }));
-        vm.setIsBackendResetInProgress(true);
+        vm.syncStatus().setIsBackendResetInProgress(true);
         c.waitQuiet();
         EXPECT_EQ(c.count("POST hex_tiles"), 1);
         EXPECT_EQ(c.count("GET hex_tiles"), 0);
-        vm.setIsBackendResetInProgress(false);
+        vm.syncStatus().setIsBackendResetInProgress(false);
     }
     {
         // Not registered: nothing at all.
@@ -196,7 +196,7 @@ TEST(MultiplayerRowSync, TheHomeBaseUploadWritesInOrderAndNeverSetsAnExistingClo
         LoopbackBackend backend;
         Connected c(backend);
         GameViewModel& vm = c.start();
-        vm.setHasCompletedInitialServerUpload(false);
+        vm.syncStatus().setHasCompletedInitialServerUpload(false);
         const HexShardID shard = vm.activeCanonicalShardID();
         test.script(backend, shard);
         vm.multiplayerSync().syncPlacedHomeBaseToServer();
@@ -213,13 +213,13 @@ TEST(MultiplayerRowSync, TheHomeBaseUploadWritesInOrderAndNeverSetsAnExistingClo
         } else {
             EXPECT_TRUE(rows.empty());
         }
-        EXPECT_EQ(vm.hasCompletedInitialServerUpload(), test.completes);
+        EXPECT_EQ(vm.syncStatus().hasCompletedInitialServerUpload(), test.completes);
         EXPECT_EQ(c.count("POST shard_events"), 0);  // realtime is off on this client: nothing is posted
         if (!test.completes) {
-            EXPECT_EQ(vm.multiplayerStatus(), "⚠️ Sync warning: HTTP 500: {\"message\":\"tiles down\"}");
+            EXPECT_EQ(vm.syncStatus().multiplayerStatus(), "⚠️ Sync warning: HTTP 500: {\"message\":\"tiles down\"}");
             EXPECT_EQ(c.count("GET world_shards"), 0);
         }
-        EXPECT_EQ(vm.connectedShardID(), shard);
+        EXPECT_EQ(vm.syncStatus().connectedShardID(), shard);
     }
 }
 
@@ -297,7 +297,7 @@ TEST(MultiplayerPresence, TheHeartbeatRefreshesEveryMinuteWhileActiveAndNoticesA
     GameViewModel& vm = c.start();
     c.device.sync->startPresenceHeartbeat();  // a second start changes nothing
     vm.stopRealTimeTurnTimer();                // no turn syncs in between
-    const auto revision = vm.presenceRevision();
+    const auto revision = vm.syncStatus().presenceRevision();
 
     c.device.harness.advance(58);
     c.waitQuiet();
@@ -306,7 +306,7 @@ TEST(MultiplayerPresence, TheHeartbeatRefreshesEveryMinuteWhileActiveAndNoticesA
     c.waitQuiet();
     EXPECT_EQ(c.count("GET players"), 1);
     ASSERT_EQ(c.count("POST players"), 1);
-    EXPECT_EQ(vm.presenceRevision(), revision + 1);
+    EXPECT_EQ(vm.syncStatus().presenceRevision(), revision + 1);
     const Json sent = backend.requestsTo("players").back().json();
     EXPECT_EQ(sent.at("id"), kRemote);
 
@@ -341,14 +341,14 @@ TEST(MultiplayerPresence, TheHeartbeatRefreshesEveryMinuteWhileActiveAndNoticesA
 
     // Not connected, or a reset running: nothing is sent.
     backend.clearRequests();
-    vm.setServerBootState(ServerBootState::failed("down"));
+    vm.syncStatus().setServerBootState(ServerBootState::failed("down"));
     c.device.sync->touchLocalPlayerPresence();
-    vm.setServerBootState(ServerBootState::connected());
-    vm.setIsBackendResetInProgress(true);
+    vm.syncStatus().setServerBootState(ServerBootState::connected());
+    vm.syncStatus().setIsBackendResetInProgress(true);
     c.device.sync->touchLocalPlayerPresence();
     c.waitQuiet();
     EXPECT_TRUE(backend.requests().empty());
-    vm.setIsBackendResetInProgress(false);
+    vm.syncStatus().setIsBackendResetInProgress(false);
 }
 
 TEST(MultiplayerPresence, AWakeBehindAnotherWindowChangesNothing) {
@@ -395,9 +395,9 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
     EXPECT_TRUE(vm.isPlayerOnline(vm.localPlayer(), now));
     // Now: the local player, bravo at exactly 180 s and ALPHA; right after a pull began, measured from its start.
     EXPECT_EQ(vm.onlinePlayersCount(), 3);
-    vm.syncBookkeeping().lastPlayerPullDate = now.addingTimeInterval(-3);
+    vm.syncStatus().bookkeeping().lastPlayerPullDate = now.addingTimeInterval(-3);
     EXPECT_EQ(vm.onlinePlayersCount(), 4);
-    vm.syncBookkeeping().lastPlayerPullDate = now.addingTimeInterval(-5);
+    vm.syncStatus().bookkeeping().lastPlayerPullDate = now.addingTimeInterval(-5);
     EXPECT_EQ(vm.onlinePlayersCount(), 3);
 
     std::vector<std::string> order;
@@ -433,13 +433,13 @@ TEST(MultiplayerPresence, TheFeedIsThrottledAndMergedWithTheEnginesLog) {
     Connected c(backend);
     GameViewModel& vm = c.start();
     auto& clock = *c.device.harness.clock;
-    vm.syncBookkeeping().lastShardFeedFetchDate = Date::distantPast();
+    vm.syncStatus().bookkeeping().lastShardFeedFetchDate = Date::distantPast();
     for (const bool force : {true, true}) vm.refreshShardFeed(force);
     c.waitQuiet();
     EXPECT_EQ(c.count("GET shard_events"), 2);
 
     backend.clearRequests();
-    vm.syncBookkeeping().lastShardFeedFetchDate = Date::distantPast();
+    vm.syncStatus().bookkeeping().lastShardFeedFetchDate = Date::distantPast();
     vm.refreshShardFeed(false);
     clock.advance(10);
     vm.refreshShardFeed(false);
@@ -501,8 +501,8 @@ TEST(MultiplayerResets, APlayerDataWipeAnnouncesItselfAndReconnectsOrReportsItsF
         const std::string name = c.device.sync->remoteDisplayName();
         if (fails) backend.injectFault("DELETE", "hex_tiles", LoopbackFault::status(500, R"({"message":"no"})", -1));
         vm.clearPlayerData();
-        EXPECT_TRUE(vm.isBackendResetInProgress());
-        ASSERT_TRUE(waitUntil([&] { return !vm.isBackendResetInProgress(); }));
+        EXPECT_TRUE(vm.syncStatus().isBackendResetInProgress());
+        ASSERT_TRUE(waitUntil([&] { return !vm.syncStatus().isBackendResetInProgress(); }));
         c.device.waitUntilBooted();
         c.waitQuiet();
         if (fails) {
@@ -517,7 +517,7 @@ TEST(MultiplayerResets, APlayerDataWipeAnnouncesItselfAndReconnectsOrReportsItsF
         ASSERT_NE(wipe, events.end());
         EXPECT_EQ(wipe->at("payload").at("playerID"), kRemote);
         EXPECT_EQ(wipe->at("message"), name + " cleared their player data");
-        EXPECT_TRUE(vm.serverBootState().isConnected());
+        EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected());
         EXPECT_EQ(vm.statusBanner(), "🧹 Player data cleared · Choose your display name");
         // A new identity registered afresh.
         EXPECT_NE(c.device.sync->persistentRemotePlayerID(), kRemote);
@@ -532,21 +532,21 @@ TEST(MultiplayerResets, AServerResetOvertakesAWaitingWipeAndEventsWaitForIt) {
     vm.clearPlayerData();
     settle(5);
     vm.resetServer();
-    EXPECT_TRUE(vm.isBackendResetInProgress());
+    EXPECT_TRUE(vm.syncStatus().isBackendResetInProgress());
     // While the reset runs, other players' events are dropped.
     c.device.sync->handleRemoteShardEvent(RegionShardEvent{UUID::generate(), vm.now(), vm.activeCanonicalShardID(),
                                                            std::nullopt, "x", "claimWildTile", std::nullopt});
-    EXPECT_TRUE(vm.inboxItems().empty());
-    ASSERT_TRUE(waitUntil([&] { return !vm.isBackendResetInProgress(); }, 15000));
+    EXPECT_TRUE(vm.inbox().inboxItems().empty());
+    ASSERT_TRUE(waitUntil([&] { return !vm.syncStatus().isBackendResetInProgress(); }, 15000));
     c.device.waitUntilBooted();
     c.waitQuiet();
     EXPECT_EQ(vm.errorBanner(), std::nullopt);
     EXPECT_EQ(vm.statusBanner(), "🌐 Server reset · Choose your display name");
-    EXPECT_TRUE(vm.serverBootState().isConnected());
+    EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected());
     // Events count again after the reset.
     c.device.sync->handleRemoteShardEvent(RegionShardEvent{UUID::generate(), vm.now(), vm.activeCanonicalShardID(),
                                                            std::nullopt, "after", "claimWildTile", std::nullopt});
-    EXPECT_EQ(vm.inboxItems().size(), 1u);
+    EXPECT_EQ(vm.inbox().inboxItems().size(), 1u);
     c.waitQuiet();
 }
 
@@ -570,11 +570,11 @@ TEST(MultiplayerResets, SwitchingServersStoresTheCleanedAddressAndRefusesForeign
     vm.connectToCustomSupabase(other.endpoint().toString() + "/rest/v1/", "  other-key \n");
     EXPECT_EQ(settings.value(urlKey).toString(), other.endpoint().toString());
     EXPECT_EQ(settings.value(keyKey).toString(), "other-key");
-    EXPECT_EQ(vm.multiplayerStatus(), "Connecting to 127.0.0.1...");
+    EXPECT_EQ(vm.syncStatus().multiplayerStatus(), "Connecting to 127.0.0.1...");
     EXPECT_NE(vm.serviceClient(), client);
     c.device.waitUntilBooted();
     ASSERT_TRUE(waitUntil([&] { return vm.statusBanner() == std::optional<std::string>("Connected to 127.0.0.1"); }));
-    EXPECT_TRUE(vm.serverBootState().isConnected());
+    EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected());
     EXPECT_FALSE(other.requestsTo("players").empty());
 
     // Back to the default: the custom backend is forgotten.

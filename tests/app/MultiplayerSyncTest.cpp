@@ -84,9 +84,9 @@ TEST(ServerMultiplayerSyncIdentity, ConfirmingANameChecksItStoresItAndUploadsThe
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     // The tiles were not uploaded yet.
-    viewModel.setHasCompletedInitialServerUpload(false);
+    viewModel.syncStatus().setHasCompletedInitialServerUpload(false);
     auto& sync = *device.sync;
 
     backend.clearRequests();
@@ -114,7 +114,7 @@ TEST(ServerMultiplayerSyncIdentity, ConfirmingANameChecksItStoresItAndUploadsThe
     EXPECT_EQ(viewModel.localPlayer().displayName, "Ada Lovelace");
     EXPECT_EQ(viewModel.statusBanner(), "🪪 Commander name set: Ada Lovelace");
     EXPECT_FALSE(viewModel.isShowingDisplayNamePrompt());
-    EXPECT_TRUE(viewModel.hasCompletedInitialServerUpload());
+    EXPECT_TRUE(viewModel.syncStatus().hasCompletedInitialServerUpload());
     EXPECT_EQ(device.requestsTo("POST", "hex_tiles"), static_cast<long>(tiles));
     EXPECT_EQ(device.requestsTo("GET", "hex_tiles"), 1);  // the pull after the confirmation
     const auto rows = backend.rows("players");
@@ -137,7 +137,7 @@ TEST(ServerMultiplayerSyncIdentity, ASignInAfterTheConnectionWritesTheGameServic
     auto provider = std::make_shared<ScriptedGameServiceAuthProvider>();
     device.harness.gameCenter = std::make_unique<GameCenterService>(provider);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     EXPECT_EQ(device.sync->suggestedPlayerDisplayName(), "");
 
     backend.clearRequests();
@@ -188,13 +188,13 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
         if (test.listCutShort) backend.injectFault("GET", "players", LoopbackFault::status(200, "[]", 1));
 
         GameViewModel& viewModel = device.start();
-        EXPECT_TRUE(viewModel.serverBootState().isConnected()) << viewModel.serverBootState().message();
+        EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected()) << viewModel.syncStatus().serverBootState().message();
         EXPECT_EQ(viewModel.statusBanner(), test.banner);
         EXPECT_EQ(viewModel.isPlacingHomeBase(), test.placing);
         EXPECT_TRUE(viewModel.hasRegisteredPlayerOnServer());
-        EXPECT_EQ(viewModel.hasCompletedInitialServerUpload(), test.uploaded);
+        EXPECT_EQ(viewModel.syncStatus().hasCompletedInitialServerUpload(), test.uploaded);
         EXPECT_EQ(device.requestsTo("POST", "players"), test.registrations);
-        EXPECT_EQ(viewModel.connectedShardID(), viewModel.activeCanonicalShardID());
+        EXPECT_EQ(viewModel.syncStatus().connectedShardID(), viewModel.activeCanonicalShardID());
         // No chosen name: the prompt asks for one and cannot be closed.
         EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
         EXPECT_FALSE(viewModel.canDismissDisplayNamePrompt());
@@ -248,7 +248,7 @@ TEST(ServerMultiplayerSyncConnection, AServerWithoutThePlayersTilesTakesThemOnly
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     ASSERT_FALSE(viewModel.localOwnedTiles().empty());
     const QString asidePrefix = QString::fromLatin1(GameViewModel::savedWorldSnapshotKey) +
                                 QString::fromLatin1(GameViewModel::keptAsideKeySuffix);
@@ -267,7 +267,7 @@ TEST(ServerMultiplayerSyncConnection, NameClashesDrawNewProvisionalNamesUpToFour
         backend.injectFault("POST", "players", LoopbackFault::status(409, R"({"code":"23505"})", 3));
         Device device(backend, "0a1b2c3d");
         GameViewModel& viewModel = device.start();
-        EXPECT_TRUE(viewModel.serverBootState().isConnected());
+        EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
         EXPECT_EQ(device.requestsTo("POST", "players"), 4);
         const auto provisional = viewModel.provisionalPlayerDisplayName();
         ASSERT_TRUE(provisional);
@@ -288,9 +288,9 @@ TEST(ServerMultiplayerSyncConnection, NameClashesDrawNewProvisionalNamesUpToFour
         EXPECT_EQ(device.requestsTo("POST", "players"), 4);
         const std::string expected = "\"" + viewModel.provisionalPlayerDisplayName().value_or("") +
                                      "\" is already taken by another player. Choose another name.";
-        EXPECT_EQ(viewModel.serverBootState(), ServerBootState::failed(expected));
-        EXPECT_EQ(viewModel.multiplayerStatus(), "🔴 Offline: " + expected);
-        EXPECT_TRUE(viewModel.hasRecentShardSyncError());
+        EXPECT_EQ(viewModel.syncStatus().serverBootState(), ServerBootState::failed(expected));
+        EXPECT_EQ(viewModel.syncStatus().multiplayerStatus(), "🔴 Offline: " + expected);
+        EXPECT_TRUE(viewModel.syncStatus().hasRecentShardSyncError());
         EXPECT_FALSE(viewModel.hasRegisteredPlayerOnServer());
     }
 }
@@ -300,17 +300,17 @@ TEST(ServerMultiplayerSyncConnection, AnUnreachableBackendLeavesTheGateClosedAnd
     backend.injectFault("GET", "hex_tiles", LoopbackFault::status(503, R"({"message":"maintenance"})", 1));
     Device device(backend, "0a1b2c3d");
     GameViewModel& viewModel = device.start();
-    EXPECT_TRUE(viewModel.serverBootState().isFailed());
-    EXPECT_TRUE(viewModel.multiplayerStatus().starts_with("🔴 Offline: "));
-    EXPECT_FALSE(viewModel.isMultiplayerActive());
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isFailed());
+    EXPECT_TRUE(viewModel.syncStatus().multiplayerStatus().starts_with("🔴 Offline: "));
+    EXPECT_FALSE(viewModel.syncStatus().isMultiplayerActive());
     EXPECT_EQ(device.requestsTo("POST", "players"), 0);
 
     device.sync->retryServerConnection();
     QCoreApplication::processEvents();
     device.waitUntilBooted();
-    EXPECT_TRUE(viewModel.serverBootState().isConnected());
-    EXPECT_TRUE(viewModel.isMultiplayerActive());
-    EXPECT_TRUE(viewModel.multiplayerStatus().starts_with("🟢 "));
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
+    EXPECT_TRUE(viewModel.syncStatus().isMultiplayerActive());
+    EXPECT_TRUE(viewModel.syncStatus().multiplayerStatus().starts_with("🟢 "));
 }
 
 TEST(ServerMultiplayerSyncConnection, AMockConfigurationGivesWayToTheStoredBackend) {
@@ -321,7 +321,7 @@ TEST(ServerMultiplayerSyncConnection, AMockConfigurationGivesWayToTheStoredBacke
     device.harness.settings->setValue(QString::fromLatin1(SupabaseBackendConfig::anonKeySettingsKey),
                                       QString::fromStdString(backend.anonKey()));
     GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
-    EXPECT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     EXPECT_FALSE(viewModel.serviceClient()->config().isMockTransport);
     EXPECT_TRUE(viewModel.engine().isAuthoritativeMultiplayerClient());
     EXPECT_EQ(device.requestsTo("POST", "players"), 1);
@@ -332,7 +332,7 @@ TEST(ServerMultiplayerSyncConnection, WithoutAStoredBackendTheEmbeddedMockConnec
     LoopbackBackend backend;
     Device device(backend, "5e6f7a8b");
     GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
-    EXPECT_TRUE(viewModel.serverBootState().isConnected()) << viewModel.serverBootState().message();
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected()) << viewModel.syncStatus().serverBootState().message();
     EXPECT_TRUE(viewModel.serviceClient()->config().isMockTransport);
     EXPECT_TRUE(backend.requestsTo("players").empty());
 }
@@ -344,12 +344,12 @@ TEST(ServerMultiplayerSyncConnection, TheEmbeddedMockThatForgotThePlayerKeepsThe
     Device device(backend, "5e6f7a8b");
     device.seedPlayedWorld(kHomeAnchor, false);
     GameViewModel& viewModel = device.start(SupabaseBackendConfig::mock());
-    EXPECT_TRUE(viewModel.serverBootState().isConnected()) << viewModel.serverBootState().message();
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected()) << viewModel.syncStatus().serverBootState().message();
     EXPECT_NE(viewModel.statusBanner(), std::optional<std::string>(kServerReset));
     EXPECT_FALSE(viewModel.isPlacingHomeBase());
     EXPECT_FALSE(viewModel.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
     EXPECT_TRUE(viewModel.hasRegisteredPlayerOnServer());
-    EXPECT_TRUE(viewModel.hasCompletedInitialServerUpload());
+    EXPECT_TRUE(viewModel.syncStatus().hasCompletedInitialServerUpload());
 }
 
 TEST(ServerMultiplayerSyncConnection, TheEmbeddedMocksTurnClockPicksUpAtTheSavedWorldsTurn) {
@@ -381,7 +381,7 @@ TEST(ServerMultiplayerSyncConnection, TheDirectPlayerReadTakesWhatDecodesAndNoth
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
 
     // The client's read fails; the direct read gets the table.
     backend.injectFault("GET", "players", LoopbackFault::status(500, {}, 1));
@@ -412,7 +412,7 @@ TEST(ServerMultiplayerSyncConnection, TheDirectReadRewritesAnyLengthOfBodyInOneS
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
 
     // Matches are taken left to right without overlap, anywhere in the body.
     Json dotted = Json(SupabasePlayerRow("player-dotted", "a.1.2.3.4"));
@@ -436,7 +436,7 @@ TEST(ServerMultiplayerSyncPull, TicksAtMostEveryFiftySecondsAndReadsInOrder) {
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     EXPECT_EQ(device.requestsTo("POST", "rpc/tick_shard_raiders"), 1);
 
     backend.clearRequests();
@@ -469,7 +469,7 @@ TEST(ServerMultiplayerSyncPull, AnUnreachableSharedTurnIsNeverTaken) {
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     const std::string shard = viewModel.activeCanonicalShardID().description();
 
     // Taken, the world would save a turn that it refuses to read back at the next start.
@@ -492,20 +492,20 @@ TEST(ServerMultiplayerSyncPull, PullsNeverOverlapAndAResetDropsAStalePull) {
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     const auto version = viewModel.stateVersion();
 
     backend.clearRequests();
     backend.injectFault("GET", "players", LoopbackFault::delay(150));
     auto first = device.sync->pullPlayersAndShardTiles(viewModel.activeCanonicalShardID(), false, false);
-    EXPECT_TRUE(viewModel.isShardPullInProgress());
+    EXPECT_TRUE(viewModel.syncStatus().isShardPullInProgress());
     awaitTask(device.sync->pullPlayersAndShardTiles(viewModel.activeCanonicalShardID(), false, false));
-    EXPECT_TRUE(viewModel.syncBookkeeping().isShardPullActive);  // the second returned at once
+    EXPECT_TRUE(viewModel.syncStatus().bookkeeping().isShardPullActive);  // the second returned at once
     // A reset while the first waits: its rows never reach the engine.
     viewModel.resetLocalDeviceToFreshInstall("reset", true);
     awaitTask(std::move(first));
-    EXPECT_FALSE(viewModel.syncBookkeeping().isShardPullActive);
-    EXPECT_FALSE(viewModel.isShardPullInProgress());
+    EXPECT_FALSE(viewModel.syncStatus().bookkeeping().isShardPullActive);
+    EXPECT_FALSE(viewModel.syncStatus().isShardPullInProgress());
     EXPECT_EQ(device.requestsTo("GET", "players"), 1);
     EXPECT_TRUE(viewModel.localOwnedTiles().empty());
     EXPECT_TRUE(viewModel.isPlacingHomeBase());
@@ -517,21 +517,21 @@ TEST(ServerMultiplayerSyncPull, ASilentPullThatChangesNothingLeavesTheBoardAndTh
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     device.pull(true);  // settles what the first pull brought in
 
     const auto version = viewModel.stateVersion();
-    const auto presence = viewModel.presenceRevision();
-    const auto synced = viewModel.lastShardSyncedAt();
+    const auto presence = viewModel.syncStatus().presenceRevision();
+    const auto synced = viewModel.syncStatus().lastShardSyncedAt();
     device.harness.clock->advance(5);
     device.pull(true);
     EXPECT_EQ(viewModel.stateVersion(), version);
-    EXPECT_EQ(viewModel.presenceRevision(), presence);
-    EXPECT_EQ(viewModel.lastShardSyncedAt(), synced);
+    EXPECT_EQ(viewModel.syncStatus().presenceRevision(), presence);
+    EXPECT_EQ(viewModel.syncStatus().lastShardSyncedAt(), synced);
 
     device.pull(false);
     EXPECT_EQ(viewModel.stateVersion(), version + 1);
-    EXPECT_EQ(viewModel.lastShardSyncedAt(), viewModel.now());
+    EXPECT_EQ(viewModel.syncStatus().lastShardSyncedAt(), viewModel.now());
 
     // A tile changed on the server is news even to a silent pull.
     Json row = backend.rows("hex_tiles").front();
@@ -546,7 +546,7 @@ TEST(ServerMultiplayerSyncPull, TheManualSyncReportsItsOutcomeOrReconnects) {
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     const auto waitForBanner = [&] {
         QElapsedTimer timer;
         timer.start();
@@ -566,16 +566,16 @@ TEST(ServerMultiplayerSyncPull, TheManualSyncReportsItsOutcomeOrReconnects) {
     waitForBanner();
     ASSERT_TRUE(viewModel.errorBanner());
     EXPECT_TRUE(viewModel.errorBanner()->starts_with("Shard sync failed: ")) << *viewModel.errorBanner();
-    EXPECT_TRUE(viewModel.hasRecentShardSyncError());
-    EXPECT_TRUE(viewModel.serverBootState().isConnected());  // a later failure keeps the gate open
+    EXPECT_TRUE(viewModel.syncStatus().hasRecentShardSyncError());
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected());  // a later failure keeps the gate open
 
     // With the gate closed the manual sync connects again.
-    viewModel.setServerBootState(ServerBootState::failed("earlier"));
+    viewModel.syncStatus().setServerBootState(ServerBootState::failed("earlier"));
     backend.clearRequests();
     device.sync->syncShardNow();
     QCoreApplication::processEvents();
     device.waitUntilBooted();
-    EXPECT_TRUE(viewModel.serverBootState().isConnected());
+    EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     EXPECT_EQ(device.requestsTo("GET", "hex_tiles"), 2);  // the probe and the pull
 }
 
@@ -583,7 +583,7 @@ TEST(ServerMultiplayerSyncPull, TheSubscriptionFollowsTheShardAndAResetDropsItsP
     LoopbackBackend backend;
     Device device(backend, "0a1b2c3d");
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     const HexShardID first = viewModel.activeCanonicalShardID();
     EXPECT_EQ(device.client->subscribedChannels(), (std::set<std::string>{first.description()}));
 
@@ -598,7 +598,7 @@ TEST(ServerMultiplayerSyncPull, TheSubscriptionFollowsTheShardAndAResetDropsItsP
     ASSERT_NE(second, first);
     device.sync->refreshRemoteShardForCurrentAnchor();
     EXPECT_EQ(device.client->subscribedChannels(), (std::set<std::string>{second.description()}));
-    EXPECT_EQ(viewModel.connectedShardID(), second);
+    EXPECT_EQ(viewModel.syncStatus().connectedShardID(), second);
     device.waitUntilBooted();
     QElapsedTimer timer;
     timer.start();
@@ -636,13 +636,13 @@ TEST(ServerMultiplayerSyncPull, TheServerResetCheckNeedsAConfirmedLossAndNothing
         Device device(backend, "0a1b2c3d");
         device.seedPlayedWorld(kHomeAnchor);
         GameViewModel& viewModel = device.start();
-        ASSERT_TRUE(viewModel.serverBootState().isConnected());
+        ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
         ASSERT_EQ(viewModel.statusBanner(), std::nullopt);
 
         if (test.deleteRow) awaitTask(device.client->deletePlayer("player-0a1b2c3d"));
         if (test.deleteTiles) awaitTask(device.client->deleteTiles(std::string("player-0a1b2c3d")));
         if (test.listCutShort) backend.injectFault("GET", "players", LoopbackFault::status(200, "[]", 1));
-        if (test.pending) viewModel.syncBookkeeping().inFlightOptimisticCoordinates[1] = {HexCoordinate{0, 0}};
+        if (test.pending) viewModel.syncStatus().bookkeeping().inFlightOptimisticCoordinates[1] = {HexCoordinate{0, 0}};
         backend.clearRequests();
         device.pull(true);
         device.waitUntilBooted();
@@ -651,7 +651,7 @@ TEST(ServerMultiplayerSyncPull, TheServerResetCheckNeedsAConfirmedLossAndNothing
         EXPECT_EQ(viewModel.isPlacingHomeBase(), test.expectReset);
         // The reset reconnects, which registers the player again.
         EXPECT_EQ(device.requestsTo("POST", "players"), test.expectReset ? 1 : 0);
-        EXPECT_TRUE(viewModel.serverBootState().isConnected());
+        EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
     }
 }
 
@@ -660,12 +660,12 @@ TEST(ServerMultiplayerSyncPull, ProtectsPendingAndFreshlyAcknowledgedCoordinates
     Device device(backend, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor);
     GameViewModel& viewModel = device.start();
-    ASSERT_TRUE(viewModel.serverBootState().isConnected());
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
 
     ASSERT_TRUE(viewModel.dispatchOptimisticAction(GameAction::ReinforceTile{GameWorldEngine::localPlayerID, {0, 0}, 1},
                                                    std::nullopt));
     const Date now = viewModel.now();
-    auto& book = viewModel.syncBookkeeping();
+    auto& book = viewModel.syncStatus().bookkeeping();
     book.inFlightOptimisticCoordinates[7] = {HexCoordinate{5, 5}};
     book.recentlyAcknowledgedCoordinates = {{HexCoordinate{6, 6}, now.addingTimeInterval(-10)},
                                             {HexCoordinate{7, 7}, now.addingTimeInterval(-40)},
@@ -687,8 +687,8 @@ TEST(ServerMultiplayerSyncPull, TwoDevicesSeeEachOtherUnderTheirOwnIdentities) {
     second.seedPlayedWorld(kNeighbourAnchor);
     GameViewModel& a = first.start();
     GameViewModel& b = second.start();
-    ASSERT_TRUE(a.serverBootState().isConnected());
-    ASSERT_TRUE(b.serverBootState().isConnected());
+    ASSERT_TRUE(a.syncStatus().serverBootState().isConnected());
+    ASSERT_TRUE(b.syncStatus().serverBootState().isConnected());
 
     // The first device claims a hex and writes it as the game writes every tile.
     const HexCoordinate claimed{4, -1};

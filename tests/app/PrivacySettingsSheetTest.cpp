@@ -88,7 +88,7 @@ TEST(PrivacySettingsPresenter, EveryActionPlaysTheHapticFirstThenChangesTheSetti
     SheetFixture f;
     // What the haptic count was when each change reached the view model.
     std::vector<long> hapticsAtChange;
-    QObject::connect(&f.vm(), &GameViewModel::privacySettingsChanged, [&] { hapticsAtChange.push_back(f.generic()); });
+    QObject::connect(&f.vm().privacy(), &PrivacyPart::settingsChanged, [&] { hapticsAtChange.push_back(f.generic()); });
 
     EXPECT_EQ(f.sheet->modeExplanation(), "Only Allies see your name. Other players see an anonymized alias.");
     f.sheet->chooseMode("public");
@@ -118,7 +118,7 @@ TEST(PrivacySettingsPresenter, EveryActionPlaysTheHapticFirstThenChangesTheSetti
 
     f.sheet->done();
     EXPECT_EQ(f.generic(), 6);
-    EXPECT_FALSE(f.vm().isShowingPrivacySettingsSheet());
+    EXPECT_FALSE(f.vm().privacy().isShowingSettingsSheet());
 }
 
 TEST(PrivacySettingsPresenter, SwitchingAnAlertOnAsksForPermissionEveryTimeAndOffNever) {
@@ -143,8 +143,8 @@ TEST(PrivacySettingsPresenter, UnblockingRemovesOnlyThatPlayerAndTheChoicesSurvi
     SheetFixture f;
     EXPECT_TRUE(f.sheet->blockedPlayers().isEmpty());
     EXPECT_EQ(f.sheet->fairPlayRows().at(2).toMap().value("badge"), "0 Zones");
-    f.vm().blockPlayer(std::string("player-7f3a"));
-    f.vm().blockPlayer(std::string("player-01bc"));
+    f.vm().privacy().blockPlayer(std::string("player-7f3a"));
+    f.vm().privacy().blockPlayer(std::string("player-01bc"));
     EXPECT_EQ(f.sheet->blockedPlayers(), (QStringList{"player-01bc", "player-7f3a"}));
 
     f.sheet->unblock("player-7f3a");
@@ -169,9 +169,9 @@ TEST(PrivacySettingsPresenter, TheZoneBadgeCountsTheDetectorsZonesAndTheThemeSet
     for (const char* id : {"z1", "z2"}) {
         RestrictedZone zone;
         zone.id = id;
-        f.vm().spoofDetector().restrictedZones.push_back(zone);
+        f.vm().privacy().spoofDetector().restrictedZones.push_back(zone);
     }
-    emit f.vm().spoofDetectorChanged();
+    emit f.vm().privacy().spoofDetectorChanged();
     EXPECT_EQ(f.sheet->fairPlayRows().at(2).toMap().value("badge"), "2 Zones");
 
     f.vm().setThemeMode(AppThemeMode::dark);

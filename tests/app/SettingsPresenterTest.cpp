@@ -521,7 +521,7 @@ TEST(SettingsPlayerAndFaction, SummaryPrivacySwitchAndTheButtonsThatLeadElsewher
     f.tactile->setHapticsEnabled(false);
     f.presenter->openPrivacySettings();
     EXPECT_FALSE(f.vm->isShowingSettingsSheet());
-    EXPECT_TRUE(f.vm->isShowingPrivacySettingsSheet());
+    EXPECT_TRUE(f.vm->privacy().isShowingSettingsSheet());
     EXPECT_EQ(f.genericPatterns(), patterns);
 }
 

@@ -13,12 +13,12 @@ using namespace testing;
 // A form over the view model's sheet for one hex, as the main screen presents it.
 struct ReportForm : BoardHarness {
     explicit ReportForm(HexCoordinate at = {3, -1}) : at(at) {
-        vm().presentTileReportSheet(at);
+        vm().privacy().presentTileReportSheet(at);
         form.setViewModel(&vm());
         form.setCoordinate(QVariantMap{{"q", static_cast<int>(at.q)}, {"r", static_cast<int>(at.r)}});
         clearRecords();
     }
-    const std::vector<TileReport>& reports() { return vm().safetyService().allReports(); }
+    const std::vector<TileReport>& reports() { return vm().privacy().safetyService().allReports(); }
 
     HexCoordinate at;
     TileReportPresenter form;
@@ -48,10 +48,10 @@ TEST(TileReportForm, SubmittingAtOnceSendsTheDefaultsOnceAndClosesAfterEightTent
     EXPECT_EQ(f.reports().size(), 1u);
 
     f.advance(0.79, 0.79);
-    EXPECT_EQ(f.vm().reportingTileCoordinate(), f.at);
+    EXPECT_EQ(f.vm().privacy().reportingTileCoordinate(), f.at);
     EXPECT_EQ(dismissed.count(), 0);
     f.advance(0.02, 0.02);
-    EXPECT_EQ(f.vm().reportingTileCoordinate(), std::nullopt);
+    EXPECT_EQ(f.vm().privacy().reportingTileCoordinate(), std::nullopt);
     EXPECT_EQ(dismissed.count(), 1);
     f.advance(2);
     EXPECT_EQ(dismissed.count(), 1);
@@ -92,7 +92,7 @@ TEST(TileReportForm, CancelClosesAtOnceWithoutAReport) {
     f.form.setDetailsText("abc");
     f.form.cancel();
     EXPECT_TRUE(f.reports().empty());
-    EXPECT_EQ(f.vm().reportingTileCoordinate(), std::nullopt);
+    EXPECT_EQ(f.vm().privacy().reportingTileCoordinate(), std::nullopt);
     EXPECT_EQ(dismissed.count(), 1);
     // A closed form sends nothing.
     f.form.submit();
@@ -109,9 +109,9 @@ TEST(TileReportForm, CancelClosesAtOnceWithoutAReport) {
 TEST(TileReportForm, ClosingLeavesASheetOpenedMeanwhileForAnotherTile) {
     ReportForm f;
     f.form.submit();
-    f.vm().presentTileReportSheet({5, 5});
+    f.vm().privacy().presentTileReportSheet({5, 5});
     f.advance(1, 1);
-    EXPECT_EQ(f.vm().reportingTileCoordinate(), (HexCoordinate{5, 5}));
+    EXPECT_EQ(f.vm().privacy().reportingTileCoordinate(), (HexCoordinate{5, 5}));
 }
 
 TEST(TileReportForm, TheHeaderNamesTheTileAndItsOwner) {

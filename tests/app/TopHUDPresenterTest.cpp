@@ -138,7 +138,7 @@ TEST(TopHUD, WorldHubButtonShowsPresenceAndUnreadItems) {
     InboxItem item;
     item.title = "Pact offered";
     item.isRead = false;
-    play.vm().setInboxItems({item});
+    play.vm().inbox().setInboxItems({item});
     EXPECT_TRUE(play.hud.showsUnreadBadge());
     EXPECT_EQ(play.hud.worldHubAccessibilityLabel(), "World Hub, 1 Online Players, 1 Unread Notifications");
 

@@ -277,7 +277,7 @@ TEST(WorldHubFrame, BadgesAndSectionsWithAFreshSectionPerPresentation) {
     EXPECT_EQ(entryWith(f.hub.tabs(), "id", "players")["badge"].toString(), "1");
     std::vector<InboxItem> items(5);
     for (auto& item : items) item.id = UUID::generate();
-    f.vm->setInboxItems(items);
+    f.vm->inbox().setInboxItems(items);
     EXPECT_EQ(entryWith(f.hub.sections(), "id", "Inbox")["badge"].toString(), "5");
 
     const long hapticsBefore = haptics(f.harness);
@@ -458,7 +458,7 @@ TEST(InboxFeed, FiltersCountsAndClear) {
         item.isRead = read;
         items.push_back(item);
     }
-    f.vm->setInboxItems(items);
+    f.vm->inbox().setInboxItems(items);
     const long hapticsBefore = haptics(f.harness);
     f.feed.chooseFilter("Alerts ⚔️");
     EXPECT_EQ(f.feed.activeFilter(), "Alerts ⚔️");
@@ -472,7 +472,7 @@ TEST(InboxFeed, FiltersCountsAndClear) {
     // Clear empties every category, whatever the filter shows.
     EXPECT_TRUE(f.feed.showsClear());
     f.feed.clearAll();
-    EXPECT_TRUE(f.vm->inboxItems().empty());
+    EXPECT_TRUE(f.vm->inbox().inboxItems().empty());
     EXPECT_FALSE(f.feed.showsClear());
     EXPECT_EQ(f.feed.headerText(), "0 Notifications");
 }
@@ -480,10 +480,10 @@ TEST(InboxFeed, FiltersCountsAndClear) {
 TEST(InboxFeed, FlyToHexMarksReadThenFliesThenClosesTheHost) {
     InboxFixture f;
     const auto item = f.trade(ResourceBundle(1, 0, 0), ResourceBundle());
-    f.vm->setInboxItems({item});
-    f.vm->setIsShowingInboxSheet(true);
+    f.vm->inbox().setInboxItems({item});
+    f.vm->inbox().setIsShowingInboxSheet(true);
     std::vector<std::string> order;
-    QObject::connect(f.vm, &GameViewModel::unreadInboxCountChanged, [&] { order.push_back("read"); });
+    QObject::connect(&f.vm->inbox(), &InboxPart::unreadInboxCountChanged, [&] { order.push_back("read"); });
     QObject::connect(f.vm, &GameViewModel::cameraRecenterTriggerChanged, [&] { order.push_back("fly"); });
     QObject::connect(&f.feed, &InboxFeedPresenter::dismissRequested, [&] { order.push_back("dismiss"); });
     EXPECT_EQ(f.card(item)["flyText"].toString(), "Fly to Hex 📍 (-2, 3)");
@@ -491,7 +491,7 @@ TEST(InboxFeed, FlyToHexMarksReadThenFliesThenClosesTheHost) {
     f.feed.flyToHex(QString::fromStdString(item.id.uuidString()));
 
     EXPECT_EQ(order, (std::vector<std::string>{"read", "fly", "dismiss"}));
-    EXPECT_FALSE(f.vm->isShowingInboxSheet());
+    EXPECT_FALSE(f.vm->inbox().isShowingInboxSheet());
     EXPECT_TRUE(f.card(item)["isRead"].toBool());
 }
 
@@ -499,7 +499,7 @@ TEST(InboxFeed, TheCounterEditorIsOneForTheFeedAndItsSteppersKeepToOneThroughTwe
     InboxFixture f;
     const auto a = f.trade(ResourceBundle(3, 0, 0), ResourceBundle(0, 2, 0));
     const auto b = f.trade(ResourceBundle(1, 0, 0), ResourceBundle(0, 1, 0));
-    f.vm->setInboxItems({a, b});
+    f.vm->inbox().setInboxItems({a, b});
     const QString idA = QString::fromStdString(a.id.uuidString());
     const QString idB = QString::fromStdString(b.id.uuidString());
 
@@ -537,7 +537,7 @@ TEST(InboxFeed, AnAcceptedOfferShowsAsAnsweredWithAcceptAndDeclineDisabled) {
     InboxFixture f;
     f.vm->engine().setPlayerResources(localID, ResourceBundle(0, 5, 0));
     const auto item = f.trade(ResourceBundle(3, 0, 0), ResourceBundle(0, 2, 0));
-    f.vm->setInboxItems({item});
+    f.vm->inbox().setInboxItems({item});
     EXPECT_TRUE(f.card(item)["acceptEnabled"].toBool());
 
     f.feed.accept(QString::fromStdString(item.id.uuidString()));
@@ -562,7 +562,7 @@ TEST(InboxFeed, ATileTradeCardFollowsTheEnginesCopyOfTheOffer) {
     item.id = UUID::generate();
     item.category = InboxCategory::trade;
     item.payload = InboxPayload::TileTradeProposal{offer};
-    f.vm->setInboxItems({item});
+    f.vm->inbox().setInboxItems({item});
     // The engine does not hold it: the payload's pending copy decides.
     EXPECT_TRUE(f.card(item)["showsActions"].toBool());
     EXPECT_EQ(f.card(item)["tileBadge"].toString(), "Tile Gift");

@@ -251,7 +251,7 @@ public:
 
     Q_INVOKABLE int inboxCount(QObject* viewModel) const {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
-        return vm ? int(vm->inboxItems().size()) : -1;
+        return vm ? int(vm->inbox().inboxItems().size()) : -1;
     }
 
     static QVariantMap hexValue(const tessavo::HexCoordinate& hex) {

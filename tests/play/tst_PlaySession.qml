@@ -178,7 +178,7 @@ TestCase {
         verify(find(screen, "playstyleSelectionView").visible)
         tap(find(screen, "playstyleCard-Builder"))
         tap(find(screen, "playstyleConfirmButton"))
-        compare(screen.vm.selectedPlaystyle, "Builder")
+        compare(screen.vm.onboarding.selectedPlaystyle, "Builder")
         snap(screen, "playstyle")
         tap(forward)
         verify(find(screen, "summaryStepView").visible)

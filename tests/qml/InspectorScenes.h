@@ -66,17 +66,17 @@ public:
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->setSelectedCoordinate(tessavo::HexCoordinate{q, r});
     }
     Q_INVOKABLE void presentReport(QObject* viewModel, int q, int r) {
-        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->presentTileReportSheet({q, r});
+        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->privacy().presentTileReportSheet({q, r});
     }
     Q_INVOKABLE int reportCount(QObject* viewModel) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
-        return vm ? static_cast<int>(vm->safetyService().allReports().size()) : -1;
+        return vm ? static_cast<int>(vm->privacy().safetyService().allReports().size()) : -1;
     }
     // "reason|details" of the latest report.
     Q_INVOKABLE QString lastReport(QObject* viewModel) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
-        if (!vm || vm->safetyService().allReports().empty()) return {};
-        const auto& report = vm->safetyService().allReports().back();
+        if (!vm || vm->privacy().safetyService().allReports().empty()) return {};
+        const auto& report = vm->privacy().safetyService().allReports().back();
         return QString::fromUtf8(tessavo::rawValue(report.reason).data()) + "|" +
                QString::fromStdString(report.details);
     }

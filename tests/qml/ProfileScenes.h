@@ -43,13 +43,13 @@ public:
     Q_INVOKABLE int authorisationQuestions() const { return notificationBus ? notificationBus->availabilityQuestions : 0; }
     // The next view model starts from the default privacy choices.
     Q_INVOKABLE void forgetPrivacySettings() {
-        if (settings) settings->remove(QString::fromLatin1(tessavo::GameViewModel::privacySettingsDefaultsKey));
+        if (settings) settings->remove(QString::fromLatin1(tessavo::PrivacyPart::settingsDefaultsKey));
     }
     Q_INVOKABLE void chooseName(QObject* viewModel, const QString& name) {
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->setChosenPlayerDisplayName(name.toStdString());
     }
     Q_INVOKABLE void blockPlayer(QObject* viewModel, const QString& id) {
-        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->blockPlayer(id.toStdString());
+        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->privacy().blockPlayer(id.toStdString());
     }
     Q_INVOKABLE int haptics(QObject* viewModel, const QString& cue) const {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);

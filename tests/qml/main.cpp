@@ -58,9 +58,9 @@ public:
         using tessavo::ServerBootState;
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);
         if (!vm) return;
-        if (state == QLatin1String("connected")) vm->setServerBootState(ServerBootState::connected());
-        else if (state == QLatin1String("failed")) vm->setServerBootState(ServerBootState::failed(message.toStdString()));
-        else vm->setServerBootState(ServerBootState::connecting(message.toStdString()));
+        if (state == QLatin1String("connected")) vm->syncStatus().setServerBootState(ServerBootState::connected());
+        else if (state == QLatin1String("failed")) vm->syncStatus().setServerBootState(ServerBootState::failed(message.toStdString()));
+        else vm->syncStatus().setServerBootState(ServerBootState::connecting(message.toStdString()));
     }
     // The next screen restores a world whose home base stands at (0, 0); `false` clears it again.
     Q_INVOKABLE void setSavedWorldInPlay(bool inPlay) {
@@ -141,7 +141,7 @@ public:
         using namespace tessavo;
         auto* vm = qobject_cast<GameViewModel*>(viewModel);
         if (!vm) return;
-        auto items = vm->generateDefaultInboxItems();
+        auto items = vm->inbox().generateDefaultInboxItems();
         InboxItem summary;
         summary.id = UUID::generate();
         summary.timestamp = vm->now().addingTimeInterval(-7200);
@@ -152,7 +152,7 @@ public:
         summary.payload = InboxPayload::OfflineTurnSummary{3, 12, 4};
         items.push_back(summary);
         vm->engine().setPlayerResources(GameWorldEngine::localPlayerID, ResourceBundle(0, 5, 0));
-        vm->setInboxItems(std::move(items));
+        vm->inbox().setInboxItems(std::move(items));
     }
     Q_INVOKABLE int genericHaptics(QObject* viewModel) {
         auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel);

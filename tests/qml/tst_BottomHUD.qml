@@ -25,7 +25,7 @@ TestCase {
         testControl.advance(1.3)
         view.viewModel.isShowingDisplayNamePrompt = false
         // A fresh world starts with the first-run flow over the dock; these tests begin past it.
-        view.viewModel.isShowingOnboardingFlow = false
+        view.viewModel.onboarding.isShowingFlow = false
         waitForRendering(window.contentItem)
         return { window: window, view: view, vm: view.viewModel }
     }

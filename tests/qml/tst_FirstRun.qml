@@ -148,10 +148,10 @@ TestCase {
         tap(find(screen, "playstyleCard-Builder"))
         verify(find(screen, "playstyleCard-Builder").selected)
         compare(find(screen, "playstyleConfirmButton").Accessible.name, "Select Builder")
-        compare(screen.vm.selectedPlaystyle, "")
+        compare(screen.vm.onboarding.selectedPlaystyle, "")
         save(screen.window.contentItem, "first-run-playstyle")
         tap(find(screen, "playstyleConfirmButton"))
-        compare(screen.vm.selectedPlaystyle, "Builder")
+        compare(screen.vm.onboarding.selectedPlaystyle, "Builder")
         compare(screen.vm.statusBanner, "Selected Builder • Architect & Harvester")
         // The answer shows over the sheet, where the player looks.
         const toast = find(screen, "onboardingToast")
@@ -175,8 +175,8 @@ TestCase {
         tap(forward)
         verify(!sheet.visible)
         verify(!screen.vm.isPlacingHomeBase)
-        verify(!screen.vm.isShowingOnboardingFlow)
-        compare(screen.vm.currentTutorialStep, 2)
+        verify(!screen.vm.onboarding.isShowingFlow)
+        compare(screen.vm.onboarding.currentTutorialStep, 2)
         verify(find(screen, "commandBar").visible)
         save(screen.window.contentItem, "first-run-home-base")
     }
@@ -236,10 +236,10 @@ TestCase {
         compare(harness.viewModel.statusBanner, "🎉 Onboarding tutorial complete! Your territory is live on the shard.")
         save(harness, "first-run-tutorial-graduation")
 
-        harness.viewModel.isShowingTutorialOverlay = true
+        harness.viewModel.onboarding.isShowingTutorialOverlay = true
         const version = harness.viewModel.stateVersion
         tap(findChild(overlay, "tutorialEnterSandboxButton"))
-        verify(!harness.viewModel.onboardingUI.isShowingTutorialOverlay)
+        verify(!harness.viewModel.onboarding.ui.isShowingTutorialOverlay)
         compare(harness.viewModel.stateVersion, version)
     }
 
@@ -249,7 +249,7 @@ TestCase {
         waitForRendering(harness)
         tap(findChild(overlay, "tutorialSkipButton"))
         verify(findChild(overlay, "tutorialGraduationCard").visible)
-        compare(harness.viewModel.selectedPlaystyle, "Explorer")
+        compare(harness.viewModel.onboarding.selectedPlaystyle, "Explorer")
         compare(harness.viewModel.statusBanner, "Tutorial skipped • Welcome to Tessavo Sandbox!")
     }
 }

@@ -40,7 +40,7 @@ TestCase {
         const host = createTemporaryObject(hostComponent, testCase)
         verify(host !== null)
         host.viewModel.isShowingDisplayNamePrompt = false
-        host.viewModel.clearAllInboxItems()
+        host.viewModel.inbox.clearAllInboxItems()
         if (filled) testControl.fillInbox(host.viewModel)
         waitForRendering(host)
         return host
@@ -105,7 +105,7 @@ TestCase {
         const clear = find(host, "clearButton")
         compare(clear.Accessible.name, "Clear Notifications")
         mouseClick(clear)
-        compare(host.viewModel.inboxItems.length, 0)
+        compare(host.viewModel.inbox.inboxItems.length, 0)
         // The Turns filter stays chosen although its pill is gone.
         verify(findChild(host, "filterPill3") === null)
         verify(find(host, "inboxEmptyState").visible)

@@ -44,10 +44,10 @@ TestCase {
             Loader {
                 id: loader
                 anchors.fill: parent
-                active: vm.reportingTileCoordinate !== null && vm.reportingTileCoordinate !== undefined
+                active: vm.privacy.reportingTileCoordinate !== null && vm.privacy.reportingTileCoordinate !== undefined
                 sourceComponent: TileReportModalView {
                     viewModel: vm
-                    coordinate: vm.reportingTileCoordinate
+                    coordinate: vm.privacy.reportingTileCoordinate
                 }
             }
         }
@@ -303,9 +303,9 @@ TestCase {
         compare(inspectorScenes.reportCount(h.vm), 1)
 
         testControl.advance(0.75)
-        verify(h.vm.reportingTileCoordinate !== undefined)
+        verify(h.vm.privacy.reportingTileCoordinate !== undefined)
         testControl.advance(0.1)
-        compare(h.vm.reportingTileCoordinate, undefined)
+        compare(h.vm.privacy.reportingTileCoordinate, undefined)
     }
 
     function test_cancelDiscardsTheFormAndReopeningStartsAfresh() {
@@ -317,7 +317,7 @@ TestCase {
         mouseClick(find(form, "reason:harassment"))
         form.presenter.detailsText = "something"
         mouseClick(find(form, "reportCancelButton"))
-        compare(h.vm.reportingTileCoordinate, undefined)
+        compare(h.vm.privacy.reportingTileCoordinate, undefined)
         compare(inspectorScenes.reportCount(h.vm), 0)
 
         inspectorScenes.presentReport(h.vm, 3, -1)

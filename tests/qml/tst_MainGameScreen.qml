@@ -277,10 +277,10 @@ TestCase {
         verify(find(screen, "mapSurface").activeFocus)
 
         // Any part of the game may open a sheet by its flag; Escape closes it.
-        screen.vm.isShowingInboxSheet = true
+        screen.vm.inbox.isShowingInboxSheet = true
         verify(find(screen, "inboxSheet").visible)
         keyClick(Qt.Key_Escape)
-        verify(!screen.vm.isShowingInboxSheet)
+        verify(!screen.vm.inbox.isShowingInboxSheet)
 
         mouseClick(find(screen, "worldHubButton"))
         verify(screen.vm.isShowingRegionSheet)

@@ -31,7 +31,7 @@ TestCase {
         testControl.setServerBootState(screen.vm, "connected", "")
         testControl.advance(1.3)
         screen.vm.isShowingDisplayNamePrompt = false
-        screen.vm.isShowingPrivacySettingsSheet = true
+        screen.vm.privacy.isShowingSettingsSheet = true
         verify(find(screen, "privacySheet").visible)
         waitForRendering(window.contentItem)
         return screen
@@ -124,7 +124,7 @@ TestCase {
         compare(haptics(), before + 8)
 
         click(screen, find(screen, "privacySheetCloseButton"))
-        verify(!screen.vm.isShowingPrivacySettingsSheet)
+        verify(!screen.vm.privacy.isShowingSettingsSheet)
         compare(haptics(), before + 9)
     }
 

@@ -288,11 +288,11 @@ TestCase {
         const haptics = testControl.genericHaptics(vm)
         click(host, "privacySettingsButton")
         verify(!vm.isShowingSettingsSheet)
-        verify(vm.isShowingPrivacySettingsSheet)
+        verify(vm.privacy.isShowingSettingsSheet)
         compare(testControl.genericHaptics(vm), haptics + 1)
 
         // Rename closes the settings and raises the name prompt.
-        vm.isShowingPrivacySettingsSheet = false
+        vm.privacy.isShowingSettingsSheet = false
         vm.isShowingSettingsSheet = true
         tryVerify(() => findChild(host, "renameButton") !== null, 2000)
         click(host, "renameButton")

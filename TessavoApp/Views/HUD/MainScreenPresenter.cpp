@@ -13,14 +13,19 @@ MainScreenPresenter::~MainScreenPresenter() = default;
 
 void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
     if (viewModel) {
-        connect(viewModel, &GameViewModel::serverBootStateChanged, this, &MainScreenPresenter::serverBootStateChanged);
+        const SyncStatusPart* status = &viewModel->syncStatus();
+        connect(status, &SyncStatusPart::serverBootStateChanged, this, &MainScreenPresenter::serverBootStateChanged);
+        connect(status, &SyncStatusPart::presenceRevisionChanged, &settled_, &PresenterRefresh::request);
         for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::activeDragSourceHexChanged,
                             &GameViewModel::pendingWarDeclarationFactionIDChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::stateVersionChanged, &GameViewModel::presenceRevisionChanged}) {
+                            &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
     }
@@ -30,12 +35,12 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
 
 QString MainScreenPresenter::gateState() const {
     if (!viewModel_) return QStringLiteral("connecting");
-    return QString::fromUtf8(viewModel_->serverBootState().caseName());
+    return QString::fromUtf8(viewModel_->syncStatus().serverBootState().caseName());
 }
 
 QString MainScreenPresenter::gateMessage() const {
     if (!viewModel_) return {};
-    return QString::fromStdString(viewModel_->serverBootState().message());
+    return QString::fromStdString(viewModel_->syncStatus().serverBootState().message());
 }
 
 QString MainScreenPresenter::versionText() const {
@@ -61,7 +66,7 @@ bool MainScreenPresenter::showsDragPreview() const {
 qint64 MainScreenPresenter::onlinePlayersCount() const {
     if (!viewModel_) return 1;
     return hud::onlinePlayersCount(viewModel_->engine(), viewModel_->now(),
-                                   viewModel_->syncBookkeeping().lastPlayerPullDate);
+                                   viewModel_->syncStatus().bookkeeping().lastPlayerPullDate);
 }
 
 QString MainScreenPresenter::onlinePlayersLabel() const {
@@ -84,22 +89,22 @@ void MainScreenPresenter::screenAppeared() {
     after(hud::splashMinimumSeconds, [this] {
         hasMinimumSplashElapsed_ = true;
         emit splashChanged();
-        if (viewModel_ && viewModel_->serverBootState().isConnected()) hideSplash(hud::splashAutoHideSeconds);
+        if (viewModel_ && viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashAutoHideSeconds);
     });
 }
 
 void MainScreenPresenter::serverBootStateChanged() {
     emit changed();
-    if (!viewModel_ || !viewModel_->serverBootState().isConnected()) return;
+    if (!viewModel_ || !viewModel_->syncStatus().serverBootState().isConnected()) return;
     if (!hasMinimumSplashElapsed_ || !isShowingSplash_) return;
     after(hud::splashConnectedGraceSeconds, [this] {
         // The connection may have dropped again in the meantime.
-        if (viewModel_ && viewModel_->serverBootState().isConnected()) hideSplash(hud::splashAutoHideSeconds);
+        if (viewModel_ && viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashAutoHideSeconds);
     });
 }
 
 void MainScreenPresenter::tapSplash() {
-    if (viewModel_ && viewModel_->serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
+    if (viewModel_ && viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
 }
 
 void MainScreenPresenter::retryServerConnection() {
@@ -107,7 +112,7 @@ void MainScreenPresenter::retryServerConnection() {
 }
 
 void MainScreenPresenter::playOffline() {
-    if (viewModel_ && !viewModel_->serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
+    if (viewModel_ && !viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
 }
 
 void MainScreenPresenter::hideSplash(double fadeSeconds) {
@@ -150,7 +155,7 @@ void MainScreenPresenter::cancelDeclareWar() {
 }
 
 void MainScreenPresenter::closeTileReport() {
-    if (viewModel_) viewModel_->setReportingTileCoordinate(std::nullopt);
+    if (viewModel_) viewModel_->privacy().setReportingTileCoordinate(std::nullopt);
 }
 
 } // namespace tessavo

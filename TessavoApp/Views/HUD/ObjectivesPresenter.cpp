@@ -24,14 +24,16 @@ void ObjectivesPresenter::refreshQuestRows() { questModel_->applyEntries(visible
 
 void ObjectivesPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->onboarding(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
     if (viewModel) {
-        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::onboardingChanged}) {
+        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
-        }
+        connect(&viewModel->onboarding(), &OnboardingPart::changed, &settled_, &PresenterRefresh::request);
         connect(viewModel, &QObject::destroyed, this, &ObjectivesPresenter::refreshQuestRows);
     }
     emit viewModelChanged();
@@ -286,7 +288,7 @@ void ObjectivesPresenter::announce(const std::string& banner) {
     // The view model's change notification: every reader of the player and of the progression reads again
     // (the engine was changed directly, so it reported nothing).
     emit viewModel_->localPlayerChanged();
-    emit viewModel_->onboardingChanged();
+    emit viewModel_->onboarding().changed();
 }
 
 void ObjectivesPresenter::claimQuest(const RegionalQuest& quest) { claimQuest(QString::fromStdString(quest.id)); }

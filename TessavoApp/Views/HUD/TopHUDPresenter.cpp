@@ -21,17 +21,21 @@ void TopHUDPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
         disconnect(&viewModel_->cameraHUDState(), nullptr, this, nullptr);
+        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::shardSyncStatusChanged, &GameViewModel::unreadInboxCountChanged,
-                            &GameViewModel::presenceRevisionChanged, &GameViewModel::statusBannerChanged,
+                            &GameViewModel::statusBannerChanged,
                             &GameViewModel::errorBannerChanged, &GameViewModel::isCameraFollowingStrideChanged,
                             &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
+        for (auto signal : {&SyncStatusPart::shardSyncStatusChanged, &SyncStatusPart::presenceRevisionChanged})
+            connect(&viewModel->syncStatus(), signal, this, &TopHUDPresenter::changed);
+        connect(&viewModel->inbox(), &InboxPart::unreadInboxCountChanged, this, &TopHUDPresenter::changed);
         connect(&viewModel->cameraHUDState(), &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed);
         connect(&viewModel->cameraHUDState(), &MapCameraHUDState::is3DPitchedChanged, this,
                 &TopHUDPresenter::changed);
@@ -53,27 +57,27 @@ QString TopHUDPresenter::watermarkText() const { return toQmlText(AppVersion::fu
 bool TopHUDPresenter::showsCommandBar() const { return viewModel_ && !viewModel_->isPlacingHomeBase(); }
 
 QString TopHUDPresenter::syncStatus() const {
-    return toQmlText(rawValue(viewModel_ ? viewModel_->shardSyncStatus() : ShardSyncStatus::offline));
+    return toQmlText(rawValue(viewModel_ ? viewModel_->syncStatus().shardSyncStatus() : ShardSyncStatus::offline));
 }
 
 QColor TopHUDPresenter::syncStatusColor() const {
-    return TessavoPalette::color(toQmlText(colorHex(viewModel_ ? viewModel_->shardSyncStatus() : ShardSyncStatus::offline)));
+    return TessavoPalette::color(toQmlText(colorHex(viewModel_ ? viewModel_->syncStatus().shardSyncStatus() : ShardSyncStatus::offline)));
 }
 
 bool TopHUDPresenter::isSyncing() const {
-    return viewModel_ && viewModel_->shardSyncStatus() == ShardSyncStatus::syncing;
+    return viewModel_ && viewModel_->syncStatus().shardSyncStatus() == ShardSyncStatus::syncing;
 }
 
 QString TopHUDPresenter::onlineCountText() const {
     if (!viewModel_) return QStringLiteral("1");
     return QString::number(hud::onlinePlayersCount(viewModel_->engine(), viewModel_->now(),
-                                                   viewModel_->syncBookkeeping().lastPlayerPullDate));
+                                                   viewModel_->syncStatus().bookkeeping().lastPlayerPullDate));
 }
 
-bool TopHUDPresenter::showsUnreadBadge() const { return viewModel_ && viewModel_->unreadInboxCount() >= 1; }
+bool TopHUDPresenter::showsUnreadBadge() const { return viewModel_ && viewModel_->inbox().unreadInboxCount() >= 1; }
 
 QString TopHUDPresenter::worldHubAccessibilityLabel() const {
-    const qint64 unread = viewModel_ ? viewModel_->unreadInboxCount() : 0;
+    const qint64 unread = viewModel_ ? viewModel_->inbox().unreadInboxCount() : 0;
     return QStringLiteral("World Hub, ") + onlineCountText() + QStringLiteral(" Online Players, ") +
            QString::number(unread) + QStringLiteral(" Unread Notifications");
 }

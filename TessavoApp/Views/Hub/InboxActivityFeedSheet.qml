@@ -15,7 +15,7 @@ Item {
     // "Done": the generic haptic, then the sheet closes.
     function done() {
         content.presenter.playDismissHaptic()
-        sheet.viewModel.isShowingInboxSheet = false
+        sheet.viewModel.inbox.isShowingInboxSheet = false
     }
 
     // The canvas behind everything, out to the sheet's edges: nothing of the map shows through.
@@ -37,6 +37,6 @@ Item {
         id: content
         anchors.fill: parent
         viewModel: sheet.viewModel
-        onDismiss: sheet.viewModel.isShowingInboxSheet = false
+        onDismiss: sheet.viewModel.inbox.isShowingInboxSheet = false
     }
 }

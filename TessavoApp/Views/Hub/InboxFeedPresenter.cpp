@@ -43,12 +43,16 @@ InboxFeedPresenter::InboxFeedPresenter(QObject* parent)
 
 void InboxFeedPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     if (viewModel_) {
         // Every published change that reaches the feed redraws it.
-        for (auto signal : {&GameViewModel::inboxItemsChanged, &GameViewModel::unreadInboxCountChanged,
-                            &GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
+        for (auto signal : {&InboxPart::inboxItemsChanged, &InboxPart::unreadInboxCountChanged})
+            connect(&viewModel_->inbox(), signal, this, &InboxFeedPresenter::refresh);
+        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
             connect(viewModel_, signal, this, &InboxFeedPresenter::refresh);
         // The rows outlive a view model that goes first: empty them as its reads would be.
         connect(viewModel_, &QObject::destroyed, this, &InboxFeedPresenter::refresh);
@@ -67,7 +71,7 @@ void InboxFeedPresenter::refresh() {
 QVariantList InboxFeedPresenter::filters() const {
     QVariantList list;
     if (!viewModel_) return list;
-    const auto& items = viewModel_->inboxItems();
+    const auto& items = viewModel_->inbox().inboxItems();
     for (const auto filter : visibleFilters(items)) {
         const QString id = qs(std::string(rawValue(filter)));
         list.append(QVariantMap{{"id", id},
@@ -81,14 +85,14 @@ QVariantList InboxFeedPresenter::filters() const {
 QString InboxFeedPresenter::headerText() const {
     if (!viewModel_) return {};
     const auto filter = filterFrom(activeFilter_);
-    const auto& items = viewModel_->inboxItems();
+    const auto& items = viewModel_->inbox().inboxItems();
     const auto shown = std::count_if(items.begin(), items.end(), [&](const InboxItem& item) { return matches(filter, item); });
-    return qs(inboxfeed::headerText(viewModel_->unreadInboxCount(), shown));
+    return qs(inboxfeed::headerText(viewModel_->inbox().unreadInboxCount(), shown));
 }
 
-bool InboxFeedPresenter::hasUnread() const { return viewModel_ && viewModel_->unreadInboxCount() >= 1; }
+bool InboxFeedPresenter::hasUnread() const { return viewModel_ && viewModel_->inbox().unreadInboxCount() >= 1; }
 
-bool InboxFeedPresenter::showsClear() const { return viewModel_ && !viewModel_->inboxItems().empty(); }
+bool InboxFeedPresenter::showsClear() const { return viewModel_ && !viewModel_->inbox().inboxItems().empty(); }
 
 // ---- Cards --------------------------------------------------------------------------------------------------
 
@@ -96,7 +100,7 @@ std::vector<std::pair<QString, QVariantMap>> InboxFeedPresenter::shownCards() co
     std::vector<std::pair<QString, QVariantMap>> shown;
     if (!viewModel_) return shown;
     const auto filter = filterFrom(activeFilter_);
-    for (const auto& item : viewModel_->inboxItems())
+    for (const auto& item : viewModel_->inbox().inboxItems())
         if (matches(filter, item)) shown.emplace_back(qs(item.id.uuidString()), cardFor(item));
     return shown;
 }
@@ -212,7 +216,7 @@ const InboxItem* InboxFeedPresenter::findItem(const QString& itemID) const {
     if (!viewModel_) return nullptr;
     const auto id = UUID::parse(itemID.toStdString());
     if (!id) return nullptr;
-    for (const auto& item : viewModel_->inboxItems())
+    for (const auto& item : viewModel_->inbox().inboxItems())
         if (item.id == *id) return &item;
     return nullptr;
 }
@@ -227,24 +231,24 @@ void InboxFeedPresenter::chooseFilter(const QString& filter) {
 }
 
 void InboxFeedPresenter::clearAll() {
-    if (viewModel_) viewModel_->clearAllInboxItems();
+    if (viewModel_) viewModel_->inbox().clearAllInboxItems();
 }
 
 void InboxFeedPresenter::flyToHex(const QString& itemID) {
     const InboxItem* item = findItem(itemID);
     if (!item || !item->targetCoordinate) return;
     const HexCoordinate target = *item->targetCoordinate;
-    viewModel_->markInboxItemAsRead(item->id);
+    viewModel_->inbox().markInboxItemAsRead(item->id);
     viewModel_->flyCamera(target);
     emit dismissRequested();
 }
 
 void InboxFeedPresenter::accept(const QString& itemID) {
-    if (const InboxItem* item = findItem(itemID)) viewModel_->acceptTradeOffer(InboxItem(*item));
+    if (const InboxItem* item = findItem(itemID)) viewModel_->inbox().acceptTradeOffer(InboxItem(*item));
 }
 
 void InboxFeedPresenter::decline(const QString& itemID) {
-    if (const InboxItem* item = findItem(itemID)) viewModel_->declineTradeOffer(InboxItem(*item));
+    if (const InboxItem* item = findItem(itemID)) viewModel_->inbox().declineTradeOffer(InboxItem(*item));
 }
 
 void InboxFeedPresenter::setCounteringItem(const QString& itemID) {
@@ -267,7 +271,7 @@ void InboxFeedPresenter::sendCounter(const QString& itemID) {
         const auto requestedType = resourceFrom(counterRequestedType_).value_or(ResourceType::stone);
         const ResourceBundle offered(std::map<ResourceType, std::int64_t>{{offeredType, counterOfferedCount_}});
         const ResourceBundle requested(std::map<ResourceType, std::int64_t>{{requestedType, counterRequestedCount_}});
-        viewModel_->counterTradeOffer(InboxItem(*item), offered, requested);
+        viewModel_->inbox().counterTradeOffer(InboxItem(*item), offered, requested);
     }
     setCounteringItem({});
 }

@@ -44,16 +44,23 @@ RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
 
 void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     if (viewModel_) {
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::unreadInboxCountChanged, &GameViewModel::selectedDashboardTabChanged,
+                            &GameViewModel::selectedDashboardTabChanged,
                             &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::remoteShardFeedChanged,
-                            &GameViewModel::presenceRevisionChanged, &GameViewModel::bookmarksChanged,
+                            &GameViewModel::bookmarksChanged,
                             &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
                             &GameViewModel::isPlacingHomeBaseChanged})
             connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
+        connect(&viewModel_->syncStatus(), &SyncStatusPart::presenceRevisionChanged, this,
+                &RegionDashboardPresenter::changed);
+        connect(&viewModel_->inbox(), &InboxPart::unreadInboxCountChanged, this, &RegionDashboardPresenter::changed);
         connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
         connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshPlayerRows);
     }
@@ -75,7 +82,7 @@ QVariantList RegionDashboardPresenter::sections() const {
             badge = QString::number(viewModel_->onlinePlayersCount());
             badgeColor = QStringLiteral("strideEmerald");
         } else if (section == WorldHubSection::inbox) {
-            if (const auto text = inboxSectionBadge(viewModel_->unreadInboxCount())) badge = qs(*text);
+            if (const auto text = inboxSectionBadge(viewModel_->inbox().unreadInboxCount())) badge = qs(*text);
             badgeColor = QStringLiteral("hostileCrimson");
         }
         const QString id = qs(rawValue(section));
@@ -359,7 +366,7 @@ void RegionDashboardPresenter::matchRegion() {
 
 void RegionDashboardPresenter::togglePrivacySafe() {
     if (!viewModel_) return;
-    viewModel_->togglePrivacySafeHomeMode();
+    viewModel_->privacy().togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
     emit changed();
 }

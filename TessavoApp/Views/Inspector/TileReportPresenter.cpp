@@ -43,7 +43,7 @@ QString TileReportPresenter::ownerLine() const {
     if (!viewModel_ || !coordinate_) return {};
     const auto owner = viewModel_->engine().tile(*coordinate_).ownership.ownerID();
     if (!owner) return QStringLiteral("Unclaimed Wild Hex");
-    return QStringLiteral("Owner: ") + QString::fromStdString(viewModel_->effectiveDisplayName(*owner));
+    return QStringLiteral("Owner: ") + QString::fromStdString(viewModel_->privacy().effectiveDisplayName(*owner));
 }
 
 QVariantList TileReportPresenter::reasons() const {
@@ -89,7 +89,7 @@ void TileReportPresenter::submit() {
     // The button is disabled once sent: a report goes out at most once per form.
     if (!viewModel_ || !coordinate_ || hasSubmitted_ || hasDismissed_) return;
     panelDismissHaptic();
-    viewModel_->submitTileReport(*coordinate_, selectedReason_, detailsText_.toStdString());
+    viewModel_->privacy().submitTileReport(*coordinate_, selectedReason_, detailsText_.toStdString());
     hasSubmitted_ = true;
     emit changed();
     dismissTimer_ = viewModel_->environment().scheduler->makeTimer([this] { dismiss(); });
@@ -107,8 +107,8 @@ void TileReportPresenter::dismiss() {
     hasDismissed_ = true;
     if (dismissTimer_) dismissTimer_->stop();
     // Only this form's own tile: a sheet opened since for another tile stays.
-    if (viewModel_ && coordinate_ && viewModel_->reportingTileCoordinate() == coordinate_)
-        viewModel_->setReportingTileCoordinate(std::nullopt);
+    if (viewModel_ && coordinate_ && viewModel_->privacy().reportingTileCoordinate() == coordinate_)
+        viewModel_->privacy().setReportingTileCoordinate(std::nullopt);
     emit dismissed();
 }
 

@@ -23,11 +23,14 @@ OnboardingFlowPresenter::OnboardingFlowPresenter(QObject* parent) : QObject(pare
 
 void OnboardingFlowPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->onboarding(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     // The summary reads the recorded playstyle.
     if (viewModel) {
-        connect(viewModel, &GameViewModel::onboardingChanged, this, &OnboardingFlowPresenter::changed);
+        connect(&viewModel->onboarding(), &OnboardingPart::changed, this, &OnboardingFlowPresenter::changed);
         connect(viewModel, &GameViewModel::errorBannerChanged, this, &OnboardingFlowPresenter::changed);
     }
     emit viewModelChanged();
@@ -87,7 +90,7 @@ QString OnboardingFlowPresenter::selectedOriginID() const {
 
 QVariantList OnboardingFlowPresenter::summaryRows() const {
     QVariantList list;
-    const auto style = viewModel_ ? viewModel_->selectedPlaystyle() : std::nullopt;
+    const auto style = viewModel_ ? viewModel_->onboarding().selectedPlaystyle() : std::nullopt;
     for (const auto& row : firstrun::summaryRows(selectedOrigin_, style)) {
         list.append(QVariantMap{
             {"label", toQmlText(row.label)}, {"value", toQmlText(row.value)}, {"systemIcon", toQmlText(row.systemIcon)}});
@@ -132,21 +135,21 @@ void OnboardingFlowPresenter::forward() {
         finish();
         return;
     }
-    if (currentStepIndex_ == 1 && selectedOrigin_) viewModel_->selectSafeHomeOrigin(*selectedOrigin_);
+    if (currentStepIndex_ == 1 && selectedOrigin_) viewModel_->onboarding().selectSafeHomeOrigin(*selectedOrigin_);
     ++currentStepIndex_;
     emit changed();
 }
 
 void OnboardingFlowPresenter::finish() {
     if (selectedOrigin_)
-        viewModel_->confirmSafeOriginPlacement(*selectedOrigin_);
+        viewModel_->onboarding().confirmSafeOriginPlacement(*selectedOrigin_);
     else
         viewModel_->confirmHomeBasePlacement();
     // A refused placement (another player's hex) leaves placement on, shows its error and keeps the flow open
     // for another choice.
     if (viewModel_->isPlacingHomeBase() || !viewModel_->engine().hasPlacedHomeBase()) return;
-    viewModel_->setIsShowingOnboardingFlow(false);
-    viewModel_->setIsShowingTutorialOverlay(true);
+    viewModel_->onboarding().setIsShowingFlow(false);
+    viewModel_->onboarding().setIsShowingTutorialOverlay(true);
     emit dismissed();
 }
 
@@ -157,20 +160,20 @@ void OnboardingFlowPresenter::chooseOrigin(const QString& id) {
     if (found == originOptions_.end()) return;
     selectedOrigin_ = *found;
     emit changed();
-    viewModel_->selectSafeHomeOrigin(*found);
+    viewModel_->onboarding().selectSafeHomeOrigin(*found);
 }
 
 bool OnboardingFlowPresenter::offerToNewPlayer() {
-    if (!viewModel_ || viewModel_->isShowingOnboardingFlow()) return false;
+    if (!viewModel_ || viewModel_->onboarding().isShowingFlow()) return false;
     if (!firstrun::offersOnboardingFlow(viewModel_->isPlacingHomeBase(), viewModel_->engine().hasPlacedHomeBase(),
-                                        viewModel_->onboardingState().hasCompletedOnboarding))
+                                        viewModel_->onboarding().state().hasCompletedOnboarding))
         return false;
-    viewModel_->startOnboardingFlow();
+    viewModel_->onboarding().startOnboardingFlow();
     return true;
 }
 
 void OnboardingFlowPresenter::endPresentation() {
-    if (viewModel_ && viewModel_->isShowingOnboardingFlow()) viewModel_->setIsShowingOnboardingFlow(false);
+    if (viewModel_ && viewModel_->onboarding().isShowingFlow()) viewModel_->onboarding().setIsShowingFlow(false);
 }
 
 } // namespace tessavo

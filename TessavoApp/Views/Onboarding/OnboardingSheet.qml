@@ -11,14 +11,14 @@ Item {
     property bool worldRevealed: false
     // Where the keyboard goes back to when the flow closes (the map, for its keys).
     property Item returnFocusTo: null
-    readonly property bool presented: viewModel !== null && viewModel.isShowingOnboardingFlow
+    readonly property bool presented: viewModel !== null && viewModel.onboarding.isShowingFlow
     readonly property alias flow: flowView
 
     anchors.fill: parent
     visible: presented
     z: 50
     focus: presented
-    Keys.onEscapePressed: sheet.viewModel.isShowingOnboardingFlow = false
+    Keys.onEscapePressed: sheet.viewModel.onboarding.isShowingFlow = false
 
     function present() {
         flowView.presenter.startPresentation()

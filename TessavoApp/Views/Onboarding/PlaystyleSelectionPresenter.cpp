@@ -19,7 +19,7 @@ void PlaystyleSelectionPresenter::setViewModel(GameViewModel* viewModel) {
     viewModel_ = viewModel;
     if (viewModel && !hasReadRecordedStyle_) {
         hasReadRecordedStyle_ = true;
-        selectedStyle_ = viewModel->selectedPlaystyle().value_or(Playstyle::explorer);
+        selectedStyle_ = viewModel->onboarding().selectedPlaystyle().value_or(Playstyle::explorer);
     }
     emit viewModelChanged();
     emit changed();
@@ -60,7 +60,7 @@ void PlaystyleSelectionPresenter::chooseCard(const QString& style) {
 void PlaystyleSelectionPresenter::confirm() {
     if (!viewModel_) return;
     const Playstyle style = selectedStyle_;
-    viewModel_->selectPlaystyle(style);
+    viewModel_->onboarding().selectPlaystyle(style);
     emit playstyleSelected(raw(style));
 }
 

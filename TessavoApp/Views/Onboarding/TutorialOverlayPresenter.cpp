@@ -10,7 +10,7 @@ namespace tessavo {
 namespace {
 
 firstrun::TutorialCard cardOf(const GameViewModel* viewModel) {
-    return firstrun::tutorialCard(viewModel ? viewModel->currentTutorialStep() : TutorialStep::claimHub);
+    return firstrun::tutorialCard(viewModel ? viewModel->onboarding().currentTutorialStep() : TutorialStep::claimHub);
 }
 
 } // namespace
@@ -19,10 +19,13 @@ TutorialOverlayPresenter::TutorialOverlayPresenter(QObject* parent) : QObject(pa
 
 void TutorialOverlayPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->onboarding(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     if (viewModel) {
-        connect(viewModel, &GameViewModel::onboardingChanged, this, &TutorialOverlayPresenter::changed);
+        connect(&viewModel->onboarding(), &OnboardingPart::changed, this, &TutorialOverlayPresenter::changed);
         connect(viewModel, &GameViewModel::stateVersionChanged, this, &TutorialOverlayPresenter::changed);
     }
     emit viewModelChanged();
@@ -43,17 +46,17 @@ QVariantList TutorialOverlayPresenter::progressSegments() const {
 }
 
 void TutorialOverlayPresenter::nextStep() {
-    if (viewModel_) viewModel_->advanceTutorialStep();
+    if (viewModel_) viewModel_->onboarding().advanceTutorialStep();
 }
 
 void TutorialOverlayPresenter::skip() {
-    if (viewModel_) viewModel_->skipTutorial();
+    if (viewModel_) viewModel_->onboarding().skipTutorial();
 }
 
 void TutorialOverlayPresenter::enterSandbox() {
     if (!viewModel_) return;
-    viewModel_->onboardingUI().setIsShowingTutorialOverlay(false);
-    emit viewModel_->onboardingChanged();
+    viewModel_->onboarding().ui().setIsShowingTutorialOverlay(false);
+    emit viewModel_->onboarding().changed();
 }
 
 } // namespace tessavo

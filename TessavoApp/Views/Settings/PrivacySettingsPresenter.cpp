@@ -16,12 +16,18 @@ PrivacySettingsPresenter::PrivacySettingsPresenter(QObject* parent) : QObject(pa
 
 void PrivacySettingsPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->privacy(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     if (viewModel) {
-        for (const auto signal : {&GameViewModel::privacySettingsChanged, &GameViewModel::safetyServiceChanged,
-                                  &GameViewModel::spoofDetectorChanged, &GameViewModel::stateVersionChanged,
-                                  &GameViewModel::displayNamesChanged, &GameViewModel::themeModeChanged})
+        for (const auto signal : {&PrivacyPart::settingsChanged, &PrivacyPart::safetyServiceChanged,
+                                  &PrivacyPart::spoofDetectorChanged})
+            connect(&viewModel->privacy(), signal, this, &PrivacySettingsPresenter::changed);
+        // The rivals' preview shows the player's own name, and the sheet follows the theme.
+        for (const auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::displayNamesChanged,
+                                  &GameViewModel::themeModeChanged})
             connect(viewModel, signal, this, &PrivacySettingsPresenter::changed);
     }
     emit viewModelChanged();
@@ -39,7 +45,7 @@ QColor PrivacySettingsPresenter::red() const { return privacysheet::standardColo
 
 QVariantList PrivacySettingsPresenter::modes() const {
     QVariantList list;
-    const auto selected = viewModel_ ? viewModel_->privacySettings().usernamePrivacyMode : UsernamePrivacyMode::alliesOnly;
+    const auto selected = viewModel_ ? viewModel_->privacy().settings().usernamePrivacyMode : UsernamePrivacyMode::alliesOnly;
     for (const auto mode : allCases<UsernamePrivacyMode>())
         list.append(QVariantMap{{QStringLiteral("name"), toQmlText(rawValue(mode))},
                                 {QStringLiteral("label"), QString::fromStdString(displayName(mode))},
@@ -49,22 +55,22 @@ QVariantList PrivacySettingsPresenter::modes() const {
 
 QString PrivacySettingsPresenter::modeExplanation() const {
     if (!viewModel_) return {};
-    return QString::fromStdString(description(viewModel_->privacySettings().usernamePrivacyMode));
+    return QString::fromStdString(description(viewModel_->privacy().settings().usernamePrivacyMode));
 }
 
 QString PrivacySettingsPresenter::previewNameForRivals() const {
     if (!viewModel_) return {};
     return QString::fromStdString(
-        privacysheet::previewNameForRivals(viewModel_->privacySettings(), viewModel_->localPlayer()));
+        privacysheet::previewNameForRivals(viewModel_->privacy().settings(), viewModel_->localPlayer()));
 }
 
 bool PrivacySettingsPresenter::delaysStrideBroadcast() const {
-    return viewModel_ && viewModel_->privacySettings().delayStrideBroadcastUntilCompleted;
+    return viewModel_ && viewModel_->privacy().settings().delayStrideBroadcastUntilCompleted;
 }
 
 QVariantList PrivacySettingsPresenter::fairPlayRows() const {
     QVariantList list;
-    const std::size_t zones = viewModel_ ? viewModel_->spoofDetector().restrictedZones.size() : 0;
+    const std::size_t zones = viewModel_ ? viewModel_->privacy().spoofDetector().restrictedZones.size() : 0;
     for (const auto& row : privacysheet::fairPlayRows(zones))
         list.append(QVariantMap{{QStringLiteral("title"), QString::fromStdString(row.title)},
                                 {QStringLiteral("description"), QString::fromStdString(row.description)},
@@ -81,14 +87,14 @@ QVariantList PrivacySettingsPresenter::alerts() const {
             {QStringLiteral("category"), toQmlText(rawValue(row.category))},
             {QStringLiteral("title"), QString::fromStdString(row.title)},
             {QStringLiteral("description"), QString::fromStdString(row.description)},
-            {QStringLiteral("isOn"), viewModel_ && privacysheet::isOptedIn(viewModel_->privacySettings(), row.category)}});
+            {QStringLiteral("isOn"), viewModel_ && privacysheet::isOptedIn(viewModel_->privacy().settings(), row.category)}});
     return list;
 }
 
 QStringList PrivacySettingsPresenter::blockedPlayers() const {
     QStringList list;
     if (!viewModel_) return list;
-    for (const auto& id : privacysheet::blockedPlayerList(viewModel_->safetyService().currentBlockedPlayerIDs()))
+    for (const auto& id : privacysheet::blockedPlayerList(viewModel_->privacy().safetyService().currentBlockedPlayerIDs()))
         list.append(QString::fromStdString(id));
     return list;
 }
@@ -99,32 +105,32 @@ void PrivacySettingsPresenter::chooseMode(const QString& name) {
     const auto mode = fromRawValue<UsernamePrivacyMode>(name.toStdString());
     if (!viewModel_ || !mode) return;
     genericHaptic();
-    viewModel_->setUsernamePrivacyMode(*mode);
+    viewModel_->privacy().setUsernamePrivacyMode(*mode);
 }
 
 void PrivacySettingsPresenter::setDelayedStrideBroadcast(bool enabled) {
     if (!viewModel_) return;
     genericHaptic();
-    viewModel_->setDelayedStrideBroadcast(enabled);
+    viewModel_->privacy().setDelayedStrideBroadcast(enabled);
 }
 
 void PrivacySettingsPresenter::setAlert(const QString& name, bool enabled) {
     const auto category = fromRawValue<GameNotificationCategory>(name.toStdString());
     if (!viewModel_ || !category) return;
     genericHaptic();
-    viewModel_->setNotificationPreference(*category, enabled);
+    viewModel_->privacy().setNotificationPreference(*category, enabled);
 }
 
 void PrivacySettingsPresenter::unblock(const QString& playerID) {
     if (!viewModel_) return;
     genericHaptic();
-    viewModel_->unblockPlayer(playerID.toStdString());
+    viewModel_->privacy().unblockPlayer(playerID.toStdString());
 }
 
 void PrivacySettingsPresenter::done() {
     if (!viewModel_) return;
     genericHaptic();
-    viewModel_->setIsShowingPrivacySettingsSheet(false);
+    viewModel_->privacy().setIsShowingSettingsSheet(false);
 }
 
 } // namespace tessavo

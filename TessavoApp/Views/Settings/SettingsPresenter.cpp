@@ -398,7 +398,7 @@ void SettingsPresenter::matchRegion() {
 
 void SettingsPresenter::togglePrivacySafe() {
     if (!viewModel_) return;
-    viewModel_->togglePrivacySafeHomeMode();
+    viewModel_->privacy().togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
     emit changed();
 }
@@ -407,7 +407,7 @@ void SettingsPresenter::openPrivacySettings() {
     if (!viewModel_) return;
     genericHaptic();
     dismiss();
-    viewModel_->setIsShowingPrivacySettingsSheet(true);
+    viewModel_->privacy().setIsShowingSettingsSheet(true);
 }
 
 } // namespace tessavo

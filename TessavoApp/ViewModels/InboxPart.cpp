@@ -1,10 +1,14 @@
-// Reading and clearing the inbox, and the player's answers to the offers it holds.
+// The inbox as the view model holds and stores it, and the player's answers to the offers it holds.
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/InboxPart.h"
 
 #include "Engine/GameEngineError.h"
+#include "Foundation/JsonNesting.h"
 #include "Foundation/Random.h"
+#include "Platform/SettingsStore.h"
 #include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
+#include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
@@ -13,62 +17,122 @@ namespace tessavo {
 
 namespace {
 
+QByteArray encodeInbox(const std::vector<InboxItem>& items) {
+    return QByteArray::fromStdString(Json(items).dump());
+}
+
 constexpr double counterOfferLifetimeSeconds = 86400;
 
 std::optional<UUID> parseID(const QString& text) { return UUID::parse(text.toStdString()); }
 
 } // namespace
 
+InboxPart::InboxPart(GameViewModel& viewModel, QObject* parent) : QObject(parent), viewModel_(viewModel) {}
+
+void InboxPart::setIsShowingInboxSheet(bool value) {
+    if (isShowingInboxSheet_ == value) return;
+    isShowingInboxSheet_ = value;
+    emit isShowingInboxSheetChanged();
+}
+
+QVariantList InboxPart::qmlInboxItems() const { return toQmlList(inboxItems_); }
+
+// ---- Stored items ---------------------------------------------------------------------------------------------
+
+void InboxPart::setInboxItems(std::vector<InboxItem> items) {
+    inboxItems_ = std::move(items);
+    emit inboxItemsChanged();
+    recountUnreadInboxItems();
+    saveInboxItems();
+}
+
+void InboxPart::recountUnreadInboxItems() {
+    const auto unread = static_cast<std::int64_t>(
+        std::count_if(inboxItems_.begin(), inboxItems_.end(), [](const InboxItem& item) { return !item.isRead; }));
+    if (unread == unreadInboxCount_) return;
+    unreadInboxCount_ = unread;
+    emit unreadInboxCountChanged();
+}
+
+void InboxPart::saveInboxItems() {
+    if (!viewModel_.mayWrite(key(GameViewModel::savedInboxItemsKey))) return;
+    viewModel_.environment().settings->setData(key(GameViewModel::savedInboxItemsKey), encodeInbox(inboxItems_));
+}
+
+std::vector<InboxItem> InboxPart::loadInboxItems() {
+    auto& settings = *viewModel_.environment().settings;
+    const auto stored = settings.data(key(GameViewModel::savedInboxItemsKey));
+    if (!stored) return {};
+    // Items that no longer read are dropped one by one; a list that does not read at all gives an empty
+    // inbox and is kept aside, as the inbox is saved again straight away.
+    const std::string_view text(stored->constData(), static_cast<std::size_t>(stored->size()));
+    const Json parsed = keyed::nestsWithin(text) ? Json::parse(text.begin(), text.end(), nullptr, false)
+                                                 : Json(Json::value_t::discarded);
+    if (parsed.is_discarded() || !parsed.is_array()) {
+        viewModel_.keepUnreadableDataAside(key(GameViewModel::savedInboxItemsKey), *stored, "not a list of inbox items");
+        return {};
+    }
+    auto items = InboxItem::decodeList(parsed);
+    if (items.empty()) return items;
+    if (settings.boolValue(key(GameViewModel::cleanedTurnSpamKey), false)) return items;
+
+    // Turn summaries once flooded the inbox; they are cleared away once.
+    std::erase_if(items, [](const InboxItem& item) { return item.category == InboxCategory::turnSummary; });
+    settings.setValue(key(GameViewModel::cleanedTurnSpamKey), true);
+    settings.setData(key(GameViewModel::savedInboxItemsKey), encodeInbox(items));
+    return items;
+}
+
 // ---- Reading and clearing -------------------------------------------------------------------------------------
 
-void GameViewModel::markInboxItemAsRead(const UUID& id) {
+void InboxPart::markInboxItemAsRead(const UUID& id) {
     const auto item = std::find_if(inboxItems_.begin(), inboxItems_.end(), [&](const auto& it) { return it.id == id; });
     if (item == inboxItems_.end()) return;
     item->isRead = true;
     emit inboxItemsChanged();
     recountUnreadInboxItems();
     saveInboxItems();
-    bumpStateVersion();
+    viewModel_.bumpStateVersion();
 }
 
-void GameViewModel::markAllInboxItemsAsRead() {
+void InboxPart::markAllInboxItemsAsRead() {
     for (auto& item : inboxItems_) item.isRead = true;
     emit inboxItemsChanged();
     recountUnreadInboxItems();
     saveInboxItems();
-    bumpStateVersion();
-    playLightHaptic();
+    viewModel_.bumpStateVersion();
+    viewModel_.playLightHaptic();
 }
 
-void GameViewModel::removeInboxItem(const UUID& id) {
+void InboxPart::removeInboxItem(const UUID& id) {
     std::erase_if(inboxItems_, [&](const InboxItem& item) { return item.id == id; });
     emit inboxItemsChanged();
     recountUnreadInboxItems();
     saveInboxItems();
-    bumpStateVersion();
+    viewModel_.bumpStateVersion();
 }
 
-void GameViewModel::clearReadInboxItems() {
+void InboxPart::clearReadInboxItems() {
     std::erase_if(inboxItems_, [](const InboxItem& item) { return item.isRead; });
     emit inboxItemsChanged();
     recountUnreadInboxItems();
     saveInboxItems();
-    bumpStateVersion();
-    playLightHaptic();
+    viewModel_.bumpStateVersion();
+    viewModel_.playLightHaptic();
 }
 
-void GameViewModel::clearAllInboxItems() {
+void InboxPart::clearAllInboxItems() {
     inboxItems_.clear();
     emit inboxItemsChanged();
     recountUnreadInboxItems();
     saveInboxItems();
-    bumpStateVersion();
-    playLightHaptic();
+    viewModel_.bumpStateVersion();
+    viewModel_.playLightHaptic();
 }
 
 // ---- Answers --------------------------------------------------------------------------------------------------
 
-void GameViewModel::acceptTradeOffer(const InboxItem& given) {
+void InboxPart::acceptTradeOffer(const InboxItem& given) {
     // The inbox's own copy decides: it knows whether the offer was answered already.
     const auto stored = std::find_if(inboxItems_.begin(), inboxItems_.end(),
                                      [&](const InboxItem& it) { return it.id == given.id; });
@@ -87,9 +151,9 @@ void GameViewModel::acceptTradeOffer(const InboxItem& given) {
     }
     if (const auto* tileTrade = std::get_if<InboxPayload::TileTradeProposal>(&*item.payload)) {
         try {
-            respondTileTrade(tileTrade->offer.id, true);
+            viewModel_.respondTileTrade(tileTrade->offer.id, true);
         } catch (const GameEngineError& refusal) {
-            setErrorBanner(refusal.description());
+            viewModel_.setErrorBanner(refusal.description());
             return;
         }
         markAnswered();
@@ -97,43 +161,43 @@ void GameViewModel::acceptTradeOffer(const InboxItem& given) {
     }
     if (const auto* pact = std::get_if<InboxPayload::PactProposal>(&*item.payload)) {
         try {
-            engine_->proposePact(pact->senderFaction, localID);
+            viewModel_.engine().proposePact(pact->senderFaction, localID);
         } catch (const GameEngineError& refusal) {
-            setErrorBanner(refusal.description());
+            viewModel_.setErrorBanner(refusal.description());
             return;
         }
-        onWorldChanged(WorldChange::everything());
+        viewModel_.onWorldChanged(WorldChange::everything());
         markAnswered();
-        setStatusBanner("Pact signed with " + pact->senderFaction + "! 🕊️");
-        playTreatyFeedback();
-        saveWorldSnapshot();
-        bumpStateVersion();
+        viewModel_.setStatusBanner("Pact signed with " + pact->senderFaction + "! 🕊️");
+        viewModel_.playTreatyFeedback();
+        viewModel_.saveWorldSnapshot();
+        viewModel_.bumpStateVersion();
         return;
     }
     const auto& trade = std::get<InboxPayload::TradeProposal>(*item.payload);
-    if (now() >= trade.expiresAt) {
-        setErrorBanner("Trade offer from " + trade.senderFaction + " has expired.");
+    if (viewModel_.now() >= trade.expiresAt) {
+        viewModel_.setErrorBanner("Trade offer from " + trade.senderFaction + " has expired.");
         return;
     }
     try {
-        engine_->executeResourceBundleTrade(trade.requested, trade.offered, trade.senderFaction, localID);
+        viewModel_.engine().executeResourceBundleTrade(trade.requested, trade.offered, trade.senderFaction, localID);
     } catch (const GameEngineError& refusal) {
-        setErrorBanner(refusal.description());
+        viewModel_.setErrorBanner(refusal.description());
         return;
     }
-    auto relations = engine_->diplomaticRelations();
+    auto relations = viewModel_.engine().diplomaticRelations();
     if (const auto relation = relations.find(trade.senderFaction);
         relation != relations.end() && relation->second == DiplomaticRelation::neutral) {
         relation->second = DiplomaticRelation::tradePartner;
-        engine_->setDiplomaticRelations(std::move(relations));
+        viewModel_.engine().setDiplomaticRelations(std::move(relations));
     }
     if (!trade.routeID.empty()) {
-        const auto& routes = engine_->tradeRoutes();
+        const auto& routes = viewModel_.engine().tradeRoutes();
         const bool known = std::any_of(routes.begin(), routes.end(),
                                        [&](const TradeRoute& route) { return route.id == trade.routeID; });
-        const auto ownTiles = engine_->ownedTiles(localID);
+        const auto ownTiles = viewModel_.engine().ownedTiles(localID);
         std::optional<HexCoordinate> partnerTile;
-        for (const auto& [coordinate, tile] : engine_->tiles()) {
+        for (const auto& [coordinate, tile] : viewModel_.engine().tiles()) {
             if (tile.ownership.ownerID() == std::optional<std::string>(trade.senderFaction)) {
                 partnerTile = coordinate;
                 break;
@@ -144,19 +208,19 @@ void GameViewModel::acceptTradeOffer(const InboxItem& given) {
             updated.emplace_back(trade.routeID, localID, trade.senderFaction, ownTiles.front().coordinate,
                                  *partnerTile, 0, 1, 1, ResourceBundle::zero(), ResourceBundle::zero(),
                                  TradeRouteStatus::active, 0, 0);
-            engine_->setTradeRoutes(std::move(updated));
+            viewModel_.engine().setTradeRoutes(std::move(updated));
         }
     }
-    onWorldChanged(WorldChange::everything());
+    viewModel_.onWorldChanged(WorldChange::everything());
     markAnswered();
-    setStatusBanner("Trade accepted! Received " + trade.offered.summaryText() + " from " + trade.senderFaction +
+    viewModel_.setStatusBanner("Trade accepted! Received " + trade.offered.summaryText() + " from " + trade.senderFaction +
                     ".");
-    playTradeFeedback();
-    saveWorldSnapshot();
-    bumpStateVersion();
+    viewModel_.playTradeFeedback();
+    viewModel_.saveWorldSnapshot();
+    viewModel_.bumpStateVersion();
 }
 
-void GameViewModel::declineTradeOffer(const InboxItem& item) {
+void InboxPart::declineTradeOffer(const InboxItem& item) {
     const auto stored = std::find_if(inboxItems_.begin(), inboxItems_.end(),
                                      [&](const InboxItem& it) { return it.id == item.id; });
     // An accepted offer is settled; declining it afterwards would only lose the record.
@@ -165,7 +229,7 @@ void GameViewModel::declineTradeOffer(const InboxItem& item) {
     const auto* tileTrade = item.payload ? std::get_if<InboxPayload::TileTradeProposal>(&*item.payload) : nullptr;
     if (tileTrade) {
         try {
-            respondTileTrade(tileTrade->offer.id, false);
+            viewModel_.respondTileTrade(tileTrade->offer.id, false);
         } catch (const GameEngineError&) {
             // Already settled at the engine; the item still goes.
         }
@@ -178,17 +242,17 @@ void GameViewModel::declineTradeOffer(const InboxItem& item) {
     if (item.payload) {
         if (const auto* pact = std::get_if<InboxPayload::PactProposal>(&*item.payload)) name = pact->senderFaction;
         if (const auto* trade = std::get_if<InboxPayload::TradeProposal>(&*item.payload)) name = trade->senderFaction;
-        if (tileTrade) name = engine_->playerDisplayName(tileTrade->offer.proposerID);
+        if (tileTrade) name = viewModel_.engine().playerDisplayName(tileTrade->offer.proposerID);
     }
     inboxItems_.erase(found);
     emit inboxItemsChanged();
     recountUnreadInboxItems();
-    setStatusBanner("Declined offer from " + name + ".");
+    viewModel_.setStatusBanner("Declined offer from " + name + ".");
     saveInboxItems();
-    bumpStateVersion();
+    viewModel_.bumpStateVersion();
 }
 
-void GameViewModel::counterTradeOffer(const InboxItem& item, const ResourceBundle& counterOffered,
+void InboxPart::counterTradeOffer(const InboxItem& item, const ResourceBundle& counterOffered,
                                       const ResourceBundle& counterRequested) {
     const auto stored = std::find_if(inboxItems_.begin(), inboxItems_.end(),
                                      [&](const InboxItem& it) { return it.id == item.id; });
@@ -201,36 +265,36 @@ void GameViewModel::counterTradeOffer(const InboxItem& item, const ResourceBundl
     stored->subtitle =
         "Offered: " + counterOffered.summaryText() + " · Requested: " + counterRequested.summaryText();
     stored->payload = InboxPayload::TradeProposal{trade->routeID, sender, counterOffered, counterRequested,
-                                                  now().addingTimeInterval(counterOfferLifetimeSeconds)};
+                                                  viewModel_.now().addingTimeInterval(counterOfferLifetimeSeconds)};
     stored->isRead = true;
     // From here on the proposal is the player's own: accepting it would give what the player asked for.
     stored->answer = InboxOfferAnswer::countered;
     emit inboxItemsChanged();
     recountUnreadInboxItems();
-    setStatusBanner("Counter-offer sent to " + sender + "!");
-    playLightHaptic();
+    viewModel_.setStatusBanner("Counter-offer sent to " + sender + "!");
+    viewModel_.playLightHaptic();
     saveInboxItems();
-    bumpStateVersion();
+    viewModel_.bumpStateVersion();
 }
 
 // ---- Samples --------------------------------------------------------------------------------------------------
 
-std::vector<InboxItem> GameViewModel::generateDefaultInboxItems() {
+std::vector<InboxItem> InboxPart::generateDefaultInboxItems() {
     std::optional<HexCoordinate> first;
     std::optional<HexCoordinate> second;
-    for (const auto& [coordinate, tile] : engine_->tiles()) {
+    for (const auto& [coordinate, tile] : viewModel_.engine().tiles()) {
         if (!first) {
-            if (coordinate != candidateHomeBaseHex_) first = coordinate;
-        } else if (coordinate != candidateHomeBaseHex_ && coordinate != *first) {
+            if (coordinate != viewModel_.candidateHomeBaseHex()) first = coordinate;
+        } else if (coordinate != viewModel_.candidateHomeBaseHex() && coordinate != *first) {
             second = coordinate;
             break;
         }
     }
     const HexCoordinate skirmish = first.value_or(HexCoordinate{1, -1});
     const HexCoordinate tradeHex = second.value_or(HexCoordinate{0, 2});
-    const Date at = now();
+    const Date at = viewModel_.now();
     const auto newID = [this] {
-        return environment_.random ? UUID::generate(*environment_.random) : UUID::generate();
+        return viewModel_.environment().random ? UUID::generate(*viewModel_.environment().random) : UUID::generate();
     };
     const std::string sector = "(" + std::to_string(skirmish.q) + ", " + std::to_string(skirmish.r) + ")";
 
@@ -273,22 +337,22 @@ std::vector<InboxItem> GameViewModel::generateDefaultInboxItems() {
 
 // ---- For the screens ------------------------------------------------------------------------------------------
 
-void GameViewModel::markInboxItemAsRead(const QString& id) {
+void InboxPart::markInboxItemAsRead(const QString& id) {
     if (const auto uuid = parseID(id)) markInboxItemAsRead(*uuid);
 }
 
-void GameViewModel::removeInboxItem(const QString& id) {
+void InboxPart::removeInboxItem(const QString& id) {
     if (const auto uuid = parseID(id)) removeInboxItem(*uuid);
 }
 
-void GameViewModel::acceptTradeOffer(const QString& id) {
+void InboxPart::acceptTradeOffer(const QString& id) {
     const auto uuid = parseID(id);
     if (!uuid) return;
     for (const auto& item : inboxItems_)
         if (item.id == *uuid) return acceptTradeOffer(InboxItem(item));
 }
 
-void GameViewModel::declineTradeOffer(const QString& id) {
+void InboxPart::declineTradeOffer(const QString& id) {
     const auto uuid = parseID(id);
     if (!uuid) return;
     for (const auto& item : inboxItems_)
