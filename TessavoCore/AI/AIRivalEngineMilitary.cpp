@@ -120,7 +120,6 @@ const TileStore::OwnedSet* ownedCoordinatesOf(const GameWorldEngine& engine, con
     return owned == owners.end() ? nullptr : &owned->second;
 }
 
-// A copy of them, for a step whose own moves change them.
 // Whether `factionID` may stand at war with anyone. Reads both relation maps loosely (a key naming the faction
 // at either end counts), so a false answer is certain: the faction is hostile to no one.
 bool mayBeAtWar(const GameWorldEngine& engine, const std::string& factionID) {
@@ -138,6 +137,7 @@ bool mayBeAtWar(const GameWorldEngine& engine, const std::string& factionID) {
     return own != local.end() && own->second == DiplomaticRelation::hostile;
 }
 
+// A copy of them, for a step whose own moves change them.
 std::vector<HexCoordinate> ownedCoordinatesCopy(const GameWorldEngine& engine, const std::string& factionID) {
     const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
     return owned ? std::vector<HexCoordinate>(owned->begin(), owned->end()) : std::vector<HexCoordinate>{};
