@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -117,6 +118,23 @@ const TileStore::OwnedSet* ownedCoordinatesOf(const GameWorldEngine& engine, con
     const auto& owners = engine.ownedCoordinatesByOwner();
     const auto owned = owners.find(factionID);
     return owned == owners.end() ? nullptr : &owned->second;
+}
+
+// Whether `factionID` may stand at war with anyone. Reads both relation maps loosely (a key naming the faction
+// at either end counts), so a false answer is certain: the faction is hostile to no one.
+bool mayBeAtWar(const GameWorldEngine& engine, const std::string& factionID) {
+    const std::string_view id = factionID;
+    for (const auto& [key, relation] : engine.pairwiseDiplomaticRelations()) {
+        if (relation != DiplomaticRelation::hostile) continue;
+        const std::string_view pair = key;
+        if (pair.starts_with(id) || pair.ends_with(id)) return true;
+    }
+    const auto& local = engine.diplomaticRelations();
+    if (factionID == GameWorldEngine::localPlayerID)
+        for (const auto& [other, relation] : local)
+            if (relation == DiplomaticRelation::hostile) return true;
+    const auto own = local.find(factionID);
+    return own != local.end() && own->second == DiplomaticRelation::hostile;
 }
 
 // A copy of them, for a step whose own moves change them.
@@ -320,9 +338,16 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
 
     // Tiles are read in place: reads only add wild tiles, a refused attack changes nothing, and the first
     // success ends the step.
+    // Only a conqueror turns on a faction it is not at war with; anyone else at peace with all has no target.
+    // The border hexes are still read, as the search would store the same wild tiles.
+    const bool mayAttack = archetype == AIArchetype::ambitiousConqueror || mayBeAtWar(engine, factionID);
     DefenseMemo defenseOf;
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
+        if (!mayAttack) {
+            for (const auto& neighbour : at.neighbors()) engine.tileRef(neighbour);
+            continue;
+        }
         const HexTile& source = *engine.findTile(at);
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
@@ -331,13 +356,12 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
             const HexTile& target = engine.tileRef(neighbour);
             const std::string* ownerPtr = ownerOf(target);
             if (!ownerPtr || *ownerPtr == factionID) continue;
-            const std::string owner = *ownerPtr;
 
-            if (engine.diplomaticRelation(factionID, owner) != DiplomaticRelation::hostile) {
+            if (engine.diplomaticRelation(factionID, *ownerPtr) != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
                 if (defenseOf(engine, target) >= attackValue) continue;
-                engine.declareWar(owner, factionID);
+                engine.declareWar(std::string(*ownerPtr), factionID);
                 defenseOf.forget();
             }
             if (defenseOf(engine, engine.tileRef(neighbour)) >= attackValue) continue;
