@@ -640,3 +640,75 @@ TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
 }
 
 }  // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// The quick pour's pulsing rims on a board of own tiles: frame after frame of row redraws, each over the last,
+// comes out as the whole frame drawn at that moment, hit shapes included.
+TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
+    BoardHost host;
+    for (int q = -5; q <= 5; ++q)
+        for (int r = -5; r <= 5; ++r) {
+            const HexCoordinate c{q, r};
+            if (c.distance({0, 0}) <= 2)
+                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 1 + (q + 5 + r) % 3,
+                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
+            else
+                host.put(c, std::nullopt, 0);
+        }
+    host.selected = HexCoordinate{0, 0};
+    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+    const OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
+    DioramaBoardDecorations decorations;
+    HexBoardCanvas canvas(host, &decorations);
+    canvas.prepare(true);
+    ASSERT_GT(std::count_if(canvas.preparedEntries().begin(), canvas.preparedEntries().end(),
+                            [](const auto& e) { return e.isQuickPourEligible; }),
+              6);
+    const QSize size(600, 600);
+    const QRectF bounds(QPointF(0, 0), QSizeF(size));
+    const QColor ground(236, 232, 223);
+    const auto whole = [&] {
+        Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
+        drawn.image.fill(ground);
+        QPainter painter(&drawn.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawn.frame = canvas.paint(painter, bounds, projector);
+        return drawn;
+    };
+    host.animationEngineInstance.startAmbientLoop();
+    Drawn last = whole();
+    ASSERT_TRUE(last.frame.ambientRows.has_value());
+    // Steps across the rims' pulse: bright, dim and in between.
+    for (const double seconds : {0.1, 0.23, 0.31, 0.47}) {
+        host.clock->advance(seconds);
+        const Drawn expected = whole();
+        QImage redrawn = last.image;
+        MapBoardFrame frame;
+        {
+            QPainter painter(&redrawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const MapBoardRowsRedraw redraw{*last.frame.ambientRows, [&](const RasterRows& rows) {
+                                                for (int y = rows.begin; y < rows.end; ++y)
+                                                    std::fill_n(reinterpret_cast<QRgb*>(redrawn.scanLine(y)),
+                                                                redrawn.width(), ground.rgba());
+                                            }};
+            frame = canvas.paintRows(painter, bounds, projector, redraw);
+        }
+        ASSERT_NE(expected.image, last.image) << seconds;  // the rims pulsed
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (redrawn.pixel(x, y) != expected.image.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << seconds;
+        ASSERT_EQ(frame.hitShapes.size(), expected.frame.hitShapes.size());
+        for (std::size_t i = 0; i < frame.hitShapes.size(); ++i) {
+            EXPECT_EQ(frame.hitShapes[i].coordinate, expected.frame.hitShapes[i].coordinate);
+            EXPECT_EQ(frame.hitShapes[i].topCenter, expected.frame.hitShapes[i].topCenter);
+        }
+        ASSERT_TRUE(frame.ambientRows.has_value());
+        last = {redrawn, frame};
+    }
+}
+
+}  // namespace TESSAVO_FILE_LOCAL

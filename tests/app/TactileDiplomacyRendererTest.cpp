@@ -198,4 +198,54 @@ TEST(TactileDiplomacyRenderer, KeptSpritesStayWithinTheirBudgetWhileAZoomStretch
         ASSERT_GT(qAlpha(frame.pixel((source * 2).toPoint())), 200) << "step " << step;
     }
 }
+// A route too long for a sprite of its own is blitted from a picture of its part within the frame, kept while
+// its ends stay put: frame after frame, whole or in a few clipped rows, it shows as the strokes drawn straight
+// would, within rounding.
+TEST(TactileDiplomacyRenderer, ALongRoutesKeptVisiblePartLooksAsDrawnStraight) {
+    const MapCamera camera{{47.37, 8.54}, 950, 0, 0};
+    const MapProjection projection(camera, QSizeF(400, 300));
+    TradeRoute route;
+    route.sourceCoordinate = {0, 0};
+    route.destinationCoordinate = {1, 0};
+    route.status = TradeRouteStatus::active;
+    const QPointF source(200.3, 150.6), destination(5200.7, 1830.2);
+    const std::vector<R::ProjectedTileTop> tops{{route.sourceCoordinate, source, 0},
+                                                {route.destinationCoordinate, destination, 0}};
+    const QColor ground(236, 232, 223);
+    for (const int ratio : {1, 2}) {
+        QImage straight(400 * ratio, 300 * ratio, QImage::Format_ARGB32_Premultiplied);
+        straight.setDevicePixelRatio(ratio);
+        straight.fill(ground);
+        {
+            QPainter p(&straight);
+            p.setRenderHint(QPainter::Antialiasing);
+            R::drawSupplyLine(p, *R::supplyLineGeometry(source, destination), false);
+        }
+        QImage blitted = straight;
+        for (const std::optional<QRect> rows : {std::optional<QRect>(), std::optional<QRect>(QRect(0, 140, 400, 20))}) {
+            for (int frame = 0; frame < 2; ++frame) {
+                blitted.fill(ground);
+                QPainter p(&blitted);
+                p.setRenderHint(QPainter::Antialiasing);
+                if (rows) p.setClipRect(*rows);
+                R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 400, 300), projection, tops, {route},
+                                             camera.centerCoordinate);
+            }
+            int worst = 0, inked = 0;
+            for (int y = 0; y < straight.height(); ++y)
+                for (int x = 0; x < straight.width(); ++x) {
+                    const QRgb a = straight.pixel(x, y), b = blitted.pixel(x, y);
+                    if (rows && !QRect(rows->topLeft() * ratio, rows->size() * ratio).contains(x, y)) {
+                        ASSERT_EQ(b, ground.rgba());
+                        continue;
+                    }
+                    if (a != ground.rgba()) ++inked;
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            EXPECT_GT(inked, 100) << ratio;
+            EXPECT_LE(worst, 2) << ratio << (rows ? " in rows" : " whole");
+        }
+    }
+}
 } // namespace TESSAVO_FILE_LOCAL

@@ -307,8 +307,9 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     const double k = extrusionFactor(projector.camera().pitch);
 
     // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
-    // out on the frame threads too.
-    const bool spread = bands != 1;
+    // out on the frame threads too. A redraw of some rows keeps to this thread: waking the frame threads 30 times
+    // a second for a few rows costs more than the work they would share.
+    const bool spread = bands != 1 && !redraw;
     std::vector<ProjectedTile> projected;
     projected.reserve(entries.size());
     if (spread) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <vector>
 
 #include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
@@ -349,6 +350,68 @@ std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
     return sprite;
 }
 
+// A route too long for a sprite of its own, drawn into one that holds only the part within the frame. The board
+// draws the routes again for each few rows that its ambient animation redraws: kept while the route's ends and
+// the frame stay put, those redraws blit instead of laying the whole arch's strokes again.
+struct VisiblePart {
+    QPointF source, destination;
+    bool paused = false;
+    double ratio = 1;
+    QRectF area;  // whole points, within the frame
+    QImage image;
+};
+
+// The last few frames' parts, drawn on the painting thread only.
+std::vector<VisiblePart>& visibleParts() {
+    static std::vector<VisiblePart> parts;
+    return parts;
+}
+constexpr std::size_t keptVisibleParts = 2;
+
+// Where the painter maps points to whole device pixels by a whole ratio alone, at full opacity and source-over,
+// that ratio, else 0: a part blitted there lands on the very pixels the strokes would.
+int wholeRatio(QPainter& painter) {
+    if (!painter.device() || painter.worldTransform().type() != QTransform::TxNone || painter.opacity() != 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return 0;
+    const double ratio = painter.device()->devicePixelRatioF();
+    const int whole = int(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
+}
+
+bool drawVisiblePart(QPainter& painter, const SupplyLineGeometry& geometry, bool paused) {
+    const int ratio = wholeRatio(painter);
+    if (ratio == 0) return false;
+    const QPaintDevice& device = *painter.device();
+    const QRectF reach =
+        spriteExtent(geometry).intersected(QRectF(0, 0, double(device.width()) / ratio, double(device.height()) / ratio));
+    if (reach.isEmpty()) return true;
+    const QRectF area(QPointF(std::floor(reach.left()), std::floor(reach.top())),
+                      QPointF(std::ceil(reach.right()), std::ceil(reach.bottom())));
+    std::vector<VisiblePart>& parts = visibleParts();
+    auto kept = std::find_if(parts.begin(), parts.end(), [&](const VisiblePart& part) {
+        return part.source == geometry.source && part.destination == geometry.destination && part.paused == paused &&
+               part.ratio == ratio && part.area == area;
+    });
+    if (kept == parts.end()) {
+        VisiblePart part{geometry.source, geometry.destination, paused, double(ratio), area, {}};
+        part.image = QImage((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (part.image.isNull()) return false;
+        part.image.setDevicePixelRatio(ratio);
+        part.image.fill(Qt::transparent);
+        QPainter strokes(&part.image);
+        strokes.setRenderHints(painter.renderHints());
+        strokes.translate(-area.topLeft());
+        drawSupplyLine(strokes, geometry, paused);
+        strokes.end();
+        if (parts.size() >= keptVisibleParts) parts.pop_back();
+        parts.insert(parts.begin(), std::move(part));
+        kept = parts.begin();
+    }
+    painter.drawImage(kept->area.topLeft(), kept->image);
+    return true;
+}
+
 }  // namespace
 
 void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
@@ -379,7 +442,8 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         if (sprite) {
             painter.drawImage(source - sprite->origin, sprite->image);
         } else if (const auto geometry = supplyLineGeometry(source, destination)) {
-            drawSupplyLine(painter, *geometry, isPaused(route.status));
+            if (!drawVisiblePart(painter, *geometry, isPaused(route.status)))
+                drawSupplyLine(painter, *geometry, isPaused(route.status));
         }
     }
 }
