@@ -10,6 +10,7 @@
 #include "Services/StrideLocationManager.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/QmlValues.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QDateTime>
 
@@ -20,13 +21,6 @@
 namespace tessavo {
 
 namespace {
-
-template <typename T>
-bool assignIfChanged(T& field, T value) {
-    if (field == value) return false;
-    field = std::move(value);
-    return true;
-}
 
 QString qmlText(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text) : QString();

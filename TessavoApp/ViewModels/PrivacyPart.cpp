@@ -22,18 +22,6 @@ namespace {
 
 constexpr double alertDelaySeconds = 1;
 
-std::string reasonText(TileReportReason reason) {
-    switch (reason) {
-    case TileReportReason::offensiveContent: return "Offensive Name / Symbol";
-    case TileReportReason::unsafePhysicalZone: return "Unsafe Physical Area";
-    case TileReportReason::trespassingPrivateProperty: return "Private Property / No Trespassing";
-    case TileReportReason::inaccessibleTerrain: return "Inaccessible / Dangerous Terrain";
-    case TileReportReason::harassment: return "Harassment / Toxic Behavior";
-    case TileReportReason::other: return "Other Issue";
-    }
-    return "Other Issue";
-}
-
 } // namespace
 
 PrivacyPart::PrivacyPart(GameViewModel& viewModel, LocalNotificationService& notifications, QObject* parent)
@@ -214,7 +202,7 @@ TileReport PrivacyPart::submitTileReport(const HexCoordinate& coordinate, TileRe
     const auto owner = viewModel_.engine().tile(coordinate).ownership.ownerID();
     TileReport report = safetyService_->submitTileReport(coordinate, localID, owner, reason, details);
     emit safetyServiceChanged();
-    viewModel_.setStatusBanner("Tile Report submitted: " + reasonText(reason) +
+    viewModel_.setStatusBanner("Tile Report submitted: " + std::string(displayName(reason)) +
                                ". Thank you for keeping Tessavo safe.");
     return report;
 }

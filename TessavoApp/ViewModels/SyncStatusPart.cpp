@@ -4,23 +4,13 @@
 
 #include "Foundation/RawEnum.h"
 #include "ViewModels/QmlValues.h"
+#include "ViewModels/ViewModelShared.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 
 namespace tessavo {
-
-namespace {
-
-template <typename T>
-bool assignIfChanged(T& field, T value) {
-    if (field == value) return false;
-    field = std::move(value);
-    return true;
-}
-
-} // namespace
 
 SyncStatusPart::SyncStatusPart(Sources sources, QObject* parent) : QObject(parent), sources_(std::move(sources)) {}
 

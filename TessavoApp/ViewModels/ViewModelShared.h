@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 namespace tessavo {
 
@@ -12,6 +13,14 @@ namespace tessavo {
 
 // The engine's id of the player at this machine, as a string to compare owners and ids with.
 inline const std::string localID = GameWorldEngine::localPlayerID;
+
+// Stores `value` in `field` and says whether that changed it: a setter announces only real changes.
+template <typename T>
+bool assignIfChanged(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
 
 // A key of the records handed to QML.
 inline QString key(const char* name) { return QString::fromLatin1(name); }
