@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_set>
 
@@ -40,18 +41,22 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
         std::int64_t totalHX = 0;
     };
     std::map<ShardKey, std::map<std::string, Holding>> playerTilesByShard;
-    std::vector<HexCoordinate> allOwnedCoords;
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
-        const bool raider = isRaiderFaction(owner);
+        if (isRaiderFaction(owner)) continue;
         for (const auto& coordinate : coordinates) {
-            allOwnedCoords.push_back(coordinate);
-            if (raider) continue;
             Holding& holding = playerTilesByShard[shardKey(coordinate)][owner];
             holding.coordinates.push_back(coordinate);
             holding.totalHX += countedHX(*tiles_.find(coordinate));
         }
     }
     if (playerTilesByShard.empty()) return {};
+
+    // Most turns every grown shard already has its horde, so the camp choice's picture of all owned hexes is
+    // gathered only when first needed. No camp is founded before then, so it still shows the turn's start.
+    std::vector<HexCoordinate> allOwnedCoords;
+    bool allOwnedGathered = false;
+    std::set<ShardKey> hordeShards;
+    for (const AIFaction& horde : activeRaiderFactions()) hordeShards.insert(shardKey(horde.homeCoordinate));
 
     std::vector<AIFaction> spawned;
     for (const auto& [key, byOwner] : playerTilesByShard) {
@@ -67,10 +72,7 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
         }
         if (shardOwnedCoords.empty()) continue;
 
-        const auto living = activeRaiderFactions();
-        if (std::any_of(living.begin(), living.end(),
-                        [&](const AIFaction& horde) { return horde.homeCoordinate.shardID() == shard; }))
-            continue;
+        if (hordeShards.count(key)) continue;
 
         // Only the newest clearing in the shard counts.
         const auto cleared = std::find_if(transient_.recentRaiderEvents.begin(), transient_.recentRaiderEvents.end(),
@@ -82,10 +84,17 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
             now.timeIntervalSince(cleared->timestamp) < campClearSpawnPauseSeconds)
             continue;
 
+        if (!allOwnedGathered) {
+            for (const auto& [owner, coordinates] : tiles_.ownersIndex())
+                allOwnedCoords.insert(allOwnedCoords.end(), coordinates.begin(), coordinates.end());
+            allOwnedGathered = true;
+        }
         const auto camp = selectBalancedRaiderSpawnCoordinate(shard, shardOwnedCoords, allOwnedCoords);
         if (!camp) continue;
-        if (auto faction = spawnRaiderFaction(*camp, std::nullopt, std::nullopt, now))
+        if (auto faction = spawnRaiderFaction(*camp, std::nullopt, std::nullopt, now)) {
+            hordeShards.insert(shardKey(faction->homeCoordinate));
             spawned.push_back(std::move(*faction));
+        }
     }
     return spawned;
 }
