@@ -54,10 +54,9 @@ const HexTile* TileStore::findOutside(const HexCoordinate& coordinate) const {
 }
 
 HexTile** TileStore::slotOf(const HexCoordinate& coordinate) {
-    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
-    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
-    if (column >= slots_.columns || row >= slots_.rows) return nullptr;
-    std::uint32_t& chunk = slots_.directory[row * slots_.columns + column];
+    const std::size_t entry = slots_.entryOf(coordinate);
+    if (entry == Slots::outsideBox) return nullptr;
+    std::uint32_t& chunk = slots_.directory[entry];
     if (chunk == 0) {
         slots_.cells.resize(slots_.cells.size() + Slots::chunkCells, nullptr);
         slots_.hx.resize(slots_.cells.size(), 0);
@@ -78,22 +77,16 @@ void TileStore::placeSlot(const HexCoordinate& coordinate, HexTile* tile) {
 }
 
 void TileStore::dropSlot(const HexCoordinate& coordinate) {
-    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
-    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
-    if (column < slots_.columns && row < slots_.rows) {
-        if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
-            slots_.cells[Slots::cellOf(chunk, coordinate)] = nullptr;
+    if (const std::size_t entry = slots_.entryOf(coordinate); entry != Slots::outsideBox) {
+        if (const std::uint32_t chunk = slots_.directory[entry]) slots_.cells[Slots::cellOf(chunk, coordinate)] = nullptr;
     } else if (slots_.outside > 0) {
         --slots_.outside;
     }
 }
 
 void TileStore::noteSlotHX(const HexCoordinate& coordinate, std::int64_t hx) {
-    const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
-    const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
-    if (column < slots_.columns && row < slots_.rows)
-        if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
-            slots_.hx[Slots::cellOf(chunk, coordinate)] = hx;
+    if (const std::size_t entry = slots_.entryOf(coordinate); entry != Slots::outsideBox)
+        if (const std::uint32_t chunk = slots_.directory[entry]) slots_.hx[Slots::cellOf(chunk, coordinate)] = hx;
 }
 
 void TileStore::rebuildSlots() {

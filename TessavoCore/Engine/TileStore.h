@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <limits>
 #include <vector>
 
 namespace tessavo {
@@ -66,10 +67,8 @@ public:
     // The stored tile, or nullptr. The pointer stays valid until that tile is erased or the store cleared.
     const HexTile* find(const HexCoordinate& coordinate) const {
         // Most reads land in the slot table; a tile outside it is only looked up when some are stored there.
-        const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
-        const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
-        if (column < slots_.columns && row < slots_.rows) {
-            const std::uint32_t chunk = slots_.directory[row * slots_.columns + column];
+        if (const std::size_t entry = slots_.entryOf(coordinate); entry != Slots::outsideBox) {
+            const std::uint32_t chunk = slots_.directory[entry];
             return chunk == 0 ? nullptr : slots_.cells[Slots::cellOf(chunk, coordinate)];
         }
         return slots_.outside == 0 ? nullptr : findOutside(coordinate);
@@ -78,11 +77,8 @@ public:
     // The HX of a stored tile (it must be stored): from the slot table's own column of HX when the tile lies
     // there, so that a pass over many tiles' HX does not touch the tiles.
     std::int64_t storedHX(const HexCoordinate& coordinate) const {
-        const std::uint64_t column = static_cast<std::uint64_t>(coordinate.q >> Slots::shift) - slots_.minColumn;
-        const std::uint64_t row = static_cast<std::uint64_t>(coordinate.r >> Slots::shift) - slots_.minRow;
-        if (column < slots_.columns && row < slots_.rows)
-            if (const std::uint32_t chunk = slots_.directory[row * slots_.columns + column])
-                return slots_.hx[Slots::cellOf(chunk, coordinate)];
+        if (const std::size_t entry = slots_.entryOf(coordinate); entry != Slots::outsideBox)
+            if (const std::uint32_t chunk = slots_.directory[entry]) return slots_.hx[Slots::cellOf(chunk, coordinate)];
         return findOutside(coordinate)->hx;
     }
 
@@ -207,6 +203,13 @@ private:
         // The cell of a hex in the chunk numbered `chunk` (from 1).
         static std::size_t cellOf(std::uint32_t chunk, const HexCoordinate& c) {
             return (chunk - 1) * chunkCells + static_cast<std::size_t>(((c.r & (side - 1)) << shift) | (c.q & (side - 1)));
+        }
+        static constexpr std::size_t outsideBox = std::numeric_limits<std::size_t>::max();
+        // The directory entry of a hex's chunk, or `outsideBox`.
+        std::size_t entryOf(const HexCoordinate& c) const {
+            const std::uint64_t column = static_cast<std::uint64_t>(c.q >> shift) - minColumn;
+            const std::uint64_t row = static_cast<std::uint64_t>(c.r >> shift) - minRow;
+            return column < columns && row < rows ? static_cast<std::size_t>(row * columns + column) : outsideBox;
         }
         // The directory's box, in chunks (the first column and row as unsigned, for one comparison each).
         std::uint64_t minColumn = 0;

@@ -4,30 +4,12 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
+#include "Views/Map/SpriteShadow.h"
+
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace tessavo {
-
-namespace {
-
-// One pass of a separable Gaussian over `count` values `stride` apart, through `scratch`.
-void blurLine(uchar* line, int count, int stride, const std::vector<float>& kernel, std::vector<float>& scratch) {
-    const int half = int(kernel.size() / 2);
-    scratch.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        float sum = 0;
-        for (int k = -half; k <= half; ++k) {
-            const int at = i + k;
-            if (at >= 0 && at < count) sum += kernel[std::size_t(k + half)] * line[at * stride];
-        }
-        scratch[std::size_t(i)] = sum;
-    }
-    for (int i = 0; i < count; ++i) line[i * stride] = uchar(std::clamp(std::lround(scratch[std::size_t(i)]), 0L, 255L));
-}
-
-}  // namespace
 
 SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
@@ -81,36 +63,17 @@ QImage SoftShadow::render(const QSizeF& shapeSize, qreal cornerRadius, qreal blu
     const qreal pad = std::ceil(blurRadius) + std::ceil(std::max(std::abs(offset.x()), std::abs(offset.y())));
     const QSize pixels = ((shapeSize + QSizeF(2 * pad, 2 * pad)) * ratio).toSize();
     if (pixels.isEmpty()) return {};
-    QImage mask(pixels, QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(pad, pad) + offset, shapeSize), cornerRadius, cornerRadius);
-        painter.fillPath(shape, Qt::black);
-    }
-    const double radius = blurRadius * ratio;
-    if (radius > 0) {
-        const double deviation = (radius + 1) / 3.3333;
-        const int half = int(std::ceil(radius));
-        std::vector<float> kernel(std::size_t(2 * half + 1));
-        float total = 0;
-        for (int k = -half; k <= half; ++k) total += kernel[std::size_t(k + half)] = float(std::exp(-k * k / (2 * deviation * deviation)));
-        for (float& weight : kernel) weight /= total;
-        std::vector<float> scratch;
-        const int stride = int(mask.bytesPerLine());
-        for (int y = 0; y < mask.height(); ++y) blurLine(mask.scanLine(y), mask.width(), 1, kernel, scratch);
-        for (int x = 0; x < mask.width(); ++x) blurLine(mask.bits() + x, mask.height(), stride, kernel, scratch);
-    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(color);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, mask);
-    painter.end();
+    image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    drawSoftShadowWithin(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / ratio), offset, blurRadius, color,
+                         [&](QPainter& shape) {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(QPointF(pad, pad), shapeSize), cornerRadius, cornerRadius);
+                             shape.fillPath(path, Qt::black);
+                         });
+    painter.end();
     return image;
 }
 

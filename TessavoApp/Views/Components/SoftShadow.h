@@ -7,7 +7,7 @@
 
 namespace tessavo {
 
-// The soft shadow of a rounded rectangle: a Gaussian blur of its shape in one colour, moved by an offset. It is
+// The soft shadow of a rounded rectangle: its shape blurred in one colour (the sprites' shadow blur), moved by an offset. It is
 // blurred once into an image and drawn again only when its size or look changes, and it looks the same on every
 // scene backend (the software one draws no shader effects). The item reaches `padding` beyond the shape on every
 // side, where the blur and the offset spread: fill the shape's item with margins of -padding.
@@ -15,7 +15,7 @@ class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY lookChanged)
-    // As a Gaussian blur's radius: the blur reaches this far, with a deviation of (radius + 1) / 3.3333.
+    // How far the blur reaches beyond the shape, in points.
     Q_PROPERTY(qreal blurRadius READ blurRadius WRITE setBlurRadius NOTIFY lookChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
     Q_PROPERTY(qreal horizontalOffset READ horizontalOffset WRITE setHorizontalOffset NOTIFY lookChanged)
