@@ -5,16 +5,23 @@
 // siege, bookmarks, raiders) and Commands/. The engine is synchronous and holds no lock: callers
 // serialise every call (the application calls from its main thread).
 
+#include "Engine/ActionableMove.h"
+#include "Engine/AuthoritativeShardState.h"
 #include "Engine/ComputerFactions.h"
+#include "Engine/EngineCaches.h"
+#include "Engine/EngineRecords.h"
+#include "Engine/GameWorldEngineServices.h"
 #include "Engine/GameWorldSnapshot.h"
+#include "Engine/GameWorldStateAccess.h"
+#include "Engine/SoloWorldSetup.h"
 #include "Engine/TileStore.h"
+#include "Engine/WorldBaselines.h"
 #include "Engine/WorldChange.h"
 #include "Engine/WorldState.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Date.h"
 #include "Foundation/LocationCoordinate.h"
 #include "Foundation/Random.h"
-#include "Foundation/RawEnum.h"
 #include "Foundation/UUID.h"
 #include "Models/AIFaction.h"
 #include "Models/AlliedTroopLoan.h"
@@ -59,60 +66,7 @@ namespace tessavo {
 
 struct GameAction;
 
-// Everything the engine draws from outside: the clock behind every "now", the random source behind every
-// identifier, the combat roll and the computer factions. Missing members take the system's clock and
-// randomness; without computer factions, they never act and tile trades offered to them stay pending.
-struct GameWorldEngineServices {
-    std::shared_ptr<Clock> clock;
-    std::shared_ptr<RandomSource> random;
-    // A uniform draw in [0, 1) per attack; by default drawn from `random`.
-    std::function<double()> combatRollProvider;
-    // AIRivalEngine::computerFactions() in the game (the engine library cannot reach the AI itself).
-    std::shared_ptr<ComputerFactions> computerFactions;
-};
-
-// The arguments of a solo world, named at the call: setupSoloPlayerWorld({.at = home, .displayName = name, ...}).
-struct SoloWorldSetup {
-    HexCoordinate at;
-    bool isPrivacySafe = false;
-    bool spawnAIRival = false;
-    std::string displayName;
-    // Below 2 the world starts at turn 1.
-    std::int64_t initialTurn = 1;
-    Date initialLastTurnTimestamp;
-};
-
-// One pull of the server's shard state, named at the call: reconcileAuthoritativeShardState({.remoteTiles = tiles,
-// ...}). An absent optional means that kind of data was not read: the local data stays as it is.
-struct AuthoritativeShardState {
-    // When two share a coordinate, the later one counts.
-    std::vector<HexTile> remoteTiles{};
-    // The local player's row under the id "player-local".
-    std::vector<PlayerState> remotePlayers{};
-    std::map<std::string, ResourceBundle> remotePlayerResources{};
-    // The local player's relations.
-    std::optional<std::map<std::string, DiplomaticRelation>> remoteDiplomacy{};
-    // Relations between any two factions, by pair key.
-    std::optional<std::map<std::string, DiplomaticRelation>> remotePairwiseDiplomacy{};
-    std::optional<std::vector<TradeRoute>> remoteTradeRoutes{};
-    std::optional<std::vector<AlliedTroopLoan>> remoteAlliedLoans{};
-    std::optional<std::vector<TileTradeOffer>> remoteTileTradeOffers{};
-    std::optional<std::vector<RaiderCamp>> remoteRaiderCamps{};
-    std::optional<std::vector<RaiderPatrol>> remoteRaiderPatrols{};
-    // The shard's turn counter and the time of its last turn.
-    std::optional<std::int64_t> sharedTurn{};
-    std::optional<Date> sharedLastTurnAt{};
-    // Move the turn counter without catching up the turns in between.
-    bool alignSharedTurnClockOnly = false;
-    // A tile of the local player that the server no longer lists may be reset to wild.
-    bool allowRemovingMissingLocalOwnedTiles = false;
-    // Coordinates the merge must not touch.
-    std::unordered_set<HexCoordinate> protectedCoordinates{};
-    // Whether a coordinate lies in the shards that were read; none means every coordinate does.
-    std::function<bool(const HexCoordinate&)> isCoordinateInSyncedShards{};
-};
-
-class GameWorldEngine : public WorldTileQuery {
+class GameWorldEngine : public WorldTileQuery, public GameWorldStateAccess {
 public:
     // ---- Tuning constants ----------------------------------------------------------------------------
     static constexpr const char* localPlayerID = "player-local";
@@ -136,19 +90,8 @@ public:
     // ---- Records of the engine's own ----------------------------------------------------------------
     using TriggeredMineEvent = tessavo::TriggeredMineEvent;
     using FirstContactRival = tessavo::FirstContactRival;
-
-    struct TickHXCredit {
-        std::int64_t creditedHX = 0;
-        std::int64_t ownedCount = 0;
-        std::int64_t tradeBonus = 0;
-        bool operator==(const TickHXCredit&) const = default;
-    };
-
-    struct Region {
-        HexCoordinate center;
-        double radius = 0;
-        bool operator==(const Region&) const = default;
-    };
+    using TickHXCredit = tessavo::TickHXCredit;
+    using Region = PlayerRegion;
 
     // ---- Construction --------------------------------------------------------------------------------
     explicit GameWorldEngine(bool seedDefaultWorld = false, std::int64_t visionRadius = defaultVisionRadius,
@@ -160,91 +103,25 @@ public:
     UUID makeUUID() { return UUID::generate(*random_); }
 
     // ---- State (read; writes through the setters and the operations below) -------------------------
-    // The persistent world, what a snapshot holds.
-    const WorldState& world() const { return world_; }
-    // The latest outcomes and the session's bookkeeping, never saved.
-    const TransientWorldState& transient() const { return transient_; }
-
+    // The world's plain reads and writes come from GameWorldStateAccess; here are the engine's settings and
+    // the writes that keep what depends on them in step.
     std::int64_t visionRadius() const { return visionRadius_; }
     void setVisionRadius(std::int64_t radius) { visionRadius_ = radius; }
     bool hasPlacedHomeBase() const override { return world_.hasPlacedHomeBase; }
-    const TileStore::Map& tiles() const { return world_.tiles; }
-    // The stored tile, or nullptr; through the store's slot table, cheaper than a lookup in tiles().
-    const HexTile* findTile(const HexCoordinate& at) const { return tiles_.find(at); }
-    // The HX of a stored tile (it must be stored), without reading the tile itself.
-    std::int64_t storedTileHX(const HexCoordinate& at) const { return tiles_.storedHX(at); }
-    const std::map<std::string, PlayerState>& players() const { return world_.players; }
-    const std::map<std::string, ResourceBundle>& playerResources() const { return world_.playerResources; }
-    const std::map<std::string, double>& fractionalHXReserveByPlayer() const {
-        return transient_.fractionalHXReserveByPlayer;
-    }
     const std::map<std::string, std::int64_t>& idleTurnsByPlayer() const { return idleTurnsByPlayer_; }
-    std::int64_t currentTurn() const { return world_.currentTurn; }
-    std::int64_t currentTurnHour() const { return world_.currentTurn; }
-    Date lastTurnTimestamp() const { return world_.lastTurnTimestamp; }
-    const std::unordered_set<HexShardID>& subscribedShards() const { return world_.subscribedShards; }
-    // Adds the shard to the subscribed ones: its events are logged from now on.
-    void subscribeShard(const HexShardID& shard) { world_.subscribedShards.insert(shard); }
-    const std::vector<RegionShardEvent>& shardEventLog() const { return world_.shardEventLog; }
-    std::int64_t filteredOutOfShardEventsCount() const { return world_.filteredOutOfShardEventsCount; }
-    const std::optional<CombatResolution>& lastCombatResolution() const { return transient_.lastCombatResolution; }
     const std::function<double()>& combatRollProvider() const { return combatRollProvider_; }
     void setCombatRollProvider(std::function<double()> provider);
-    const std::optional<HivePulseResolution>& lastHivePulseResolution() const {
-        return transient_.lastHivePulseResolution;
-    }
-    const std::optional<RangedAttackResolution>& lastRangedAttackResolution() const {
-        return transient_.lastRangedAttackResolution;
-    }
-    const std::optional<TriggeredMineEvent>& lastTriggeredMineEvent() const {
-        return transient_.lastTriggeredMineEvent;
-    }
-    const std::vector<RaiderCamp>& raiderCamps() const { return transient_.raiderCamps; }
-    const std::vector<RaiderPatrol>& raiderPatrols() const { return transient_.raiderPatrols; }
-    const std::vector<RaiderIncursionEvent>& recentRaiderEvents() const { return transient_.recentRaiderEvents; }
     bool isAuthoritativeMultiplayerClient() const { return isAuthoritativeMultiplayerClient_; }
     void setIsAuthoritativeMultiplayerClient(bool value) { isAuthoritativeMultiplayerClient_ = value; }
-    const std::set<std::string>& encounteredFactionIDs() const { return transient_.encounteredFactionIDs; }
-    const std::optional<FirstContactRival>& latestFirstContactRival() const {
-        return transient_.latestFirstContactRival;
-    }
 
-    const std::map<std::string, DiplomaticRelation>& diplomaticRelations() const { return world_.diplomaticRelations; }
-    void setDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) {
-        world_.diplomaticRelations = std::move(v);
-    }
-    const std::map<std::string, DiplomaticRelation>& pairwiseDiplomaticRelations() const {
-        return world_.pairwiseDiplomaticRelations;
-    }
-    void setPairwiseDiplomaticRelations(std::map<std::string, DiplomaticRelation> v) {
-        world_.pairwiseDiplomaticRelations = std::move(v);
-    }
-    const std::vector<TradeRoute>& tradeRoutes() const { return world_.tradeRoutes; }
-    void setTradeRoutes(std::vector<TradeRoute> v) { world_.tradeRoutes = std::move(v); }
-    const std::vector<AlliedTroopLoan>& alliedTroopLoans() const { return world_.alliedTroopLoans; }
-    void setAlliedTroopLoans(std::vector<AlliedTroopLoan> v) { world_.alliedTroopLoans = std::move(v); }
-    const std::vector<TileTradeOffer>& tileTradeOffers() const { return world_.tileTradeOffers; }
-    void setTileTradeOffers(std::vector<TileTradeOffer> v) { world_.tileTradeOffers = std::move(v); }
     const LocationCoordinate2D& gridAnchor() const { return gridAnchor_; }
     void setGridAnchor(LocationCoordinate2D v) { gridAnchor_ = v; }
-    const std::map<std::string, AIFaction>& aiFactions() const { return world_.aiFactions; }
-    void setAIFactions(std::map<std::string, AIFaction> v) { world_.aiFactions = std::move(v); }
     // Adds the faction, or replaces the one with its id.
     void setAIFaction(AIFaction faction);
-    const std::vector<RegionalQuest>& activeQuests() const { return world_.activeQuests; }
-    void setActiveQuests(std::vector<RegionalQuest> v) { world_.activeQuests = std::move(v); }
-    const std::map<HexCoordinate, TileBookmark>& tileBookmarks() const { return world_.tileBookmarks; }
-    void setTileBookmarks(std::map<HexCoordinate, TileBookmark> v) { world_.tileBookmarks = std::move(v); }
-    const std::shared_ptr<StreamingYieldManager>& streamingYieldManager() const { return world_.streamingYieldManager; }
     void setStreamingYieldManager(std::shared_ptr<StreamingYieldManager> manager);
-    const std::optional<PlaystyleMasteryState>& playstyleMastery() const { return world_.playstyleMastery; }
-    void setPlaystyleMastery(std::optional<PlaystyleMasteryState> v) { world_.playstyleMastery = std::move(v); }
-    bool hasGrantedBuilderStartingBonus() const { return world_.hasGrantedBuilderStartingBonus; }
-    bool usedFreeFootholdInLatestStride() const { return world_.usedFreeFootholdInLatestStride; }
 
     // Assigning or changing the onboarding state re-syncs the playstyle mastery and the builder bonus
     // (not while a snapshot is being restored).
-    const OnboardingState& onboardingState() const { return *world_.onboardingState; }
     void setOnboardingState(OnboardingState state);
     void modifyOnboardingState(const std::function<void(OnboardingState&)>& change);
 
@@ -253,26 +130,8 @@ public:
     HexTile tile(const HexCoordinate& at);
     // The same without a copy: the reference stays valid until that tile is erased.
     const HexTile& tileRef(const HexCoordinate& at);
-    // The coordinates each owner holds (only owners with at least one), ascending by q then r.
-    const std::unordered_map<std::string, TileStore::OwnedSet>& ownedCoordinatesByOwner() const {
-        return tiles_.ownersIndex();
-    }
-    // See TileStore::takeGainsSinceNeighbourRead: whether a reader of every neighbour of the player's tiles
-    // may read only around `gained`.
-    bool takeGainsSinceNeighbourRead(const std::string& playerID, std::vector<HexCoordinate>& gained) {
-        return tiles_.takeGainsSinceNeighbourRead(playerID, gained);
-    }
-    // The tiles with a starter shield left, ascending by q then r.
-    const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
-    // See TileStore::ownedCoordinatesStamp and identity.
-    std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const {
-        return tiles_.ownedCoordinatesStamp(playerID);
-    }
-    std::uint64_t tileStoreIdentity() const { return tiles_.identity(); }
     std::vector<HexTile> ownedTiles(const std::string& playerID) const override;
     std::size_t ownedTileCount(const std::string& playerID) const;
-    // The HX on the player's tiles, summed with saturation; kept up to date as tiles change.
-    std::int64_t ownedTileHXTotal(const std::string& playerID) const { return tiles_.ownedHXTotal(playerID); }
     // Owned tiles at distance 1, strongest stack first (HX, then HX + attack; ties keep q, r order).
     std::vector<HexTile> adjacentOwnedTiles(const std::string& playerID, const HexCoordinate& to) const;
 
@@ -511,14 +370,8 @@ public:
         GameWorldEngine& engine_;
     };
 
-    // A point the persistent world can be put back to: a mark in the tile journal and a copy of the rest of
-    // the world (small beside the tiles). While any point is held, every tile write keeps what it replaced.
-    struct RollbackPoint {
-        TileStore::MarkHandle tiles;
-        // The persistent world without its tiles; its streaming-yield manager is its own copy.
-        WorldState rest;
-        LocationCoordinate2D anchor;
-    };
+    // See WorldRollbackPoint.
+    using RollbackPoint = WorldRollbackPoint;
     RollbackPoint captureRollbackPoint();
     // Whether this engine can still roll back to the point (it was taken here and not rolled back past).
     bool holdsRollbackPoint(const RollbackPoint& point) const { return tiles_.holds(point.tiles); }
@@ -591,12 +444,8 @@ public:
     std::vector<HexTile> eligibleTradeableTiles(const std::string& from, const std::string& to);
 
     // ---- Actionable moves and move helpers (Commands/ActionableMoves.cpp) -------------------------------
-    enum class ActionableMoveKind { attackRival, expandWild, transferSupply };
-    struct ActionableMoveDescriptor {
-        ActionableMoveKind kind = ActionableMoveKind::attackRival;
-        HexCoordinate source;
-        bool operator==(const ActionableMoveDescriptor&) const = default;
-    };
+    using ActionableMoveKind = tessavo::ActionableMoveKind;
+    using ActionableMoveDescriptor = tessavo::ActionableMoveDescriptor;
     // At most one suggestion per own tile of 2 HX or more, in q, r order; stores the wild tiles it reads.
     // Kept between calls: only the tiles next to those written since, and the weapon tiles, are read again.
     std::vector<ActionableMoveDescriptor> actionableTacticalMoves(const std::string& playerID);
@@ -695,13 +544,7 @@ private:
     void discardChanges();
     // A copy of the persistent world without its tiles (its manager shared with the engine's).
     WorldState copyWorldWithoutTiles();
-    struct ChangeBase {
-        WorldState rest;
-        std::vector<RaiderCamp> raiderCamps;
-        std::vector<RaiderPatrol> raiderPatrols;
-        std::vector<RaiderIncursionEvent> recentRaiderEvents;
-        std::shared_ptr<StreamingYieldManager> streamingYields;
-    };
+    using ChangeBase = ChangeScopeBase;
 
     // ---- Turn pipeline helpers (GameWorldEngineTurn.cpp, GameWorldEngineSprings.cpp) ----
     void applyTreatyKarma();
@@ -716,11 +559,6 @@ private:
     std::shared_ptr<RandomSource> random_;
     std::shared_ptr<ComputerFactions> computerFactions_;
 
-    WorldState world_;
-    // The index over world_.tiles: every tile write goes through it.
-    TileStore tiles_{world_.tiles};
-    TransientWorldState transient_;
-
     // Settings of the engine and the activity counters: a new world, onboarding or restored, keeps them.
     std::int64_t visionRadius_;
     std::function<double()> combatRollProvider_;
@@ -729,32 +567,10 @@ private:
     std::map<std::string, std::int64_t> idleTurnsByPlayer_;
     bool isRestoringSnapshot_ = false;
 
-    // The latest encircled pockets and what they were worked out from: the tiles' ownership and the
-    // relations (alliances open a pocket). Working them out again from the same would read the same tiles
-    // (all stored by then) and give the same pockets.
-    // The pockets of each territory, kept until a change of owner touches the territory or the relations
-    // change; `pockets` is their union.
-    struct PocketCache {
-        std::map<std::string, DiplomaticRelation> relations;
-        std::map<std::string, DiplomaticRelation> pairwiseRelations;
-        std::unordered_map<std::string, std::vector<HexCoordinate>> byOwner;
-        std::set<HexCoordinate> pockets;
-    };
+    using PocketCache = EncircledPocketCache;
     std::optional<PocketCache> pocketCache_;
 
-    // The suggested moves of one player, kept with what they were worked out from beyond the tiles: the
-    // player's tile limit, the builder mastery and the relations. A tile's suggestion reads the tile and its
-    // neighbours, so a write redoes the suggestions next to it; a weapon's reads reach further and are redone
-    // on every ask.
-    struct MoveSuggestions {
-        std::string playerID;
-        std::int64_t tileLimit = 0;
-        std::optional<std::pair<Playstyle, std::int64_t>> mastery;
-        std::map<std::string, DiplomaticRelation> relations;
-        std::map<std::string, DiplomaticRelation> pairwiseRelations;
-        std::map<HexCoordinate, ActionableMoveKind> moves;
-        std::set<HexCoordinate> weapons;
-    };
+    using MoveSuggestions = MoveSuggestionCache;
     std::optional<MoveSuggestions> moveSuggestions_;
     // The player's suggestions brought up to date; nullptr for an unknown player.
     const std::map<HexCoordinate, ActionableMoveKind>* refreshMoveSuggestions(const std::string& playerID);
@@ -766,15 +582,6 @@ private:
     WorldChangeObserver worldChangeObserver_;
     int changeScopeDepth_ = 0;
     std::optional<ChangeBase> changeBase_;
-};
-
-template <>
-struct EnumTraits<GameWorldEngine::ActionableMoveKind> {
-    static constexpr std::array<std::pair<GameWorldEngine::ActionableMoveKind, std::string_view>, 3> cases{{
-        {GameWorldEngine::ActionableMoveKind::attackRival, "attackRival"},
-        {GameWorldEngine::ActionableMoveKind::expandWild, "expandWild"},
-        {GameWorldEngine::ActionableMoveKind::transferSupply, "transferSupply"},
-    }};
 };
 
 } // namespace tessavo
