@@ -1,6 +1,6 @@
 // Latitude/longitude to canonical hexes and back, over a million random points, for comparison with other
 // hex indexes. Run a release build: build/ci/bench/HexGeoBench
-#include "Foundation/Random.h"
+#include "HexGeoPoints.h"
 #include "Models/HexCoordinate.h"
 
 #include <benchmark/benchmark.h>
@@ -12,19 +12,9 @@ namespace {
 using tessavo::HexCoordinate;
 using tessavo::LocationCoordinate2D;
 
-constexpr std::size_t kPoints = 1'000'000;
+constexpr std::size_t kPoints = tessavo::bench::kHexGeoPoints;
 
-const std::vector<LocationCoordinate2D>& points() {
-    static const auto list = [] {
-        tessavo::SeededRandomSource random(20261216);
-        std::vector<LocationCoordinate2D> out;
-        out.reserve(kPoints);
-        for (std::size_t i = 0; i < kPoints; ++i)
-            out.push_back({random.nextDouble(-85, 85), random.nextDouble(-180, 180)});
-        return out;
-    }();
-    return list;
-}
+const std::vector<LocationCoordinate2D>& points() { return tessavo::bench::hexGeoPoints(); }
 
 // A canonical hex and the band it was taken in (the band is not part of the hex).
 struct CanonicalHex {
