@@ -108,6 +108,19 @@ HexCoordinate HexCoordinate::axialRound(double fracQ, double fracR) {
     const double eq = std::fabs(rq - fracQ);
     const double er = std::fabs(rr - fracR);
     const double es = std::fabs(rs - fracS);
+    if (std::fabs(fracQ) < 0x1p50 && std::fabs(fracR) < 0x1p50) {
+        // Below 2^51 every rounded value and every sum of two is an exact integer, so the correction can be made
+        // in integers; both corrections are worked out and one is chosen without a branch: which component is
+        // off the most is a coin toss for a point anywhere in a hex, and a mispredicted branch costs more than
+        // the rest.
+        const auto q = static_cast<std::int64_t>(rq);
+        const auto r = static_cast<std::int64_t>(rr);
+        const auto s = static_cast<std::int64_t>(rs);
+        const bool fixQ = (eq > er) & (eq > es);
+        const bool fixR = !fixQ & (er > es);
+        return {fixQ ? -r - s : q, fixR ? -q - s : r};
+    }
+    // Magnitudes of 2^50 and beyond, infinities and NaN.
     if (eq > er && eq > es) {
         rq = -rr - rs;
     } else if (er > es) {

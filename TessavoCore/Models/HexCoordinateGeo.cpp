@@ -8,6 +8,10 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessavo {
 
 std::atomic<HexGridScalePreset> HexCoordinate::activeScalePreset{HexGridScalePreset::canonical};
@@ -42,6 +46,12 @@ const std::array<double, 2 * quartersToPole + 1>& bandScales() {
 
 double metersPerDegreeLongitude(double anchorLatitude) {
     const double quarters = anchorLatitude * 4.0;
+    // Most anchors are band latitudes, a whole number of quarters: no rounding needed for those.
+    if (std::fabs(quarters) <= quartersToPole) {
+        const auto index = static_cast<std::int64_t>(quarters);
+        if (static_cast<double>(index) == quarters)
+            return bandScales()[static_cast<std::size_t>(index + quartersToPole)];
+    }
     if (quarters >= -quartersToPole - 0.5 && quarters <= quartersToPole + 0.5) {
         const std::int64_t index = roundHalfAwayFromZero(quarters);
         if (index >= -quartersToPole && index <= quartersToPole)
@@ -53,9 +63,18 @@ double metersPerDegreeLongitude(double anchorLatitude) {
 HexCoordinate hexContaining(const LocationCoordinate2D& coordinate, const LocationCoordinate2D& anchor, double radius) {
     const double x = (coordinate.longitude - anchor.longitude) * metersPerDegreeLongitude(anchor.latitude);
     const double y = (coordinate.latitude - anchor.latitude) * HexCoordinate::metersPerDegreeLatitude;
+#if defined(__SSE2__)
+    // The four divisions in two-lane pairs: y / 3 with 2y / 3, then both fractions by the radius. Each lane is
+    // rounded as the lone division is, so the hex is the same bit for bit; the divider is the slowest unit.
+    const __m128d thirds = _mm_div_pd(_mm_set_pd(y * 2.0, y), _mm_set1_pd(3.0));
+    const __m128d numerators = _mm_move_sd(thirds, _mm_set_sd(x * kThirdSqrt3 - _mm_cvtsd_f64(thirds)));
+    const __m128d fractions = _mm_div_pd(numerators, _mm_set1_pd(radius));
+    return HexCoordinate::axialRound(_mm_cvtsd_f64(fractions), _mm_cvtsd_f64(_mm_unpackhi_pd(fractions, fractions)));
+#else
     const double fracQ = (x * kThirdSqrt3 - y / 3.0) / radius;
     const double fracR = (y * 2.0 / 3.0) / radius;
     return HexCoordinate::axialRound(fracQ, fracR);
+#endif
 }
 
 LocationCoordinate2D centerOf(const HexCoordinate& hex, const LocationCoordinate2D& anchor, double radius,

@@ -168,15 +168,8 @@ TEST_F(HexGeoTest, SnapToGlobalGrid) {
     }
 }
 
-// The conversion spelled out with the library's rounding and a cosine per point: the fast form must agree
-// bit for bit.
-HexCoordinate referenceCanonicalHex(const LatLon& p, double radius) {
-    const double band = static_cast<double>(std::llround(p.latitude * 4.0)) * 0.25;
-    const double lonScale = std::max(111412.84 * std::cos(band * std::numbers::pi / 180.0), 1.0);
-    const double x = p.longitude * lonScale;
-    const double y = (p.latitude - band) * kMetersPerDegreeLatitude;
-    const double fracQ = (x * 0.5773502691896257 - y / 3.0) / radius;
-    const double fracR = (y * 2.0 / 3.0) / radius;
+// Cube rounding spelled out with the library's rounding and branches.
+HexCoordinate referenceAxialRound(double fracQ, double fracR) {
     const double fracS = -fracQ - fracR;
     double rq = std::round(fracQ);
     double rr = std::round(fracR);
@@ -189,6 +182,20 @@ HexCoordinate referenceCanonicalHex(const LatLon& p, double radius) {
     else if (er > es)
         rr = -rq - rs;
     return {static_cast<std::int64_t>(rq), static_cast<std::int64_t>(rr)};
+}
+
+// The conversion spelled out with one division at a time and a cosine per point: the fast form must agree bit
+// for bit, for any anchor.
+HexCoordinate referenceHex(const LatLon& p, const LatLon& anchor, double radius) {
+    const double band = static_cast<double>(std::llround(anchor.latitude * 4.0)) * 0.25;
+    const double lonScale = std::max(111412.84 * std::cos(band * std::numbers::pi / 180.0), 1.0);
+    const double x = (p.longitude - anchor.longitude) * lonScale;
+    const double y = (p.latitude - anchor.latitude) * kMetersPerDegreeLatitude;
+    return referenceAxialRound((x * 0.5773502691896257 - y / 3.0) / radius, (y * 2.0 / 3.0) / radius);
+}
+
+HexCoordinate referenceCanonicalHex(const LatLon& p, double radius) {
+    return referenceHex(p, {static_cast<double>(std::llround(p.latitude * 4.0)) * 0.25, 0}, radius);
 }
 
 TEST_F(HexGeoTest, CanonicalConversionMatchesTheReferenceOnEdgePoints) {
@@ -222,7 +229,7 @@ TEST_F(HexGeoTest, CanonicalConversionMatchesTheReferenceOnEdgePoints) {
         points.push_back({static_cast<double>(i) * 0.75 * radius / kMetersPerDegreeLatitude,
                           static_cast<double>(i) * 0.8660254037844386 * radius / 111412.84});
     SeededRandomSource random(20261216);
-    for (int i = 0; i < 20000; ++i) points.push_back({random.nextDouble(-90, 90), random.nextDouble(-180, 180)});
+    for (int i = 0; i < 200000; ++i) points.push_back({random.nextDouble(-90, 90), random.nextDouble(-180, 180)});
 
     for (auto preset : allCases<HexGridScalePreset>()) {
         HexCoordinate::activeScalePreset = preset;
@@ -234,6 +241,40 @@ TEST_F(HexGeoTest, CanonicalConversionMatchesTheReferenceOnEdgePoints) {
                 << p.latitude << ", " << p.longitude << " " << id(preset);
         }
     }
+}
+
+TEST_F(HexGeoTest, ConversionMatchesTheReferenceForAnyAnchor) {
+    // Band latitudes take the table straight; a hair off a quarter, halfway between two, beyond the poles and
+    // negative zero go the long way.
+    const std::vector<LatLon> anchors{{37.75, 0},    {37.87, -122.0}, {std::nextafter(37.75, 38.0), 5.0},
+                                      {37.625, 1.0}, {-37.625, 1.0},  {-0.0, 0.0},
+                                      {89.99, 10.0}, {90.0, 0.0},     {-90.0, 0.0},
+                                      {90.1, 0.0},   {-90.125, 0.0},  {-95.0, 3.0}};
+    SeededRandomSource random(55);
+    for (const auto& anchor : anchors) {
+        for (int i = 0; i < 20000; ++i) {
+            const LatLon p{anchor.latitude + random.nextDouble(-0.2, 0.2),
+                           anchor.longitude + random.nextDouble(-0.2, 0.2)};
+            ASSERT_EQ(HexCoordinate::from(p, anchor), referenceHex(p, anchor, 30.0))
+                << p.latitude << ", " << p.longitude << " from " << anchor.latitude << ", " << anchor.longitude;
+        }
+    }
+}
+
+TEST_F(HexGeoTest, AxialRoundMatchesTheBranchingFormEverywhere) {
+    std::vector<std::pair<double, double>> cases;
+    // Halves, thirds and sixths: ties of the rounding and equal errors between the components.
+    for (int i = -12; i <= 12; ++i)
+        for (int j = -12; j <= 12; ++j)
+            for (double step : {0.5, 1.0 / 3.0, 1.0 / 6.0}) cases.emplace_back(i * step, j * step);
+    // Either side of the magnitude where the rounding changes form, and far beyond it.
+    for (double big : {0x1p50, std::nextafter(0x1p50, 0.0), 0x1p51 + 0.5, 0x1p52, 0x1p60, -0x1p50, -0x1p61})
+        for (double other : {0.0, -0.0, 0.5, -2.5, 0x1p49 + 0.5, -0x1p50})
+            cases.emplace_back(big, other), cases.emplace_back(other, big);
+    SeededRandomSource random(56);
+    for (int i = 0; i < 200000; ++i) cases.emplace_back(random.nextDouble(-1e6, 1e6), random.nextDouble(-1e6, 1e6));
+    for (const auto& [q, r] : cases)
+        ASSERT_EQ(HexCoordinate::axialRound(q, r), referenceAxialRound(q, r)) << q << ", " << r;
 }
 
 TEST_F(HexGeoTest, CanonicalCoordinateIsTheCanonicalHexHoldingTheCentre) {
