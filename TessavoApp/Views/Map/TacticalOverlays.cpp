@@ -436,11 +436,6 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
         }
     }
 
-    const TacticalPillTint kindTint = session.kind == RangedAttackKind::mortar ? TacticalPillTint::crimson
-                                      : session.kind == RangedAttackKind::directionalBeamExplode
-                                          ? TacticalPillTint::orange
-                                          : TacticalPillTint::cyan;
-    auto& cache = RangedPreviewPillCache::shared().cache();
     for (const Pill& pill : pills) {
         const QPointF t = frame.resolveTopCenter(pill.target);
         if (!MapProjector::isValid(t)) continue;
@@ -448,14 +443,8 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
         if (!G::isRangedPillVisible(centre, frame.bounds())) continue;
         const RangedPreviewPillKey key{G::rangedPillText(session.kind, pill.damage, pill.capture), pill.capture,
                                        session.kind};
-        SharedBadgeSprite sprite = cache.value(key).value_or(nullptr);
-        if (!sprite) {
-            sprite = TacticalPillRasterizer::renderPill(key.text, pill.capture ? TacticalPillTint::emerald : kindTint,
-                                                        pill.capture);
-            if (!sprite) continue;
-            cache.setValue(sprite, key);
-        }
-        drawSprite(painter, *sprite, centre, 1, 1);
+        if (const SharedBadgeSprite sprite = RangedPreviewPillCache::shared().sprite(key))
+            drawSprite(painter, *sprite, centre, 1, 1);
     }
     painter.restore();
 }
