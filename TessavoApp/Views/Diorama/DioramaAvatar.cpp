@@ -32,7 +32,6 @@ public:
         : at_(at), s_(s), cos_(std::cos(theta)), sin_(std::sin(theta)), q_(q), l_(l) {}
 
     double cosTheta() const { return cos_; }
-    double sinTheta() const { return sin_; }
     double wy(const ModelPoint& m) const { return m.x * s_ * sin_ - m.y * s_ * cos_; }
     QPointF point(const ModelPoint& m, double base) const {
         return QPointF(at_.x() + m.x * s_ * cos_ + m.y * s_ * sin_, base + q_ * wy(m) - l_ * m.z * s_);

@@ -55,7 +55,6 @@ public:
         int depth = 0;  // saves open
 
         bool isDrawing() const { return kind >= Kind::fillPolygon; }
-        bool isFill() const { return kind >= Kind::fillPolygon && kind <= Kind::fillQuadCurve; }
         bool isStroke() const { return kind >= Kind::strokePolyline && kind <= Kind::strokeQuadCurve; }
     };
 
