@@ -30,10 +30,6 @@ QColor rgb(double r, double g, double b, double a = 1) {
 
 double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
-QPointF topCenter(const ProjectedTile& tile) {
-    return {tile.centerScreen.x(), tile.centerScreen.y() - tile.hoverLiftPx - tile.totalExtrusionPx};
-}
-
 std::vector<HexPoint2D> raisedPolygon(const HexRing& ring, double lift) {
     std::vector<HexPoint2D> out;
     out.reserve(std::size_t(ring.size()));
@@ -179,7 +175,7 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         if (occluders) return *occluders;
         occluders.emplace();
         for (const ProjectedTile* tile : tiles) {
-            const double lift = tile->totalExtrusionPx + tile->hoverLiftPx;
+            const double lift = tile->lift();
             if (!(lift > 1) || tile->outerBase.size() != 6) continue;
             G::ForegroundOccluder occluder{tile->entry->tile.coordinate, tile->centerScreen.y(), 0,
                                            raisedPolygon(tile->outerBase, lift)};
@@ -197,7 +193,7 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         const PreparedHexRenderEntry& e = *tile->entry;
         const double r = tile->radiusPx;
         if (r < 12) continue;
-        const QPointF a = topCenter(*tile);
+        const QPointF a = tile->topCenter();
         const double s = std::clamp(r / 40, 0.62, 1.1);
         if (!e.neighborIndicator) {
             if (e.isQuickPourEligible && e.quickPourBadge) drawSprite(painter, *e.quickPourBadge, a, s, 0.98);
@@ -238,19 +234,18 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
     if (const auto sourceHex = vm.activeDragSourceHex()) {
         const ProjectedTile* source = frame.projectedTile(*sourceHex);
         if (source && source->entry->isPlayerOwned && source->entry->tile.hx >= 2) {
-            const QPointF s = topCenter(*source);
+            const QPointF s = source->topCenter();
             const auto targetHex = vm.activeDragTargetHex();
             const ProjectedTile* target =
                 targetHex && *targetHex != *sourceHex ? frame.projectedTile(*targetHex) : nullptr;
             if (target && sourceHex->distance(*targetHex) == 1) {
-                const QPointF t = topCenter(*target);
+                const QPointF t = target->topCenter();
                 if (const auto arc = G::tacticalArc(s, t, std::max(0.32 * distance(s, t), 24.0), 9.92, 7.04))
                     drawTacticalArc(painter, *arc, 3.2, slingshotColor(*target->entry));
                 return;
             }
             const QPointF pointer = vm.activeDragCurrentPoint();
-            const double lift = source->hoverLiftPx + source->totalExtrusionPx;
-            if (G::isCancelPoint(pointer, s, raisedPolygon(source->outerBase, lift))) {
+            if (G::isCancelPoint(pointer, s, raisedPolygon(source->outerBase, source->lift()))) {
                 const SharedBadgeSprite pill =
                     TacticalOverlayPillCache::shared().sprite({"✕ Cancel", TacticalPillTint::cyan, false});
                 if (pill) {
@@ -271,7 +266,7 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
     const auto sourceHex = vm.activeAttackSourceForSelectedTarget();
     const ProjectedTile* source = sourceHex ? frame.projectedTile(*sourceHex) : nullptr;
     if (!source || source->entry->tile.hx < 2) return;
-    const QPointF s = topCenter(*source), t = topCenter(*target);
+    const QPointF s = source->topCenter(), t = target->topCenter();
     if (const auto arc = G::tacticalArc(s, t, std::max(0.30 * distance(s, t), 22.0), 8.06, 5.72))
         drawTacticalArc(painter, *arc, 2.6, attackPreviewColor(*target->entry));
 }
