@@ -34,8 +34,7 @@ void drawTent(DioramaCanvas& canvas, double x, double b, double w, double h, con
     canvas.fillPolygon(leftFace, slateColor);
     canvas.fillPolygon(frontFace, ironColor);
     canvas.fillPolygon(rightFace, darkColor);
-    DioramaStroke hemLine = strokeOf(hem, std::max(0.07 * w, 1.0));
-    hemLine.join = DioramaLineJoin::round;
+    DioramaStroke hemLine = strokeOf(hem, std::max(0.07 * w, 1.0)).roundJoin();
     const QPointF hemPoints[4] = {left, frontLeft, frontRight, right};
     canvas.strokePolyline(hemPoints, false, hemLine);
 }
@@ -76,12 +75,10 @@ void drawSingleRaiderScout(DioramaCanvas& canvas, const QPointF& origin, double 
     canvas.fillPolygon(helmet, ironColor);
     canvas.strokePolyline(helmet, true, strokeOf(darkColor, 0.75 * s));
 
-    DioramaStroke steel = strokeOf(steelColor, std::max(1.3 * s, 1.0));
-    steel.cap = DioramaLineCap::round;
+    DioramaStroke steel = strokeOf(steelColor, std::max(1.3 * s, 1.0)).roundCap();
     canvas.strokeLine(QPointF(ox - 2.6 * s, y - 14.6 * s), QPointF(ox - 5.2 * s, y - 18.4 * s), steel);
     canvas.strokeLine(QPointF(ox + 2.6 * s, y - 14.6 * s), QPointF(ox + 5.2 * s, y - 18.4 * s), steel);
-    DioramaStroke visor = strokeOf(emberColor, std::max(1.7 * s, 1.2));
-    visor.cap = DioramaLineCap::round;
+    DioramaStroke visor = strokeOf(emberColor, std::max(1.7 * s, 1.2)).roundCap();
     canvas.strokeLine(QPointF(ox - 2.4 * s, y - 12.8 * s), QPointF(ox + 2.4 * s, y - 12.8 * s), visor);
     canvas.strokeLine(QPointF(ox + 4.4 * s, y - 1.5 * s), QPointF(ox + 7.4 * s, y - 20 * s), steel);
     const QPointF head[3] = {QPointF(ox + 7.9 * s, y - 23.2 * s), QPointF(ox + 5.9 * s, y - 19.4 * s),
@@ -130,13 +127,11 @@ void drawRaiderCamp(DioramaCanvas& canvas, const QPointF& center, double hexRadi
                              QPointF(x + 0.055 * tw, b + 0.08 * th)};
     canvas.fillPolygon(glow, emberColor);
 
-    DioramaStroke poles = strokeOf(slateColor, std::max(1.4 * k, 1.0));
-    poles.cap = DioramaLineCap::round;
+    DioramaStroke poles = strokeOf(slateColor, std::max(1.4 * k, 1.0)).roundCap();
     canvas.strokeLine(QPointF(x - 3.6 * k, ay - 3.2 * k), QPointF(x + 2.4 * k, ay + 2 * k), poles);
     canvas.strokeLine(QPointF(x + 3.6 * k, ay - 3.2 * k), QPointF(x - 2.4 * k, ay + 2 * k), poles);
     const QPointF pole(x + 0.5 * k, ay - 9.5 * k);
-    DioramaStroke bannerPole = strokeOf(darkColor, std::max(1.3 * k, 1.0));
-    bannerPole.cap = DioramaLineCap::round;
+    DioramaStroke bannerPole = strokeOf(darkColor, std::max(1.3 * k, 1.0)).roundCap();
     canvas.strokeLine(QPointF(x, ay), pole, bannerPole);
     const double px = pole.x(), py = pole.y();
     const QPointF banner[5] = {pole, QPointF(px + 8.5 * k, py + 1.2 * k + 0.5 * w),
