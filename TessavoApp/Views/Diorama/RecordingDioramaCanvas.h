@@ -94,6 +94,9 @@ private:
         DioramaShadow shadow;
     };
     Op& record(Kind kind);
+    // A drawing in `color`, or with `stroke` (its colour recorded as the op's).
+    Op& record(Kind kind, const QColor& color);
+    Op& record(Kind kind, const DioramaStroke& stroke);
 
     std::vector<Op> ops_;
     State state_;

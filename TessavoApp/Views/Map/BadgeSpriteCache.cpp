@@ -54,12 +54,9 @@ QSizeF measure(const QFont& font, const QString& text) {
 }
 
 QImage newSprite(const QSizeF& points) {
-    QImage image(int(std::ceil(points.width() * spritePixelsPerPoint)),
-                 int(std::ceil(points.height() * spritePixelsPerPoint)), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(spritePixelsPerPoint);
-    image.fill(Qt::transparent);
-    return image;
+    return clearSprite(QSize(int(std::ceil(points.width() * spritePixelsPerPoint)),
+                             int(std::ceil(points.height() * spritePixelsPerPoint))),
+                       spritePixelsPerPoint);
 }
 
 QSizeF symbolSize(const std::string& name, double pointSize) {

@@ -16,6 +16,7 @@
 #include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
+#include "Views/Map/SpriteShadow.h"
 
 namespace tessavo::TacticalOverlays {
 
@@ -79,9 +80,7 @@ const QImage& dotSprite(double radius, const QColor& fill, const QColor& outline
     const double r = key.quarterPixels / 4.0, width = key.outlineTenths / 10.0;
     const double extent = r + width / 2 + 1;
     const int side = std::max(1, int(std::ceil(2 * extent * ratio)));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
+    QImage image = clearSprite(QSize(side, side), ratio);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
