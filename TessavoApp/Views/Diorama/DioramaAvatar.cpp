@@ -188,8 +188,9 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         drawFacets(canvas, facets);
         const auto shoulders = projectRing(proj, upper, body);
         canvas.fillPolygon(shoulders, upward(lift(c.r, 0.92, 0.1), lift(c.g, 0.92, 0.1), lift(c.b, 0.92, 0.1)));
-        DioramaStroke edge = strokeOf(
-            dioramaRGB(lift(c.r, 0.45, 0.55), lift(c.g, 0.45, 0.55), lift(c.b, 0.45, 0.55), 0.85), 1.15).roundJoin();
+        DioramaStroke edge =
+            strokeOf(dioramaRGB(lift(c.r, 0.45, 0.55), lift(c.g, 0.45, 0.55), lift(c.b, 0.45, 0.55), 0.85), 1.15)
+                .roundJoin();
         canvas.strokePolyline(shoulders, true, edge);
     };
     const auto drawBackpack = [&] {

@@ -34,7 +34,6 @@ public:
     // A premultiplied image laid over the target with its top left at device pixel (x, y), at `opacity`.
     void blit(const QImage& sprite, int x, int y, double opacity);
 
-
 private:
     void addEdge(double x0, double y0, double x1, double y1);
 

@@ -88,9 +88,7 @@ QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(paint
 
 QPainterDioramaCanvas::~QPainterDioramaCanvas() { painter_.restore(); }
 
-std::int64_t QPainterDioramaCanvas::keptSpriteBytes() {
-    return glowCache().totalCost() + groupCache().totalCost();
-}
+std::int64_t QPainterDioramaCanvas::keptSpriteBytes() { return glowCache().totalCost() + groupCache().totalCost(); }
 
 int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
     const double r = std::max(std::abs(rx), std::abs(ry));

@@ -38,8 +38,8 @@ QImage* directRasterTarget(const QPainter& painter, RasterRows& rows) {
         painter.paintEngine()->type() != QPaintEngine::Raster ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return nullptr;
-    const std::optional<RasterRows> marked = painter.hasClipping() ? ScopedRasterRows::rowsFor(painter)
-                                                                   : std::optional<RasterRows>(RasterRows{0, INT_MAX});
+    const std::optional<RasterRows> marked =
+        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
     auto* image = static_cast<QImage*>(device);
     if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return nullptr;
     rows.begin = std::clamp(marked->begin, 0, image->height());

@@ -252,7 +252,8 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
                     drawSprite(painter, *pill, QPointF(s.x(), s.y() - std::max(0.44 * r, 18.0)),
                                std::clamp(r / 42, 0.62, 1.0), 0.65);
                 }
-            } else if (const auto arc = G::tacticalArc(s, pointer, std::max(0.24 * distance(s, pointer), 18.0), 7.5, 5.2)) {
+            } else if (const auto arc =
+                           G::tacticalArc(s, pointer, std::max(0.24 * distance(s, pointer), 18.0), 7.5, 5.2)) {
                 drawTacticalArc(painter, *arc, 2.3, rgb(0.68, 0.76, 0.84, 0.48), 5.5, 4);
             }
             return;
