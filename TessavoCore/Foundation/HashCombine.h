@@ -27,4 +27,12 @@ void combineValue(std::uint64_t& seed, const std::optional<T>& value) {
     if (value) combineValue(seed, *value);
 }
 
+// The fields folded in order from a seed of 0.
+template <typename... T>
+std::size_t hashFields(const T&... fields) {
+    std::uint64_t seed = 0;
+    (combineValue(seed, fields), ...);
+    return std::size_t(seed);
+}
+
 } // namespace tessavo::hashing

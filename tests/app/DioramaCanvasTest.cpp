@@ -8,6 +8,7 @@
 
 #include "DioramaDrawingTestSupport.h"
 #include "Views/Diorama/DioramaRaster.h"
+#include "Views/Map/BoardRasterPixels.h"
 
 using namespace tessavo;
 using namespace tessavo::diorama_test;
@@ -260,14 +261,14 @@ TEST(DioramaRaster, BlendedRowsMatchSourceOverPixelByPixel) {
                              std::to_string(width));
                 const QRgb source = qPremultiply(qRgba(250, 120, 30, alpha));
                 std::vector<QRgb> out = frame;
-                DioramaRaster::blendSpan(out.data() + start, width, source);
+                board_raster::blendRun(out.data() + start, width, source);
                 for (int i = 0; i < 64; ++i) {
                     const bool inside = i >= start && i < start + width;
                     ASSERT_EQ(out[i], inside ? channelOver(frame[i], source, 255) : frame[i]) << "pixel " << i;
                 }
                 for (unsigned fade : {255u, 200u, 1u}) {
                     out = frame;
-                    DioramaRaster::blendSprite(out.data() + start, sprite.data() + alpha % 3, width, fade);
+                    board_raster::blendSprite(out.data() + start, sprite.data() + alpha % 3, width, fade);
                     for (int i = 0; i < 64; ++i) {
                         const bool inside = i >= start && i < start + width;
                         const QRgb s = inside ? sprite[std::size_t(i - start + alpha % 3)] : 0;

@@ -56,9 +56,10 @@ void busyWorld(BoardHost& host) {
 // painter) rather than on the whole frame.
 class WatchedDiorama : public DioramaBoardDecorations {
 public:
-    void drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place, double phase) override {
-        if (painter.hasClipping()) citadelInBand = true;
-        DioramaBoardDecorations::drawHomeBaseCitadel(painter, place, phase);
+    void drawStructureProp(QPainter& painter, const HexTile& tile, const StructurePropPlacement& place,
+                           const DioramaAnimationEngine& animation) override {
+        if (tile.isHomeBase && painter.hasClipping()) citadelInBand = true;
+        DioramaBoardDecorations::drawStructureProp(painter, tile, place, animation);
     }
     void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
                                  const QPointF& center, double radiusPx, bool isSource, bool isTarget,

@@ -513,7 +513,10 @@ TEST(HexBoardPixels, TheMarketStandsOnItsTopAtTheTilesRadiusAtEveryZoom) {
     // figures' own, tested with them).
     struct Recorded final : HexBoardDecorations {
         std::optional<StructurePropPlacement> market;
-        void drawTradingPost(QPainter&, const StructurePropPlacement& place, double, double) override { market = place; }
+        void drawStructureProp(QPainter&, const HexTile& tile, const StructurePropPlacement& place,
+                               const DioramaAnimationEngine&) override {
+            if (tile.improvement == RegionalImprovement::market) market = place;
+        }
     };
     for (const double radius : {19.0, 40.0, 85.0, 200.0})
         for (const double pitch : {0.0, 50.0}) {

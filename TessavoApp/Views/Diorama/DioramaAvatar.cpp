@@ -32,7 +32,6 @@ public:
         : at_(at), s_(s), cos_(std::cos(theta)), sin_(std::sin(theta)), q_(q), l_(l) {}
 
     double cosTheta() const { return cos_; }
-    double sinTheta() const { return sin_; }
     double wy(const ModelPoint& m) const { return m.x * s_ * sin_ - m.y * s_ * cos_; }
     QPointF point(const ModelPoint& m, double base) const {
         return QPointF(at_.x() + m.x * s_ * cos_ + m.y * s_ * sin_, base + q_ * wy(m) - l_ * m.z * s_);
@@ -86,8 +85,7 @@ void drawFacets(DioramaCanvas& canvas, std::vector<AvatarFacet>& facets) {
         const std::span<const QPointF> points(facet.points.data(), std::size_t(facet.count));
         canvas.fillPolygon(points, facet.fill);
         if (facet.stroke) {
-            DioramaStroke stroke = strokeOf(*facet.stroke, facet.strokeWidth);
-            stroke.join = DioramaLineJoin::round;
+            DioramaStroke stroke = strokeOf(*facet.stroke, facet.strokeWidth).roundJoin();
             canvas.strokePolyline(points, true, stroke);
         }
     }
@@ -170,8 +168,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     drawFacets(canvas, facets);
     const auto pedestalTop = projectRing(proj, pedestalUpper, ground);
     canvas.fillPolygon(pedestalTop, upward(0.14, 0.22, 0.34));
-    DioramaStroke rim = strokeOf(avatarAt(0.95), 1.15);
-    rim.join = DioramaLineJoin::round;
+    DioramaStroke rim = strokeOf(avatarAt(0.95), 1.15).roundJoin();
     canvas.strokePolyline(pedestalTop, true, rim);
 
     // Torso, backpack, cape.
@@ -191,9 +188,9 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         drawFacets(canvas, facets);
         const auto shoulders = projectRing(proj, upper, body);
         canvas.fillPolygon(shoulders, upward(lift(c.r, 0.92, 0.1), lift(c.g, 0.92, 0.1), lift(c.b, 0.92, 0.1)));
-        DioramaStroke edge = strokeOf(
-            dioramaRGB(lift(c.r, 0.45, 0.55), lift(c.g, 0.45, 0.55), lift(c.b, 0.45, 0.55), 0.85), 1.15);
-        edge.join = DioramaLineJoin::round;
+        DioramaStroke edge =
+            strokeOf(dioramaRGB(lift(c.r, 0.45, 0.55), lift(c.g, 0.45, 0.55), lift(c.b, 0.45, 0.55), 0.85), 1.15)
+                .roundJoin();
         canvas.strokePolyline(shoulders, true, edge);
     };
     const auto drawBackpack = [&] {
@@ -205,8 +202,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         drawFacets(canvas, facets);
         const auto lid = projectRing(proj, upper, body);
         canvas.fillPolygon(lid, proj.shade(0.86, 0.66, 0.24, 1, 0, -0.3, 0.95));
-        DioramaStroke edge = strokeOf(dioramaRGB(1, 0.88, 0.48, 0.85), 1.15);
-        edge.join = DioramaLineJoin::round;
+        DioramaStroke edge = strokeOf(dioramaRGB(1, 0.88, 0.48, 0.85), 1.15).roundJoin();
         canvas.strokePolyline(lid, true, edge);
     };
     const auto drawCape = [&] {

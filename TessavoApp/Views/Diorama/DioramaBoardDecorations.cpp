@@ -35,46 +35,14 @@ D::HexPolygonResolver hexPolygons(const HexBoardFrameContext& frame) {
 
 }  // namespace
 
-void DioramaBoardDecorations::drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place,
-                                                  double ambientPhase) {
+void DioramaBoardDecorations::drawStructureProp(QPainter& painter, const HexTile& tile,
+                                                const StructurePropPlacement& place,
+                                                const DioramaAnimationEngine& animation) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawHomeBaseCitadel(canvas, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                           place.tier, place.isPlayerOwned, place.isRivalOwned, ambientPhase, place.structureScale);
-}
-
-void DioramaBoardDecorations::drawTradingPost(QPainter& painter, const StructurePropPlacement& place,
-                                              double ambientPhase, double beamPulsePhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawTradingPost(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
-                       place.isPlayerOwned, ambientPhase, beamPulsePhase, place.structureScale);
-}
-
-void DioramaBoardDecorations::drawSpringFountain(QPainter& painter, const StructurePropPlacement& place,
-                                                 double waterRipplePhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawSpringFountain(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
-                          place.isPlayerOwned, waterRipplePhase, place.structureScale);
-}
-
-void DioramaBoardDecorations::drawSiphonOutpost(QPainter& painter, const StructurePropPlacement& place,
-                                                double beamPulsePhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawSiphonOutpost(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
-                         place.isPlayerOwned, beamPulsePhase, place.structureScale);
-}
-
-void DioramaBoardDecorations::drawBeamEmitter(QPainter& painter, const StructurePropPlacement& place,
-                                              double beamPulsePhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawBeamEmitter(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
-                       place.isPlayerOwned, beamPulsePhase, place.structureScale);
-}
-
-void DioramaBoardDecorations::drawArtilleryBattery(QPainter& painter, const StructurePropPlacement& place,
-                                                   double beamPulsePhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawArtilleryBattery(canvas, polygon(place.topOuter), polygon(place.topInner), place.radiusPx, place.tier,
-                            place.isPlayerOwned, beamPulsePhase, place.structureScale);
+    D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
+                         place.isPlayerOwned, place.isRivalOwned,
+                         {animation.ambientPhase(), animation.waterRipplePhase(), animation.beamPulsePhase()},
+                         place.structureScale);
 }
 
 void DioramaBoardDecorations::drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark,

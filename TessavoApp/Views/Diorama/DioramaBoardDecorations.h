@@ -11,13 +11,8 @@ namespace tessavo {
 // the map's own (TacticalOverlays), passed through here.
 class DioramaBoardDecorations : public HexBoardDecorations {
 public:
-    void drawHomeBaseCitadel(QPainter& painter, const StructurePropPlacement& place, double ambientPhase) override;
-    void drawTradingPost(QPainter& painter, const StructurePropPlacement& place, double ambientPhase,
-                         double beamPulsePhase) override;
-    void drawSpringFountain(QPainter& painter, const StructurePropPlacement& place, double waterRipplePhase) override;
-    void drawSiphonOutpost(QPainter& painter, const StructurePropPlacement& place, double beamPulsePhase) override;
-    void drawBeamEmitter(QPainter& painter, const StructurePropPlacement& place, double beamPulsePhase) override;
-    void drawArtilleryBattery(QPainter& painter, const StructurePropPlacement& place, double beamPulsePhase) override;
+    void drawStructureProp(QPainter& painter, const HexTile& tile, const StructurePropPlacement& place,
+                           const DioramaAnimationEngine& animation) override;
     void drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark, const QPointF& center,
                             double radiusPx) override;
     void drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx, double beamPulsePhase) override;

@@ -29,8 +29,12 @@ struct DioramaStroke {
     double dashPhase = 0;
 
     bool isDashed() const { return dashOn > 0 && dashOff >= 0; }
-    DioramaStroke& rounded() {
+    DioramaStroke& rounded() { return roundCap().roundJoin(); }
+    DioramaStroke& roundCap() {
         cap = DioramaLineCap::round;
+        return *this;
+    }
+    DioramaStroke& roundJoin() {
         join = DioramaLineJoin::round;
         return *this;
     }

@@ -11,11 +11,7 @@ namespace {
 
 QColor tint(const std::string& colorHex, double alpha) { return DioramaAnimationEngine::cgColor(colorHex, alpha); }
 
-DioramaStroke roundStroke(const QColor& color, double width) {
-    DioramaStroke s = strokeOf(color, width);
-    s.cap = DioramaLineCap::round;
-    return s;
-}
+DioramaStroke roundStroke(const QColor& color, double width) { return strokeOf(color, width).roundCap(); }
 
 }  // namespace
 
@@ -65,11 +61,9 @@ void drawHexShockwaves(DioramaCanvas& canvas, const std::vector<HexShockwaveTwee
         if (!(a > 0.01)) continue;
         QPointF ring[6];
         for (int i = 0; i < 6; ++i) ring[i] = hex->center + (hex->topOuter[std::size_t(i)] - hex->center) * s;
-        DioramaStroke glow = strokeOf(tint(wave.colorHex, 0.34 * a), std::max(0.14 * hex->radiusPx, 4.0));
-        glow.join = DioramaLineJoin::round;
+        DioramaStroke glow = strokeOf(tint(wave.colorHex, 0.34 * a), std::max(0.14 * hex->radiusPx, 4.0)).roundJoin();
         canvas.strokePolyline(ring, true, glow);
-        DioramaStroke edge = strokeOf(tint(wave.colorHex, 0.92 * a), std::max(0.055 * hex->radiusPx, 1.8));
-        edge.join = DioramaLineJoin::round;
+        DioramaStroke edge = strokeOf(tint(wave.colorHex, 0.92 * a), std::max(0.055 * hex->radiusPx, 1.8)).roundJoin();
         canvas.strokePolyline(ring, true, edge);
     }
 }
@@ -187,8 +181,7 @@ void drawBeamTracer(DioramaCanvas& canvas, const QPointF& from, const QPointF& t
 
     const int n = truncatedCount(d / 36, 2, 5, 2);
     const QPointF u = (to - from) / d, v(-u.y(), u.x());
-    DioramaStroke chevron = roundStroke(hot, 1.4);
-    chevron.join = DioramaLineJoin::round;
+    DioramaStroke chevron = roundStroke(hot, 1.4).roundJoin();
     for (int k = 0; k < n; ++k) {
         const double g = fract(double(k) / n + 2.4 * p);
         if (g > reach) continue;

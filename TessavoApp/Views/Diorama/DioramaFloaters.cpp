@@ -45,10 +45,8 @@ std::shared_ptr<const FloaterSprite> FloaterSpriteCache::render(const std::strin
     const double pixelsWide = size.width() * floaterPixelsPerPoint, pixelsHigh = size.height() * floaterPixelsPerPoint;
     // Beyond what one image can hold the label cannot be made (QImage would refuse it anyway).
     if (pixelsWide > 32767 || pixelsHigh > 32767) return nullptr;
-    QImage image(int(pixelsWide), int(pixelsHigh), QImage::Format_ARGB32_Premultiplied);
+    QImage image = clearSprite(QSize(int(pixelsWide), int(pixelsHigh)), floaterPixelsPerPoint);
     if (image.isNull()) return nullptr;
-    image.setDevicePixelRatio(floaterPixelsPerPoint);
-    image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);

@@ -8,34 +8,13 @@ using namespace diorama_support;
 
 namespace {
 
-const QColor& darkColor() {
-    static const QColor c = dioramaRGB(0.11, 0.12, 0.15, 0.98);
-    return c;
-}
-const QColor& ironColor() {
-    static const QColor c = dioramaRGB(0.173, 0.184, 0.212, 0.98);
-    return c;
-}
-const QColor& slateColor() {
-    static const QColor c = dioramaRGB(0.27, 0.29, 0.34, 0.98);
-    return c;
-}
-const QColor& steelColor() {
-    static const QColor c = dioramaRGB(0.28, 0.3, 0.35, 0.98);
-    return c;
-}
-const QColor& emberColor() {
-    static const QColor c = dioramaRGB(1, 0.353, 0.212, 0.98);
-    return c;
-}
-const QColor& crimsonColor() {
-    static const QColor c = dioramaRGB(0.902, 0.224, 0.275, 0.96);
-    return c;
-}
-const QColor& flameColor() {
-    static const QColor c = dioramaRGB(1, 0.78, 0.26, 0.98);
-    return c;
-}
+const QColor darkColor = dioramaRGB(0.11, 0.12, 0.15, 0.98);
+const QColor ironColor = dioramaRGB(0.173, 0.184, 0.212, 0.98);
+const QColor slateColor = dioramaRGB(0.27, 0.29, 0.34, 0.98);
+const QColor steelColor = dioramaRGB(0.28, 0.3, 0.35, 0.98);
+const QColor emberColor = dioramaRGB(1, 0.353, 0.212, 0.98);
+const QColor crimsonColor = dioramaRGB(0.902, 0.224, 0.275, 0.96);
+const QColor flameColor = dioramaRGB(1, 0.78, 0.26, 0.98);
 
 // The figure's radius: the hex radius times the zoom, the zoom counted as at least 0.35; none below 12.
 std::optional<double> effectiveRadius(double hexRadius, double zoomScale) {
@@ -52,11 +31,10 @@ void drawTent(DioramaCanvas& canvas, double x, double b, double w, double h, con
     const QPointF leftFace[3] = {apex, left, frontLeft};
     const QPointF frontFace[3] = {apex, frontLeft, frontRight};
     const QPointF rightFace[3] = {apex, frontRight, right};
-    canvas.fillPolygon(leftFace, slateColor());
-    canvas.fillPolygon(frontFace, ironColor());
-    canvas.fillPolygon(rightFace, darkColor());
-    DioramaStroke hemLine = strokeOf(hem, std::max(0.07 * w, 1.0));
-    hemLine.join = DioramaLineJoin::round;
+    canvas.fillPolygon(leftFace, slateColor);
+    canvas.fillPolygon(frontFace, ironColor);
+    canvas.fillPolygon(rightFace, darkColor);
+    DioramaStroke hemLine = strokeOf(hem, std::max(0.07 * w, 1.0)).roundJoin();
     const QPointF hemPoints[4] = {left, frontLeft, frontRight, right};
     canvas.strokePolyline(hemPoints, false, hemLine);
 }
@@ -75,34 +53,32 @@ void drawSingleRaiderScout(DioramaCanvas& canvas, const QPointF& origin, double 
         const double t = (30 + 60 * i) * pi / 180;
         plate[i] = QPointF(ox + 7.4 * s * std::cos(t), oy + 0.58 * 7.4 * s * std::sin(t));
     }
-    canvas.fillPolygon(plate, ironColor());
-    canvas.strokePolyline(plate, true, strokeOf(emberColor(), std::max(1.15 * s, 0.9)));
+    canvas.fillPolygon(plate, ironColor);
+    canvas.strokePolyline(plate, true, strokeOf(emberColor, std::max(1.15 * s, 0.9)));
 
     const double y = oy - 1.5 * s - lift;
     const QPointF leftBody[4] = {QPointF(ox - 4.8 * s, y), QPointF(ox - 5.6 * s, y - 9.5 * s), QPointF(ox, y - 10.6 * s),
                                  QPointF(ox, y + s)};
     const QPointF rightBody[4] = {QPointF(ox + 4.8 * s, y), QPointF(ox + 5.6 * s, y - 9.5 * s),
                                   QPointF(ox, y - 10.6 * s), QPointF(ox, y + s)};
-    canvas.fillPolygon(leftBody, steelColor());
-    canvas.fillPolygon(rightBody, darkColor());
+    canvas.fillPolygon(leftBody, steelColor);
+    canvas.fillPolygon(rightBody, darkColor);
     const QPointF leftGuard[3] = {QPointF(ox - 6.8 * s, y - 8.4 * s), QPointF(ox - 4.2 * s, y - 11.4 * s),
                                   QPointF(ox - 1.2 * s, y - 9.2 * s)};
     const QPointF rightGuard[3] = {QPointF(ox + 6.8 * s, y - 8.4 * s), QPointF(ox + 4.2 * s, y - 11.4 * s),
                                    QPointF(ox + 1.2 * s, y - 9.2 * s)};
-    canvas.fillPolygon(leftGuard, crimsonColor());
-    canvas.fillPolygon(rightGuard, crimsonColor());
+    canvas.fillPolygon(leftGuard, crimsonColor);
+    canvas.fillPolygon(rightGuard, crimsonColor);
     const QPointF helmet[5] = {QPointF(ox - 3.6 * s, y - 10.4 * s), QPointF(ox - 3 * s, y - 15 * s),
                                QPointF(ox, y - 16.4 * s), QPointF(ox + 3 * s, y - 15 * s),
                                QPointF(ox + 3.6 * s, y - 10.4 * s)};
-    canvas.fillPolygon(helmet, ironColor());
-    canvas.strokePolyline(helmet, true, strokeOf(darkColor(), 0.75 * s));
+    canvas.fillPolygon(helmet, ironColor);
+    canvas.strokePolyline(helmet, true, strokeOf(darkColor, 0.75 * s));
 
-    DioramaStroke steel = strokeOf(steelColor(), std::max(1.3 * s, 1.0));
-    steel.cap = DioramaLineCap::round;
+    DioramaStroke steel = strokeOf(steelColor, std::max(1.3 * s, 1.0)).roundCap();
     canvas.strokeLine(QPointF(ox - 2.6 * s, y - 14.6 * s), QPointF(ox - 5.2 * s, y - 18.4 * s), steel);
     canvas.strokeLine(QPointF(ox + 2.6 * s, y - 14.6 * s), QPointF(ox + 5.2 * s, y - 18.4 * s), steel);
-    DioramaStroke visor = strokeOf(emberColor(), std::max(1.7 * s, 1.2));
-    visor.cap = DioramaLineCap::round;
+    DioramaStroke visor = strokeOf(emberColor, std::max(1.7 * s, 1.2)).roundCap();
     canvas.strokeLine(QPointF(ox - 2.4 * s, y - 12.8 * s), QPointF(ox + 2.4 * s, y - 12.8 * s), visor);
     canvas.strokeLine(QPointF(ox + 4.4 * s, y - 1.5 * s), QPointF(ox + 7.4 * s, y - 20 * s), steel);
     const QPointF head[3] = {QPointF(ox + 7.9 * s, y - 23.2 * s), QPointF(ox + 5.9 * s, y - 19.4 * s),
@@ -110,7 +86,7 @@ void drawSingleRaiderScout(DioramaCanvas& canvas, const QPointF& origin, double 
     canvas.fillPolygon(head, dioramaRGB(0.78, 0.82, 0.88, 0.98));
     const QPointF pennant[3] = {QPointF(ox + 7.2 * s, y - 18.6 * s), QPointF(ox + 13.8 * s, y - 17 * s + 0.5 * v),
                                 QPointF(ox + 6.9 * s, y - 14.8 * s)};
-    canvas.fillPolygon(pennant, emberColor());
+    canvas.fillPolygon(pennant, emberColor);
 }
 
 }  // namespace
@@ -132,16 +108,16 @@ void drawRaiderCamp(DioramaCanvas& canvas, const QPointF& center, double hexRadi
         const double x = cx + 14.5 * k * std::cos(a), y = cy + 1.5 * k + 8.6 * k * std::sin(a);
         const QPointF stake[3] = {QPointF(x - 1.4 * k, y), QPointF(x + 3.2 * k * std::cos(a), y - 5.2 * k),
                                   QPointF(x + 1.4 * k, y)};
-        canvas.fillPolygon(stake, i % 2 == 0 ? slateColor() : darkColor());
+        canvas.fillPolygon(stake, i % 2 == 0 ? slateColor : darkColor);
     }
 
     double x = cx;
     if (strengthHX >= 3) {
-        drawTent(canvas, cx - 10.5 * k, cy - 1.2 * k, 11 * k, 11.5 * k, crimsonColor());
+        drawTent(canvas, cx - 10.5 * k, cy - 1.2 * k, 11 * k, 11.5 * k, crimsonColor);
         x += 2.5 * k;
     }
     const double b = cy + k, tw = 18.5 * k, th = 17.5 * k;
-    drawTent(canvas, x, b, tw, th, emberColor());
+    drawTent(canvas, x, b, tw, th, emberColor);
     const double ay = b - th;
 
     const QPointF door[3] = {QPointF(x, b - 0.42 * th), QPointF(x - 0.11 * tw, b + 0.12 * th),
@@ -149,31 +125,29 @@ void drawRaiderCamp(DioramaCanvas& canvas, const QPointF& center, double hexRadi
     canvas.fillPolygon(door, dioramaRGB(0.06, 0.05, 0.07, 0.96));
     const QPointF glow[3] = {QPointF(x, b - 0.28 * th), QPointF(x - 0.055 * tw, b + 0.08 * th),
                              QPointF(x + 0.055 * tw, b + 0.08 * th)};
-    canvas.fillPolygon(glow, emberColor());
+    canvas.fillPolygon(glow, emberColor);
 
-    DioramaStroke poles = strokeOf(slateColor(), std::max(1.4 * k, 1.0));
-    poles.cap = DioramaLineCap::round;
+    DioramaStroke poles = strokeOf(slateColor, std::max(1.4 * k, 1.0)).roundCap();
     canvas.strokeLine(QPointF(x - 3.6 * k, ay - 3.2 * k), QPointF(x + 2.4 * k, ay + 2 * k), poles);
     canvas.strokeLine(QPointF(x + 3.6 * k, ay - 3.2 * k), QPointF(x - 2.4 * k, ay + 2 * k), poles);
     const QPointF pole(x + 0.5 * k, ay - 9.5 * k);
-    DioramaStroke bannerPole = strokeOf(darkColor(), std::max(1.3 * k, 1.0));
-    bannerPole.cap = DioramaLineCap::round;
+    DioramaStroke bannerPole = strokeOf(darkColor, std::max(1.3 * k, 1.0)).roundCap();
     canvas.strokeLine(QPointF(x, ay), pole, bannerPole);
     const double px = pole.x(), py = pole.y();
     const QPointF banner[5] = {pole, QPointF(px + 8.5 * k, py + 1.2 * k + 0.5 * w),
                                QPointF(px + 5.8 * k, py + 2.8 * k + 0.35 * w),
                                QPointF(px + 8.8 * k, py + 4.4 * k + 0.6 * w), QPointF(px, py + 4.8 * k)};
-    canvas.fillPolygon(banner, crimsonColor());
+    canvas.fillPolygon(banner, crimsonColor);
 
     const double fx = cx - 3 * k, fy = cy + 6.5 * k;
     const double g = (5.2 + 1.8 * p) * k;
     canvas.fillEllipse(ellipseAround(fx, fy, g, 0.65 * g), dioramaRGB(1, 0.353, 0.212, 0.32 + 0.22 * p));
-    canvas.fillEllipse(QRectF(fx - 3.4 * k, fy - 1.6 * k, 6.8 * k, 3.4 * k), darkColor());
+    canvas.fillEllipse(QRectF(fx - 3.4 * k, fy - 1.6 * k, 6.8 * k, 3.4 * k), darkColor);
     const double flame = (5.5 + 2.4 * p) * k;
     const QPointF outer[3] = {QPointF(fx - 2.2 * k, fy), QPointF(fx + 0.22 * w, fy - flame), QPointF(fx + 2.2 * k, fy)};
-    canvas.fillPolygon(outer, emberColor());
+    canvas.fillPolygon(outer, emberColor);
     const QPointF inner[3] = {QPointF(fx - 1.1 * k, fy), QPointF(fx, fy - 0.62 * flame), QPointF(fx + 1.1 * k, fy)};
-    canvas.fillPolygon(inner, flameColor());
+    canvas.fillPolygon(inner, flameColor);
     for (int j = 0; j < 2; ++j) {
         const double u = fract(0.35 * e + 0.5 * j);
         canvas.fillCircle(QPointF(fx + 2.4 * k * std::sin(e + 2.5 * j), fy - 3 * k - 10.5 * k * u),

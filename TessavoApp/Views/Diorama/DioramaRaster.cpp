@@ -4,16 +4,10 @@
 #include "Views/Map/RasterRowBand.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tessavo {
 
@@ -38,112 +32,19 @@ constexpr int prefetchRows = 8;
 // Boxes of at most this many pixels are fetched whole before their edges are laid down.
 constexpr int prefetchWholeBox = 4096;
 
-// One premultiplied pixel laid over another.
-inline QRgb over(QRgb destination, QRgb source) {
-    return source + board_raster::byteMul(destination, 255 - qAlpha(source));
-}
-
-// The first cell from `x` up to `last` (inclusive) that an edge touched, or last + 1.
-inline int nextTouched(const float* row, int x, int last) {
-    if (x > last || row[x] != 0.0f) return x;  // along an edge, the next cell is touched too
-#if defined(__SSE2__)
-    // Interiors and holes are long stretches of untouched cells: four at a time.
-    const __m128 zero = _mm_setzero_ps();
-    for (; x + 3 <= last; x += 4) {
-        const int touched = _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(row + x), zero));
-        if (touched) return x + __builtin_ctz(unsigned(touched));
-    }
-#endif
-    while (x <= last && row[x] == 0.0f) ++x;
-    return x;
-}
-
 }  // namespace
-
-QRgb DioramaRaster::blendPixel(QRgb destination, QRgb source) { return over(destination, source); }
-
-#if defined(__SSE2__)
-namespace {
-
-// byteMul on channels widened to 16 bits: (t + (t >> 8) + 128) >> 8 with t = c × a, which stays below 2^16.
-inline __m128i byteMul16(__m128i c, __m128i a) {
-    const __m128i t = _mm_mullo_epi16(c, a);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(128)), 8);
-}
-
-// Each pixel's alpha in all four of its 16-bit channels.
-inline __m128i alphas16(__m128i c) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// Four premultiplied pixels `s` laid over `d`.
-inline __m128i over4(__m128i d, __m128i s) {
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    const __m128i lo = byteMul16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alphas16(slo)));
-    const __m128i hi = byteMul16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, alphas16(shi)));
-    return _mm_add_epi8(s, _mm_packus_epi16(lo, hi));
-}
-
-}  // namespace
-#endif
-
-void DioramaRaster::blendSpan(QRgb* out, int count, QRgb source) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i rest = _mm_set1_epi16(short(255 - qAlpha(source)));
-    const __m128i s = _mm_set1_epi32(int(source));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i lo = byteMul16(_mm_unpacklo_epi8(d, zero), rest);
-        const __m128i hi = byteMul16(_mm_unpackhi_epi8(d, zero), rest);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(s, _mm_packus_epi16(lo, hi)));
-    }
-#endif
-    for (; i < count; ++i) out[i] = over(out[i], source);
-}
-
-void DioramaRaster::blendSprite(QRgb* out, const QRgb* in, int count, unsigned fade) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), fade16 = _mm_set1_epi16(short(fade));
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (fade < 255)
-            s = _mm_packus_epi16(byteMul16(_mm_unpacklo_epi8(s, zero), fade16),
-                                 byteMul16(_mm_unpackhi_epi8(s, zero), fade16));
-        // Sprites are mostly clear around their figure: four clear pixels leave the frame as it is.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
-        auto* at = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(at, over4(_mm_loadu_si128(at), s));
-    }
-#endif
-    for (; i < count; ++i) {
-        QRgb s = in[i];
-        if (fade < 255) s = board_raster::byteMul(s, fade);
-        const unsigned a = qAlpha(s);
-        if (a == 0) continue;
-        out[i] = a == 255 ? s : over(out[i], s);
-    }
-}
 
 DioramaRaster::DioramaRaster(QPainter& painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image) return;
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster) return;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return;
-    const std::optional<RasterRows> rows =
-        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
-    if (!rows) return;
-    auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied) return;
-    bits_ = image->bits();
+    RasterRows rows;
+    QImage* image = directRasterTarget(painter, rows);
+    if (!image) return;
+    // Through the constant accessor, as the board raster: the painter already holds the image unshared.
+    bits_ = const_cast<uchar*>(image->constBits());
     stride_ = image->bytesPerLine();
     width_ = image->width();
     height_ = image->height();
-    rowBegin_ = std::clamp(rows->begin, 0, height_);
-    rowEnd_ = std::clamp(rows->end, rowBegin_, height_);
+    rowBegin_ = rows.begin;
+    rowEnd_ = rows.end;
 }
 
 void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
@@ -293,13 +194,14 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
         if (to < from) continue;
         float* row = cells_.data() + std::size_t(y) * stride;
         auto* out = reinterpret_cast<QRgb*>(bits_ + (top_ + y) * stride_) + left_;
+        const float* layers[1] = {row};
         float sum = 0;
         const int last = std::min(to, boxWidth_ - 1);
         int x = from;
         while (x <= last) {
             sum += row[x];
             // Cells no edge touched keep the coverage: the pixels up to the next touched one take one weight.
-            const int end = nextTouched(row, x + 1, last);
+            const int end = board_raster::nextTouched<1>(layers, x + 1, last);
             float cover = std::abs(sum);
             if (cover > 1) {
                 if (evenOdd) {
@@ -314,10 +216,7 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
                 std::fill(out + x, out + end, source);
             } else if (weight != 0) {
                 const QRgb s = weight >= 256 ? source : scaled(source, weight);
-                if (end - x == 1)
-                    out[x] = over(out[x], s);
-                else
-                    blendSpan(out + x, end - x, s);
+                board_raster::blendRun(out + x, end - x, s);
             }
             x = end;
         }
@@ -340,7 +239,7 @@ void DioramaRaster::blit(const QImage& sprite, int x, int y, double opacity) {
     for (int row = y0; row < y1; ++row) {
         if (!fetchedWhole && row + prefetchRows < y1) prefetchSpan(bits_ + (row + prefetchRows) * stride_ + x0 * 4, bytes);
         const auto* in = reinterpret_cast<const QRgb*>(sprite.constScanLine(row - y)) + (x0 - x);
-        blendSprite(reinterpret_cast<QRgb*>(bits_ + row * stride_) + x0, in, x1 - x0, fade);
+        board_raster::blendSprite(reinterpret_cast<QRgb*>(bits_ + row * stride_) + x0, in, x1 - x0, fade);
     }
 }
 

@@ -34,14 +34,6 @@ public:
     // A premultiplied image laid over the target with its top left at device pixel (x, y), at `opacity`.
     void blit(const QImage& sprite, int x, int y, double opacity);
 
-    // `source` (premultiplied) laid source-over on `count` pixels: out = source + out × (255 − alpha) / 255 per
-    // channel, rounded. Four pixels at a time where the processor has SSE2; the same bytes as blendPixel.
-    static void blendSpan(QRgb* out, int count, QRgb source);
-    // A row of premultiplied sprite pixels, each first faded by fade / 255 (when below 255), laid over `out`.
-    static void blendSprite(QRgb* out, const QRgb* in, int count, unsigned fade);
-    // One pixel, as the spans blend it.
-    static QRgb blendPixel(QRgb destination, QRgb source);
-
 private:
     void addEdge(double x0, double y0, double x1, double y1);
 

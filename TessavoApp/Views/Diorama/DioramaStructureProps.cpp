@@ -262,10 +262,8 @@ void drawArtilleryBattery(DioramaCanvas& canvas, Polygon topOuter, Polygon topIn
                 offsets[2] = 0.95 * m;
                 count = 3;
             }
-            DioramaStroke outer = strokeOf(dioramaRGB(0.14, 0.16, 0.21), m + 1.2);
-            outer.cap = DioramaLineCap::round;
-            DioramaStroke inner = strokeOf(dioramaRGB(0.42, 0.47, 0.55, 0.95), std::max(0.65 * m, 1.4));
-            inner.cap = DioramaLineCap::round;
+            DioramaStroke outer = strokeOf(dioramaRGB(0.14, 0.16, 0.21), m + 1.2).roundCap();
+            DioramaStroke inner = strokeOf(dioramaRGB(0.42, 0.47, 0.55, 0.95), std::max(0.65 * m, 1.4)).roundCap();
             const QColor muzzle = isPlayerOwned ? dioramaRGB(1, 0.68, 0.2, 0.95) : dioramaRGB(1, 0.32, 0.34, 0.95);
             for (int i = 0; i < count; ++i) {
                 const QPointF from(at.x() + offsets[i], at.y() - 0.22 * b);

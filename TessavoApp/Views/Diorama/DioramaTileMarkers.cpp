@@ -31,11 +31,11 @@ void drawSiegeCordon(DioramaCanvas& canvas, Polygon topOuter, double radiusPx, d
     if (topOuter.empty()) return;
     DioramaCanvasSaver saver(canvas);
     const double p = 0.5 + 0.5 * std::sin(1.8 * beamPulsePhase);
-    DioramaStroke glow = strokeOf(dioramaRGB(0.98, 0.18, 0.25, 0.22 + 0.22 * p), std::max(0.1 * radiusPx, 4.0));
-    glow.join = DioramaLineJoin::round;
+    DioramaStroke glow =
+        strokeOf(dioramaRGB(0.98, 0.18, 0.25, 0.22 + 0.22 * p), std::max(0.1 * radiusPx, 4.0)).roundJoin();
     canvas.strokePolyline(topOuter, true, glow);
-    DioramaStroke dashes = strokeOf(dioramaRGB(0.95, 0.22, 0.28, 0.65 + 0.32 * p), std::max(0.05 * radiusPx, 2.0));
-    dashes.join = DioramaLineJoin::round;
+    DioramaStroke dashes =
+        strokeOf(dioramaRGB(0.95, 0.22, 0.28, 0.65 + 0.32 * p), std::max(0.05 * radiusPx, 2.0)).roundJoin();
     dashes.dashed(5, 4, -5 * beamPulsePhase);
     canvas.strokePolyline(topOuter, true, dashes);
 }
@@ -79,8 +79,8 @@ void drawRangedReadyTicks(DioramaCanvas& canvas, Polygon topOuter, Polygon topIn
     if (!(radiusPx >= 22) || topOuter.size() != 6 || topInner.size() != 6) return;
     DioramaCanvasSaver saver(canvas);
     DioramaStroke tick = strokeOf(hasMortar ? dioramaRGB(0.94, 0.27, 0.27, 0.88) : dioramaRGB(0.98, 0.45, 0.09, 0.88),
-                                  std::max(0.036 * radiusPx, 1.5));
-    tick.cap = DioramaLineCap::round;
+                                  std::max(0.036 * radiusPx, 1.5))
+                             .roundCap();
     for (int i = 0; i < 3; ++i) {
         const QPointF across = topOuter[i] - topInner[i];
         canvas.strokeLine(topInner[i] + 0.35 * across, topInner[i] + 0.82 * across, tick);

@@ -30,48 +30,49 @@ bool allFinite(const QPointF* p, int n) {
     return true;
 }
 
+using SpriteCache = LRUCache<std::string, std::shared_ptr<const QImage>>;
+
 // A moving glow takes up to 16 sprites (quarter-point places) per shape and colour: room for a busy battle's.
 // Bounded by bytes too: every zoom step brings new shapes, and a count alone kept growing for half an hour.
-struct GlowCache {
-    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512, 6 << 20};
-    static GlowCache& shared() {
-        static GlowCache instance;
-        return instance;
-    }
-};
+SpriteCache& glowCache() {
+    static SpriteCache cache{512, 6 << 20};
+    return cache;
+}
+
+SpriteCache& groupCache() {
+    static SpriteCache cache{512, 8 << 20};
+    return cache;
+}
 
 QImage renderGlow(const QSizeF& pointSize, double blur, const QColor& opaque,
                   const std::function<void(QPainter&)>& shape) {
-    QImage sprite(int(std::ceil(pointSize.width() * glowPixelsPerPoint)),
-                  int(std::ceil(pointSize.height() * glowPixelsPerPoint)), QImage::Format_ARGB32_Premultiplied);
+    QImage sprite = clearSprite(QSize(int(std::ceil(pointSize.width() * glowPixelsPerPoint)),
+                                      int(std::ceil(pointSize.height() * glowPixelsPerPoint))),
+                                glowPixelsPerPoint);
     if (sprite.isNull()) return sprite;
-    sprite.setDevicePixelRatio(glowPixelsPerPoint);
-    sprite.fill(Qt::transparent);
     QPainter p(&sprite);
     p.setRenderHint(QPainter::Antialiasing);
     drawSoftShadow(p, QPointF(0, 0), blur, opaque, shape);
     return sprite;
 }
 
-// A sprite that would take more than a quarter of its cache's budget is drawn but not kept.
-void keepSprite(LRUCache<std::string, std::shared_ptr<const QImage>>& cache, const std::string& key,
-                const std::shared_ptr<const QImage>& sprite) {
+// The sprite kept under `key`, else the one `make` draws, kept unless it would take more than a quarter of the
+// cache's budget; none when it cannot be made.
+template <typename Make>
+std::shared_ptr<const QImage> keptSprite(SpriteCache& cache, const std::string& key, Make&& make) {
+    if (auto kept = cache.value(key)) return *kept;
+    QImage image = make();
+    if (image.isNull()) return nullptr;
+    auto sprite = std::make_shared<const QImage>(std::move(image));
     const std::int64_t bytes = sprite->sizeInBytes();
     if (bytes <= cache.costLimit() / 4) cache.setValue(sprite, key, bytes);
+    return sprite;
 }
 
 void appendNumber(std::string& key, double v) {
     key += std::to_string(std::lround(v * 4));
     key += ',';
 }
-
-struct GroupCache {
-    LRUCache<std::string, std::shared_ptr<const QImage>> cache{512, 8 << 20};
-    static GroupCache& shared() {
-        static GroupCache instance;
-        return instance;
-    }
-};
 
 }  // namespace
 
@@ -87,9 +88,7 @@ QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(paint
 
 QPainterDioramaCanvas::~QPainterDioramaCanvas() { painter_.restore(); }
 
-std::int64_t QPainterDioramaCanvas::keptSpriteBytes() {
-    return GlowCache::shared().cache.totalCost() + GroupCache::shared().cache.totalCost();
-}
+std::int64_t QPainterDioramaCanvas::keptSpriteBytes() { return glowCache().totalCost() + groupCache().totalCost(); }
 
 int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
     const double r = std::max(std::abs(rx), std::abs(ry));
@@ -157,26 +156,22 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
         appendNumber(key, points[i].x() - ox);
         appendNumber(key, points[i].y() - oy);
     }
-    auto& cache = GlowCache::shared().cache;
-    auto sprite = cache.value(key);
     const QSizeF size(std::ceil(maxX) - ox + 2 * margin, std::ceil(maxY) - oy + 2 * margin);
-    if (!sprite) {
+    const auto sprite = keptSprite(glowCache(), key, [&] {
         QVarLengthArray<QPointF, 256> local;
         for (int i = 0; i < count; ++i) local.append(points[i] - QPointF(ox - margin, oy - margin));
-        QImage image = renderGlow(size, shadow.blur, opaque, [&](QPainter& p) {
+        return renderGlow(size, shadow.blur, opaque, [&](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(opaque);
             p.drawPolygon(local.data(), int(local.size()), oddEven ? Qt::OddEvenFill : Qt::WindingFill);
         });
-        if (image.isNull()) return;
-        sprite = std::make_shared<const QImage>(std::move(image));
-        keepSprite(cache, key, *sprite);
-    }
+    });
+    if (!sprite) return;
     syncPainter();
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, false);  // the sprite's own edges are soft
     painter_.setOpacity(state_.alpha * shadow.color.alphaF());
-    painter_.drawImage(QRectF(QPointF(ox - margin, oy - margin), size), **sprite);
+    painter_.drawImage(QRectF(QPointF(ox - margin, oy - margin), size), *sprite);
     painter_.restore();
 }
 
@@ -196,10 +191,8 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
     appendNumber(key, shadow.blur);
     appendNumber(key, width);
     key += std::to_string(opaque.rgb());
-    auto& cache = GlowCache::shared().cache;
-    auto sprite = cache.value(key);
-    if (!sprite) {
-        QImage image = renderGlow(QSizeF(side, side), shadow.blur, opaque, [&](QPainter& p) {
+    const auto sprite = keptSprite(glowCache(), key, [&] {
+        return renderGlow(QSizeF(side, side), shadow.blur, opaque, [&](QPainter& p) {
             p.setPen(Qt::NoPen);
             p.setBrush(opaque);
             const QRectF cap(margin, margin, width, width);
@@ -208,11 +201,9 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
             else
                 p.drawRect(QRectF(side / 2 - 0.25, margin, 0.5, width));
         });
-        if (image.isNull()) return;
-        sprite = std::make_shared<const QImage>(std::move(image));
-        keepSprite(cache, key, *sprite);
-    }
-    const QImage& image = **sprite;
+    });
+    if (!sprite) return;
+    const QImage& image = *sprite;
     const double px = glowPixelsPerPoint;
     const int half = image.width() / 2;
     syncPainter();
@@ -446,32 +437,23 @@ void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPoint
     const int top = int(std::floor(qy + bounds.top() * density)) - 1;
     const int right = int(std::ceil(qx + bounds.right() * density)) + 1;
     const int bottom = int(std::ceil(qy + bounds.bottom() * density)) + 1;
-    std::string full = key;
-    full += '|';
-    full += std::to_string(int(density * 4));
-    full += ',';
-    full += std::to_string(int(qx * 4));
-    full += ',';
-    full += std::to_string(int(qy * 4));
-    auto& cache = GroupCache::shared().cache;
-    auto sprite = cache.value(full);
-    if (!sprite) {
-        QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) {
-            draw(*this, anchor);
-            return;
-        }
-        image.fill(Qt::transparent);
+    const std::string full = key + '|' + std::to_string(int(density * 4)) + ',' + std::to_string(int(qx * 4)) + ',' +
+                             std::to_string(int(qy * 4));
+    const auto sprite = keptSprite(groupCache(), full, [&] {
+        QImage image = clearSprite(QSize(right - left, bottom - top), 1);
+        if (image.isNull()) return image;
         {
             QPainter p(&image);
             p.scale(density, density);
             QPainterDioramaCanvas canvas(p);
             draw(canvas, QPointF((qx - left) / density, (qy - top) / density));
         }
-        sprite = std::make_shared<const QImage>(std::move(image));
-        keepSprite(cache, full, *sprite);
-    }
-    raster_.blit(**sprite, int(ix) + left, int(iy) + top, state_.alpha);
+        return image;
+    });
+    if (sprite)
+        raster_.blit(*sprite, int(ix) + left, int(iy) + top, state_.alpha);
+    else
+        draw(*this, anchor);
 }
 
 }  // namespace tessavo

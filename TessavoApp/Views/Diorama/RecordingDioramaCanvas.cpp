@@ -59,84 +59,78 @@ void RecordingDioramaCanvas::setShadow(const DioramaShadow& shadow) {
     state_.shadow = shadow;
 }
 
-void RecordingDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
-    Op& op = record(Kind::fillPolygon);
-    op.points.assign(points.begin(), points.end());
+RecordingDioramaCanvas::Op& RecordingDioramaCanvas::record(Kind kind, const QColor& color) {
+    Op& op = record(kind);
     op.color = color;
+    return op;
+}
+
+RecordingDioramaCanvas::Op& RecordingDioramaCanvas::record(Kind kind, const DioramaStroke& stroke) {
+    Op& op = record(kind, stroke.color);
+    op.stroke = stroke;
+    return op;
+}
+
+void RecordingDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
+    Op& op = record(Kind::fillPolygon, color);
+    op.points.assign(points.begin(), points.end());
     op.rule = rule;
     op.closed = true;
 }
 
 void RecordingDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner,
                                       const QColor& color) {
-    Op& op = record(Kind::fillRing);
+    Op& op = record(Kind::fillRing, color);
     op.points.assign(outer.begin(), outer.end());
     op.inner.assign(inner.begin(), inner.end());
-    op.color = color;
     op.rule = DioramaFillRule::evenOdd;
     op.closed = true;
 }
 
 void RecordingDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
-    Op& op = record(Kind::fillRect);
-    op.rect = rect;
-    op.color = color;
+    record(Kind::fillRect, color).rect = rect;
 }
 
 void RecordingDioramaCanvas::fillEllipse(const QRectF& rect, const QColor& color) {
-    Op& op = record(Kind::fillEllipse);
-    op.rect = rect;
-    op.color = color;
+    record(Kind::fillEllipse, color).rect = rect;
 }
 
 void RecordingDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                            const QColor& color) {
-    Op& op = record(Kind::fillQuadCurve);
+    Op& op = record(Kind::fillQuadCurve, color);
     op.points = {from, control, to};
-    op.color = color;
     op.closed = true;
 }
 
 void RecordingDioramaCanvas::strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) {
-    Op& op = record(Kind::strokePolyline);
+    Op& op = record(Kind::strokePolyline, stroke);
     op.points.assign(points.begin(), points.end());
     op.closed = closed;
-    op.stroke = stroke;
-    op.color = stroke.color;
 }
 
 void RecordingDioramaCanvas::strokeSegments(std::span<const QLineF> segments, const DioramaStroke& stroke) {
-    Op& op = record(Kind::strokeSegments);
+    Op& op = record(Kind::strokeSegments, stroke);
     for (const QLineF& s : segments) {
         op.points.push_back(s.p1());
         op.points.push_back(s.p2());
     }
-    op.stroke = stroke;
-    op.color = stroke.color;
 }
 
 void RecordingDioramaCanvas::strokeRect(const QRectF& rect, const DioramaStroke& stroke) {
-    Op& op = record(Kind::strokeRect);
+    Op& op = record(Kind::strokeRect, stroke);
     op.rect = rect;
-    op.stroke = stroke;
-    op.color = stroke.color;
     op.closed = true;
 }
 
 void RecordingDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) {
-    Op& op = record(Kind::strokeEllipse);
+    Op& op = record(Kind::strokeEllipse, stroke);
     op.rect = rect;
-    op.stroke = stroke;
-    op.color = stroke.color;
     op.closed = true;
 }
 
 void RecordingDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                              const DioramaStroke& stroke) {
-    Op& op = record(Kind::strokeQuadCurve);
-    op.points = {from, control, to};
-    op.stroke = stroke;
-    op.color = stroke.color;
+    record(Kind::strokeQuadCurve, stroke).points = {from, control, to};
 }
 
 void RecordingDioramaCanvas::drawImage(const QRectF& target, const QImage& image) {

@@ -55,7 +55,6 @@ public:
         int depth = 0;  // saves open
 
         bool isDrawing() const { return kind >= Kind::fillPolygon; }
-        bool isFill() const { return kind >= Kind::fillPolygon && kind <= Kind::fillQuadCurve; }
         bool isStroke() const { return kind >= Kind::strokePolyline && kind <= Kind::strokeQuadCurve; }
     };
 
@@ -95,6 +94,9 @@ private:
         DioramaShadow shadow;
     };
     Op& record(Kind kind);
+    // A drawing in `color`, or with `stroke` (its colour recorded as the op's).
+    Op& record(Kind kind, const QColor& color);
+    Op& record(Kind kind, const DioramaStroke& stroke);
 
     std::vector<Op> ops_;
     State state_;

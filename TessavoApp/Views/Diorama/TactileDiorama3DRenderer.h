@@ -175,10 +175,7 @@ struct FloaterCacheKey {
 template <>
 struct std::hash<tessavo::FloaterCacheKey> {
     std::size_t operator()(const tessavo::FloaterCacheKey& key) const noexcept {
-        std::uint64_t seed = 0;
-        tessavo::hashing::combineValue(seed, key.text);
-        tessavo::hashing::combineValue(seed, key.colorHex);
-        return std::size_t(seed);
+        return tessavo::hashing::hashFields(key.text, key.colorHex);
     }
 };
 

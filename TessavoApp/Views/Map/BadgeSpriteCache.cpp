@@ -14,42 +14,21 @@
 #include "Views/Map/SpriteShadow.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
 
-using tessavo::hashing::combineValue;
+using tessavo::hashing::hashFields;
 
 std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCacheKey& k) const noexcept {
-    std::uint64_t seed = 0;
-    combineValue(seed, k.hasFootstepFoothold);
-    combineValue(seed, k.hx);
-    combineValue(seed, k.isOwned);
-    combineValue(seed, k.isRivalOwned);
-    combineValue(seed, k.diplomaticRelation);
-    combineValue(seed, k.colorHex);
-    combineValue(seed, k.powerOnly);
-    combineValue(seed, k.resources);
-    return std::size_t(seed);
+    return hashFields(k.hasFootstepFoothold, k.hx, k.isOwned, k.isRivalOwned, k.diplomaticRelation, k.colorHex,
+                      k.powerOnly, k.resources);
 }
 std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
-    std::uint64_t seed = 0;
-    combineValue(seed, k.hx);
-    combineValue(seed, k.isRival);
-    combineValue(seed, k.diplomaticRelation);
-    combineValue(seed, k.colorHex);
-    return std::size_t(seed);
+    return hashFields(k.hx, k.isRival, k.diplomaticRelation, k.colorHex);
 }
 std::size_t std::hash<tessavo::RangedPreviewPillKey>::operator()(const tessavo::RangedPreviewPillKey& k) const noexcept {
-    std::uint64_t seed = 0;
-    combineValue(seed, k.text);
-    combineValue(seed, k.isCapture);
-    combineValue(seed, k.kind);
-    return std::size_t(seed);
+    return hashFields(k.text, k.isCapture, k.kind);
 }
 std::size_t std::hash<tessavo::TacticalOverlayPillKey>::operator()(
     const tessavo::TacticalOverlayPillKey& k) const noexcept {
-    std::uint64_t seed = 0;
-    combineValue(seed, k.text);
-    combineValue(seed, k.tint);
-    combineValue(seed, k.isCapture);
-    return std::size_t(seed);
+    return hashFields(k.text, k.tint, k.isCapture);
 }
 
 namespace tessavo {
@@ -75,12 +54,9 @@ QSizeF measure(const QFont& font, const QString& text) {
 }
 
 QImage newSprite(const QSizeF& points) {
-    QImage image(int(std::ceil(points.width() * spritePixelsPerPoint)),
-                 int(std::ceil(points.height() * spritePixelsPerPoint)), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
-    image.setDevicePixelRatio(spritePixelsPerPoint);
-    image.fill(Qt::transparent);
-    return image;
+    return clearSprite(QSize(int(std::ceil(points.width() * spritePixelsPerPoint)),
+                             int(std::ceil(points.height() * spritePixelsPerPoint))),
+                       spritePixelsPerPoint);
 }
 
 QSizeF symbolSize(const std::string& name, double pointSize) {
@@ -252,46 +228,21 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
     return sprite;
 }
 
-BadgeSpriteCache& BadgeSpriteCache::shared() {
-    static BadgeSpriteCache cache;
-    return cache;
-}
-
-SharedBadgeSprite BadgeSpriteCache::sprite(const BadgeCacheKey& key) {
-    if (auto hit = cache_.value(key)) return *hit;
-    auto made = renderSprite(key);
-    if (made) cache_.setValue(made, key);
-    return made;
-}
-
-MidZoomBadgeCache& MidZoomBadgeCache::shared() {
-    static MidZoomBadgeCache cache;
-    return cache;
-}
-
-SharedBadgeSprite MidZoomBadgeCache::sprite(const MidZoomKey& key) {
-    if (auto hit = cache_.value(key)) return *hit;
-    auto made = BadgeSpriteCache::renderSprite(
+SharedBadgeSprite MidZoomBadgeCache::render(const MidZoomKey& key) {
+    return BadgeSpriteCache::renderSprite(
         BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
-    if (made) cache_.setValue(made, key);
-    return made;
 }
 
-RangedPreviewPillCache& RangedPreviewPillCache::shared() {
-    static RangedPreviewPillCache cache;
-    return cache;
+SharedBadgeSprite RangedPreviewPillCache::render(const RangedPreviewPillKey& key) {
+    const TacticalPillTint tint = key.isCapture                                          ? TacticalPillTint::emerald
+                                  : key.kind == RangedAttackKind::mortar                 ? TacticalPillTint::crimson
+                                  : key.kind == RangedAttackKind::directionalBeamExplode ? TacticalPillTint::orange
+                                                                                         : TacticalPillTint::cyan;
+    return TacticalPillRasterizer::renderPill(key.text, tint, key.isCapture);
 }
 
-TacticalOverlayPillCache& TacticalOverlayPillCache::shared() {
-    static TacticalOverlayPillCache cache;
-    return cache;
-}
-
-SharedBadgeSprite TacticalOverlayPillCache::sprite(const TacticalOverlayPillKey& key) {
-    if (auto hit = cache_.value(key)) return *hit;
-    auto made = TacticalPillRasterizer::renderPill(key.text, key.tint, key.isCapture);
-    if (made) cache_.setValue(made, key);
-    return made;
+SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey& key) {
+    return TacticalPillRasterizer::renderPill(key.text, key.tint, key.isCapture);
 }
 
 namespace TacticalPillRasterizer {

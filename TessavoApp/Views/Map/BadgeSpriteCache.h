@@ -93,14 +93,35 @@ namespace tessavo {
 
 using SharedBadgeSprite = std::shared_ptr<const BadgeSprite>;
 
+// A bounded cache of sprites by key, with one process-wide instance of each kind (`Self`); `sprite` looks up,
+// else renders and stores (a failed render is not remembered).
+template <typename Self, typename Key>
+class KeyedSpriteCache {
+public:
+    using Render = SharedBadgeSprite (*)(const Key&);
+    KeyedSpriteCache(std::int64_t capacity, Render render) : cache_(capacity), render_(render) {}
+    static Self& shared() {
+        static Self cache;
+        return cache;
+    }
+    LRUCache<Key, SharedBadgeSprite>& cache() { return cache_; }
+    SharedBadgeSprite sprite(const Key& key) {
+        if (auto hit = cache_.value(key)) return *hit;
+        auto made = render_(key);
+        if (made) cache_.setValue(made, key);
+        return made;
+    }
+
+private:
+    LRUCache<Key, SharedBadgeSprite> cache_;
+    Render render_;
+};
+
 // Badges of each tile (compact and full): 256 sprites.
-class BadgeSpriteCache {
+class BadgeSpriteCache : public KeyedSpriteCache<BadgeSpriteCache, BadgeCacheKey> {
 public:
     static constexpr std::int64_t capacity = 256;
-    static BadgeSpriteCache& shared();
-    LRUCache<BadgeCacheKey, SharedBadgeSprite>& cache() { return cache_; }
-    // Looks up, else renders and stores; a failed render is not remembered.
-    SharedBadgeSprite sprite(const BadgeCacheKey& key);
+    BadgeSpriteCache() : KeyedSpriteCache(capacity, &renderSprite) {}
 
     // The badge: a tinted hexagon glyph with the HX number, a line of the tile's natural resources, and a
     // footprint glyph for a Stride foothold.
@@ -109,44 +130,37 @@ public:
     // none for a name we do not draw. `bold` selects the heavier outline weight where a symbol has one.
     static std::optional<QImage> tintedSymbol(const std::string& name, double pointSize, bool bold,
                                               const QColor& color);
-
-private:
-    LRUCache<BadgeCacheKey, SharedBadgeSprite> cache_{capacity};
 };
 
 // The bare power number at middle zoom: 128 sprites.
-class MidZoomBadgeCache {
+class MidZoomBadgeCache : public KeyedSpriteCache<MidZoomBadgeCache, MidZoomKey> {
 public:
     static constexpr std::int64_t capacity = 128;
-    static MidZoomBadgeCache& shared();
-    LRUCache<MidZoomKey, SharedBadgeSprite>& cache() { return cache_; }
-    SharedBadgeSprite sprite(const MidZoomKey& key);
+    MidZoomBadgeCache() : KeyedSpriteCache(capacity, &render) {}
 
 private:
-    LRUCache<MidZoomKey, SharedBadgeSprite> cache_{capacity};
+    static SharedBadgeSprite render(const MidZoomKey& key);
 };
 
-// Pills of the ranged-targeting preview: 64 sprites, filled by the targeting overlay.
-class RangedPreviewPillCache {
+// Pills of the ranged-targeting preview: 64 sprites.
+class RangedPreviewPillCache : public KeyedSpriteCache<RangedPreviewPillCache, RangedPreviewPillKey> {
 public:
     static constexpr std::int64_t capacity = 64;
-    static RangedPreviewPillCache& shared();
-    LRUCache<RangedPreviewPillKey, SharedBadgeSprite>& cache() { return cache_; }
+    RangedPreviewPillCache() : KeyedSpriteCache(capacity, &render) {}
 
 private:
-    LRUCache<RangedPreviewPillKey, SharedBadgeSprite> cache_{capacity};
+    // Tinted by the attack's kind, a capture in emerald.
+    static SharedBadgeSprite render(const RangedPreviewPillKey& key);
 };
 
 // Pills of the tactical overlays (odds, captures, transfers): 128 sprites.
-class TacticalOverlayPillCache {
+class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey> {
 public:
     static constexpr std::int64_t capacity = 128;
-    static TacticalOverlayPillCache& shared();
-    LRUCache<TacticalOverlayPillKey, SharedBadgeSprite>& cache() { return cache_; }
-    SharedBadgeSprite sprite(const TacticalOverlayPillKey& key);
+    TacticalOverlayPillCache() : KeyedSpriteCache(capacity, &render) {}
 
 private:
-    LRUCache<TacticalOverlayPillKey, SharedBadgeSprite> cache_{capacity};
+    static SharedBadgeSprite render(const TacticalOverlayPillKey& key);
 };
 
 namespace TacticalPillRasterizer {

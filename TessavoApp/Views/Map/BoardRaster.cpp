@@ -4,7 +4,6 @@
 #include "Views/Map/RasterRowBand.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -17,16 +16,9 @@
 namespace tessavo {
 
 BoardRaster::BoardRaster(QPainter& painter) : painter_(painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster)
-        return;
-    auto* image = static_cast<QImage*>(device);
-    const std::optional<RasterRows> rows =
-        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
-    if (!rows || image->format() != QImage::Format_ARGB32_Premultiplied || painter.opacity() != 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return;
+    RasterRows rows;
+    QImage* image = directRasterTarget(painter, rows);
+    if (!image || painter.opacity() != 1) return;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxScale) return;
     scaleX_ = transform.m11();
@@ -39,8 +31,8 @@ BoardRaster::BoardRaster(QPainter& painter) : painter_(painter) {
     stride_ = image->bytesPerLine();
     width_ = image->width();
     height_ = image->height();
-    rowBegin_ = std::clamp(rows->begin, 0, height_);
-    rowEnd_ = std::clamp(rows->end, rowBegin_, height_);
+    rowBegin_ = rows.begin;
+    rowEnd_ = rows.end;
 }
 
 bool BoardRaster::mapPoints(const QPointF* points, int count, Point* out) const {

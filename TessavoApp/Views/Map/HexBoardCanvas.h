@@ -32,7 +32,6 @@ public:
     void setBands(int bands) { bands_ = bands; }
     HexBoardDecorations* decorations() const { return decorations_; }
     const std::vector<PreparedHexRenderEntry>& preparedEntries() const { return preparedEntries_; }
-    const std::optional<PreparedCacheSignature>& lastCacheSignature() const { return lastCacheSignature_; }
     // How often the entries were rebuilt as a whole, and how often only those near changed tiles.
     std::int64_t rebuildCount() const { return rebuildCount_; }
     std::int64_t partialRebuildCount() const { return partialRebuildCount_; }

@@ -79,7 +79,6 @@ struct StructurePropPlacement {
     HexRing topInner;
     QPointF center;  // the top centre
     double radiusPx = 0;
-    std::int64_t tier = 1;
     bool isPlayerOwned = false;
     bool isRivalOwned = false;
     double structureScale = 1;
@@ -118,13 +117,9 @@ public:
     virtual ~HexBoardDecorations() = default;
 
     // ---- On a tile's top, inside the tile pass -------------------------------------------------------------
-    virtual void drawHomeBaseCitadel(QPainter&, const StructurePropPlacement&, double /*ambientPhase*/) {}
-    virtual void drawTradingPost(QPainter&, const StructurePropPlacement&, double /*ambientPhase*/,
-                                 double /*beamPulsePhase*/) {}
-    virtual void drawSpringFountain(QPainter&, const StructurePropPlacement&, double /*waterRipplePhase*/) {}
-    virtual void drawSiphonOutpost(QPainter&, const StructurePropPlacement&, double /*beamPulsePhase*/) {}
-    virtual void drawBeamEmitter(QPainter&, const StructurePropPlacement&, double /*beamPulsePhase*/) {}
-    virtual void drawArtilleryBattery(QPainter&, const StructurePropPlacement&, double /*beamPulsePhase*/) {}
+    // The home base's citadel, else the figure of the tile's improvement (called for tiles with either).
+    virtual void drawStructureProp(QPainter&, const HexTile&, const StructurePropPlacement&,
+                                   const DioramaAnimationEngine&) {}
     virtual void drawPublicLandmark(QPainter&, const LandmarkInfo&, const QPointF& /*center*/, double /*radiusPx*/) {}
     virtual void drawSiegeCordon(QPainter&, const HexRing& /*topOuter*/, double /*radiusPx*/,
                                  double /*beamPulsePhase*/) {}

@@ -12,12 +12,6 @@
 
 namespace tessavo::HexBoardRenderer {
 
-namespace {
-
-double height(const ProjectedTile& tile) { return tile.totalExtrusionPx + tile.hoverLiftPx; }
-
-}  // namespace
-
 double extrusionFactor(double pitchDegrees) {
     const double x = pitchDegrees / 70;
     return x >= 0 ? 0.14 * (1 + std::min(0.45 * x, 0.45)) : 0.14;
@@ -69,13 +63,13 @@ std::optional<ProjectedTile> projectEntry(const PreparedHexRenderEntry& entry, c
 bool paintsBefore(const ProjectedTile& a, const ProjectedTile& b) {
     const double ay = a.centerScreen.y(), by = b.centerScreen.y();
     if (std::abs(ay - by) > 0.5) return ay < by;
-    return height(a) < height(b);
+    return a.lift() < b.lift();
 }
 
 std::vector<std::size_t> paintersOrder(const std::vector<ProjectedTile>& tiles) {
     const std::size_t n = tiles.size();
     auto y = [&](std::size_t i) { return tiles[i].centerScreen.y(); };
-    auto h = [&](std::size_t i) { return height(tiles[i]); };
+    auto h = [&](std::size_t i) { return tiles[i].lift(); };
     std::vector<std::size_t> byY(n);
     std::iota(byY.begin(), byY.end(), std::size_t(0));
     std::stable_sort(byY.begin(), byY.end(), [&](std::size_t a, std::size_t b) { return y(a) < y(b); });
@@ -138,7 +132,7 @@ std::vector<HexPoint2D> hitHull(const ProjectedTile& tile) {
     std::vector<HexPoint2D> points;
     points.reserve(std::size_t(tile.outerBase.size()) * 2);
     const double baseLift = tile.hoverLiftPx > 0.05 ? tile.hoverLiftPx : 0;
-    const double topLift = tile.hoverLiftPx + tile.totalExtrusionPx;
+    const double topLift = tile.lift();
     for (const auto& p : tile.outerBase) points.push_back({p.x(), p.y() - baseLift});
     for (const auto& p : tile.outerBase) points.push_back({p.x(), p.y() - topLift});
     return HexPolygon2D::convexHull(points);

@@ -46,10 +46,7 @@ public:
     const DioramaAnimationEngine& animationEngine() const override { return animation_; }
 
     QPointF resolveTopCenter(const HexCoordinate& coordinate) const override {
-        if (const auto found = tileMap_.find(coordinate); found != tileMap_.end()) {
-            const ProjectedTile& tile = *found->second;
-            return {tile.centerScreen.x(), tile.centerScreen.y() - tile.hoverLiftPx - tile.totalExtrusionPx};
-        }
+        if (const auto found = tileMap_.find(coordinate); found != tileMap_.end()) return found->second->topCenter();
         return projector_.pointFor(coordinate.centerCoordinate(anchor_, 0, 0));
     }
 
@@ -57,7 +54,7 @@ public:
         HexTopPolygon top;
         if (const auto found = tileMap_.find(coordinate); found != tileMap_.end()) {
             const ProjectedTile& tile = *found->second;
-            top.topOuter = tile.outerBase.raised(tile.totalExtrusionPx + tile.hoverLiftPx);
+            top.topOuter = tile.outerBase.raised(tile.lift());
             top.center = resolveTopCenter(coordinate);
             top.radiusPx = tile.radiusPx;
             return top;
@@ -349,8 +346,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
             const ProjectedTile* tile = sorted[i];
             ProjectedHexHitShape& shape = result.hitShapes[i];
             shape.coordinate = tile->entry->tile.coordinate;
-            shape.topCenter = {tile->centerScreen.x(),
-                               tile->centerScreen.y() - tile->hoverLiftPx - tile->totalExtrusionPx};
+            shape.topCenter = tile->topCenter();
             shape.isPlayerOwned = tile->entry->isPlayerOwned;
             shape.hullPoints2D = hitHull(*tile);
         }

@@ -42,6 +42,10 @@ struct ProjectedTile {
     std::int64_t hxUnits = 1;
     double totalExtrusionPx = 0;
     double hoverLiftPx = 0;
+
+    // How far the top stands off the ground, and its centre.
+    double lift() const { return totalExtrusionPx + hoverLiftPx; }
+    QPointF topCenter() const { return {centerScreen.x(), centerScreen.y() - hoverLiftPx - totalExtrusionPx}; }
 };
 
 using DrawBoardResult = MapBoardFrame;

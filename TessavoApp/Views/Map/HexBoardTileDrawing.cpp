@@ -149,7 +149,6 @@ StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& t
     place.topInner = top.topInner;
     place.center = top.topCenter;
     place.radiusPx = item.radiusPx;
-    place.tier = std::clamp<std::int64_t>(e.tile.structureTier, 1, 3);
     place.isPlayerOwned = e.isPlayerOwned;
     place.isRivalOwned = e.isRivalOwned;
     place.structureScale = context.animation->structureScale(e.tile.coordinate);
@@ -161,27 +160,11 @@ void drawProp(QPainter& p, const ProjectedTile& item, const TileTop& top, const 
     if (!decorations) return;
     const PreparedHexRenderEntry& e = *item.entry;
     const DioramaAnimationEngine& animation = *context.animation;
-    const StructurePropPlacement place = propPlacement(item, top, context);
-    const HexRing& topOuter = top.topOuter;
-    const QPointF& topCenter = top.topCenter;
     p.save();
-    if (e.tile.isHomeBase) {
-        decorations->drawHomeBaseCitadel(p, place, animation.ambientPhase());
-    } else if (e.tile.improvement) {
-        switch (*e.tile.improvement) {
-        case RegionalImprovement::market:
-            decorations->drawTradingPost(p, place, animation.ambientPhase(), animation.beamPulsePhase());
-            break;
-        case RegionalImprovement::spring: decorations->drawSpringFountain(p, place, animation.waterRipplePhase()); break;
-        case RegionalImprovement::siphon: decorations->drawSiphonOutpost(p, place, animation.beamPulsePhase()); break;
-        case RegionalImprovement::beam: decorations->drawBeamEmitter(p, place, animation.beamPulsePhase()); break;
-        case RegionalImprovement::artillery:
-            decorations->drawArtilleryBattery(p, place, animation.beamPulsePhase());
-            break;
-        }
-    }
-    if (e.tile.landmark) decorations->drawPublicLandmark(p, *e.tile.landmark, topCenter, item.radiusPx);
-    if (e.tile.isUnderSiege) decorations->drawSiegeCordon(p, topOuter, item.radiusPx, animation.beamPulsePhase());
+    if (e.tile.isHomeBase || e.tile.improvement)
+        decorations->drawStructureProp(p, e.tile, propPlacement(item, top, context), animation);
+    if (e.tile.landmark) decorations->drawPublicLandmark(p, *e.tile.landmark, top.topCenter, item.radiusPx);
+    if (e.tile.isUnderSiege) decorations->drawSiegeCordon(p, top.topOuter, item.radiusPx, animation.beamPulsePhase());
     p.restore();
 }
 

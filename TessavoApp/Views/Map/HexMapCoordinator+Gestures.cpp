@@ -168,11 +168,8 @@ void HexMapCoordinator::processSlingshotPan(MapGestureState state, const QPointF
         host_.setActiveDragSourceHex(source);
         host_.setActiveDragCurrentPoint(at);
         machine.beginSlingshotDrag(source, at);
-        updateSlingshotTarget(source, at);
-        syncMapScrollLock();
+        dragSlingshotTo(source, at);
         host_.playGenericHaptic();
-        if (board_) board_->prepare(true);
-        redraw();
         return;
     }
     case MapGestureState::changed: {
@@ -180,10 +177,7 @@ void HexMapCoordinator::processSlingshotPan(MapGestureState state, const QPointF
         if (!source) return;
         host_.setActiveDragSourceHex(source);
         host_.setActiveDragCurrentPoint(at);
-        updateSlingshotTarget(*source, at);
-        syncMapScrollLock();
-        if (board_) board_->prepare(true);
-        redraw();
+        dragSlingshotTo(*source, at);
         return;
     }
     case MapGestureState::ended:
@@ -210,7 +204,7 @@ void HexMapCoordinator::finishSlingshotDrag(bool released, const std::optional<H
     host_.setActiveDragTargetHex(std::nullopt);
 }
 
-void HexMapCoordinator::updateSlingshotTarget(const HexCoordinate& source, const QPointF& at) {
+void HexMapCoordinator::dragSlingshotTo(const HexCoordinate& source, const QPointF& at) {
     const auto hit = hitTest(at);
     std::optional<HexCoordinate> target;
     if (hit && *hit != source) {
@@ -226,6 +220,9 @@ void HexMapCoordinator::updateSlingshotTarget(const HexCoordinate& source, const
     }
     auto& machine = host_.interactionStateMachine();
     if (std::holds_alternative<gesture_phase::SlingshotDrag>(machine.corePhase())) machine.updateSlingshotDrag(target, at);
+    syncMapScrollLock();
+    if (board_) board_->prepare(true);
+    redraw();
 }
 
 // ---- Press and hold -----------------------------------------------------------------------------------------
@@ -286,10 +283,7 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
         }
         if (!leftOrigin && !machine.phase().as<hex_gesture_phase::SlingshotDrag>()) return;
         host_.setActiveDragCurrentPoint(at);
-        updateSlingshotTarget(origin, at);
-        syncMapScrollLock();
-        if (board_) board_->prepare(true);
-        redraw();
+        dragSlingshotTo(origin, at);
         return;
     }
     case MapGestureState::ended:

@@ -326,38 +326,35 @@ void HexMapCoordinator::mapViewRegionDidChange(bool) {
 
 bool HexMapCoordinator::isBoardVisible() const { return mapView_ && mapView_->isBoardVisible(); }
 
-void HexMapCoordinator::handleCanvasWindowChange() {
+// Whether the board is on screen to be animated; when it is not, the animation loops are paused.
+bool HexMapCoordinator::keepsAnimating() {
+    if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) return true;
     auto& animation = host_.animationEngine();
-    if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) {
-        if (animation.isLifecycleSuspended()) {
-            animation.setLifecycleSuspended(false);
-            animation.startAmbientLoop();
-            if (animation.hasActiveTweens()) animation.startActiveLoopIfNeeded();
-        }
-        redraw();
-        return;
-    }
     if (!animation.isLifecycleSuspended()) {
         animation.setLifecycleSuspended(true);
         animation.pauseActiveLoop();
         animation.pauseAmbientLoop();
     }
+    return false;
+}
+
+void HexMapCoordinator::handleCanvasWindowChange() {
+    if (!keepsAnimating()) return;
+    auto& animation = host_.animationEngine();
+    if (animation.isLifecycleSuspended()) {
+        animation.setLifecycleSuspended(false);
+        animation.startAmbientLoop();
+        if (animation.hasActiveTweens()) animation.startActiveLoopIfNeeded();
+    }
+    redraw();
 }
 
 void HexMapCoordinator::handleAnimationFrameTick() {
-    auto& animation = host_.animationEngine();
-    if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) {
-        if (animation.hasActiveTweens())
-            redraw();
-        else if (mapView_->lastFrameHadAmbientAnimation())
-            mapView_->requestAmbientRedraw();
-        return;
-    }
-    if (!animation.isLifecycleSuspended()) {
-        animation.setLifecycleSuspended(true);
-        animation.pauseActiveLoop();
-        animation.pauseAmbientLoop();
-    }
+    if (!keepsAnimating()) return;
+    if (host_.animationEngine().hasActiveTweens())
+        redraw();
+    else if (mapView_->lastFrameHadAmbientAnimation())
+        mapView_->requestAmbientRedraw();
 }
 
 void HexMapCoordinator::handleSystemWillSleep() {

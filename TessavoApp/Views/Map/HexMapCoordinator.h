@@ -101,7 +101,9 @@ public:
     void processTap(const QPointF& at);
     void processSlingshotPan(MapGestureState state, const QPointF& at);
     void processPressAndHold(MapGestureState state, const QPointF& at);
-    void updateSlingshotTarget(const HexCoordinate& source, const QPointF& at);
+    // The slingshot from `source` held at `at`: its target (a neighbour or a ranged target under the point) and
+    // the board drawn again.
+    void dragSlingshotTo(const HexCoordinate& source, const QPointF& at);
     void glideCameraIfNearEdgeOrHUD(const HexCoordinate& hex, const QPointF& fallbackPoint);
     void beginHoldToPourLoop(const HexCoordinate& hex);
     void stopHoldToPourLoop();
@@ -119,6 +121,7 @@ private:
     void installLifecycleObservers();
     void installFrameTick();
     void redraw();
+    bool keepsAnimating();
     bool isBoardVisible() const;
     bool ownsWithCommandableHX(const HexCoordinate& coordinate);
     bool isOwnHex(const HexCoordinate& coordinate);

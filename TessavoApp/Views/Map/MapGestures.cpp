@@ -59,58 +59,65 @@ bool MapGestureMachine::mapPanMayBegin() {
     return true;
 }
 
+void MapGestureMachine::enter(MapGestureState& gesture, MapGestureState to, Report report, const QPointF& at) {
+    gesture = to;
+    if (handler_) (handler_->*report)(gesture, at);
+}
+
+void MapGestureMachine::advance(MapGestureState& gesture, MapGestureState to, Report report, const QPointF& at) {
+    if (runs(gesture)) enter(gesture, to, report, at);
+}
+
+void MapGestureMachine::failWaitingPress() {
+    if (press_ != MapGestureState::possible) return;
+    press_ = MapGestureState::failed;
+    pressTimer_->stop();
+}
+
 void MapGestureMachine::move(const QPointF& at) {
     lastPoint_ = at;
     if (secondaryHeld_ && distance(secondaryDownPoint_, at) > clickSlop) secondaryClick_ = MapGestureState::failed;
     if (!primaryHeld_) return;
     const double moved = distance(downPoint_, at);
     if (click_ == MapGestureState::possible && moved > clickSlop) click_ = MapGestureState::failed;
-    if (press_ == MapGestureState::possible && moved > pressSlop) {
-        press_ = MapGestureState::failed;
-        pressTimer_->stop();
-    }
+    if (moved > pressSlop) failWaitingPress();
 
-    if (runs(press_)) {
-        press_ = MapGestureState::changed;
-        if (handler_) handler_->handlePress(press_, at);
-    }
+    advance(press_, MapGestureState::changed, &MapGestureHandler::handlePress, at);
     if (slingshot_ == MapGestureState::possible && moved >= panThreshold) {
         if (handler_ && handler_->slingshotShouldBegin(at)) {
-            slingshot_ = MapGestureState::began;
             // The slingshot owns the drag: a press still waiting for its time gives way.
-            if (press_ == MapGestureState::possible) {
-                press_ = MapGestureState::failed;
-                pressTimer_->stop();
-            }
-            handler_->handleSlingshotPan(slingshot_, at);
+            failWaitingPress();
+            enter(slingshot_, MapGestureState::began, &MapGestureHandler::handleSlingshotPan, at);
         } else {
             slingshot_ = MapGestureState::failed;
         }
-    } else if (runs(slingshot_)) {
-        slingshot_ = MapGestureState::changed;
-        if (handler_) handler_->handleSlingshotPan(slingshot_, at);
+    } else {
+        advance(slingshot_, MapGestureState::changed, &MapGestureHandler::handleSlingshotPan, at);
     }
     const bool panWaitsForPress = pressHoldsMapPan_ && press_ == MapGestureState::possible;
     if (mapPan_ == MapGestureState::possible && moved >= panThreshold && !panWaitsForPress) {
-        if (mapPanMayBegin()) {
-            mapPan_ = MapGestureState::began;
-            if (handler_) handler_->handleMapPan(mapPan_, at);
-        } else {
+        if (mapPanMayBegin())
+            enter(mapPan_, MapGestureState::began, &MapGestureHandler::handleMapPan, at);
+        else
             mapPan_ = MapGestureState::failed;
-        }
-    } else if (runs(mapPan_)) {
-        mapPan_ = MapGestureState::changed;
-        if (handler_) handler_->handleMapPan(mapPan_, at);
+    } else {
+        advance(mapPan_, MapGestureState::changed, &MapGestureHandler::handleMapPan, at);
     }
 }
 
 void MapGestureMachine::pressTimerFired() {
     pressTimer_->stop();
     if (!primaryHeld_ || press_ != MapGestureState::possible) return;
-    press_ = MapGestureState::began;
     // The press owns the pointer from now on; a slingshot that has not started gives way.
     if (slingshot_ == MapGestureState::possible) slingshot_ = MapGestureState::failed;
-    if (handler_) handler_->handlePress(press_, lastPoint_);
+    enter(press_, MapGestureState::began, &MapGestureHandler::handlePress, lastPoint_);
+}
+
+// The running gestures end (or are cancelled) in this order, the press first.
+void MapGestureMachine::endRunning(MapGestureState end, const QPointF& at) {
+    advance(press_, end, &MapGestureHandler::handlePress, at);
+    advance(slingshot_, end, &MapGestureHandler::handleSlingshotPan, at);
+    advance(mapPan_, end, &MapGestureHandler::handleMapPan, at);
 }
 
 void MapGestureMachine::primaryUp(const QPointF& at) {
@@ -119,52 +126,25 @@ void MapGestureMachine::primaryUp(const QPointF& at) {
     if (click_ == MapGestureState::possible && distance(downPoint_, at) > clickSlop) click_ = MapGestureState::failed;
     pressTimer_->stop();
     // Ends first, the click last: a click right after a press or a slingshot sees that they just ended.
-    if (runs(press_)) {
-        press_ = MapGestureState::ended;
-        if (handler_) handler_->handlePress(press_, at);
-    }
-    if (runs(slingshot_)) {
-        slingshot_ = MapGestureState::ended;
-        if (handler_) handler_->handleSlingshotPan(slingshot_, at);
-    }
-    if (runs(mapPan_)) {
-        mapPan_ = MapGestureState::ended;
-        if (handler_) handler_->handleMapPan(mapPan_, at);
-    }
-    if (click_ == MapGestureState::possible) {
-        click_ = MapGestureState::ended;
-        if (handler_) handler_->handleClick(click_, at);
-    }
+    endRunning(MapGestureState::ended, at);
+    if (click_ == MapGestureState::possible) enter(click_, MapGestureState::ended, &MapGestureHandler::handleClick, at);
     finishSequence();
 }
 
 void MapGestureMachine::secondaryUp(const QPointF& at) {
     if (!secondaryHeld_) return;
     lastPoint_ = at;
-    if (secondaryClick_ == MapGestureState::possible && distance(secondaryDownPoint_, at) <= clickSlop) {
-        secondaryClick_ = MapGestureState::ended;
-        if (handler_) handler_->handleSecondaryClick(secondaryClick_, at);
-    } else {
+    if (secondaryClick_ == MapGestureState::possible && distance(secondaryDownPoint_, at) <= clickSlop)
+        enter(secondaryClick_, MapGestureState::ended, &MapGestureHandler::handleSecondaryClick, at);
+    else
         secondaryClick_ = MapGestureState::failed;
-    }
     finishSequence();
 }
 
 void MapGestureMachine::cancel() {
     if (pressTimer_) pressTimer_->stop();
     if (!primaryHeld_ && !secondaryHeld_) return;
-    if (runs(press_)) {
-        press_ = MapGestureState::cancelled;
-        if (handler_) handler_->handlePress(press_, lastPoint_);
-    }
-    if (runs(slingshot_)) {
-        slingshot_ = MapGestureState::cancelled;
-        if (handler_) handler_->handleSlingshotPan(slingshot_, lastPoint_);
-    }
-    if (runs(mapPan_)) {
-        mapPan_ = MapGestureState::cancelled;
-        if (handler_) handler_->handleMapPan(mapPan_, lastPoint_);
-    }
+    endRunning(MapGestureState::cancelled, lastPoint_);
     if (click_ == MapGestureState::possible) click_ = MapGestureState::failed;
     if (secondaryClick_ == MapGestureState::possible) secondaryClick_ = MapGestureState::failed;
     finishSequence();

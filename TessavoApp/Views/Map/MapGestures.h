@@ -80,6 +80,13 @@ public:
 
 private:
     static bool runs(MapGestureState s) { return s == MapGestureState::began || s == MapGestureState::changed; }
+    using Report = void (MapGestureHandler::*)(MapGestureState, const QPointF&);
+    // Moves `gesture` to `to` and reports it to the handler through `report`; `advance` only a running one.
+    void enter(MapGestureState& gesture, MapGestureState to, Report report, const QPointF& at);
+    void advance(MapGestureState& gesture, MapGestureState to, Report report, const QPointF& at);
+    void endRunning(MapGestureState end, const QPointF& at);
+    // A press still waiting for its time fails.
+    void failWaitingPress();
     void pressTimerFired();
     void finishSequence();
     bool mapPanMayBegin();

@@ -34,7 +34,6 @@ public:
     double pointsPerMeterAtCenter() const;
     // Mercator units per true metre at the centre's latitude.
     double mercatorScale() const { return scale_; }
-    double focalLength() const { return focal_; }
     const Vector3& eye() const { return eye_; }
     const Vector3& forward() const { return forward_; }
     const Vector3& right() const { return right_; }

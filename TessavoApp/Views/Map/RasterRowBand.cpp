@@ -1,6 +1,11 @@
 #include "Views/Map/RasterRowBand.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <algorithm>
+#include <climits>
 
 namespace tessavo {
 
@@ -25,6 +30,21 @@ ScopedRasterRows::~ScopedRasterRows() {
 std::optional<RasterRows> ScopedRasterRows::rowsFor(const QPainter& painter) {
     if (markedPainter != &painter) return std::nullopt;
     return markedRows;
+}
+
+QImage* directRasterTarget(const QPainter& painter, RasterRows& rows) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    const std::optional<RasterRows> marked =
+        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
+    auto* image = static_cast<QImage*>(device);
+    if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return nullptr;
+    rows.begin = std::clamp(marked->begin, 0, image->height());
+    rows.end = std::clamp(marked->end, rows.begin, image->height());
+    return image;
 }
 
 }  // namespace tessavo

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+class QImage;
 class QPainter;
 
 namespace tessavo {
@@ -33,5 +34,10 @@ private:
     const QPainter* previousPainter_;
     RasterRows previousRows_;
 };
+
+// The image `painter` draws into when the direct rasterisers may write its pixels themselves: a premultiplied
+// ARGB32 image on the raster engine, source-over, without a clip or clipped to rows marked for it. `rows` then
+// holds the rows they may write, within the image.
+QImage* directRasterTarget(const QPainter& painter, RasterRows& rows);
 
 }  // namespace tessavo

@@ -34,6 +34,13 @@ void boxPass(std::vector<int>& alpha, int width, int height, int radius, bool ho
 
 }  // namespace
 
+QImage clearSprite(const QSize& pixels, double ratio) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 namespace {
 
 // Blurs the alpha of `scratch` by `blurPixels` and turns it into the shadow colour.
@@ -68,9 +75,7 @@ void drawSoftShadow(QPainter& painter, const QPointF& offset, double blur, const
     if (!device) return;
     const double ratio = device->devicePixelRatioF();
     const int width = device->width(), height = device->height();
-    QImage scratch(width, height, QImage::Format_ARGB32_Premultiplied);
-    scratch.setDevicePixelRatio(ratio);
-    scratch.fill(Qt::transparent);
+    QImage scratch = clearSprite(QSize(width, height), ratio);
     {
         QPainter shape(&scratch);
         shape.setRenderHint(QPainter::Antialiasing);
@@ -93,8 +98,7 @@ void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& 
     const QRectF logical = painter.transform().mapRect(area);
     const QRect pixels = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
     if (pixels.isEmpty()) return;
-    QImage scratch(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
+    QImage scratch = clearSprite(pixels.size(), 1);
     {
         QPainter shape(&scratch);
         shape.setRenderHint(QPainter::Antialiasing);

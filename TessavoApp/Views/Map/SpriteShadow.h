@@ -6,9 +6,14 @@
 
 #include <functional>
 
+class QImage;
 class QPainter;
+class QSize;
 
 namespace tessavo {
+
+// A clear premultiplied image of `pixels` at `ratio` device pixels per point (null when it cannot be made).
+QImage clearSprite(const QSize& pixels, double ratio);
 
 // A soft drop shadow, drawn once into a sprite: the shape is drawn in the shadow colour into a scratch image,
 // blurred (three box passes, close to a Gaussian of the given blur radius) and laid under the shape at the

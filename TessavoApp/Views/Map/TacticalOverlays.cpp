@@ -16,6 +16,7 @@
 #include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
+#include "Views/Map/SpriteShadow.h"
 
 namespace tessavo::TacticalOverlays {
 
@@ -29,10 +30,6 @@ QColor rgb(double r, double g, double b, double a = 1) {
 }
 
 double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
-
-QPointF topCenter(const ProjectedTile& tile) {
-    return {tile.centerScreen.x(), tile.centerScreen.y() - tile.hoverLiftPx - tile.totalExtrusionPx};
-}
 
 std::vector<HexPoint2D> raisedPolygon(const HexRing& ring, double lift) {
     std::vector<HexPoint2D> out;
@@ -83,9 +80,7 @@ const QImage& dotSprite(double radius, const QColor& fill, const QColor& outline
     const double r = key.quarterPixels / 4.0, width = key.outlineTenths / 10.0;
     const double extent = r + width / 2 + 1;
     const int side = std::max(1, int(std::ceil(2 * extent * ratio)));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
+    QImage image = clearSprite(QSize(side, side), ratio);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
@@ -179,7 +174,7 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         if (occluders) return *occluders;
         occluders.emplace();
         for (const ProjectedTile* tile : tiles) {
-            const double lift = tile->totalExtrusionPx + tile->hoverLiftPx;
+            const double lift = tile->lift();
             if (!(lift > 1) || tile->outerBase.size() != 6) continue;
             G::ForegroundOccluder occluder{tile->entry->tile.coordinate, tile->centerScreen.y(), 0,
                                            raisedPolygon(tile->outerBase, lift)};
@@ -197,7 +192,7 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         const PreparedHexRenderEntry& e = *tile->entry;
         const double r = tile->radiusPx;
         if (r < 12) continue;
-        const QPointF a = topCenter(*tile);
+        const QPointF a = tile->topCenter();
         const double s = std::clamp(r / 40, 0.62, 1.1);
         if (!e.neighborIndicator) {
             if (e.isQuickPourEligible && e.quickPourBadge) drawSprite(painter, *e.quickPourBadge, a, s, 0.98);
@@ -238,19 +233,18 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
     if (const auto sourceHex = vm.activeDragSourceHex()) {
         const ProjectedTile* source = frame.projectedTile(*sourceHex);
         if (source && source->entry->isPlayerOwned && source->entry->tile.hx >= 2) {
-            const QPointF s = topCenter(*source);
+            const QPointF s = source->topCenter();
             const auto targetHex = vm.activeDragTargetHex();
             const ProjectedTile* target =
                 targetHex && *targetHex != *sourceHex ? frame.projectedTile(*targetHex) : nullptr;
             if (target && sourceHex->distance(*targetHex) == 1) {
-                const QPointF t = topCenter(*target);
+                const QPointF t = target->topCenter();
                 if (const auto arc = G::tacticalArc(s, t, std::max(0.32 * distance(s, t), 24.0), 9.92, 7.04))
                     drawTacticalArc(painter, *arc, 3.2, slingshotColor(*target->entry));
                 return;
             }
             const QPointF pointer = vm.activeDragCurrentPoint();
-            const double lift = source->hoverLiftPx + source->totalExtrusionPx;
-            if (G::isCancelPoint(pointer, s, raisedPolygon(source->outerBase, lift))) {
+            if (G::isCancelPoint(pointer, s, raisedPolygon(source->outerBase, source->lift()))) {
                 const SharedBadgeSprite pill =
                     TacticalOverlayPillCache::shared().sprite({"✕ Cancel", TacticalPillTint::cyan, false});
                 if (pill) {
@@ -258,7 +252,8 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
                     drawSprite(painter, *pill, QPointF(s.x(), s.y() - std::max(0.44 * r, 18.0)),
                                std::clamp(r / 42, 0.62, 1.0), 0.65);
                 }
-            } else if (const auto arc = G::tacticalArc(s, pointer, std::max(0.24 * distance(s, pointer), 18.0), 7.5, 5.2)) {
+            } else if (const auto arc =
+                           G::tacticalArc(s, pointer, std::max(0.24 * distance(s, pointer), 18.0), 7.5, 5.2)) {
                 drawTacticalArc(painter, *arc, 2.3, rgb(0.68, 0.76, 0.84, 0.48), 5.5, 4);
             }
             return;
@@ -271,7 +266,7 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
     const auto sourceHex = vm.activeAttackSourceForSelectedTarget();
     const ProjectedTile* source = sourceHex ? frame.projectedTile(*sourceHex) : nullptr;
     if (!source || source->entry->tile.hx < 2) return;
-    const QPointF s = topCenter(*source), t = topCenter(*target);
+    const QPointF s = source->topCenter(), t = target->topCenter();
     if (const auto arc = G::tacticalArc(s, t, std::max(0.30 * distance(s, t), 22.0), 8.06, 5.72))
         drawTacticalArc(painter, *arc, 2.6, attackPreviewColor(*target->entry));
 }
@@ -436,11 +431,6 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
         }
     }
 
-    const TacticalPillTint kindTint = session.kind == RangedAttackKind::mortar ? TacticalPillTint::crimson
-                                      : session.kind == RangedAttackKind::directionalBeamExplode
-                                          ? TacticalPillTint::orange
-                                          : TacticalPillTint::cyan;
-    auto& cache = RangedPreviewPillCache::shared().cache();
     for (const Pill& pill : pills) {
         const QPointF t = frame.resolveTopCenter(pill.target);
         if (!MapProjector::isValid(t)) continue;
@@ -448,14 +438,8 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
         if (!G::isRangedPillVisible(centre, frame.bounds())) continue;
         const RangedPreviewPillKey key{G::rangedPillText(session.kind, pill.damage, pill.capture), pill.capture,
                                        session.kind};
-        SharedBadgeSprite sprite = cache.value(key).value_or(nullptr);
-        if (!sprite) {
-            sprite = TacticalPillRasterizer::renderPill(key.text, pill.capture ? TacticalPillTint::emerald : kindTint,
-                                                        pill.capture);
-            if (!sprite) continue;
-            cache.setValue(sprite, key);
-        }
-        drawSprite(painter, *sprite, centre, 1, 1);
+        if (const SharedBadgeSprite sprite = RangedPreviewPillCache::shared().sprite(key))
+            drawSprite(painter, *sprite, centre, 1, 1);
     }
     painter.restore();
 }

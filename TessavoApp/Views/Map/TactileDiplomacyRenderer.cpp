@@ -226,9 +226,7 @@ const QImage& stamp(bool badge, bool paused, double ratio) {
     const auto key = std::make_tuple(badge, paused, int(std::lround(ratio * 100)));
     if (const auto found = stamps.find(key); found != stamps.end()) return found->second;
     const QSizeF size = badge ? QSizeF(60, 44) : QSizeF(32, 32);
-    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = clearSprite((size * ratio).toSize(), ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(size.width() / 2, size.height() / 2);
@@ -340,9 +338,7 @@ std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
     const double ratio = key.scale / 100.0;
     if (spriteBytes(extent, ratio) > largestSpriteBytes) return nullptr;
     auto sprite = std::make_shared<Sprite>();
-    sprite->image = QImage((extent.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    sprite->image.setDevicePixelRatio(ratio);
-    sprite->image.fill(Qt::transparent);
+    sprite->image = clearSprite((extent.size() * ratio).toSize(), ratio);
     sprite->origin = -extent.topLeft();
     QPainter painter(&sprite->image);
     painter.translate(sprite->origin);
@@ -395,10 +391,8 @@ bool drawVisiblePart(QPainter& painter, const SupplyLineGeometry& geometry, bool
     });
     if (kept == parts.end()) {
         VisiblePart part{geometry.source, geometry.destination, paused, double(ratio), area, {}};
-        part.image = QImage((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        part.image = clearSprite((area.size() * ratio).toSize(), ratio);
         if (part.image.isNull()) return false;
-        part.image.setDevicePixelRatio(ratio);
-        part.image.fill(Qt::transparent);
         QPainter strokes(&part.image);
         strokes.setRenderHints(painter.renderHints());
         strokes.translate(-area.topLeft());
