@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Views/Diorama/QPainterDioramaCanvas.h"
-#include "Views/Diorama/RecordingDioramaCanvas.h"
+#include "RecordingDioramaCanvas.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "support/Screenshots.h"
 

@@ -1,5 +1,6 @@
 #include "Views/Map/HexBoardCanvas.h"
 
+#include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Map/HexBoardRenderer.h"

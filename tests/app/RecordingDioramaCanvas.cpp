@@ -1,4 +1,4 @@
-#include "Views/Diorama/RecordingDioramaCanvas.h"
+#include "RecordingDioramaCanvas.h"
 
 #include <cmath>
 
