@@ -224,16 +224,14 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     // 5. Sheets and pending choices.
     setIsShowingRegionSheet(false);
     setIsShowingSettingsSheet(false);
-    setIsShowingDiplomacySheet(false);
+    diplomacy_->setIsShowingDiplomacySheet(false);
     inbox_->setIsShowingInboxSheet(false);
     privacy_->setIsShowingSettingsSheet(false);
-    setIsShowingDeclareWarConfirmation(false);
-    setPendingWarDeclarationFactionID(std::nullopt);
-    setPendingWarAttackSource(std::nullopt);
-    setPendingWarAttackTarget(std::nullopt);
+    diplomacy_->setIsShowingDeclareWarConfirmation(false);
+    diplomacy_->setPendingWarDeclarationFactionID(std::nullopt);
     setActiveRangedTargeting(std::nullopt);
     bumpStateVersion();
-    setPreselectedTileForTrade(std::nullopt);
+    diplomacy_->setPreselectedTileForTrade(std::nullopt);
     privacy_->setReportingTileCoordinate(std::nullopt);
 
     // 6. Dispatch and sync bookkeeping.

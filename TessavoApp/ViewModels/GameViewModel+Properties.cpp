@@ -53,11 +53,6 @@ TESSAVO_PUBLISHED_SETTER(QPointF, activeDragCurrentPoint, ActiveDragCurrentPoint
 TESSAVO_PUBLISHED_SETTER(std::int64_t, currentNextMoveIndex, CurrentNextMoveIndex)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingDiplomacySheet, IsShowingDiplomacySheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingDeclareWarConfirmation, IsShowingDeclareWarConfirmation)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackSource, PendingWarAttackSource)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackTarget, PendingWarAttackTarget)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, preselectedTileForTrade, PreselectedTileForTrade)
 TESSAVO_PUBLISHED_SETTER(bool, isAutoClaimUnderfootEnabled, IsAutoClaimUnderfootEnabled)
 TESSAVO_PUBLISHED_SETTER(bool, isCameraFollowingStride, IsCameraFollowingStride)
 TESSAVO_PUBLISHED_SETTER(bool, isDeveloperModeUnlocked, IsDeveloperModeUnlocked)
@@ -91,15 +86,6 @@ void GameViewModel::setActiveRangedTargeting(std::optional<RangedTargetingSessio
     activeRangedTargeting_ = std::move(value);
     emit activeRangedTargetingChanged();
     bumpStateVersion();
-}
-
-void GameViewModel::setPendingWarDeclarationFactionID(std::optional<std::string> value) {
-    pendingWarDeclarationFactionID_ = std::move(value);
-    emit pendingWarDeclarationFactionIDChanged();
-    if (!pendingWarDeclarationFactionID_) {
-        setPendingWarAttackSource(std::nullopt);
-        setPendingWarAttackTarget(std::nullopt);
-    }
 }
 
 void GameViewModel::setShowsResourceIconsOnMap(bool value) {
@@ -199,10 +185,6 @@ QString GameViewModel::qmlErrorBanner() const { return qmlText(errorBanner_); }
 void GameViewModel::qmlSetErrorBanner(const QString& text) { setErrorBanner(optionalText(text)); }
 QString GameViewModel::qmlStorageNotice() const { return qmlText(storageNotice_); }
 
-QString GameViewModel::qmlPendingWarDeclarationFactionID() const { return qmlText(pendingWarDeclarationFactionID_); }
-QVariant GameViewModel::qmlPendingWarAttackSource() const { return toQmlHex(pendingWarAttackSource_); }
-QVariant GameViewModel::qmlPendingWarAttackTarget() const { return toQmlHex(pendingWarAttackTarget_); }
-QVariant GameViewModel::qmlPreselectedTileForTrade() const { return toQmlHex(preselectedTileForTrade_); }
 
 QString GameViewModel::qmlThemeMode() const { return toQmlText(rawValue(themeMode_)); }
 

@@ -201,10 +201,10 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
     const HexTile target = engine_->tile(targetCoord);
     if (const auto owner = target.ownership.ownerID();
         owner && *owner != localID && engine_->diplomaticRelation(*owner) != DiplomaticRelation::hostile) {
-        setPendingWarAttackSource(sourceCoord);
-        setPendingWarAttackTarget(targetCoord);
-        setPendingWarDeclarationFactionID(*owner);
-        setIsShowingDeclareWarConfirmation(true);
+        diplomacy_->setPendingWarAttackSource(sourceCoord);
+        diplomacy_->setPendingWarAttackTarget(targetCoord);
+        diplomacy_->setPendingWarDeclarationFactionID(*owner);
+        diplomacy_->setIsShowingDeclareWarConfirmation(true);
         feedback().perform(FeedbackCue::triggerPanelDismiss);
         feedback().perform(FeedbackCue::playTileSelect);
         return;

@@ -33,6 +33,7 @@
 #include "Services/Privacy/StrideGPSFilter.h"
 #include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
+#include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
 #include "ViewModels/MapCameraRegion.h"
@@ -137,8 +138,6 @@ class GameViewModel : public QObject {
                    NOTIFY isShowingRegionSheetChanged)
     Q_PROPERTY(bool isShowingSettingsSheet READ isShowingSettingsSheet WRITE setIsShowingSettingsSheet
                    NOTIFY isShowingSettingsSheetChanged)
-    Q_PROPERTY(bool isShowingDiplomacySheet READ isShowingDiplomacySheet WRITE setIsShowingDiplomacySheet
-                   NOTIFY isShowingDiplomacySheetChanged)
 
     // ---- Owned parts ----
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
@@ -146,15 +145,8 @@ class GameViewModel : public QObject {
     // Where the game stands with the server; written by the multiplayer sync.
     Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatusPart CONSTANT)
     Q_PROPERTY(tessavo::InboxPart* inbox READ inboxPart CONSTANT)
-
-    // ---- Diplomacy and trade ----
-    Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
-                   WRITE setIsShowingDeclareWarConfirmation NOTIFY isShowingDeclareWarConfirmationChanged)
-    Q_PROPERTY(QString pendingWarDeclarationFactionID READ qmlPendingWarDeclarationFactionID
-                   NOTIFY pendingWarDeclarationFactionIDChanged)
-    Q_PROPERTY(QVariant pendingWarAttackSource READ qmlPendingWarAttackSource NOTIFY pendingWarAttackSourceChanged)
-    Q_PROPERTY(QVariant pendingWarAttackTarget READ qmlPendingWarAttackTarget NOTIFY pendingWarAttackTargetChanged)
-    Q_PROPERTY(QVariant preselectedTileForTrade READ qmlPreselectedTileForTrade NOTIFY preselectedTileForTradeChanged)
+    // Standing with other factions, the war confirmation and the trade commands.
+    Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacyPart CONSTANT)
 
 
     // ---- Settings and redraw ----
@@ -331,8 +323,6 @@ public:
     void setIsShowingRegionSheet(bool value);
     bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
     void setIsShowingSettingsSheet(bool value);
-    bool isShowingDiplomacySheet() const { return isShowingDiplomacySheet_; }
-    void setIsShowingDiplomacySheet(bool value);
 
     // ---- Owned parts ----
     // The privacy choices, safety tools and their sheets.
@@ -342,20 +332,10 @@ public:
     SyncStatusPart& syncStatus() const { return *syncStatus_; }
     // The inbox, its sheet and the answers to its offers.
     InboxPart& inbox() const { return *inbox_; }
+    // Standing with other factions, the war confirmation and the trade commands.
+    DiplomacyPart& diplomacy() const { return *diplomacy_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
 
-    // ---- Diplomacy and trade ----
-    bool isShowingDeclareWarConfirmation() const { return isShowingDeclareWarConfirmation_; }
-    void setIsShowingDeclareWarConfirmation(bool value);
-    const std::optional<std::string>& pendingWarDeclarationFactionID() const { return pendingWarDeclarationFactionID_; }
-    // Every set is published; setting none also clears the pending attack source and target.
-    void setPendingWarDeclarationFactionID(std::optional<std::string> value);
-    const std::optional<HexCoordinate>& pendingWarAttackSource() const { return pendingWarAttackSource_; }
-    void setPendingWarAttackSource(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& pendingWarAttackTarget() const { return pendingWarAttackTarget_; }
-    void setPendingWarAttackTarget(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& preselectedTileForTrade() const { return preselectedTileForTrade_; }
-    void setPreselectedTileForTrade(const std::optional<HexCoordinate>& value);
 
 
     // ---- Settings and redraw ----
@@ -692,54 +672,6 @@ public:
     // Every fix that entered the tracking (GameViewModel+Walking.cpp).
     void handleLocationEnteredHexSample(const LocationFix& fix, const std::optional<LocationFix>& previous);
 
-    // ---- Diplomacy and trade commands (GameViewModel+Diplomacy.cpp) ----
-    // The throwing commands rethrow the engine's refusal unchanged and change nothing else; the caller shows
-    // its text. declareWar and closeTradeRoute report a refusal in the error banner instead.
-    // The faction's display name in the engine, else the id itself.
-    std::string partnerName(const std::string& factionID) const;
-    void declareWar(const std::string& against);
-    // The tile inspector's war button: opens the confirmation without a pending attack.
-    void promptWarDeclaration(const std::string& against);
-    // Declares war, closes the confirmation, then runs the attack that opened it (or one on the selection).
-    void confirmWarDeclarationAndAttack(const std::string& targetFactionID);
-    Q_INVOKABLE void cancelWarDeclaration();
-    void proposePact(const std::string& with);
-    void breakPact(const std::string& with);
-    void formCoalition(const std::string& with);
-    void openTradeRoute(const std::string& with, const std::optional<HexCoordinate>& sourceCoordinate,
-                        const std::optional<HexCoordinate>& destinationCoordinate, std::int64_t intervalTurns,
-                        const ResourceBundle& offeredResources, const ResourceBundle& requestedResources);
-    void closeTradeRoute(const std::string& routeID);
-    void swapResources(const std::string& partnerFactionID, ResourceType offered, std::int64_t offeredCount,
-                       ResourceType requested, std::int64_t requestedCount);
-    void sendHX(const std::string& to, std::int64_t amount);
-    void lendAlliedTroops(const HexCoordinate& from, const HexCoordinate& to, std::int64_t hxSent);
-    void recallAlliedTroops(const std::string& loanID);
-    void reinforceAllyTile(const HexCoordinate& target, std::int64_t hxSent);
-    // The offer as the engine holds it after the proposal (an AI recipient may already have answered).
-    std::optional<TileTradeOffer> proposeTileTrade(const std::string& to, const HexCoordinate& offeredCoordinate,
-                                                   const std::optional<HexCoordinate>& requestedCoordinate,
-                                                   const ResourceBundle& offeredResources,
-                                                   const ResourceBundle& requestedResources);
-    void respondTileTrade(const std::string& offerID, bool accept);
-    // For the screens: the string commands by id; a refusal of a throwing one becomes the error banner.
-    Q_INVOKABLE void declareWar(const QString& against) { declareWar(against.toStdString()); }
-    Q_INVOKABLE void promptWarDeclaration(const QString& against) { promptWarDeclaration(against.toStdString()); }
-    Q_INVOKABLE void confirmWarDeclarationAndAttack(const QString& targetFactionID) {
-        confirmWarDeclarationAndAttack(targetFactionID.toStdString());
-    }
-    Q_INVOKABLE void closeTradeRoute(const QString& routeID) { closeTradeRoute(routeID.toStdString()); }
-    Q_INVOKABLE void proposePact(const QString& with);
-    Q_INVOKABLE void breakPact(const QString& with);
-    Q_INVOKABLE void formCoalition(const QString& with);
-    Q_INVOKABLE void sendHX(const QString& to, int amount);
-    Q_INVOKABLE void recallAlliedTroops(const QString& loanID);
-    Q_INVOKABLE void respondTileTrade(const QString& offerID, bool accept);
-    // The cues of a signed treaty, of a trade, and the light haptic of a dismissed panel.
-    void playTreatyFeedback();
-    void playTradeFeedback();
-    void playLightHaptic();
-
     // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
     // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
     // enables them for every backend.
@@ -823,12 +755,6 @@ signals:
     void storageNoticeChanged();
     void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
-    void isShowingDiplomacySheetChanged();
-    void isShowingDeclareWarConfirmationChanged();
-    void pendingWarDeclarationFactionIDChanged();
-    void pendingWarAttackSourceChanged();
-    void pendingWarAttackTargetChanged();
-    void preselectedTileForTradeChanged();
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
     void stateVersionChanged();
@@ -887,12 +813,7 @@ private:
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
-    // ---- Diplomacy (GameViewModel+Diplomacy.cpp) ----
-    // Dispatches a throwing command; on success redraws and saves (the caller then syncs and announces).
-    void dispatchDiplomacyAction(const GameAction& action);
-    // Numbers an applied command for the server and sends it with the two coordinates.
-    void submitPostAppliedEnvelope(const GameAction& action, const std::optional<HexCoordinate>& targetCoord,
-                                   const std::optional<HexCoordinate>& sourceCoord);
+    // ---- Developer tools (GameViewModel+DeveloperTools.cpp) ----
     // Refuses with the error banner when developer tools may not change this backend.
     bool guardDeveloperServerTool();
     // The same for a backend the game would switch to.
@@ -903,6 +824,7 @@ private:
     OnboardingPart* onboardingPart() const { return onboarding_.get(); }
     SyncStatusPart* syncStatusPart() const { return syncStatus_.get(); }
     InboxPart* inboxPart() const { return inbox_.get(); }
+    DiplomacyPart* diplomacyPart() const { return diplomacy_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -921,10 +843,6 @@ private:
     QString qmlErrorBanner() const;
     QString qmlStorageNotice() const;
     void qmlSetErrorBanner(const QString& text);
-    QString qmlPendingWarDeclarationFactionID() const;
-    QVariant qmlPendingWarAttackSource() const;
-    QVariant qmlPendingWarAttackTarget() const;
-    QVariant qmlPreselectedTileForTrade() const;
     QString qmlThemeMode() const;
     void qmlSetThemeMode(const QString& rawValue);
     QString qmlPreferredColorScheme() const;
@@ -984,6 +902,7 @@ private:
     std::unique_ptr<OnboardingPart> onboarding_;
     std::unique_ptr<SyncStatusPart> syncStatus_;
     std::unique_ptr<InboxPart> inbox_;
+    std::unique_ptr<DiplomacyPart> diplomacy_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -1018,13 +937,7 @@ private:
     bool isBeingDestroyed_ = false;
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
-    bool isShowingDiplomacySheet_ = false;
     std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
-    bool isShowingDeclareWarConfirmation_ = false;
-    std::optional<std::string> pendingWarDeclarationFactionID_;
-    std::optional<HexCoordinate> pendingWarAttackSource_;
-    std::optional<HexCoordinate> pendingWarAttackTarget_;
-    std::optional<HexCoordinate> preselectedTileForTrade_;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;

@@ -193,12 +193,12 @@ Rectangle {
         returnFocusTo: mapSurface
         objectName: "diplomacySheet"
         closeTitle: "Done"
-        presented: mainGameView.viewModel.isShowingDiplomacySheet
+        presented: mainGameView.viewModel.diplomacy.isShowingDiplomacySheet
         onDismissed: {
             diplomacyDashboard.done()
-            mainGameView.viewModel.isShowingDiplomacySheet = false
+            mainGameView.viewModel.diplomacy.isShowingDiplomacySheet = false
         }
-        DiplomacyDashboardSheet { id: diplomacyDashboard; anchors.fill: parent; viewModel: mainGameView.viewModel }
+        DiplomacyDashboardSheet { id: diplomacyDashboard; anchors.fill: parent; diplomacy: mainGameView.viewModel.diplomacy }
     }
     GameSheet {
         id: inboxSheet
@@ -264,7 +264,7 @@ Rectangle {
 
     DeclareWarConfirmation {
         presenter: screen
-        presented: mainGameView.viewModel.isShowingDeclareWarConfirmation
+        presented: mainGameView.viewModel.diplomacy.isShowingDeclareWarConfirmation
     }
 
     // ---- 5. The display-name prompt, never over the splash; each showing starts afresh ----

@@ -321,11 +321,11 @@ TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {
     EXPECT_EQ(sheetSpy.count(), 1);
 
     // Clearing the pending war declaration clears its attack too.
-    vm.setPendingWarAttackSource(HexCoordinate{1, 0});
-    vm.setPendingWarAttackTarget(HexCoordinate{2, 0});
-    vm.setPendingWarDeclarationFactionID(std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackSource(), std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackTarget(), std::nullopt);
+    vm.diplomacy().setPendingWarAttackSource(HexCoordinate{1, 0});
+    vm.diplomacy().setPendingWarAttackTarget(HexCoordinate{2, 0});
+    vm.diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackSource(), std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackTarget(), std::nullopt);
 }
 
 TEST(GameViewModelStartup, RegionDashboardTabsAndBootStates) {

@@ -264,12 +264,12 @@ TEST(GameViewModelTileCommands, AttackingThroughTheWarGate) {
         h.clearRecords();
         vm.attackRivalTileFromSource(home, east, std::nullopt);
 
-        EXPECT_EQ(vm.isShowingDeclareWarConfirmation(), !c.sent);
+        EXPECT_EQ(vm.diplomacy().isShowingDeclareWarConfirmation(), !c.sent);
         EXPECT_EQ(vm.selectedCoordinate(), c.selected);
         if (!c.sent) {
-            EXPECT_EQ(vm.pendingWarDeclarationFactionID(), std::optional<std::string>("rival"));
-            EXPECT_EQ(vm.pendingWarAttackSource(), home);
-            EXPECT_EQ(vm.pendingWarAttackTarget(), east);
+            EXPECT_EQ(vm.diplomacy().pendingWarDeclarationFactionID(), std::optional<std::string>("rival"));
+            EXPECT_EQ(vm.diplomacy().pendingWarAttackSource(), home);
+            EXPECT_EQ(vm.diplomacy().pendingWarAttackTarget(), east);
             EXPECT_EQ(h.feedback->cues, (Cues{"triggerPanelDismiss", "playTileSelect"}));
             EXPECT_TRUE(h.sync->calls.empty());
             EXPECT_EQ(h.world().tile(east).ownership.ownerID(), std::optional<std::string>("rival"));

@@ -359,15 +359,15 @@ TEST(InspectorDrawer, StrikeCardPreviewsTheFullStackAndActsByRelation) {
         case DiplomaticRelation::neutral:
             EXPECT_EQ(model->buttonTitle, "Declare War");
             EXPECT_EQ(model->buttonSymbol, "flag.2.crossed.fill");
-            EXPECT_TRUE(d.vm().isShowingDeclareWarConfirmation());
-            EXPECT_EQ(d.vm().pendingWarDeclarationFactionID(), "rival");
-            EXPECT_FALSE(d.vm().pendingWarAttackSource());
+            EXPECT_TRUE(d.vm().diplomacy().isShowingDeclareWarConfirmation());
+            EXPECT_EQ(d.vm().diplomacy().pendingWarDeclarationFactionID(), "rival");
+            EXPECT_FALSE(d.vm().diplomacy().pendingWarAttackSource());
             EXPECT_TRUE(d.sync->calls.empty());
             break;
         default:
             EXPECT_EQ(model->action, StrikeAction::none);
             EXPECT_TRUE(d.sync->calls.empty());
-            EXPECT_FALSE(d.vm().isShowingDeclareWarConfirmation());
+            EXPECT_FALSE(d.vm().diplomacy().isShowingDeclareWarConfirmation());
         }
     }
 }
@@ -722,10 +722,10 @@ TEST(InspectorDrawer, TradeTileHandsTheTileToTheDiplomacySheet) {
     d.own(Drawer::at, local, 3);
     d.addRival("ally", Drawer::east, 3, DiplomaticRelation::coalitionAlly);
     d.select(Drawer::at);
-    QSignalSpy sheet(&d.vm(), &GameViewModel::isShowingDiplomacySheetChanged);
+    QSignalSpy sheet(&d.vm().diplomacy(), &DiplomacyPart::isShowingDiplomacySheetChanged);
     d.presenter.openTileTrade();
-    EXPECT_EQ(d.vm().preselectedTileForTrade(), Drawer::at);
-    EXPECT_TRUE(d.vm().isShowingDiplomacySheet());
+    EXPECT_EQ(d.vm().diplomacy().preselectedTileForTrade(), Drawer::at);
+    EXPECT_TRUE(d.vm().diplomacy().isShowingDiplomacySheet());
     EXPECT_EQ(sheet.count(), 1);
 }
 

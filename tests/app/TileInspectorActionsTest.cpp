@@ -160,10 +160,10 @@ TEST(InspectorActions, AttackAndWarGoThroughTheViewModel) {
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::neutral, local, RivalWorldHarness::rivalID);
     c.select(RivalWorldHarness::rivalBorder);
     c.presenter.activate("declareWar");
-    EXPECT_TRUE(c.vm().isShowingDeclareWarConfirmation());
-    EXPECT_EQ(c.vm().pendingWarDeclarationFactionID(), std::optional<std::string>(RivalWorldHarness::rivalID));
+    EXPECT_TRUE(c.vm().diplomacy().isShowingDeclareWarConfirmation());
+    EXPECT_EQ(c.vm().diplomacy().pendingWarDeclarationFactionID(), std::optional<std::string>(RivalWorldHarness::rivalID));
     EXPECT_EQ(c.relationWithRival(), DiplomaticRelation::neutral);
-    c.vm().cancelWarDeclaration();
+    c.vm().diplomacy().cancelWarDeclaration();
 
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::hostile, local, RivalWorldHarness::rivalID);
     c.vm().bumpStateVersion();
@@ -193,7 +193,7 @@ TEST(InspectorActions, DiplomacyOpensTheSheetAndARefusedAllyStackSaysNothing) {
     Card c;
     c.select(RivalWorldHarness::rivalHome);
     c.presenter.activate("diplomacy");
-    EXPECT_TRUE(c.vm().isShowingDiplomacySheet());
+    EXPECT_TRUE(c.vm().diplomacy().isShowingDiplomacySheet());
 
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::coalitionAlly, local, RivalWorldHarness::rivalID);
     // The ally's home is full: the engine refuses the stack.

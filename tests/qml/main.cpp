@@ -85,8 +85,8 @@ public:
         faction.displayName = name.toStdString();
         faction.isAI = true;
         vm->engine().addPlayer(faction);
-        vm->setPendingWarDeclarationFactionID(faction.id);
-        vm->setIsShowingDeclareWarConfirmation(true);
+        vm->diplomacy().setPendingWarDeclarationFactionID(faction.id);
+        vm->diplomacy().setIsShowingDeclareWarConfirmation(true);
     }
     // Quick-pour mode on, as a tap on the reserve pill turns it on.
     Q_INVOKABLE void enterQuickPour(QObject* viewModel) {

@@ -179,8 +179,8 @@ TestCase {
         const button = find(h, "strikeButton")
         compare(button.text, "Declare War")
         mouseClick(button)
-        verify(h.vm.isShowingDeclareWarConfirmation)
-        compare(h.vm.pendingWarDeclarationFactionID, "neighbor")
+        verify(h.vm.diplomacy.isShowingDeclareWarConfirmation)
+        compare(h.vm.diplomacy.pendingWarDeclarationFactionID, "neighbor")
         compare(inspectorScenes.hx(h.vm, 11, 0), 4)
     }
 
@@ -233,9 +233,9 @@ TestCase {
         shelf.contentX = shelf.contentWidth - shelf.width
         save(h, "inspector-drawer-trade-shelf")
         mouseClick(find(h, "tradeTileButton"))
-        verify(h.vm.isShowingDiplomacySheet)
-        compare(h.vm.preselectedTileForTrade.q, 10)
-        compare(h.vm.preselectedTileForTrade.r, 0)
+        verify(h.vm.diplomacy.isShowingDiplomacySheet)
+        compare(h.vm.diplomacy.preselectedTileForTrade.q, 10)
+        compare(h.vm.diplomacy.preselectedTileForTrade.r, 0)
     }
 
     function test_theMarchSourceSelectorOnAWildTile() {

@@ -155,8 +155,8 @@ TestCase {
         testControl.setInspectorRelation(host.vm, rival, "neutral")
         host.vm.selectTile(2, 0)
         mouseClick(find(host.card, "dock_declareWar"))
-        verify(host.vm.isShowingDeclareWarConfirmation)
-        compare(host.vm.pendingWarDeclarationFactionID, rival)
+        verify(host.vm.diplomacy.isShowingDeclareWarConfirmation)
+        compare(host.vm.diplomacy.pendingWarDeclarationFactionID, rival)
     }
 
     function test_swipeExpandsCollapsesAndCloses() {

@@ -23,9 +23,10 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
         const SyncStatusPart* status = &viewModel->syncStatus();
         connect(status, &SyncStatusPart::serverBootStateChanged, this, &MainScreenPresenter::serverBootStateChanged);
         connect(status, &SyncStatusPart::presenceRevisionChanged, &settled_, &PresenterRefresh::request);
+        connect(&viewModel->diplomacy(), &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &settled_,
+                &PresenterRefresh::request);
         for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::activeDragSourceHexChanged,
-                            &GameViewModel::pendingWarDeclarationFactionIDChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::stateVersionChanged}) {
+                            &GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
     }
@@ -74,13 +75,13 @@ QString MainScreenPresenter::onlinePlayersLabel() const {
 }
 
 bool MainScreenPresenter::canDeclareWar() const {
-    return viewModel_ && viewModel_->pendingWarDeclarationFactionID().has_value();
+    return viewModel_ && viewModel_->diplomacy().pendingWarDeclarationFactionID().has_value();
 }
 
 QString MainScreenPresenter::declareWarMessage() const {
     if (!viewModel_) return {};
     return QString::fromStdString(
-        hud::declareWarMessage(viewModel_->pendingWarDeclarationFactionID(), viewModel_->engine()));
+        hud::declareWarMessage(viewModel_->diplomacy().pendingWarDeclarationFactionID(), viewModel_->engine()));
 }
 
 void MainScreenPresenter::screenAppeared() {
@@ -142,16 +143,16 @@ QPointF MainScreenPresenter::dragPreviewCenter(double screenWidth, double screen
 
 void MainScreenPresenter::confirmDeclareWar() {
     if (!viewModel_) return;
-    const auto faction = viewModel_->pendingWarDeclarationFactionID();
-    if (faction) viewModel_->confirmWarDeclarationAndAttack(*faction);
-    viewModel_->setIsShowingDeclareWarConfirmation(false);
+    const auto faction = viewModel_->diplomacy().pendingWarDeclarationFactionID();
+    if (faction) viewModel_->diplomacy().confirmWarDeclarationAndAttack(*faction);
+    viewModel_->diplomacy().setIsShowingDeclareWarConfirmation(false);
 }
 
 void MainScreenPresenter::cancelDeclareWar() {
     if (!viewModel_) return;
     // Clearing the faction also clears the pending attack's source and target.
-    viewModel_->setPendingWarDeclarationFactionID(std::nullopt);
-    viewModel_->setIsShowingDeclareWarConfirmation(false);
+    viewModel_->diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
+    viewModel_->diplomacy().setIsShowingDeclareWarConfirmation(false);
 }
 
 void MainScreenPresenter::closeTileReport() {

@@ -269,7 +269,7 @@ void InspectorDrawerPresenter::strike() {
     if (!model) return;
     switch (model->action) {
     case StrikeAction::attack: viewModel_->attackRivalTileFromSource(model->source, tile.coordinate, model->commit); break;
-    case StrikeAction::declareWar: viewModel_->promptWarDeclaration(model->ownerID); break;
+    case StrikeAction::declareWar: viewModel_->diplomacy().promptWarDeclaration(model->ownerID); break;
     case StrikeAction::none: break;
     }
 }
@@ -309,7 +309,7 @@ void InspectorDrawerPresenter::lend(int amount) {
     if (!model.source || std::find(model.amounts.begin(), model.amounts.end(), amount) == model.amounts.end()) return;
     // A refusal leaves everything as it was, without a banner.
     try {
-        viewModel_->lendAlliedTroops(*model.source, *at, amount);
+        viewModel_->diplomacy().lendAlliedTroops(*model.source, *at, amount);
     } catch (const std::exception&) {
     }
 }
@@ -317,7 +317,7 @@ void InspectorDrawerPresenter::lend(int amount) {
 void InspectorDrawerPresenter::recall(const QString& loanID) {
     if (!viewModel_) return;
     try {
-        viewModel_->recallAlliedTroops(loanID.toStdString());
+        viewModel_->diplomacy().recallAlliedTroops(loanID.toStdString());
     } catch (const std::exception&) {
     }
 }
@@ -325,8 +325,8 @@ void InspectorDrawerPresenter::recall(const QString& loanID) {
 void InspectorDrawerPresenter::openTileTrade() {
     const auto at = inspectedCoordinate();
     if (!viewModel_ || !at) return;
-    viewModel_->setPreselectedTileForTrade(*at);
-    viewModel_->setIsShowingDiplomacySheet(true);
+    viewModel_->diplomacy().setPreselectedTileForTrade(*at);
+    viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
 }
 
 } // namespace tessavo

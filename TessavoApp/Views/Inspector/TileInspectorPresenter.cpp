@@ -415,15 +415,15 @@ void TileInspectorPresenter::activate(const QString& id) {
         if (const auto current = viewModel_->activeAttackSourceForSelectedTarget()) source = current->coordinate;
         viewModel_->claimWildTileFromSource(source, *selected);
     } else if (id == QLatin1String("diplomacy")) {
-        viewModel_->setIsShowingDiplomacySheet(true);
+        viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
     } else if (id == QLatin1String("stackAlly")) {
         try {
-            viewModel_->reinforceAllyTile(at, 1);
+            viewModel_->diplomacy().reinforceAllyTile(at, 1);
         } catch (const std::exception&) {
             // A refused ally stack is dropped without a word.
         }
     } else if (id == QLatin1String("declareWar")) {
-        viewModel_->promptWarDeclaration(s->owner);
+        viewModel_->diplomacy().promptWarDeclaration(s->owner);
     } else if (id == QLatin1String("attack")) {
         if (s->source) viewModel_->attackRivalTileFromSource(s->source->coordinate, at, std::nullopt);
     }

@@ -137,7 +137,7 @@ std::optional<MapCoordinatorHost::DirectRangedSpec> GameMapHost::directRangedSpe
 }
 
 QPointF GameMapHost::activeDragCurrentPoint() const { return viewModel_->activeDragCurrentPoint(); }
-bool GameMapHost::isShowingDeclareWarConfirmation() const { return viewModel_->isShowingDeclareWarConfirmation(); }
+bool GameMapHost::isShowingDeclareWarConfirmation() const { return viewModel_->diplomacy().isShowingDeclareWarConfirmation(); }
 void GameMapHost::handleHexTap(const HexCoordinate& hex) { viewModel_->handleHexTap(hex); }
 void GameMapHost::handleMapTap(const LocationCoordinate2D& at) { viewModel_->handleMapTap(at); }
 void GameMapHost::selectTile(const HexCoordinate& hex) { viewModel_->selectTile(hex); }
