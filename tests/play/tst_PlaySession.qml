@@ -300,6 +300,14 @@ TestCase {
         verify(!findChild(tradeCard(inboxRoot), "tileTradeActions").visible, "the card still shows the offer answered")
         verify(findVisible(inboxRoot, "tileTradeAcceptButton") === null, "no offer waits for an answer")
         snap(screen, "trade-accepted")
+
+        // ---- The hub's diplomacy: the neighbour who offered the hex has its card ----
+        tap(find(screen, "hubSectionDiplomacy"))
+        session.advance(0.5)
+        const diplomacyRoot = find(screen, "diplomacyDashboardContent")
+        verify(diplomacyRoot.visible)
+        verify(diplomacyRoot.presenter.factionModel.rowCount() > 0, "the neighbour's card")
+        snap(screen, "diplomacy-hub")
         tap(find(screen, "regionSheetCloseButton"))
         tryVerify(function() { return !find(screen, "regionSheet").presented }, 2000, "the hub closes")
 
