@@ -136,10 +136,10 @@ void DiplomacyPart::confirmWarDeclarationAndAttack(const std::string& targetFact
         viewModel_.attackRivalTileFromSource(*source, *target, std::nullopt);
         return;
     }
-    if (!viewModel_.selectedCoordinate()) return;
-    const HexCoordinate selected = *viewModel_.selectedCoordinate();
+    if (!viewModel_.selection().selectedCoordinate()) return;
+    const HexCoordinate selected = *viewModel_.selection().selectedCoordinate();
     if (engine().tile(selected).ownership.ownerID() != std::optional<std::string>(targetFactionID)) return;
-    if (const auto attackSource = viewModel_.activeAttackSourceForSelectedTarget())
+    if (const auto attackSource = viewModel_.selection().activeAttackSourceForSelectedTarget())
         viewModel_.attackRivalTileFromSource(attackSource->coordinate, selected, std::nullopt);
 }
 
@@ -241,7 +241,7 @@ void DiplomacyPart::recallAlliedTroops(const std::string& loanID) {
 
 void DiplomacyPart::reinforceAllyTile(const HexCoordinate& target, std::int64_t hxSent) {
     std::optional<HexCoordinate> source;
-    if (const auto tile = viewModel_.activeAttackSourceForSelectedTarget()) source = tile->coordinate;
+    if (const auto tile = viewModel_.selection().activeAttackSourceForSelectedTarget()) source = tile->coordinate;
     const GameAction action = GameAction::ReinforceAlly{localID, target, hxSent, source};
     dispatchDiplomacyAction(action);
     submitPostAppliedEnvelope(action, target, source);

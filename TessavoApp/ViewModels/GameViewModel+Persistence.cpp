@@ -229,7 +229,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     privacy_->setIsShowingSettingsSheet(false);
     diplomacy_->setIsShowingDeclareWarConfirmation(false);
     diplomacy_->setPendingWarDeclarationFactionID(std::nullopt);
-    setActiveRangedTargeting(std::nullopt);
+    selection_->setActiveRangedTargeting(std::nullopt);
     bumpStateVersion();
     diplomacy_->setPreselectedTileForTrade(std::nullopt);
     privacy_->setReportingTileCoordinate(std::nullopt);
@@ -291,10 +291,10 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     inbox_->setInboxItems({});
 
     // 13. Selection and gestures.
-    setSelectedCoordinate(std::nullopt);
-    setSelectedAttackSource(std::nullopt);
-    setActiveDragSourceHex(std::nullopt);
-    setActiveDragTargetHex(std::nullopt);
+    selection_->setSelectedCoordinate(std::nullopt);
+    selection_->setSelectedAttackSource(std::nullopt);
+    selection_->setActiveDragSourceHex(std::nullopt);
+    selection_->setActiveDragTargetHex(std::nullopt);
     activePourStepIndex_ = 0;
     interactionStateMachine_->resetToIdle();
     dioramaAnimator_->resetBaseline({});

@@ -44,13 +44,6 @@ TESSAVO_PUBLISHED_SETTER(const LocationCoordinate2D&, anchorCoordinate, AnchorCo
 TESSAVO_PUBLISHED_SETTER(const MapCameraRegion&, cameraPosition, CameraPosition)
 TESSAVO_PUBLISHED_SETTER(const HexCoordinate&, candidateHomeBaseHex, CandidateHomeBaseHex)
 TESSAVO_PUBLISHED_SETTER(std::vector<HexTile>, placementPreviewTiles, PlacementPreviewTiles)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, selectedCoordinate, SelectedCoordinate)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, selectedAttackSource, SelectedAttackSource)
-TESSAVO_PUBLISHED_SETTER(std::int64_t, committedHXForAttack, CommittedHXForAttack)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, activeDragSourceHex, ActiveDragSourceHex)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, activeDragTargetHex, ActiveDragTargetHex)
-TESSAVO_PUBLISHED_SETTER(QPointF, activeDragCurrentPoint, ActiveDragCurrentPoint)
-TESSAVO_PUBLISHED_SETTER(std::int64_t, currentNextMoveIndex, CurrentNextMoveIndex)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isAutoClaimUnderfootEnabled, IsAutoClaimUnderfootEnabled)
@@ -81,12 +74,6 @@ void GameViewModel::setProvisionalPlayerDisplayName(std::optional<std::string> v
 }
 
 // ---- Properties with change handling on every assignment ---------------------------------------------------
-
-void GameViewModel::setActiveRangedTargeting(std::optional<RangedTargetingSession> value) {
-    activeRangedTargeting_ = std::move(value);
-    emit activeRangedTargetingChanged();
-    bumpStateVersion();
-}
 
 void GameViewModel::setShowsResourceIconsOnMap(bool value) {
     showsResourceIconsOnMap_ = value;
@@ -163,21 +150,6 @@ QGeoCoordinate GameViewModel::qmlCameraTargetCoordinate() const { return toQmlCo
 QObject* GameViewModel::qmlCameraHUDState() const { return cameraHUDState_.get(); }
 QObject* GameViewModel::qmlInteractionStateMachine() const { return interactionStateMachine_.get(); }
 QObject* GameViewModel::qmlLocationManager() const { return locationManager_.get(); }
-QVariant GameViewModel::qmlSelectedCoordinate() const { return toQmlHex(selectedCoordinate_); }
-QVariant GameViewModel::qmlSelectedAttackSource() const { return toQmlHex(selectedAttackSource_); }
-QVariant GameViewModel::qmlActiveDragSourceHex() const { return toQmlHex(activeDragSourceHex_); }
-QVariant GameViewModel::qmlActiveDragTargetHex() const { return toQmlHex(activeDragTargetHex_); }
-
-QVariant GameViewModel::qmlActiveRangedTargeting() const {
-    if (!activeRangedTargeting_) return {};
-    QVariantList targets;
-    for (const auto& target : activeRangedTargeting_->validTargets) targets.append(toQmlHex(target));
-    const auto kind = rawValue(activeRangedTargeting_->kind);
-    return QVariantMap{{QStringLiteral("source"), toQmlHex(activeRangedTargeting_->source)},
-                       {QStringLiteral("kind"), QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()))},
-                       {QStringLiteral("committedHX"), QVariant::fromValue(activeRangedTargeting_->committedHX)},
-                       {QStringLiteral("validTargets"), targets}};
-}
 
 QString GameViewModel::qmlStatusBanner() const { return qmlText(statusBanner_); }
 void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(optionalText(text)); }

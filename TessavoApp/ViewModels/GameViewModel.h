@@ -41,6 +41,7 @@
 #include "ViewModels/PrivacyPart.h"
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
+#include "ViewModels/SelectionPart.h"
 #include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/WorldChange.h"
@@ -104,29 +105,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QObject* interactionStateMachine READ qmlInteractionStateMachine CONSTANT)
     Q_PROPERTY(QObject* locationManager READ qmlLocationManager CONSTANT)
 
-    // ---- Selection, gestures and commands ----
-    Q_PROPERTY(QVariant selectedCoordinate READ qmlSelectedCoordinate NOTIFY selectedCoordinateChanged)
-    Q_PROPERTY(QVariant selectedAttackSource READ qmlSelectedAttackSource NOTIFY selectedAttackSourceChanged)
-    Q_PROPERTY(qint64 committedHXForAttack READ committedHXForAttack WRITE setCommittedHXForAttack
-                   NOTIFY committedHXForAttackChanged)
-    Q_PROPERTY(QVariant activeDragSourceHex READ qmlActiveDragSourceHex NOTIFY activeDragSourceHexChanged)
-    Q_PROPERTY(QVariant activeDragTargetHex READ qmlActiveDragTargetHex NOTIFY activeDragTargetHexChanged)
-    Q_PROPERTY(QPointF activeDragCurrentPoint READ activeDragCurrentPoint WRITE setActiveDragCurrentPoint
-                   NOTIFY activeDragCurrentPointChanged)
-    Q_PROPERTY(QVariant activeRangedTargeting READ qmlActiveRangedTargeting NOTIFY activeRangedTargetingChanged)
-    Q_PROPERTY(qint64 currentNextMoveIndex READ currentNextMoveIndex NOTIFY currentNextMoveIndexChanged)
-    // Derived from the selection and the world at each read.
-    Q_PROPERTY(QVariant selectedTile READ qmlSelectedTile NOTIFY selectionContextChanged)
-    Q_PROPERTY(QVariant activeAttackSourceForSelectedTarget READ qmlActiveAttackSourceForSelectedTarget
-                   NOTIFY selectionContextChanged)
-    Q_PROPERTY(QVariantList adjacentOwnedSourcesForSelectedTarget READ qmlAdjacentOwnedSourcesForSelectedTarget
-                   NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool canClaimSelectedTile READ canClaimSelectedTile NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool canAffordSettler READ canAffordSettler NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool isPlayerWipedOut READ isPlayerWipedOut NOTIFY selectionContextChanged)
-    Q_PROPERTY(QVariantList availableTacticalMoves READ qmlAvailableTacticalMoves NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool hasAvailableMoves READ hasAvailableMoves NOTIFY selectionContextChanged)
-
     // ---- Banners ----
     Q_PROPERTY(QString statusBanner READ qmlStatusBanner WRITE qmlSetStatusBanner NOTIFY statusBannerChanged)
     Q_PROPERTY(QString errorBanner READ qmlErrorBanner WRITE qmlSetErrorBanner NOTIFY errorBannerChanged)
@@ -147,6 +125,8 @@ class GameViewModel : public QObject {
     Q_PROPERTY(tessavo::InboxPart* inbox READ inboxPart CONSTANT)
     // Standing with other factions, the war confirmation and the trade commands.
     Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacyPart CONSTANT)
+    // The selected hex, the queries on it and what the tile commands hold between taps.
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selectionPart CONSTANT)
 
 
     // ---- Settings and redraw ----
@@ -283,26 +263,9 @@ public:
     bool pendingCenterOnUserGPS() const { return pendingCenterOnUserGPS_; }
     void setPendingCenterOnUserGPS(bool value) { pendingCenterOnUserGPS_ = value; }
 
-    // ---- Selection, gestures and commands (state) ----
-    const std::optional<HexCoordinate>& selectedCoordinate() const { return selectedCoordinate_; }
-    void setSelectedCoordinate(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& selectedAttackSource() const { return selectedAttackSource_; }
-    void setSelectedAttackSource(const std::optional<HexCoordinate>& value);
-    std::int64_t committedHXForAttack() const { return committedHXForAttack_; }
-    void setCommittedHXForAttack(std::int64_t value);
+    // ---- Tile commands (state) ----
     std::int64_t activePourStepIndex() const { return activePourStepIndex_; }
     void setActivePourStepIndex(std::int64_t value) { activePourStepIndex_ = value; }
-    const std::optional<HexCoordinate>& activeDragSourceHex() const { return activeDragSourceHex_; }
-    void setActiveDragSourceHex(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& activeDragTargetHex() const { return activeDragTargetHex_; }
-    void setActiveDragTargetHex(const std::optional<HexCoordinate>& value);
-    QPointF activeDragCurrentPoint() const { return activeDragCurrentPoint_; }
-    void setActiveDragCurrentPoint(QPointF value);
-    const std::optional<RangedTargetingSession>& activeRangedTargeting() const { return activeRangedTargeting_; }
-    // Every assignment, none included, is published and adds 1 to stateVersion.
-    void setActiveRangedTargeting(std::optional<RangedTargetingSession> value);
-    std::int64_t currentNextMoveIndex() const { return currentNextMoveIndex_; }
-    void setCurrentNextMoveIndex(std::int64_t value);
 
     // ---- Banners (GameViewModel+Banners.cpp) ----
     const std::optional<std::string>& statusBanner() const { return statusBanner_; }
@@ -334,6 +297,8 @@ public:
     InboxPart& inbox() const { return *inbox_; }
     // Standing with other factions, the war confirmation and the trade commands.
     DiplomacyPart& diplomacy() const { return *diplomacy_; }
+    // The selected hex, the queries on it and what the tile commands hold between taps.
+    SelectionPart& selection() const { return *selection_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
 
 
@@ -520,27 +485,14 @@ public:
     // The tiles the map draws, back to front (r descending, then q ascending); recomputed at each read.
     std::vector<HexTile> visibleTiles() const;
     void classifyVisibleTilesGeography();
-    // The engine's tile at the selection.
-    std::optional<HexTile> selectedTile();
     std::optional<LocationCoordinate2D> playerGPSLocation() const;
     std::optional<double> playerHeading() const;
-    // Own tiles next to the selection, strongest first.
-    std::vector<HexTile> adjacentOwnedSourcesForSelectedTarget() const;
-    // The chosen attack source while it still stands next to the selection, else the strongest neighbour.
-    std::optional<HexTile> activeAttackSourceForSelectedTarget() const;
-    bool canClaimSelectedTile();
     // A click on the map: placement, a hex (its raised top counts) or empty ground.
     void handleMapTap(const LocationCoordinate2D& at);
     // A click on a hex, routed by placement, ranged aim, quick pour, a ready source, then plain selection.
     void handleHexTap(const HexCoordinate& hex);
-    void selectTile(const HexCoordinate& hex);
-    // Inspects a hex without making it a command source.
-    void peekTile(const HexCoordinate& hex);
-    Q_INVOKABLE void clearSelection();
     // From the candidate home base while placing; 99 for a player without tiles.
     std::int64_t distanceToOwnedRegion(const HexCoordinate& hex) const;
-    bool isAdjacentToSelected(const HexCoordinate& hex) const;
-    bool isActiveAttackSource(const HexCoordinate& hex);
 
     // ---- Tile commands (GameViewModel+TileCommands.cpp) ----
     // Stacks reserve HX on an own tile; true when the command was applied.
@@ -571,7 +523,6 @@ public:
     void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
                                    std::optional<std::int64_t> customCommitHX);
     Q_INVOKABLE void launchTacticalAttackOnSelectedTile();
-    void chooseAttackSource(const HexCoordinate& hex);
     bool canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to);
     void executeDragAction(const HexCoordinate& from, const HexCoordinate& to);
     std::int64_t maxTileHXCapacity(const HexCoordinate& hex);
@@ -630,11 +581,7 @@ public:
     // their raw values (an unknown one does nothing). Commands without a hex are invokable as they stand.
     Q_INVOKABLE void handleMapTap(double latitude, double longitude);
     Q_INVOKABLE void handleHexTap(int q, int r);
-    Q_INVOKABLE void selectTile(int q, int r);
-    Q_INVOKABLE void peekTile(int q, int r);
     Q_INVOKABLE int distanceToOwnedRegion(int q, int r) const;
-    Q_INVOKABLE bool isAdjacentToSelected(int q, int r) const;
-    Q_INVOKABLE bool isActiveAttackSource(int q, int r);
     Q_INVOKABLE bool isTileActionable(int q, int r);
     Q_INVOKABLE bool reinforceTile(int q, int r, int by, int stepIndex, bool autoLiftIfCommandReady);
     Q_INVOKABLE void reinforceSelectedTile(int by);
@@ -644,7 +591,6 @@ public:
     Q_INVOKABLE void claimWildTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
     Q_INVOKABLE void transferFriendlyHX(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE void attackRivalTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
-    Q_INVOKABLE void chooseAttackSource(int q, int r);
     Q_INVOKABLE bool canExecuteDragAction(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE void executeDragAction(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE int maxTileHXCapacity(int q, int r);
@@ -740,16 +686,6 @@ signals:
     void cameraResetNorthTriggerChanged();
     void cameraPitchToggleTriggerChanged();
     void preferredCameraPitchChanged();
-    void selectedCoordinateChanged();
-    void selectedAttackSourceChanged();
-    void committedHXForAttackChanged();
-    void activeDragSourceHexChanged();
-    void activeDragTargetHexChanged();
-    void activeDragCurrentPointChanged();
-    void activeRangedTargetingChanged();
-    void currentNextMoveIndexChanged();
-    // The selection, its attack source or the world changed: the derived selection queries may differ.
-    void selectionContextChanged();
     void statusBannerChanged();
     void errorBannerChanged();
     void storageNoticeChanged();
@@ -825,6 +761,7 @@ private:
     SyncStatusPart* syncStatusPart() const { return syncStatus_.get(); }
     InboxPart* inboxPart() const { return inbox_.get(); }
     DiplomacyPart* diplomacyPart() const { return diplomacy_.get(); }
+    SelectionPart* selectionPart() const { return selection_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -833,11 +770,6 @@ private:
     QObject* qmlCameraHUDState() const;
     QObject* qmlInteractionStateMachine() const;
     QObject* qmlLocationManager() const;
-    QVariant qmlSelectedCoordinate() const;
-    QVariant qmlSelectedAttackSource() const;
-    QVariant qmlActiveDragSourceHex() const;
-    QVariant qmlActiveDragTargetHex() const;
-    QVariant qmlActiveRangedTargeting() const;
     QString qmlStatusBanner() const;
     void qmlSetStatusBanner(const QString& text);
     QString qmlErrorBanner() const;
@@ -869,10 +801,7 @@ private:
     void performTapHaptic();
 
     // ---- Selection, tile commands and weapons (their own files) ----
-    void installSelectionContextNotifications();
     HexCoordinate resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const;
-    // The end of selecting or peeking: banners cleared, the select cues, the default attack source.
-    void announceSelection(const HexCoordinate& hex);
     // Whether the hex is among the visible tiles, from the drawing order of the current state version.
     bool isVisibleHex(const HexCoordinate& hex) const;
     // Recomputes the visible tiles when the world changed since the last read.
@@ -883,10 +812,6 @@ private:
     bool canCommandFrom(const HexCoordinate& hex);
     void playDefeatFeedback();
     void playRangedFireFeedback(RangedAttackKind kind);
-    QVariant qmlSelectedTile();
-    QVariant qmlActiveAttackSourceForSelectedTarget() const;
-    QVariantList qmlAdjacentOwnedSourcesForSelectedTarget() const;
-    QVariantList qmlAvailableTacticalMoves() const;
 
     // ---- Collaborators ----
     GameViewModelEnvironment environment_;
@@ -903,6 +828,9 @@ private:
     std::unique_ptr<SyncStatusPart> syncStatus_;
     std::unique_ptr<InboxPart> inbox_;
     std::unique_ptr<DiplomacyPart> diplomacy_;
+    std::unique_ptr<SelectionPart> selection_;
+    // It reads the own-tile rules the tile commands use.
+    friend class SelectionPart;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -920,14 +848,7 @@ private:
     std::int64_t cameraResetNorthTrigger_ = 0;
     std::int64_t cameraPitchToggleTrigger_ = 0;
     double preferredCameraPitch_ = defaultCameraPitch;
-    std::optional<HexCoordinate> selectedCoordinate_;
-    std::optional<HexCoordinate> selectedAttackSource_;
-    std::int64_t committedHXForAttack_ = 1;
     std::int64_t activePourStepIndex_ = 0;
-    std::optional<HexCoordinate> activeDragSourceHex_;
-    std::optional<HexCoordinate> activeDragTargetHex_;
-    QPointF activeDragCurrentPoint_;
-    std::optional<RangedTargetingSession> activeRangedTargeting_;
     std::optional<std::string> statusBanner_;
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
@@ -969,7 +890,6 @@ private:
     std::unique_ptr<Timer> turnCheckTimer_;
     std::unique_ptr<Timer> bannerDismissTimer_;
     bool pendingCenterOnUserGPS_ = false;
-    std::int64_t currentNextMoveIndex_ = 0;
     Date lastStreamingYieldTickDate_;
 
     // The drawing order of the visible tiles as the hit test needs it, kept for one state of the world.

@@ -21,9 +21,9 @@ Rectangle {
 
     // Escape that nothing in front took (a sheet, a dialog, the map's gesture under way) closes the tile inspector.
     Keys.onEscapePressed: (event) => {
-        const selected = viewModel.selectedCoordinate
+        const selected = viewModel.selection.selectedCoordinate
         event.accepted = selected !== undefined && selected !== null
-        if (event.accepted) viewModel.clearSelection()
+        if (event.accepted) viewModel.selection.clearSelection()
     }
 
     MainScreenPresenter {
@@ -108,7 +108,7 @@ Rectangle {
             id: dragPreviewSlot
             objectName: "dragPreviewSlot"
             readonly property point center: {
-                mainGameView.viewModel.activeDragCurrentPoint
+                mainGameView.viewModel.selection.activeDragCurrentPoint
                 return screen.dragPreviewCenter(mainGameView.width, mainGameView.height)
             }
             width: Math.min(screen.dragPreviewMaxWidth(mainGameView.width), 250)

@@ -93,7 +93,7 @@ TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
         {"ally stacking from the selection's source",
          [](auto& h) {
              allyWithRival(h);
-             h.vm().setSelectedCoordinate(RivalWorldHarness::rivalBorder);
+             h.vm().selection().setSelectedCoordinate(RivalWorldHarness::rivalBorder);
          },
          [](auto& vm) { vm.diplomacy().reinforceAllyTile(RivalWorldHarness::rivalBorder, 1); },
          {"submitCanonicalEnvelope(reinforceAlly, Hex(2, 0), Hex(1, 0))", "syncPlayerStateToServer"},
@@ -253,11 +253,11 @@ TEST(GameViewModelDiplomacy, ConfirmingAttacksFromTheRememberedSourceOrTheSelect
              vm.diplomacy().setPendingWarAttackSource(RivalWorldHarness::ownBorder);
              vm.diplomacy().setPendingWarAttackTarget(RivalWorldHarness::rivalBorder);
              vm.diplomacy().setIsShowingDeclareWarConfirmation(true);
-             vm.setSelectedCoordinate(HexCoordinate{-3, 1});
+             vm.selection().setSelectedCoordinate(HexCoordinate{-3, 1});
          }},
         {"prompted on the selected rival tile",
          [](GameViewModel& vm) {
-             vm.setSelectedCoordinate(RivalWorldHarness::rivalBorder);
+             vm.selection().setSelectedCoordinate(RivalWorldHarness::rivalBorder);
              vm.diplomacy().promptWarDeclaration(rival);
          }},
     };
@@ -319,7 +319,7 @@ TEST(GameViewModelDiplomacy, ThePartTellsEachRealChangeOnceAndNothingForOtherCom
     const std::vector<Step> steps{
         {"commands elsewhere",
          [&] {
-             vm.selectTile(RivalWorldHarness::ownBorder);
+             vm.selection().selectTile(RivalWorldHarness::ownBorder);
              EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
              vm.privacy().setDelayedStrideBroadcast(false);
              vm.inbox().setIsShowingInboxSheet(true);

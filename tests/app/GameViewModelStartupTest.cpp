@@ -57,7 +57,7 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_EQ(vm.syncStatus().shardSyncStatus(), ShardSyncStatus::syncing);
     EXPECT_EQ(vm.preferredCameraPitch(), 32);
     EXPECT_TRUE(vm.cameraHUDState().is3DPitched());
-    EXPECT_EQ(vm.committedHXForAttack(), 1);
+    EXPECT_EQ(vm.selection().committedHXForAttack(), 1);
     EXPECT_TRUE(vm.showsResourceIconsOnMap());
     EXPECT_TRUE(vm.isAutoClaimUnderfootEnabled());
     EXPECT_TRUE(vm.isCameraFollowingStride());
@@ -308,7 +308,7 @@ TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {
     vm.setThemeMode(AppThemeMode::system);
     vm.setThemeMode(AppThemeMode::system);
     vm.setShowsResourceIconsOnMap(true);
-    vm.setActiveRangedTargeting(std::nullopt);
+    vm.selection().setActiveRangedTargeting(std::nullopt);
     EXPECT_EQ(themeSpy.count(), 2);
     EXPECT_EQ(iconsSpy.count(), 1);
     EXPECT_EQ(vm.stateVersion(), 4);

@@ -183,11 +183,11 @@ TEST(MainScreen, TheDragPreviewShowsOnlyForADragFromAnOwnTile) {
         {HexCoordinate{400, 400}, false},  // no tile at all
     };
     for (const auto& c : cases) {
-        vm.setActiveDragSourceHex(c.source);
+        vm.selection().setActiveDragSourceHex(c.source);
         EXPECT_EQ(presenter.showsDragPreview(), c.shows) << (c.source ? c.source->id() : std::string("none"));
     }
 
-    vm.setActiveDragCurrentPoint({500, 300});
+    vm.selection().setActiveDragCurrentPoint({500, 300});
     EXPECT_EQ(presenter.dragPreviewCenter(1000, 800), QPointF(500, 244));
 }
 

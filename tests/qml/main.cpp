@@ -244,9 +244,9 @@ public:
             if (map.isEmpty()) return std::nullopt;
             return HexCoordinate{map.value("q").toLongLong(), map.value("r").toLongLong()};
         };
-        vm->setActiveDragCurrentPoint(QPointF(x, y));
-        vm->setActiveDragSourceHex(hex(source));
-        vm->setActiveDragTargetHex(hex(target));
+        vm->selection().setActiveDragCurrentPoint(QPointF(x, y));
+        vm->selection().setActiveDragSourceHex(hex(source));
+        vm->selection().setActiveDragTargetHex(hex(target));
     }
     // Mastery of explorer at tier 2 with 180 XP, and three quests: one ready to claim, one under way and one
     // already claimed. `none`: neither a mastery nor quests.

@@ -137,7 +137,7 @@ TestCase {
 
         mouseClick(find(h, "aimButton:directionalBeamExplode"))
         verify(!h.vm.interactionStateMachine.isRangedTargetingActive)
-        compare(h.vm.activeRangedTargeting, undefined)
+        compare(h.vm.selection.activeRangedTargeting, undefined)
         compare(find(h, "aimButton:directionalBeamExplode").text, "Aim Blast Beam")
 
         // With 1 HX the cards cannot aim.
@@ -163,7 +163,7 @@ TestCase {
         verify(!find(h, "sourceCell:11,0").Accessible.checked)
         compare(find(h, "strikeButton").text, "Attack (2 HX)")
         verify(find(h, "strikeSource").text.startsWith("From "))
-        compare(h.vm.committedHXForAttack, 2)
+        compare(h.vm.selection.committedHXForAttack, 2)
 
         mouseClick(find(h, "strikeButton"))
         // The attack went out from the chosen tile.
@@ -249,7 +249,7 @@ TestCase {
         save(h, "inspector-drawer-march-source")
         mouseClick(find(h, "sourceCell:9,0"))
         verify(find(h, "sourceCell:9,0").Accessible.checked)
-        compare(h.vm.selectedAttackSource.q, 9)
+        compare(h.vm.selection.selectedAttackSource.q, 9)
     }
 
     function test_theDrawerSettlesOnWholeCards() {

@@ -16,6 +16,8 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
         disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+        disconnect(&viewModel_->diplomacy(), nullptr, &settled_, nullptr);
+        disconnect(&viewModel_->selection(), nullptr, &settled_, nullptr);
     }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
@@ -25,8 +27,10 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
         connect(status, &SyncStatusPart::presenceRevisionChanged, &settled_, &PresenterRefresh::request);
         connect(&viewModel->diplomacy(), &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &settled_,
                 &PresenterRefresh::request);
-        for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::activeDragSourceHexChanged,
-                            &GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged}) {
+        connect(&viewModel->selection(), &SelectionPart::activeDragSourceHexChanged, &settled_,
+                &PresenterRefresh::request);
+        for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::localPlayerChanged,
+                            &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
     }
@@ -55,7 +59,7 @@ bool MainScreenPresenter::showsDisplayNamePrompt() const {
 
 bool MainScreenPresenter::showsDragPreview() const {
     if (!viewModel_) return false;
-    const auto& source = viewModel_->activeDragSourceHex();
+    const auto& source = viewModel_->selection().activeDragSourceHex();
     if (!source) return false;
     const auto& tiles = viewModel_->engine().tiles();
     const auto found = tiles.find(*source);
@@ -137,7 +141,7 @@ double MainScreenPresenter::dragPreviewMaxWidth(double screenWidth) const {
 }
 
 QPointF MainScreenPresenter::dragPreviewCenter(double screenWidth, double screenHeight) const {
-    const QPointF pointer = viewModel_ ? viewModel_->activeDragCurrentPoint() : QPointF();
+    const QPointF pointer = viewModel_ ? viewModel_->selection().activeDragCurrentPoint() : QPointF();
     return hud::dragPreviewCenter(screenWidth, screenHeight, pointer);
 }
 
