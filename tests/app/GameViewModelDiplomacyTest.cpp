@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <functional>
-
-#include <QSignalSpy>
 
 #include "Engine/GameEngineError.h"
 #include "GameViewModelRivalWorld.h"
+#include "SignalSteps.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
+using testing::expectSignalsPerStep;
+using testing::watch;
 using Calls = std::vector<std::string>;
 
 const std::string local = GameWorldEngine::localPlayerID;
@@ -303,58 +303,46 @@ TEST(GameViewModelDiplomacy, ThePartTellsEachRealChangeOnceAndNothingForOtherCom
     auto& vm = h.vm();
     auto& part = vm.diplomacy();
     // sheet, confirmation, faction, attack source, attack target, tile for trade
-    using Counts = std::array<int, 6>;
-    std::array<std::unique_ptr<QSignalSpy>, 6> spies{
-        std::make_unique<QSignalSpy>(&part, &DiplomacyPart::isShowingDiplomacySheetChanged),
-        std::make_unique<QSignalSpy>(&part, &DiplomacyPart::isShowingDeclareWarConfirmationChanged),
-        std::make_unique<QSignalSpy>(&part, &DiplomacyPart::pendingWarDeclarationFactionIDChanged),
-        std::make_unique<QSignalSpy>(&part, &DiplomacyPart::pendingWarAttackSourceChanged),
-        std::make_unique<QSignalSpy>(&part, &DiplomacyPart::pendingWarAttackTargetChanged),
-        std::make_unique<QSignalSpy>(&part, &DiplomacyPart::preselectedTileForTradeChanged)};
-    struct Step {
-        const char* name;
-        std::function<void()> run;
-        Counts told;
-    };
-    const std::vector<Step> steps{
-        {"commands elsewhere",
-         [&] {
-             vm.selection().selectTile(RivalWorldHarness::ownBorder);
-             EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
-             vm.privacy().setDelayedStrideBroadcast(false);
-             vm.inbox().setIsShowingInboxSheet(true);
-         },
-         {0, 0, 0, 0, 0, 0}},
-        {"a treaty changes the world, not the part", [&] { part.proposePact(rival); }, {0, 0, 0, 0, 0, 0}},
-        {"prompt", [&] { part.promptWarDeclaration(rival); }, {0, 1, 1, 0, 0, 0}},
-        {"the same prompt again", [&] { part.promptWarDeclaration(rival); }, {0, 0, 0, 0, 0, 0}},
-        {"cancel", [&] { part.cancelWarDeclaration(); }, {0, 1, 1, 0, 0, 0}},
-        {"an attack on a rival at peace",
-         [&] { vm.attackRivalTileFromSource(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder, std::nullopt); },
-         {0, 1, 1, 1, 1, 0}},
-        {"clearing the faction clears the attack", [&] { part.setPendingWarDeclarationFactionID(std::nullopt); },
-         {0, 0, 1, 1, 1, 0}},
-        {"a tile handed to trade, twice",
-         [&] {
-             part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
-             part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
-         },
-         {0, 0, 0, 0, 0, 1}},
-        {"the sheet shown, twice",
-         [&] {
-             part.setIsShowingDiplomacySheet(true);
-             part.setIsShowingDiplomacySheet(true);
-         },
-         {1, 0, 0, 0, 0, 0}},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        for (auto& spy : spies) spy->clear();
-        step.run();
-        Counts told{};
-        for (std::size_t i = 0; i < spies.size(); ++i) told[i] = static_cast<int>(spies[i]->count());
-        EXPECT_EQ(told, step.told);
-    }
+    const auto spies =
+        watch(&part, &DiplomacyPart::isShowingDiplomacySheetChanged, &DiplomacyPart::isShowingDeclareWarConfirmationChanged,
+              &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &DiplomacyPart::pendingWarAttackSourceChanged,
+              &DiplomacyPart::pendingWarAttackTargetChanged, &DiplomacyPart::preselectedTileForTradeChanged);
+    expectSignalsPerStep(
+        spies,
+        {
+            {"commands elsewhere",
+             [&] {
+                 vm.selection().selectTile(RivalWorldHarness::ownBorder);
+                 EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
+                 vm.privacy().setDelayedStrideBroadcast(false);
+                 vm.inbox().setIsShowingInboxSheet(true);
+             },
+             {0, 0, 0, 0, 0, 0}},
+            {"a treaty changes the world, not the part", [&] { part.proposePact(rival); }, {0, 0, 0, 0, 0, 0}},
+            {"prompt", [&] { part.promptWarDeclaration(rival); }, {0, 1, 1, 0, 0, 0}},
+            {"the same prompt again", [&] { part.promptWarDeclaration(rival); }, {0, 0, 0, 0, 0, 0}},
+            {"cancel", [&] { part.cancelWarDeclaration(); }, {0, 1, 1, 0, 0, 0}},
+            {"an attack on a rival at peace",
+             [&] {
+                 vm.attackRivalTileFromSource(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder,
+                                              std::nullopt);
+             },
+             {0, 1, 1, 1, 1, 0}},
+            {"clearing the faction clears the attack", [&] { part.setPendingWarDeclarationFactionID(std::nullopt); },
+             {0, 0, 1, 1, 1, 0}},
+            {"a tile handed to trade, twice",
+             [&] {
+                 part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+                 part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+             },
+             {0, 0, 0, 0, 0, 1}},
+            {"the sheet shown, twice",
+             [&] {
+                 part.setIsShowingDiplomacySheet(true);
+                 part.setIsShowingDiplomacySheet(true);
+             },
+             {1, 0, 0, 0, 0, 0}},
+        });
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -2,11 +2,8 @@
 
 #include <QSignalSpy>
 
-#include <array>
-#include <functional>
-#include <memory>
-
 #include "GameViewModelBoardSupport.h"
+#include "SignalSteps.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -376,53 +373,36 @@ TEST(GameViewModelTileCommands, TheSelectionTellsEachRealChangeOnceAndNothingFor
     h.own(home, local, 5);
     h.addRival("rival", east, 2);
     auto& selection = vm.selection();
-    // hex, attack source, committed HX, drag source, aimed shot, the selection's context (-1: not counted)
-    using Counts = std::array<int, 6>;
-    std::array<std::unique_ptr<QSignalSpy>, 6> spies{
-        std::make_unique<QSignalSpy>(&selection, &SelectionPart::selectedCoordinateChanged),
-        std::make_unique<QSignalSpy>(&selection, &SelectionPart::selectedAttackSourceChanged),
-        std::make_unique<QSignalSpy>(&selection, &SelectionPart::committedHXForAttackChanged),
-        std::make_unique<QSignalSpy>(&selection, &SelectionPart::activeDragSourceHexChanged),
-        std::make_unique<QSignalSpy>(&selection, &SelectionPart::activeRangedTargetingChanged),
-        std::make_unique<QSignalSpy>(&selection, &SelectionPart::selectionContextChanged)};
-    struct Step {
-        const char* name;
-        std::function<void()> run;
-        Counts told;
-    };
-    const std::vector<Step> steps{
-        {"sheets elsewhere",
-         [&] {
-             vm.inbox().setIsShowingInboxSheet(true);
-             vm.diplomacy().setIsShowingDiplomacySheet(true);
-             vm.setIsShowingRegionSheet(true);
-         },
-         {0, 0, 0, 0, 0, 0}},
-        // The rival's tile: its own neighbour becomes the source, committing all of it but one HX.
-        {"select", [&] { selection.selectTile(east); }, {1, 1, 1, 0, 0, 2}},
-        {"the same hex again", [&] { selection.selectTile(east); }, {0, 0, 0, 0, 0, 0}},
-        {"the same source again", [&] { selection.chooseAttackSource(home); }, {0, 0, 0, 0, 0, 0}},
-        {"a stack changes the world, not the selection", [&] { EXPECT_TRUE(vm.reinforceTile(home, 1, 0, false)); },
-         {0, 0, 0, 0, 0, -1}},
-        {"a drag, twice",
-         [&] {
-             selection.setActiveDragSourceHex(home);
-             selection.setActiveDragSourceHex(home);
-         },
-         {0, 0, 0, 1, 0, 0}},
-        // Clearing publishes the aimed shot even when there was none, as every assignment of it.
-        {"clear", [&] { selection.clearSelection(); }, {1, 0, 0, 1, 1, -1}},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        for (auto& spy : spies) spy->clear();
-        step.run();
-        Counts told{};
-        for (std::size_t i = 0; i < spies.size(); ++i)
-            told[i] = step.told[i] < 0 ? -1 : static_cast<int>(spies[i]->count());
-        EXPECT_EQ(told, step.told);
-        if (step.told[5] < 0) EXPECT_GE(spies[5]->count(), 1);
-    }
+    // hex, attack source, committed HX, drag source, aimed shot, the selection's context
+    const auto spies = watch(&selection, &SelectionPart::selectedCoordinateChanged,
+                             &SelectionPart::selectedAttackSourceChanged, &SelectionPart::committedHXForAttackChanged,
+                             &SelectionPart::activeDragSourceHexChanged, &SelectionPart::activeRangedTargetingChanged,
+                             &SelectionPart::selectionContextChanged);
+    expectSignalsPerStep(
+        spies,
+        {
+            {"sheets elsewhere",
+             [&] {
+                 vm.inbox().setIsShowingInboxSheet(true);
+                 vm.diplomacy().setIsShowingDiplomacySheet(true);
+                 vm.setIsShowingRegionSheet(true);
+             },
+             {0, 0, 0, 0, 0, 0}},
+            // The rival's tile: its own neighbour becomes the source, committing all of it but one HX.
+            {"select", [&] { selection.selectTile(east); }, {1, 1, 1, 0, 0, 2}},
+            {"the same hex again", [&] { selection.selectTile(east); }, {0, 0, 0, 0, 0, 0}},
+            {"the same source again", [&] { selection.chooseAttackSource(home); }, {0, 0, 0, 0, 0, 0}},
+            {"a stack changes the world, not the selection",
+             [&] { EXPECT_TRUE(vm.reinforceTile(home, 1, 0, false)); }, {0, 0, 0, 0, 0, -1}},
+            {"a drag, twice",
+             [&] {
+                 selection.setActiveDragSourceHex(home);
+                 selection.setActiveDragSourceHex(home);
+             },
+             {0, 0, 0, 1, 0, 0}},
+            // Clearing publishes the aimed shot even when there was none, as every assignment of it.
+            {"clear", [&] { selection.clearSelection(); }, {1, 0, 0, 1, 1, -1}},
+        });
 }
 
 } // namespace TESSAVO_FILE_LOCAL
