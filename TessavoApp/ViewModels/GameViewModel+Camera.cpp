@@ -95,7 +95,7 @@ void GameViewModel::centerOnUserGPSLocation() {
 void GameViewModel::flyCamera(const HexCoordinate& to) {
     inbox_->setIsShowingInboxSheet(false);
     recenterCamera(to, false);
-    selectTile(to);
+    selection_->selectTile(to);
     performTapHaptic();
 }
 
@@ -106,7 +106,7 @@ void GameViewModel::flyCamera(const QVariant& hex) {
 void GameViewModel::flyToBookmark(const TileBookmark& bookmark) {
     setIsShowingRegionSheet(false);
     recenterCamera(bookmark.coordinate, false);
-    selectTile(bookmark.coordinate);
+    selection_->selectTile(bookmark.coordinate);
     performTapHaptic();
 }
 

@@ -82,7 +82,7 @@ void GameViewModel::grantDeveloperBonusHX(int amount) {
 void GameViewModel::simulateStrideStep() {
     if (!localPlayer().activeStride) startStride(std::nullopt);
     const PlayerState player = localPlayer();
-    HexCoordinate current = selectedCoordinate_.value_or(player.homeBaseCoordinate);
+    HexCoordinate current = selection_->selectedCoordinate().value_or(player.homeBaseCoordinate);
     if (player.activeStride) current = player.activeStride->currentTile;
     const auto neighbours = current.neighbors();
     HexCoordinate destination = neighbours.front();
@@ -123,7 +123,7 @@ void GameViewModel::spawnRaiderFactionNearby() {
     if (!guardDeveloperServerTool()) return;
 
     const HexShardID shard = activeCanonicalShardID();
-    const HexCoordinate local = selectedCoordinate_.value_or(localPlayer().homeBaseCoordinate);
+    const HexCoordinate local = selection_->selectedCoordinate().value_or(localPlayer().homeBaseCoordinate);
     const LocationCoordinate2D centre = local.centerCoordinate(anchorCoordinate_, 0, 0);
     const HexCoordinate origin =
         HexCoordinate::from(centre, {HexCoordinate::gridBandLatitude(centre.latitude), 0});

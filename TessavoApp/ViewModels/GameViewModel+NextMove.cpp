@@ -18,16 +18,6 @@ GameViewModel::TacticalMove::Kind moveKind(GameWorldEngine::ActionableMoveKind k
     return Kind::expandWild;
 }
 
-const char* kindName(GameViewModel::TacticalMove::Kind kind) {
-    using Kind = GameViewModel::TacticalMove::Kind;
-    switch (kind) {
-    case Kind::expandWild: return "expandWild";
-    case Kind::attackRival: return "attackRival";
-    case Kind::transferSupply: return "transferSupply";
-    }
-    return "";
-}
-
 } // namespace
 
 std::vector<GameViewModel::TacticalMove> GameViewModel::availableTacticalMoves() const {
@@ -47,12 +37,12 @@ void GameViewModel::cycleToNextAvailableMove() {
     if (moves.empty()) return;
     const auto count = static_cast<std::int64_t>(moves.size());
     // The list may have shrunk since the last press; a negative index never comes from here but wraps too.
-    const std::int64_t index = ((currentNextMoveIndex_ % count) + count) % count;
+    const std::int64_t index = ((selection_->currentNextMoveIndex() % count) + count) % count;
     const TacticalMove move = moves[static_cast<std::size_t>(index)];
-    setCurrentNextMoveIndex((index + 1) % count);
+    selection_->setCurrentNextMoveIndex((index + 1) % count);
     recenterCamera(move.target, false);
-    selectTile(move.target);
-    if (move.source) chooseAttackSource(*move.source);
+    selection_->selectTile(move.target);
+    if (move.source) selection_->chooseAttackSource(*move.source);
 }
 
 void GameViewModel::handleNextOrStrideTap() {
@@ -62,18 +52,6 @@ void GameViewModel::handleNextOrStrideTap() {
         endStride();
     else
         startStride(std::nullopt);
-}
-
-QVariantList GameViewModel::qmlAvailableTacticalMoves() const {
-    QVariantList list;
-    for (const auto& move : availableTacticalMoves()) {
-        QVariantMap entry;
-        entry.insert("kind", QString::fromLatin1(kindName(move.kind)));
-        entry.insert("target", toQmlHex(move.target));
-        entry.insert("source", toQmlHex(move.source));
-        list.append(entry);
-    }
-    return list;
 }
 
 } // namespace tessavo

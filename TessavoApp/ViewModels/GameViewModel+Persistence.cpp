@@ -224,16 +224,14 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     // 5. Sheets and pending choices.
     setIsShowingRegionSheet(false);
     setIsShowingSettingsSheet(false);
-    setIsShowingDiplomacySheet(false);
+    diplomacy_->setIsShowingDiplomacySheet(false);
     inbox_->setIsShowingInboxSheet(false);
     privacy_->setIsShowingSettingsSheet(false);
-    setIsShowingDeclareWarConfirmation(false);
-    setPendingWarDeclarationFactionID(std::nullopt);
-    setPendingWarAttackSource(std::nullopt);
-    setPendingWarAttackTarget(std::nullopt);
-    setActiveRangedTargeting(std::nullopt);
+    diplomacy_->setIsShowingDeclareWarConfirmation(false);
+    diplomacy_->setPendingWarDeclarationFactionID(std::nullopt);
+    selection_->setActiveRangedTargeting(std::nullopt);
     bumpStateVersion();
-    setPreselectedTileForTrade(std::nullopt);
+    diplomacy_->setPreselectedTileForTrade(std::nullopt);
     privacy_->setReportingTileCoordinate(std::nullopt);
 
     // 6. Dispatch and sync bookkeeping.
@@ -293,10 +291,10 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     inbox_->setInboxItems({});
 
     // 13. Selection and gestures.
-    setSelectedCoordinate(std::nullopt);
-    setSelectedAttackSource(std::nullopt);
-    setActiveDragSourceHex(std::nullopt);
-    setActiveDragTargetHex(std::nullopt);
+    selection_->setSelectedCoordinate(std::nullopt);
+    selection_->setSelectedAttackSource(std::nullopt);
+    selection_->setActiveDragSourceHex(std::nullopt);
+    selection_->setActiveDragTargetHex(std::nullopt);
     activePourStepIndex_ = 0;
     interactionStateMachine_->resetToIdle();
     dioramaAnimator_->resetBaseline({});

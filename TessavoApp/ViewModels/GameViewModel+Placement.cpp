@@ -125,7 +125,7 @@ bool GameViewModel::confirmHomeBasePlacement() {
     }
 
     setIsPlacingHomeBase(false);
-    setSelectedCoordinate(std::nullopt);
+    selection_->setSelectedCoordinate(std::nullopt);
     // A new home tile holds 1 HX: the player starts by inspecting it.
     if (engine_->tile(home).hx >= 2)
         interactionStateMachine_->enterCommandReady(home);

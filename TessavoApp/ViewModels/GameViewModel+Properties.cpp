@@ -44,20 +44,8 @@ TESSAVO_PUBLISHED_SETTER(const LocationCoordinate2D&, anchorCoordinate, AnchorCo
 TESSAVO_PUBLISHED_SETTER(const MapCameraRegion&, cameraPosition, CameraPosition)
 TESSAVO_PUBLISHED_SETTER(const HexCoordinate&, candidateHomeBaseHex, CandidateHomeBaseHex)
 TESSAVO_PUBLISHED_SETTER(std::vector<HexTile>, placementPreviewTiles, PlacementPreviewTiles)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, selectedCoordinate, SelectedCoordinate)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, selectedAttackSource, SelectedAttackSource)
-TESSAVO_PUBLISHED_SETTER(std::int64_t, committedHXForAttack, CommittedHXForAttack)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, activeDragSourceHex, ActiveDragSourceHex)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, activeDragTargetHex, ActiveDragTargetHex)
-TESSAVO_PUBLISHED_SETTER(QPointF, activeDragCurrentPoint, ActiveDragCurrentPoint)
-TESSAVO_PUBLISHED_SETTER(std::int64_t, currentNextMoveIndex, CurrentNextMoveIndex)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingDiplomacySheet, IsShowingDiplomacySheet)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingDeclareWarConfirmation, IsShowingDeclareWarConfirmation)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackSource, PendingWarAttackSource)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, pendingWarAttackTarget, PendingWarAttackTarget)
-TESSAVO_PUBLISHED_SETTER(const std::optional<HexCoordinate>&, preselectedTileForTrade, PreselectedTileForTrade)
 TESSAVO_PUBLISHED_SETTER(bool, isAutoClaimUnderfootEnabled, IsAutoClaimUnderfootEnabled)
 TESSAVO_PUBLISHED_SETTER(bool, isCameraFollowingStride, IsCameraFollowingStride)
 TESSAVO_PUBLISHED_SETTER(bool, isDeveloperModeUnlocked, IsDeveloperModeUnlocked)
@@ -86,21 +74,6 @@ void GameViewModel::setProvisionalPlayerDisplayName(std::optional<std::string> v
 }
 
 // ---- Properties with change handling on every assignment ---------------------------------------------------
-
-void GameViewModel::setActiveRangedTargeting(std::optional<RangedTargetingSession> value) {
-    activeRangedTargeting_ = std::move(value);
-    emit activeRangedTargetingChanged();
-    bumpStateVersion();
-}
-
-void GameViewModel::setPendingWarDeclarationFactionID(std::optional<std::string> value) {
-    pendingWarDeclarationFactionID_ = std::move(value);
-    emit pendingWarDeclarationFactionIDChanged();
-    if (!pendingWarDeclarationFactionID_) {
-        setPendingWarAttackSource(std::nullopt);
-        setPendingWarAttackTarget(std::nullopt);
-    }
-}
 
 void GameViewModel::setShowsResourceIconsOnMap(bool value) {
     showsResourceIconsOnMap_ = value;
@@ -177,21 +150,6 @@ QGeoCoordinate GameViewModel::qmlCameraTargetCoordinate() const { return toQmlCo
 QObject* GameViewModel::qmlCameraHUDState() const { return cameraHUDState_.get(); }
 QObject* GameViewModel::qmlInteractionStateMachine() const { return interactionStateMachine_.get(); }
 QObject* GameViewModel::qmlLocationManager() const { return locationManager_.get(); }
-QVariant GameViewModel::qmlSelectedCoordinate() const { return toQmlHex(selectedCoordinate_); }
-QVariant GameViewModel::qmlSelectedAttackSource() const { return toQmlHex(selectedAttackSource_); }
-QVariant GameViewModel::qmlActiveDragSourceHex() const { return toQmlHex(activeDragSourceHex_); }
-QVariant GameViewModel::qmlActiveDragTargetHex() const { return toQmlHex(activeDragTargetHex_); }
-
-QVariant GameViewModel::qmlActiveRangedTargeting() const {
-    if (!activeRangedTargeting_) return {};
-    QVariantList targets;
-    for (const auto& target : activeRangedTargeting_->validTargets) targets.append(toQmlHex(target));
-    const auto kind = rawValue(activeRangedTargeting_->kind);
-    return QVariantMap{{QStringLiteral("source"), toQmlHex(activeRangedTargeting_->source)},
-                       {QStringLiteral("kind"), QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()))},
-                       {QStringLiteral("committedHX"), QVariant::fromValue(activeRangedTargeting_->committedHX)},
-                       {QStringLiteral("validTargets"), targets}};
-}
 
 QString GameViewModel::qmlStatusBanner() const { return qmlText(statusBanner_); }
 void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(optionalText(text)); }
@@ -199,10 +157,6 @@ QString GameViewModel::qmlErrorBanner() const { return qmlText(errorBanner_); }
 void GameViewModel::qmlSetErrorBanner(const QString& text) { setErrorBanner(optionalText(text)); }
 QString GameViewModel::qmlStorageNotice() const { return qmlText(storageNotice_); }
 
-QString GameViewModel::qmlPendingWarDeclarationFactionID() const { return qmlText(pendingWarDeclarationFactionID_); }
-QVariant GameViewModel::qmlPendingWarAttackSource() const { return toQmlHex(pendingWarAttackSource_); }
-QVariant GameViewModel::qmlPendingWarAttackTarget() const { return toQmlHex(pendingWarAttackTarget_); }
-QVariant GameViewModel::qmlPreselectedTileForTrade() const { return toQmlHex(preselectedTileForTrade_); }
 
 QString GameViewModel::qmlThemeMode() const { return toQmlText(rawValue(themeMode_)); }
 

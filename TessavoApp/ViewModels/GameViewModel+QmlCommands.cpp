@@ -19,13 +19,9 @@ std::optional<E> enumValue(const QString& raw) {
 
 void GameViewModel::handleMapTap(double latitude, double longitude) { handleMapTap({latitude, longitude}); }
 void GameViewModel::handleHexTap(int q, int r) { handleHexTap(hex(q, r)); }
-void GameViewModel::selectTile(int q, int r) { selectTile(hex(q, r)); }
-void GameViewModel::peekTile(int q, int r) { peekTile(hex(q, r)); }
 int GameViewModel::distanceToOwnedRegion(int q, int r) const {
     return static_cast<int>(distanceToOwnedRegion(hex(q, r)));
 }
-bool GameViewModel::isAdjacentToSelected(int q, int r) const { return isAdjacentToSelected(hex(q, r)); }
-bool GameViewModel::isActiveAttackSource(int q, int r) { return isActiveAttackSource(hex(q, r)); }
 bool GameViewModel::isTileActionable(int q, int r) { return isTileActionable(hex(q, r)); }
 
 bool GameViewModel::reinforceTile(int q, int r, int by, int stepIndex, bool autoLiftIfCommandReady) {
@@ -48,7 +44,6 @@ void GameViewModel::transferFriendlyHX(int fromQ, int fromR, int toQ, int toR) {
 void GameViewModel::attackRivalTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR) {
     attackRivalTileFromSource(hex(sourceQ, sourceR), hex(targetQ, targetR), std::nullopt);
 }
-void GameViewModel::chooseAttackSource(int q, int r) { chooseAttackSource(hex(q, r)); }
 bool GameViewModel::canExecuteDragAction(int fromQ, int fromR, int toQ, int toR) {
     return canExecuteDragAction(hex(fromQ, fromR), hex(toQ, toR));
 }

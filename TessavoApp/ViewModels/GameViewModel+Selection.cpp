@@ -17,13 +17,6 @@
 
 namespace tessavo {
 
-void GameViewModel::installSelectionContextNotifications() {
-    for (auto signal : {&GameViewModel::selectedCoordinateChanged, &GameViewModel::selectedAttackSourceChanged,
-                        &GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                        &GameViewModel::isPlacingHomeBaseChanged})
-        connect(this, signal, this, &GameViewModel::selectionContextChanged);
-}
-
 // ---- Visible tiles ---------------------------------------------------------------------------------------
 
 std::vector<HexTile> GameViewModel::visibleTiles() const {
@@ -85,11 +78,6 @@ bool GameViewModel::isVisibleHex(const HexCoordinate& hex) const {
 
 // ---- Derived getters -------------------------------------------------------------------------------------
 
-std::optional<HexTile> GameViewModel::selectedTile() {
-    if (!selectedCoordinate_) return std::nullopt;
-    return engine_->tile(*selectedCoordinate_);
-}
-
 std::optional<LocationCoordinate2D> GameViewModel::playerGPSLocation() const {
     const auto& last = locationManager_->lastLocation();
     if (!last) return std::nullopt;
@@ -97,29 +85,6 @@ std::optional<LocationCoordinate2D> GameViewModel::playerGPSLocation() const {
 }
 
 std::optional<double> GameViewModel::playerHeading() const { return locationManager_->lastHeading(); }
-
-std::vector<HexTile> GameViewModel::adjacentOwnedSourcesForSelectedTarget() const {
-    if (!selectedCoordinate_) return {};
-    return engine_->adjacentOwnedTiles(GameWorldEngine::localPlayerID, *selectedCoordinate_);
-}
-
-std::optional<HexTile> GameViewModel::activeAttackSourceForSelectedTarget() const {
-    auto candidates = adjacentOwnedSourcesForSelectedTarget();
-    if (candidates.empty()) return std::nullopt;
-    if (selectedAttackSource_) {
-        for (auto& candidate : candidates)
-            if (candidate.coordinate == *selectedAttackSource_) return std::move(candidate);
-    }
-    return std::move(candidates.front());
-}
-
-bool GameViewModel::canClaimSelectedTile() {
-    if (!selectedCoordinate_) return false;
-    if (!engine_->tile(*selectedCoordinate_).ownership.isWild()) return false;
-    std::optional<HexCoordinate> source;
-    if (const auto active = activeAttackSourceForSelectedTarget()) source = active->coordinate;
-    return engine_->canPlayerCaptureFromAdjacentTile(GameWorldEngine::localPlayerID, *selectedCoordinate_, source);
-}
 
 bool GameViewModel::isOwnTile(const HexTile& tile) const {
     const auto owner = tile.ownership.ownerID();
@@ -150,7 +115,7 @@ void GameViewModel::handleMapTap(const LocationCoordinate2D& at) {
         activePourStepIndex_ = 0;
         interactionStateMachine_->exitQuickPour();
     }
-    clearSelection();
+    selection_->clearSelection();
 }
 
 HexCoordinate GameViewModel::resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const {
@@ -189,12 +154,12 @@ void GameViewModel::handleHexTap(const HexCoordinate& hex) {
     }
 
     // 2. An aimed shot fires at a highlighted hex; any other hex cancels the aim first.
-    if (activeRangedTargeting_) {
-        if (activeRangedTargeting_->validTargets.count(hex)) {
+    if (selection_->activeRangedTargeting()) {
+        if (selection_->activeRangedTargeting()->validTargets.count(hex)) {
             executeRangedAttack(hex);
             return;
         }
-        const HexCoordinate weapon = activeRangedTargeting_->source;
+        const HexCoordinate weapon = selection_->activeRangedTargeting()->source;
         cancelRangedTargeting();
         if (hex == weapon) return;
     }
@@ -213,7 +178,7 @@ void GameViewModel::handleHexTap(const HexCoordinate& hex) {
     if (const auto* ready = interactionStateMachine_->phase().as<hex_gesture_phase::CommandReady>()) {
         const HexCoordinate source = ready->source;
         if (hex == source) {
-            setSelectedCoordinate(source);
+            selection_->setSelectedCoordinate(source);
             interactionStateMachine_->enterInspecting(source);
             feedback().perform(FeedbackCue::playTileSelect);
             feedback().perform(FeedbackCue::triggerPanelDismiss);
@@ -234,61 +199,23 @@ void GameViewModel::handleHexTap(const HexCoordinate& hex) {
                 if (target.hx < maxTileHXCapacity(hex))
                     transferFriendlyHX(source, hex);
                 else
-                    selectTile(hex);
+                    selection_->selectTile(hex);
             } else if (!fireIfWeaponTarget()) {
                 attackRivalTileFromSource(source, hex, std::nullopt);
             }
         } else if (!fireIfWeaponTarget()) {
-            selectTile(hex);
+            selection_->selectTile(hex);
         }
         return;
     }
 
     // 6. Plain selection; the selected hex again clears it.
-    if (selectedCoordinate_ != hex) {
-        selectTile(hex);
+    if (selection_->selectedCoordinate() != hex) {
+        selection_->selectTile(hex);
         return;
     }
-    clearSelection();
+    selection_->clearSelection();
     feedback().perform(FeedbackCue::triggerPanelDismiss);
-}
-
-void GameViewModel::selectTile(const HexCoordinate& hex) {
-    setSelectedCoordinate(hex);
-    interactionStateMachine_->handleTap(hex, canCommandFrom(hex));
-    announceSelection(hex);
-}
-
-void GameViewModel::peekTile(const HexCoordinate& hex) {
-    if (isPlacingHomeBase_) return;
-    if (interactionStateMachine_->isQuickPourActive()) {
-        activePourStepIndex_ = 0;
-        interactionStateMachine_->exitQuickPour();
-    }
-    setSelectedCoordinate(hex);
-    interactionStateMachine_->enterInspecting(hex);
-    announceSelection(hex);
-}
-
-void GameViewModel::announceSelection(const HexCoordinate& hex) {
-    setErrorBanner(std::nullopt);
-    setStatusBanner(std::nullopt);
-    feedback().perform(FeedbackCue::playTileSelect);
-    feedback().perform(FeedbackCue::triggerPanelDismiss);
-    // The strongest own neighbour becomes the default attack source; without one both stay as they were.
-    const auto sources = engine_->adjacentOwnedTiles(GameWorldEngine::localPlayerID, hex);
-    if (sources.empty()) return;
-    setSelectedAttackSource(sources.front().coordinate);
-    setCommittedHXForAttack(std::max<std::int64_t>(1, sources.front().hx - 1));
-}
-
-void GameViewModel::clearSelection() {
-    setSelectedCoordinate(std::nullopt);
-    setActiveRangedTargeting(std::nullopt);
-    setActiveDragSourceHex(std::nullopt);
-    setActiveDragTargetHex(std::nullopt);
-    interactionStateMachine_->resetToIdle();
-    setErrorBanner(std::nullopt);
 }
 
 // ---- Map queries -----------------------------------------------------------------------------------------
@@ -296,18 +223,6 @@ void GameViewModel::clearSelection() {
 std::int64_t GameViewModel::distanceToOwnedRegion(const HexCoordinate& hex) const {
     if (isPlacingHomeBase_) return hex.distance(candidateHomeBaseHex_);
     return engine_->minDistanceToOwned(hex, GameWorldEngine::localPlayerID).value_or(99);
-}
-
-bool GameViewModel::isAdjacentToSelected(const HexCoordinate& hex) const {
-    const std::optional<HexCoordinate> reference =
-        isPlacingHomeBase_ ? std::optional<HexCoordinate>(candidateHomeBaseHex_) : selectedCoordinate_;
-    return reference && reference->distance(hex) == 1;
-}
-
-bool GameViewModel::isActiveAttackSource(const HexCoordinate& hex) {
-    if (!selectedCoordinate_ || isOwnTile(engine_->tile(*selectedCoordinate_))) return false;
-    const auto source = activeAttackSourceForSelectedTarget();
-    return source && source->coordinate == hex;
 }
 
 // ---- Geography -------------------------------------------------------------------------------------------
@@ -339,24 +254,6 @@ void GameViewModel::classifyVisibleTilesGeography() {
             self->bumpStateVersion();
             self->saveWorldSnapshot();
         });
-}
-
-// ---- QML forms -------------------------------------------------------------------------------------------
-
-QVariant GameViewModel::qmlSelectedTile() {
-    const auto tile = selectedTile();
-    if (!tile) return {};
-    return toQmlValue(Json(*tile));
-}
-
-QVariant GameViewModel::qmlActiveAttackSourceForSelectedTarget() const {
-    const auto source = activeAttackSourceForSelectedTarget();
-    if (!source) return {};
-    return toQmlHex(source->coordinate);
-}
-
-QVariantList GameViewModel::qmlAdjacentOwnedSourcesForSelectedTarget() const {
-    return toQmlList(adjacentOwnedSourcesForSelectedTarget());
 }
 
 } // namespace tessavo

@@ -53,23 +53,23 @@ bool GameViewModel::reinforceTile(const HexCoordinate& at, std::int64_t by, std:
         feedback().perform(FeedbackCue::triggerCombatDefeat);
         return false;
     }
-    if (autoLiftIfCommandReady && selectedCoordinate_ == at && !interactionStateMachine_->isQuickPourActive() &&
-        !activeRangedTargeting_ && engine_->tile(at).hx >= 2)
+    if (autoLiftIfCommandReady && selection_->selectedCoordinate() == at && !interactionStateMachine_->isQuickPourActive() &&
+        !selection_->activeRangedTargeting() && engine_->tile(at).hx >= 2)
         interactionStateMachine_->enterCommandReady(at);
     return true;
 }
 
 void GameViewModel::reinforceSelectedTile(std::int64_t by) {
-    if (selectedCoordinate_) reinforceTile(*selectedCoordinate_, by, 0, true);
+    if (selection_->selectedCoordinate()) reinforceTile(*selection_->selectedCoordinate(), by, 0, true);
 }
 
 void GameViewModel::reinforceAttackSourceForSelectedTile() {
-    const auto source = activeAttackSourceForSelectedTarget();
+    const auto source = selection_->activeAttackSourceForSelectedTarget();
     if (!source) return;
     if (!reinforceTile(source->coordinate, 1, 0, false)) return;
     setStatusBanner("Stacked to " + std::to_string(source->hx + 1) + " HX · Ready to expand");
-    if (selectedCoordinate_)
-        setCommittedHXForAttack(std::max<std::int64_t>(1, engine_->tile(source->coordinate).hx - 1));
+    if (selection_->selectedCoordinate())
+        selection_->setCommittedHXForAttack(std::max<std::int64_t>(1, engine_->tile(source->coordinate).hx - 1));
 }
 
 void GameViewModel::toggleQuickPourMode() {
@@ -81,9 +81,9 @@ void GameViewModel::toggleQuickPourMode() {
         return;
     }
     if (localPlayer().hxBalance < 1) return;
-    setSelectedCoordinate(std::nullopt);
-    setActiveDragSourceHex(std::nullopt);
-    setActiveDragTargetHex(std::nullopt);
+    selection_->setSelectedCoordinate(std::nullopt);
+    selection_->setActiveDragSourceHex(std::nullopt);
+    selection_->setActiveDragTargetHex(std::nullopt);
     interactionStateMachine_->toggleQuickPour(true);
     setStatusBanner("Quick-Pour active · Tap owned tiles to add +1 ⬡");
     feedback().perform(FeedbackCue::playTileSelect);
@@ -157,17 +157,17 @@ void GameViewModel::claimWildTileFromSource(const std::optional<HexCoordinate>& 
         playDefeatFeedback();
         return;
     }
-    setSelectedCoordinate(targetCoord);
+    selection_->setSelectedCoordinate(targetCoord);
     interactionStateMachine_->handleTap(targetCoord, engine_->tile(targetCoord).hx >= 2);
     classifyVisibleTilesGeography();
     checkAndTriggerFirstContactCameraPan();
 }
 
 void GameViewModel::claimSelectedWildTile() {
-    if (!selectedCoordinate_) return;
+    if (!selection_->selectedCoordinate()) return;
     std::optional<HexCoordinate> source;
-    if (const auto active = activeAttackSourceForSelectedTarget()) source = active->coordinate;
-    claimWildTileFromSource(source, *selectedCoordinate_);
+    if (const auto active = selection_->activeAttackSourceForSelectedTarget()) source = active->coordinate;
+    claimWildTileFromSource(source, *selection_->selectedCoordinate());
 }
 
 void GameViewModel::transferFriendlyHX(const HexCoordinate& from, const HexCoordinate& to) {
@@ -192,7 +192,7 @@ void GameViewModel::transferFriendlyHX(const HexCoordinate& from, const HexCoord
         playDefeatFeedback();
         return;
     }
-    setSelectedCoordinate(to);
+    selection_->setSelectedCoordinate(to);
     interactionStateMachine_->handleTap(to, engine_->tile(to).hx >= 2);
 }
 
@@ -201,10 +201,10 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
     const HexTile target = engine_->tile(targetCoord);
     if (const auto owner = target.ownership.ownerID();
         owner && *owner != localID && engine_->diplomaticRelation(*owner) != DiplomaticRelation::hostile) {
-        setPendingWarAttackSource(sourceCoord);
-        setPendingWarAttackTarget(targetCoord);
-        setPendingWarDeclarationFactionID(*owner);
-        setIsShowingDeclareWarConfirmation(true);
+        diplomacy_->setPendingWarAttackSource(sourceCoord);
+        diplomacy_->setPendingWarAttackTarget(targetCoord);
+        diplomacy_->setPendingWarDeclarationFactionID(*owner);
+        diplomacy_->setIsShowingDeclareWarConfirmation(true);
         feedback().perform(FeedbackCue::triggerPanelDismiss);
         feedback().perform(FeedbackCue::playTileSelect);
         return;
@@ -212,7 +212,7 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
 
     const HexTile source = engine_->tile(sourceCoord);
     const std::int64_t committed = isOwnTile(source) ? std::max<std::int64_t>(1, source.hx - 1) : 1;
-    setCommittedHXForAttack(committed);
+    selection_->setCommittedHXForAttack(committed);
     if (!dispatchOptimisticAction(GameAction::LaunchTacticalAttack{localID, sourceCoord, targetCoord, committed},
                                   std::nullopt)) {
         playDefeatFeedback();
@@ -221,13 +221,13 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
 
     const auto resolution = engine_->lastCombatResolution();
     if (resolution && resolution->attackerWon) {
-        setSelectedCoordinate(targetCoord);
+        selection_->setSelectedCoordinate(targetCoord);
         interactionStateMachine_->handleTap(targetCoord, engine_->tile(targetCoord).hx >= 2);
     } else {
         const std::int64_t remaining = engine_->tile(sourceCoord).hx;
-        setSelectedCoordinate(sourceCoord);
+        selection_->setSelectedCoordinate(sourceCoord);
         interactionStateMachine_->handleTap(sourceCoord, remaining >= 2);
-        setCommittedHXForAttack(std::max<std::int64_t>(1, remaining - 1));
+        selection_->setCommittedHXForAttack(std::max<std::int64_t>(1, remaining - 1));
     }
     setStatusBanner(resolution ? std::optional<std::string>(resolution->summary) : std::nullopt);
     classifyVisibleTilesGeography();
@@ -235,20 +235,13 @@ void GameViewModel::attackRivalTileFromSource(const HexCoordinate& sourceCoord, 
 }
 
 void GameViewModel::launchTacticalAttackOnSelectedTile() {
-    if (!selectedCoordinate_) return;
-    const auto source = activeAttackSourceForSelectedTarget();
+    if (!selection_->selectedCoordinate()) return;
+    const auto source = selection_->activeAttackSourceForSelectedTarget();
     if (!source) {
         setErrorBanner("Attack from an adjacent hex");
         return;
     }
-    attackRivalTileFromSource(source->coordinate, *selectedCoordinate_, std::nullopt);
-}
-
-void GameViewModel::chooseAttackSource(const HexCoordinate& hex) {
-    setSelectedAttackSource(hex);
-    const auto source = activeAttackSourceForSelectedTarget();
-    if (!source || !selectedCoordinate_) return;
-    setCommittedHXForAttack(isOwnTile(*source) ? std::max<std::int64_t>(1, source->hx - 1) : 1);
+    attackRivalTileFromSource(source->coordinate, *selection_->selectedCoordinate(), std::nullopt);
 }
 
 // ---- Slingshot drag --------------------------------------------------------------------------------------
@@ -273,7 +266,7 @@ void GameViewModel::executeDragAction(const HexCoordinate& from, const HexCoordi
             if (destination.ownership.isWild())
                 claimWildTileFromSource(from, to);
             else if (isOwnTile(destination))
-                destination.hx < maxTileHXCapacity(to) ? transferFriendlyHX(from, to) : selectTile(to);
+                destination.hx < maxTileHXCapacity(to) ? transferFriendlyHX(from, to) : selection_->selectTile(to);
             else if (isWeaponTarget)
                 executeDirectRangedAttack(from, to, weapon->kind);
             else
@@ -282,8 +275,8 @@ void GameViewModel::executeDragAction(const HexCoordinate& from, const HexCoordi
             executeDirectRangedAttack(from, to, weapon->kind);
         }
     }
-    setActiveDragSourceHex(std::nullopt);
-    setActiveDragTargetHex(std::nullopt);
+    selection_->setActiveDragSourceHex(std::nullopt);
+    selection_->setActiveDragTargetHex(std::nullopt);
 }
 
 // ---- Capacity and first contact -------------------------------------------------------------------------

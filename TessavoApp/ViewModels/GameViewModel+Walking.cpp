@@ -171,7 +171,7 @@ void GameViewModel::startStride(const std::optional<HexCoordinate>& origin) {
     const auto& lastFix = locationManager_->lastLocation();
     const HexCoordinate from = origin                ? *origin
                                : lastFix             ? HexCoordinate::from(lastFix->coordinate, anchorCoordinate_)
-                               : selectedCoordinate_ ? *selectedCoordinate_
+                               : selection_->selectedCoordinate() ? *selection_->selectedCoordinate()
                                                      : localPlayer().homeBaseCoordinate;
     const bool isTrailhead = isOwnedByLocalPlayer(engine_->tile(from));
 
@@ -279,7 +279,7 @@ void GameViewModel::establishFootstepFoothold(const QVariant& hex) {
 }
 
 void GameViewModel::establishFootstepFootholdOnSelectedTile() {
-    if (selectedCoordinate_) establishFootstepFoothold(*selectedCoordinate_);
+    if (selection_->selectedCoordinate()) establishFootstepFoothold(*selection_->selectedCoordinate());
 }
 
 // ---- QML forms ---------------------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ std::string kindName(RangedAttackKind kind) { return std::string(displayName(kin
 
 void GameViewModel::beginRangedTargeting(RangedAttackKind kind, const std::optional<HexCoordinate>& from,
                                          std::optional<std::int64_t> committedHX) {
-    const std::optional<HexCoordinate> sourceCoord = from ? from : selectedCoordinate_;
+    const std::optional<HexCoordinate> sourceCoord = from ? from : selection_->selectedCoordinate();
     if (!sourceCoord) return;
     const HexTile source = engine_->tile(*sourceCoord);
     if (!isOwnTile(source) || !source.improvement ||
@@ -45,7 +45,7 @@ void GameViewModel::beginRangedTargeting(RangedAttackKind kind, const std::optio
         return;
     }
     const std::size_t count = targets.size();
-    setActiveRangedTargeting(
+    selection_->setActiveRangedTargeting(
         RangedTargetingSession{*sourceCoord, kind, std::max<std::int64_t>(1, committed), std::move(targets)});
     interactionStateMachine_->enterRangedTargeting(*sourceCoord);
     setStatusBanner(kindEmoji(kind) + " Tap a highlighted orange target (" + std::to_string(count) + " in range)");
@@ -54,9 +54,9 @@ void GameViewModel::beginRangedTargeting(RangedAttackKind kind, const std::optio
 }
 
 void GameViewModel::executeRangedAttack(const HexCoordinate& to) {
-    if (!activeRangedTargeting_) return;
-    const RangedTargetingSession aim = *activeRangedTargeting_;
-    setActiveRangedTargeting(std::nullopt);
+    if (!selection_->activeRangedTargeting()) return;
+    const RangedTargetingSession aim = *selection_->activeRangedTargeting();
+    selection_->setActiveRangedTargeting(std::nullopt);
     interactionStateMachine_->exitRangedTargeting(canCommandFrom(aim.source));
     const std::string banner = kindEmoji(aim.kind) + " " + kindName(aim.kind) + " struck " + to.description() + "!";
     if (!dispatchOptimisticAction(GameAction::LaunchRangedAttack{localID, aim.source, to, aim.kind, aim.committedHX},
@@ -68,9 +68,9 @@ void GameViewModel::executeRangedAttack(const HexCoordinate& to) {
 }
 
 void GameViewModel::cancelRangedTargeting() {
-    if (!activeRangedTargeting_) return;
-    const HexCoordinate source = activeRangedTargeting_->source;
-    setActiveRangedTargeting(std::nullopt);
+    if (!selection_->activeRangedTargeting()) return;
+    const HexCoordinate source = selection_->activeRangedTargeting()->source;
+    selection_->setActiveRangedTargeting(std::nullopt);
     interactionStateMachine_->exitRangedTargeting(canCommandFrom(source));
     bumpStateVersion();
 }
@@ -109,7 +109,7 @@ void GameViewModel::executeDirectRangedAttack(const HexCoordinate& from, const H
         playDefeatFeedback();
         return;
     }
-    setSelectedCoordinate(from);
+    selection_->setSelectedCoordinate(from);
     interactionStateMachine_->enterInspecting(from);
     playRangedFireFeedback(kind);
 }
@@ -136,16 +136,16 @@ void GameViewModel::playRangedFireFeedback(RangedAttackKind kind) {
 // ---- Structures ------------------------------------------------------------------------------------------
 
 void GameViewModel::buildImprovementOnSelectedTile(RegionalImprovement improvement) {
-    if (!selectedCoordinate_) return;
-    performEngineAction(GameAction::BuildImprovement{localID, *selectedCoordinate_, improvement},
+    if (!selection_->selectedCoordinate()) return;
+    performEngineAction(GameAction::BuildImprovement{localID, *selection_->selectedCoordinate(), improvement},
                         "Built " + std::string(rawValue(improvement)) + " (Tier 1)");
 }
 
 void GameViewModel::demolishStructureOnSelectedTile() {
-    if (!selectedCoordinate_) return;
-    const auto improvement = engine_->tile(*selectedCoordinate_).improvement;
+    if (!selection_->selectedCoordinate()) return;
+    const auto improvement = engine_->tile(*selection_->selectedCoordinate()).improvement;
     if (!improvement) return;
-    performEngineAction(GameAction::DemolishStructure{localID, *selectedCoordinate_},
+    performEngineAction(GameAction::DemolishStructure{localID, *selection_->selectedCoordinate()},
                         "Demolished " + std::string(rawValue(*improvement)));
 }
 
@@ -165,16 +165,16 @@ bool GameViewModel::canTriggerHivePulse(HivePulseVariant variant, const HexCoord
 }
 
 void GameViewModel::triggerHivePulse(HivePulseVariant variant) {
-    if (!selectedCoordinate_) return;
-    const HexCoordinate center = *selectedCoordinate_;
-    setActiveRangedTargeting(std::nullopt);
+    if (!selection_->selectedCoordinate()) return;
+    const HexCoordinate center = *selection_->selectedCoordinate();
+    selection_->setActiveRangedTargeting(std::nullopt);
     performEngineAction(GameAction::TriggerHivePulse{localID, center, variant},
                         std::string(emoji(variant)) + " " + std::string(displayName(variant)) + " fired at " +
                             center.description());
 }
 
 void GameViewModel::setSiphonDirection(const std::string& direction, const std::optional<HexCoordinate>& at) {
-    const std::optional<HexCoordinate> tile = at ? at : selectedCoordinate_;
+    const std::optional<HexCoordinate> tile = at ? at : selection_->selectedCoordinate();
     if (!tile) return;
     std::string upper = direction;
     std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -191,9 +191,9 @@ bool GameViewModel::canAffordSettler() const {
 }
 
 void GameViewModel::foundSettlerHubOnSelectedTile() {
-    if (!selectedCoordinate_) return;
-    const std::string banner = "Settled " + std::string(shortName(engine_->tile(*selectedCoordinate_).biome));
-    performEngineAction(GameAction::FoundSettlerHub{localID, *selectedCoordinate_}, banner);
+    if (!selection_->selectedCoordinate()) return;
+    const std::string banner = "Settled " + std::string(shortName(engine_->tile(*selection_->selectedCoordinate()).biome));
+    performEngineAction(GameAction::FoundSettlerHub{localID, *selection_->selectedCoordinate()}, banner);
     classifyVisibleTilesGeography();
 }
 
@@ -217,7 +217,7 @@ void GameViewModel::executeTrapFreeRespawn(const HexCoordinate& at) {
     onWorldChanged(WorldChange::everything());
     setErrorBanner(std::nullopt);
     setStatusBanner("Respawned · +5 HX · 60m shield");
-    setSelectedCoordinate(at);
+    selection_->setSelectedCoordinate(at);
     interactionStateMachine_->handleTap(at, engine_->tile(at).hx >= 2);
     bumpStateVersion();
     saveWorldSnapshot();
@@ -230,7 +230,7 @@ void GameViewModel::executeTrapFreeRespawn(const HexCoordinate& at) {
 bool GameViewModel::isTileActionable(const HexCoordinate& hex) {
     if (isPlacingHomeBase_) return true;
     if (isOwnTile(engine_->tile(hex))) return true;
-    if (selectedCoordinate_ && selectedCoordinate_->distance(hex) == 1 && isOwnTile(engine_->tile(*selectedCoordinate_)))
+    if (selection_->selectedCoordinate() && selection_->selectedCoordinate()->distance(hex) == 1 && isOwnTile(engine_->tile(*selection_->selectedCoordinate())))
         return true;
     return engine_->isAdjacentToOwnedTile(hex, localID);
 }

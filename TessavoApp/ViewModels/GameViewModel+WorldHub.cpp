@@ -77,7 +77,7 @@ void GameViewModel::flyToPlayerBase(const PlayerState& player) {
     if (!canJumpToBase(player)) return;
     setIsShowingRegionSheet(false);
     recenterCamera(player.homeBaseCoordinate, false);
-    selectTile(player.homeBaseCoordinate);
+    selection_->selectTile(player.homeBaseCoordinate);
     performTapHaptic();
 }
 
@@ -111,7 +111,7 @@ void GameViewModel::flyToShardEvent(const RegionShardEvent& event) {
     setIsShowingRegionSheet(false);
     const HexCoordinate local = HexCoordinate::fromCanonicalGlobal(*event.affectedCoordinate, anchorCoordinate_);
     recenterCamera(local, false);
-    selectTile(local);
+    selection_->selectTile(local);
     performTapHaptic();
 }
 

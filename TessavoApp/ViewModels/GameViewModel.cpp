@@ -116,6 +116,7 @@ void GameViewModel::start() {
     connect(this, &GameViewModel::placementPreviewTilesChanged, this, &GameViewModel::candidateHomeTilePreviewChanged);
     onboarding_ = std::make_unique<OnboardingPart>(*this);
     inbox_ = std::make_unique<InboxPart>(*this);
+    diplomacy_ = std::make_unique<DiplomacyPart>(*this);
     syncStatus_ = std::make_unique<SyncStatusPart>(SyncStatusPart::Sources{
         [this] { return static_cast<std::int64_t>(actionDispatcher_.unacknowledgedBuffer().size()); },
         [this] { return serviceClient_ ? serviceClient_->connectionState() : SupabaseConnectionState{}; }});
@@ -127,13 +128,14 @@ void GameViewModel::start() {
     privacy_ = std::make_unique<PrivacyPart>(
         *this, environment_.notificationService ? *environment_.notificationService : LocalNotificationService::shared());
     privacy_->installDefaults();
-    installSelectionContextNotifications();
+    selection_ = std::make_unique<SelectionPart>(*this);
     strideGPSFilter_ = std::make_unique<StrideGPSFilter>(jitterSmoothingAlpha);
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
                                                            interactionStateMachine_.get(), privacy_.get(),
-                                                           onboarding_.get(), syncStatus_.get(), inbox_.get()})
+                                                           onboarding_.get(), syncStatus_.get(), inbox_.get(),
+                                                           diplomacy_.get(), selection_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
@@ -206,7 +208,7 @@ void GameViewModel::restoreSavedWorldOrStartPlacement() {
     setAnchorCoordinate(HexCoordinate::snapToGlobalGrid(savedAnchor));
     recenterCamera(anchorCoordinate_, false);
     setIsPlacingHomeBase(false);
-    setSelectedCoordinate(std::nullopt);
+    selection_->setSelectedCoordinate(std::nullopt);
     onWorldChanged(WorldChange::everything());
 
     if (!engine_->isAuthoritativeMultiplayerClient()) {

@@ -33,6 +33,7 @@
 #include "Services/Privacy/StrideGPSFilter.h"
 #include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
+#include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
 #include "ViewModels/MapCameraRegion.h"
@@ -40,6 +41,7 @@
 #include "ViewModels/PrivacyPart.h"
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
+#include "ViewModels/SelectionPart.h"
 #include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/WorldChange.h"
@@ -103,29 +105,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QObject* interactionStateMachine READ qmlInteractionStateMachine CONSTANT)
     Q_PROPERTY(QObject* locationManager READ qmlLocationManager CONSTANT)
 
-    // ---- Selection, gestures and commands ----
-    Q_PROPERTY(QVariant selectedCoordinate READ qmlSelectedCoordinate NOTIFY selectedCoordinateChanged)
-    Q_PROPERTY(QVariant selectedAttackSource READ qmlSelectedAttackSource NOTIFY selectedAttackSourceChanged)
-    Q_PROPERTY(qint64 committedHXForAttack READ committedHXForAttack WRITE setCommittedHXForAttack
-                   NOTIFY committedHXForAttackChanged)
-    Q_PROPERTY(QVariant activeDragSourceHex READ qmlActiveDragSourceHex NOTIFY activeDragSourceHexChanged)
-    Q_PROPERTY(QVariant activeDragTargetHex READ qmlActiveDragTargetHex NOTIFY activeDragTargetHexChanged)
-    Q_PROPERTY(QPointF activeDragCurrentPoint READ activeDragCurrentPoint WRITE setActiveDragCurrentPoint
-                   NOTIFY activeDragCurrentPointChanged)
-    Q_PROPERTY(QVariant activeRangedTargeting READ qmlActiveRangedTargeting NOTIFY activeRangedTargetingChanged)
-    Q_PROPERTY(qint64 currentNextMoveIndex READ currentNextMoveIndex NOTIFY currentNextMoveIndexChanged)
-    // Derived from the selection and the world at each read.
-    Q_PROPERTY(QVariant selectedTile READ qmlSelectedTile NOTIFY selectionContextChanged)
-    Q_PROPERTY(QVariant activeAttackSourceForSelectedTarget READ qmlActiveAttackSourceForSelectedTarget
-                   NOTIFY selectionContextChanged)
-    Q_PROPERTY(QVariantList adjacentOwnedSourcesForSelectedTarget READ qmlAdjacentOwnedSourcesForSelectedTarget
-                   NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool canClaimSelectedTile READ canClaimSelectedTile NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool canAffordSettler READ canAffordSettler NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool isPlayerWipedOut READ isPlayerWipedOut NOTIFY selectionContextChanged)
-    Q_PROPERTY(QVariantList availableTacticalMoves READ qmlAvailableTacticalMoves NOTIFY selectionContextChanged)
-    Q_PROPERTY(bool hasAvailableMoves READ hasAvailableMoves NOTIFY selectionContextChanged)
-
     // ---- Banners ----
     Q_PROPERTY(QString statusBanner READ qmlStatusBanner WRITE qmlSetStatusBanner NOTIFY statusBannerChanged)
     Q_PROPERTY(QString errorBanner READ qmlErrorBanner WRITE qmlSetErrorBanner NOTIFY errorBannerChanged)
@@ -137,8 +116,6 @@ class GameViewModel : public QObject {
                    NOTIFY isShowingRegionSheetChanged)
     Q_PROPERTY(bool isShowingSettingsSheet READ isShowingSettingsSheet WRITE setIsShowingSettingsSheet
                    NOTIFY isShowingSettingsSheetChanged)
-    Q_PROPERTY(bool isShowingDiplomacySheet READ isShowingDiplomacySheet WRITE setIsShowingDiplomacySheet
-                   NOTIFY isShowingDiplomacySheetChanged)
 
     // ---- Owned parts ----
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacyPart CONSTANT)
@@ -146,15 +123,10 @@ class GameViewModel : public QObject {
     // Where the game stands with the server; written by the multiplayer sync.
     Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatusPart CONSTANT)
     Q_PROPERTY(tessavo::InboxPart* inbox READ inboxPart CONSTANT)
-
-    // ---- Diplomacy and trade ----
-    Q_PROPERTY(bool isShowingDeclareWarConfirmation READ isShowingDeclareWarConfirmation
-                   WRITE setIsShowingDeclareWarConfirmation NOTIFY isShowingDeclareWarConfirmationChanged)
-    Q_PROPERTY(QString pendingWarDeclarationFactionID READ qmlPendingWarDeclarationFactionID
-                   NOTIFY pendingWarDeclarationFactionIDChanged)
-    Q_PROPERTY(QVariant pendingWarAttackSource READ qmlPendingWarAttackSource NOTIFY pendingWarAttackSourceChanged)
-    Q_PROPERTY(QVariant pendingWarAttackTarget READ qmlPendingWarAttackTarget NOTIFY pendingWarAttackTargetChanged)
-    Q_PROPERTY(QVariant preselectedTileForTrade READ qmlPreselectedTileForTrade NOTIFY preselectedTileForTradeChanged)
+    // Standing with other factions, the war confirmation and the trade commands.
+    Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacyPart CONSTANT)
+    // The selected hex, the queries on it and what the tile commands hold between taps.
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selectionPart CONSTANT)
 
 
     // ---- Settings and redraw ----
@@ -291,26 +263,9 @@ public:
     bool pendingCenterOnUserGPS() const { return pendingCenterOnUserGPS_; }
     void setPendingCenterOnUserGPS(bool value) { pendingCenterOnUserGPS_ = value; }
 
-    // ---- Selection, gestures and commands (state) ----
-    const std::optional<HexCoordinate>& selectedCoordinate() const { return selectedCoordinate_; }
-    void setSelectedCoordinate(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& selectedAttackSource() const { return selectedAttackSource_; }
-    void setSelectedAttackSource(const std::optional<HexCoordinate>& value);
-    std::int64_t committedHXForAttack() const { return committedHXForAttack_; }
-    void setCommittedHXForAttack(std::int64_t value);
+    // ---- Tile commands (state) ----
     std::int64_t activePourStepIndex() const { return activePourStepIndex_; }
     void setActivePourStepIndex(std::int64_t value) { activePourStepIndex_ = value; }
-    const std::optional<HexCoordinate>& activeDragSourceHex() const { return activeDragSourceHex_; }
-    void setActiveDragSourceHex(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& activeDragTargetHex() const { return activeDragTargetHex_; }
-    void setActiveDragTargetHex(const std::optional<HexCoordinate>& value);
-    QPointF activeDragCurrentPoint() const { return activeDragCurrentPoint_; }
-    void setActiveDragCurrentPoint(QPointF value);
-    const std::optional<RangedTargetingSession>& activeRangedTargeting() const { return activeRangedTargeting_; }
-    // Every assignment, none included, is published and adds 1 to stateVersion.
-    void setActiveRangedTargeting(std::optional<RangedTargetingSession> value);
-    std::int64_t currentNextMoveIndex() const { return currentNextMoveIndex_; }
-    void setCurrentNextMoveIndex(std::int64_t value);
 
     // ---- Banners (GameViewModel+Banners.cpp) ----
     const std::optional<std::string>& statusBanner() const { return statusBanner_; }
@@ -331,8 +286,6 @@ public:
     void setIsShowingRegionSheet(bool value);
     bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
     void setIsShowingSettingsSheet(bool value);
-    bool isShowingDiplomacySheet() const { return isShowingDiplomacySheet_; }
-    void setIsShowingDiplomacySheet(bool value);
 
     // ---- Owned parts ----
     // The privacy choices, safety tools and their sheets.
@@ -342,20 +295,12 @@ public:
     SyncStatusPart& syncStatus() const { return *syncStatus_; }
     // The inbox, its sheet and the answers to its offers.
     InboxPart& inbox() const { return *inbox_; }
+    // Standing with other factions, the war confirmation and the trade commands.
+    DiplomacyPart& diplomacy() const { return *diplomacy_; }
+    // The selected hex, the queries on it and what the tile commands hold between taps.
+    SelectionPart& selection() const { return *selection_; }
     StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
 
-    // ---- Diplomacy and trade ----
-    bool isShowingDeclareWarConfirmation() const { return isShowingDeclareWarConfirmation_; }
-    void setIsShowingDeclareWarConfirmation(bool value);
-    const std::optional<std::string>& pendingWarDeclarationFactionID() const { return pendingWarDeclarationFactionID_; }
-    // Every set is published; setting none also clears the pending attack source and target.
-    void setPendingWarDeclarationFactionID(std::optional<std::string> value);
-    const std::optional<HexCoordinate>& pendingWarAttackSource() const { return pendingWarAttackSource_; }
-    void setPendingWarAttackSource(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& pendingWarAttackTarget() const { return pendingWarAttackTarget_; }
-    void setPendingWarAttackTarget(const std::optional<HexCoordinate>& value);
-    const std::optional<HexCoordinate>& preselectedTileForTrade() const { return preselectedTileForTrade_; }
-    void setPreselectedTileForTrade(const std::optional<HexCoordinate>& value);
 
 
     // ---- Settings and redraw ----
@@ -540,27 +485,14 @@ public:
     // The tiles the map draws, back to front (r descending, then q ascending); recomputed at each read.
     std::vector<HexTile> visibleTiles() const;
     void classifyVisibleTilesGeography();
-    // The engine's tile at the selection.
-    std::optional<HexTile> selectedTile();
     std::optional<LocationCoordinate2D> playerGPSLocation() const;
     std::optional<double> playerHeading() const;
-    // Own tiles next to the selection, strongest first.
-    std::vector<HexTile> adjacentOwnedSourcesForSelectedTarget() const;
-    // The chosen attack source while it still stands next to the selection, else the strongest neighbour.
-    std::optional<HexTile> activeAttackSourceForSelectedTarget() const;
-    bool canClaimSelectedTile();
     // A click on the map: placement, a hex (its raised top counts) or empty ground.
     void handleMapTap(const LocationCoordinate2D& at);
     // A click on a hex, routed by placement, ranged aim, quick pour, a ready source, then plain selection.
     void handleHexTap(const HexCoordinate& hex);
-    void selectTile(const HexCoordinate& hex);
-    // Inspects a hex without making it a command source.
-    void peekTile(const HexCoordinate& hex);
-    Q_INVOKABLE void clearSelection();
     // From the candidate home base while placing; 99 for a player without tiles.
     std::int64_t distanceToOwnedRegion(const HexCoordinate& hex) const;
-    bool isAdjacentToSelected(const HexCoordinate& hex) const;
-    bool isActiveAttackSource(const HexCoordinate& hex);
 
     // ---- Tile commands (GameViewModel+TileCommands.cpp) ----
     // Stacks reserve HX on an own tile; true when the command was applied.
@@ -591,7 +523,6 @@ public:
     void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
                                    std::optional<std::int64_t> customCommitHX);
     Q_INVOKABLE void launchTacticalAttackOnSelectedTile();
-    void chooseAttackSource(const HexCoordinate& hex);
     bool canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to);
     void executeDragAction(const HexCoordinate& from, const HexCoordinate& to);
     std::int64_t maxTileHXCapacity(const HexCoordinate& hex);
@@ -650,11 +581,7 @@ public:
     // their raw values (an unknown one does nothing). Commands without a hex are invokable as they stand.
     Q_INVOKABLE void handleMapTap(double latitude, double longitude);
     Q_INVOKABLE void handleHexTap(int q, int r);
-    Q_INVOKABLE void selectTile(int q, int r);
-    Q_INVOKABLE void peekTile(int q, int r);
     Q_INVOKABLE int distanceToOwnedRegion(int q, int r) const;
-    Q_INVOKABLE bool isAdjacentToSelected(int q, int r) const;
-    Q_INVOKABLE bool isActiveAttackSource(int q, int r);
     Q_INVOKABLE bool isTileActionable(int q, int r);
     Q_INVOKABLE bool reinforceTile(int q, int r, int by, int stepIndex, bool autoLiftIfCommandReady);
     Q_INVOKABLE void reinforceSelectedTile(int by);
@@ -664,7 +591,6 @@ public:
     Q_INVOKABLE void claimWildTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
     Q_INVOKABLE void transferFriendlyHX(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE void attackRivalTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
-    Q_INVOKABLE void chooseAttackSource(int q, int r);
     Q_INVOKABLE bool canExecuteDragAction(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE void executeDragAction(int fromQ, int fromR, int toQ, int toR);
     Q_INVOKABLE int maxTileHXCapacity(int q, int r);
@@ -691,54 +617,6 @@ public:
     void handleInitialLocationFix(const LocationCoordinate2D& fix);
     // Every fix that entered the tracking (GameViewModel+Walking.cpp).
     void handleLocationEnteredHexSample(const LocationFix& fix, const std::optional<LocationFix>& previous);
-
-    // ---- Diplomacy and trade commands (GameViewModel+Diplomacy.cpp) ----
-    // The throwing commands rethrow the engine's refusal unchanged and change nothing else; the caller shows
-    // its text. declareWar and closeTradeRoute report a refusal in the error banner instead.
-    // The faction's display name in the engine, else the id itself.
-    std::string partnerName(const std::string& factionID) const;
-    void declareWar(const std::string& against);
-    // The tile inspector's war button: opens the confirmation without a pending attack.
-    void promptWarDeclaration(const std::string& against);
-    // Declares war, closes the confirmation, then runs the attack that opened it (or one on the selection).
-    void confirmWarDeclarationAndAttack(const std::string& targetFactionID);
-    Q_INVOKABLE void cancelWarDeclaration();
-    void proposePact(const std::string& with);
-    void breakPact(const std::string& with);
-    void formCoalition(const std::string& with);
-    void openTradeRoute(const std::string& with, const std::optional<HexCoordinate>& sourceCoordinate,
-                        const std::optional<HexCoordinate>& destinationCoordinate, std::int64_t intervalTurns,
-                        const ResourceBundle& offeredResources, const ResourceBundle& requestedResources);
-    void closeTradeRoute(const std::string& routeID);
-    void swapResources(const std::string& partnerFactionID, ResourceType offered, std::int64_t offeredCount,
-                       ResourceType requested, std::int64_t requestedCount);
-    void sendHX(const std::string& to, std::int64_t amount);
-    void lendAlliedTroops(const HexCoordinate& from, const HexCoordinate& to, std::int64_t hxSent);
-    void recallAlliedTroops(const std::string& loanID);
-    void reinforceAllyTile(const HexCoordinate& target, std::int64_t hxSent);
-    // The offer as the engine holds it after the proposal (an AI recipient may already have answered).
-    std::optional<TileTradeOffer> proposeTileTrade(const std::string& to, const HexCoordinate& offeredCoordinate,
-                                                   const std::optional<HexCoordinate>& requestedCoordinate,
-                                                   const ResourceBundle& offeredResources,
-                                                   const ResourceBundle& requestedResources);
-    void respondTileTrade(const std::string& offerID, bool accept);
-    // For the screens: the string commands by id; a refusal of a throwing one becomes the error banner.
-    Q_INVOKABLE void declareWar(const QString& against) { declareWar(against.toStdString()); }
-    Q_INVOKABLE void promptWarDeclaration(const QString& against) { promptWarDeclaration(against.toStdString()); }
-    Q_INVOKABLE void confirmWarDeclarationAndAttack(const QString& targetFactionID) {
-        confirmWarDeclarationAndAttack(targetFactionID.toStdString());
-    }
-    Q_INVOKABLE void closeTradeRoute(const QString& routeID) { closeTradeRoute(routeID.toStdString()); }
-    Q_INVOKABLE void proposePact(const QString& with);
-    Q_INVOKABLE void breakPact(const QString& with);
-    Q_INVOKABLE void formCoalition(const QString& with);
-    Q_INVOKABLE void sendHX(const QString& to, int amount);
-    Q_INVOKABLE void recallAlliedTroops(const QString& loanID);
-    Q_INVOKABLE void respondTileTrade(const QString& offerID, bool accept);
-    // The cues of a signed treaty, of a trade, and the light haptic of a dismissed panel.
-    void playTreatyFeedback();
-    void playTradeFeedback();
-    void playLightHaptic();
 
     // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
     // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
@@ -808,27 +686,11 @@ signals:
     void cameraResetNorthTriggerChanged();
     void cameraPitchToggleTriggerChanged();
     void preferredCameraPitchChanged();
-    void selectedCoordinateChanged();
-    void selectedAttackSourceChanged();
-    void committedHXForAttackChanged();
-    void activeDragSourceHexChanged();
-    void activeDragTargetHexChanged();
-    void activeDragCurrentPointChanged();
-    void activeRangedTargetingChanged();
-    void currentNextMoveIndexChanged();
-    // The selection, its attack source or the world changed: the derived selection queries may differ.
-    void selectionContextChanged();
     void statusBannerChanged();
     void errorBannerChanged();
     void storageNoticeChanged();
     void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
-    void isShowingDiplomacySheetChanged();
-    void isShowingDeclareWarConfirmationChanged();
-    void pendingWarDeclarationFactionIDChanged();
-    void pendingWarAttackSourceChanged();
-    void pendingWarAttackTargetChanged();
-    void preselectedTileForTradeChanged();
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
     void stateVersionChanged();
@@ -887,12 +749,7 @@ private:
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
-    // ---- Diplomacy (GameViewModel+Diplomacy.cpp) ----
-    // Dispatches a throwing command; on success redraws and saves (the caller then syncs and announces).
-    void dispatchDiplomacyAction(const GameAction& action);
-    // Numbers an applied command for the server and sends it with the two coordinates.
-    void submitPostAppliedEnvelope(const GameAction& action, const std::optional<HexCoordinate>& targetCoord,
-                                   const std::optional<HexCoordinate>& sourceCoord);
+    // ---- Developer tools (GameViewModel+DeveloperTools.cpp) ----
     // Refuses with the error banner when developer tools may not change this backend.
     bool guardDeveloperServerTool();
     // The same for a backend the game would switch to.
@@ -903,6 +760,8 @@ private:
     OnboardingPart* onboardingPart() const { return onboarding_.get(); }
     SyncStatusPart* syncStatusPart() const { return syncStatus_.get(); }
     InboxPart* inboxPart() const { return inbox_.get(); }
+    DiplomacyPart* diplomacyPart() const { return diplomacy_.get(); }
+    SelectionPart* selectionPart() const { return selection_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -911,20 +770,11 @@ private:
     QObject* qmlCameraHUDState() const;
     QObject* qmlInteractionStateMachine() const;
     QObject* qmlLocationManager() const;
-    QVariant qmlSelectedCoordinate() const;
-    QVariant qmlSelectedAttackSource() const;
-    QVariant qmlActiveDragSourceHex() const;
-    QVariant qmlActiveDragTargetHex() const;
-    QVariant qmlActiveRangedTargeting() const;
     QString qmlStatusBanner() const;
     void qmlSetStatusBanner(const QString& text);
     QString qmlErrorBanner() const;
     QString qmlStorageNotice() const;
     void qmlSetErrorBanner(const QString& text);
-    QString qmlPendingWarDeclarationFactionID() const;
-    QVariant qmlPendingWarAttackSource() const;
-    QVariant qmlPendingWarAttackTarget() const;
-    QVariant qmlPreselectedTileForTrade() const;
     QString qmlThemeMode() const;
     void qmlSetThemeMode(const QString& rawValue);
     QString qmlPreferredColorScheme() const;
@@ -951,10 +801,7 @@ private:
     void performTapHaptic();
 
     // ---- Selection, tile commands and weapons (their own files) ----
-    void installSelectionContextNotifications();
     HexCoordinate resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const;
-    // The end of selecting or peeking: banners cleared, the select cues, the default attack source.
-    void announceSelection(const HexCoordinate& hex);
     // Whether the hex is among the visible tiles, from the drawing order of the current state version.
     bool isVisibleHex(const HexCoordinate& hex) const;
     // Recomputes the visible tiles when the world changed since the last read.
@@ -965,10 +812,6 @@ private:
     bool canCommandFrom(const HexCoordinate& hex);
     void playDefeatFeedback();
     void playRangedFireFeedback(RangedAttackKind kind);
-    QVariant qmlSelectedTile();
-    QVariant qmlActiveAttackSourceForSelectedTarget() const;
-    QVariantList qmlAdjacentOwnedSourcesForSelectedTarget() const;
-    QVariantList qmlAvailableTacticalMoves() const;
 
     // ---- Collaborators ----
     GameViewModelEnvironment environment_;
@@ -984,6 +827,10 @@ private:
     std::unique_ptr<OnboardingPart> onboarding_;
     std::unique_ptr<SyncStatusPart> syncStatus_;
     std::unique_ptr<InboxPart> inbox_;
+    std::unique_ptr<DiplomacyPart> diplomacy_;
+    std::unique_ptr<SelectionPart> selection_;
+    // It reads the own-tile rules the tile commands use.
+    friend class SelectionPart;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -1001,14 +848,7 @@ private:
     std::int64_t cameraResetNorthTrigger_ = 0;
     std::int64_t cameraPitchToggleTrigger_ = 0;
     double preferredCameraPitch_ = defaultCameraPitch;
-    std::optional<HexCoordinate> selectedCoordinate_;
-    std::optional<HexCoordinate> selectedAttackSource_;
-    std::int64_t committedHXForAttack_ = 1;
     std::int64_t activePourStepIndex_ = 0;
-    std::optional<HexCoordinate> activeDragSourceHex_;
-    std::optional<HexCoordinate> activeDragTargetHex_;
-    QPointF activeDragCurrentPoint_;
-    std::optional<RangedTargetingSession> activeRangedTargeting_;
     std::optional<std::string> statusBanner_;
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
@@ -1018,13 +858,7 @@ private:
     bool isBeingDestroyed_ = false;
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
-    bool isShowingDiplomacySheet_ = false;
     std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
-    bool isShowingDeclareWarConfirmation_ = false;
-    std::optional<std::string> pendingWarDeclarationFactionID_;
-    std::optional<HexCoordinate> pendingWarAttackSource_;
-    std::optional<HexCoordinate> pendingWarAttackTarget_;
-    std::optional<HexCoordinate> preselectedTileForTrade_;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;
@@ -1056,7 +890,6 @@ private:
     std::unique_ptr<Timer> turnCheckTimer_;
     std::unique_ptr<Timer> bannerDismissTimer_;
     bool pendingCenterOnUserGPS_ = false;
-    std::int64_t currentNextMoveIndex_ = 0;
     Date lastStreamingYieldTickDate_;
 
     // The drawing order of the visible tiles as the hit test needs it, kept for one state of the world.

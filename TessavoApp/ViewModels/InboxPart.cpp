@@ -101,7 +101,7 @@ void InboxPart::markAllInboxItemsAsRead() {
     recountUnreadInboxItems();
     saveInboxItems();
     viewModel_.bumpStateVersion();
-    viewModel_.playLightHaptic();
+    viewModel_.diplomacy().playLightHaptic();
 }
 
 void InboxPart::removeInboxItem(const UUID& id) {
@@ -118,7 +118,7 @@ void InboxPart::clearReadInboxItems() {
     recountUnreadInboxItems();
     saveInboxItems();
     viewModel_.bumpStateVersion();
-    viewModel_.playLightHaptic();
+    viewModel_.diplomacy().playLightHaptic();
 }
 
 void InboxPart::clearAllInboxItems() {
@@ -127,7 +127,7 @@ void InboxPart::clearAllInboxItems() {
     recountUnreadInboxItems();
     saveInboxItems();
     viewModel_.bumpStateVersion();
-    viewModel_.playLightHaptic();
+    viewModel_.diplomacy().playLightHaptic();
 }
 
 // ---- Answers --------------------------------------------------------------------------------------------------
@@ -151,7 +151,7 @@ void InboxPart::acceptTradeOffer(const InboxItem& given) {
     }
     if (const auto* tileTrade = std::get_if<InboxPayload::TileTradeProposal>(&*item.payload)) {
         try {
-            viewModel_.respondTileTrade(tileTrade->offer.id, true);
+            viewModel_.diplomacy().respondTileTrade(tileTrade->offer.id, true);
         } catch (const GameEngineError& refusal) {
             viewModel_.setErrorBanner(refusal.description());
             return;
@@ -169,7 +169,7 @@ void InboxPart::acceptTradeOffer(const InboxItem& given) {
         viewModel_.onWorldChanged(WorldChange::everything());
         markAnswered();
         viewModel_.setStatusBanner("Pact signed with " + pact->senderFaction + "! 🕊️");
-        viewModel_.playTreatyFeedback();
+        viewModel_.diplomacy().playTreatyFeedback();
         viewModel_.saveWorldSnapshot();
         viewModel_.bumpStateVersion();
         return;
@@ -215,7 +215,7 @@ void InboxPart::acceptTradeOffer(const InboxItem& given) {
     markAnswered();
     viewModel_.setStatusBanner("Trade accepted! Received " + trade.offered.summaryText() + " from " + trade.senderFaction +
                     ".");
-    viewModel_.playTradeFeedback();
+    viewModel_.diplomacy().playTradeFeedback();
     viewModel_.saveWorldSnapshot();
     viewModel_.bumpStateVersion();
 }
@@ -229,7 +229,7 @@ void InboxPart::declineTradeOffer(const InboxItem& item) {
     const auto* tileTrade = item.payload ? std::get_if<InboxPayload::TileTradeProposal>(&*item.payload) : nullptr;
     if (tileTrade) {
         try {
-            viewModel_.respondTileTrade(tileTrade->offer.id, false);
+            viewModel_.diplomacy().respondTileTrade(tileTrade->offer.id, false);
         } catch (const GameEngineError&) {
             // Already settled at the engine; the item still goes.
         }
@@ -272,7 +272,7 @@ void InboxPart::counterTradeOffer(const InboxItem& item, const ResourceBundle& c
     emit inboxItemsChanged();
     recountUnreadInboxItems();
     viewModel_.setStatusBanner("Counter-offer sent to " + sender + "!");
-    viewModel_.playLightHaptic();
+    viewModel_.diplomacy().playLightHaptic();
     saveInboxItems();
     viewModel_.bumpStateVersion();
 }

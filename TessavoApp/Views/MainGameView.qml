@@ -21,9 +21,9 @@ Rectangle {
 
     // Escape that nothing in front took (a sheet, a dialog, the map's gesture under way) closes the tile inspector.
     Keys.onEscapePressed: (event) => {
-        const selected = viewModel.selectedCoordinate
+        const selected = viewModel.selection.selectedCoordinate
         event.accepted = selected !== undefined && selected !== null
-        if (event.accepted) viewModel.clearSelection()
+        if (event.accepted) viewModel.selection.clearSelection()
     }
 
     MainScreenPresenter {
@@ -108,7 +108,7 @@ Rectangle {
             id: dragPreviewSlot
             objectName: "dragPreviewSlot"
             readonly property point center: {
-                mainGameView.viewModel.activeDragCurrentPoint
+                mainGameView.viewModel.selection.activeDragCurrentPoint
                 return screen.dragPreviewCenter(mainGameView.width, mainGameView.height)
             }
             width: Math.min(screen.dragPreviewMaxWidth(mainGameView.width), 250)
@@ -193,12 +193,12 @@ Rectangle {
         returnFocusTo: mapSurface
         objectName: "diplomacySheet"
         closeTitle: "Done"
-        presented: mainGameView.viewModel.isShowingDiplomacySheet
+        presented: mainGameView.viewModel.diplomacy.isShowingDiplomacySheet
         onDismissed: {
             diplomacyDashboard.done()
-            mainGameView.viewModel.isShowingDiplomacySheet = false
+            mainGameView.viewModel.diplomacy.isShowingDiplomacySheet = false
         }
-        DiplomacyDashboardSheet { id: diplomacyDashboard; anchors.fill: parent; viewModel: mainGameView.viewModel }
+        DiplomacyDashboardSheet { id: diplomacyDashboard; anchors.fill: parent; diplomacy: mainGameView.viewModel.diplomacy }
     }
     GameSheet {
         id: inboxSheet
@@ -264,7 +264,7 @@ Rectangle {
 
     DeclareWarConfirmation {
         presenter: screen
-        presented: mainGameView.viewModel.isShowingDeclareWarConfirmation
+        presented: mainGameView.viewModel.diplomacy.isShowingDeclareWarConfirmation
     }
 
     // ---- 5. The display-name prompt, never over the splash; each showing starts afresh ----

@@ -160,7 +160,7 @@ TEST(BottomDock, NextButtonCountsTheSuggestedMoves) {
 
     // The button selects the first suggestion.
     p.dock.cycleToNextMove();
-    EXPECT_TRUE(p.vm().selectedCoordinate().has_value());
+    EXPECT_TRUE(p.vm().selection().selectedCoordinate().has_value());
     EXPECT_EQ(p.dock.dockCase(), "selection");
 
     QSignalSpy changes(&p.dock, &BottomDockPresenter::changed);
@@ -178,7 +178,7 @@ TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
     EXPECT_FALSE(p.dock.hasActiveStride());
     EXPECT_EQ(p.dock.compactStrideText(), "");
 
-    p.vm().clearSelection();
+    p.vm().selection().clearSelection();
     p.vm().startStride(HexCoordinate{0, 0});
     ASSERT_TRUE(p.dock.hasActiveStride());
     EXPECT_EQ(p.dock.dockCase(), "strideCard");
@@ -187,12 +187,12 @@ TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
     EXPECT_EQ(p.dock.underfootText(),
               "Underfoot: " + QString::fromStdString(p.world().tile({0, 0}).displayTitle()));
 
-    p.vm().setSelectedCoordinate(HexCoordinate{0, 0});
+    p.vm().selection().setSelectedCoordinate(HexCoordinate{0, 0});
     EXPECT_EQ(p.dock.dockCase(), "selection");
     EXPECT_EQ(p.dock.compactStrideText(), QString("Stride: %1 Hexes • ⬡+%2 HX")
                                               .arg(walk.pathCoordinates.size())
                                               .arg(walk.hxEarnedDuringStride));
-    p.vm().setSelectedCoordinate(std::nullopt);
+    p.vm().selection().setSelectedCoordinate(std::nullopt);
     EXPECT_EQ(p.dock.dockCase(), "strideCard");
 
     p.dock.endStride();

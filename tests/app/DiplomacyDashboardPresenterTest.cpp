@@ -43,7 +43,7 @@ Titles titles(const std::vector<Presenter::ActionButton>& buttons) {
 // The dashboard over the rival world: the local home at (0, 0) and an own tile at (1, 0) beside "Rival Realm"
 // at (2, 0) and (3, 0).
 struct Dashboard : RivalWorldHarness {
-    Dashboard() { presenter.setViewModel(&vm()); }
+    Dashboard() { presenter.setDiplomacy(&vm().diplomacy()); }
 
     GameWorldEngine& engine() { return vm().engine(); }
     void addFaction(const std::string& id, const std::string& name, DiplomaticRelation relation) {
@@ -427,7 +427,7 @@ TEST(DiplomacyWar, ARefusedDeclarationShowsTheRefusalNotAVictoryLine) {
     GameViewModel vm(h.engine, ViewModelHarness::mockClient(), environment);
     vm.engine().registerPlayer(makePlayer("faction-iron", "Iron League"));
     Presenter presenter;
-    presenter.setViewModel(&vm);
+    presenter.setDiplomacy(&vm.diplomacy());
 
     presenter.requestWarDeclaration("faction-iron");
     random->refuse = true;
@@ -757,11 +757,11 @@ TEST(DiplomacyPreselectedTile, OpensTheFirstFriendlyNeighboursDrawerAndIsConsume
         SCOPED_TRACE(std::string(rawValue(c.relation)));
         Dashboard d;
         d.relateRival(c.relation);
-        d.vm().setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+        d.vm().diplomacy().setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
         d.presenter.contentAppeared();
         EXPECT_EQ(d.presenter.state().selectedFactionForTileTrade, c.opened);
         EXPECT_EQ(d.presenter.state().offeredBorderTile, std::optional<HexCoordinate>(RivalWorldHarness::ownBorder));
-        EXPECT_EQ(d.vm().preselectedTileForTrade(), std::nullopt);
+        EXPECT_EQ(d.vm().diplomacy().preselectedTileForTrade(), std::nullopt);
     }
 
     // No preselection: nothing happens.

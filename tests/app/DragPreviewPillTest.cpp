@@ -178,25 +178,25 @@ TEST(DragPreviewPresenter, FollowsTheViewModelsDragAndItsWeapon) {
     ASSERT_TRUE(h.vm().directRangedSpec(home));
 
     QSignalSpy changes(&presenter, &DragPreviewPresenter::changed);
-    h.vm().setActiveDragSourceHex(home);
+    h.vm().selection().setActiveDragSourceHex(home);
     EXPECT_TRUE(presenter.isCancel());
     EXPECT_EQ(presenter.text(), "Cancel");
-    h.vm().setActiveDragTargetHex(rival);
+    h.vm().selection().setActiveDragTargetHex(rival);
     EXPECT_EQ(presenter.text(), "⚡️ Beam • Fire 4 ⬡");
     EXPECT_EQ(presenter.accent(), "orange");
     EXPECT_GE(changes.count(), 2);
 
     // A hex the world holds no tile for cancels; a world change re-reads the source.
-    h.vm().setActiveDragTargetHex(HexCoordinate{40, 40});
+    h.vm().selection().setActiveDragTargetHex(HexCoordinate{40, 40});
     EXPECT_TRUE(presenter.isCancel());
-    h.vm().setActiveDragTargetHex(HexCoordinate{1, 0});
+    h.vm().selection().setActiveDragTargetHex(HexCoordinate{1, 0});
     h.editTile(HexCoordinate{1, 0}, [](HexTile& t) { t.ownership = TileOwnership::wild(); });
     EXPECT_EQ(presenter.text(), "Capture • Move ⬡4 HX");
     h.editTile(home, [](HexTile& t) { t.hx = 7; });
     EXPECT_EQ(presenter.text(), "Capture • Move ⬡6 HX");
 
     // The drag ends.
-    h.vm().setActiveDragSourceHex(std::nullopt);
+    h.vm().selection().setActiveDragSourceHex(std::nullopt);
     EXPECT_FALSE(presenter.hasPill());
 }
 

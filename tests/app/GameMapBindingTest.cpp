@@ -53,7 +53,7 @@ TEST(GameMapBinding, DrawsTheSavedWorldsBoardOverTheMapAndFollowsTheViewModel) {
     // A change the view model publishes reaches the board's prepared entries at the next turn of the loop.
     HexBoardCanvas* board = binding.coordinator()->boardCanvas();
     const auto rebuilds = board->rebuildCount();
-    viewModel.setSelectedCoordinate(HexCoordinate{1, 0});
+    viewModel.selection().setSelectedCoordinate(HexCoordinate{1, 0});
     QCoreApplication::processEvents();
     EXPECT_GT(board->rebuildCount(), rebuilds);
     bool selected = false;
@@ -102,12 +102,12 @@ TEST(GameMapHost, AttackSourceAndDirectFireFromTheWorld) {
     b.ownership = TileOwnership::owned(me);
     b.hx = 6;
     world.setTile(b);
-    viewModel.setSelectedCoordinate(HexCoordinate{2, -1});
-    viewModel.setSelectedAttackSource(HexCoordinate{1, 0});
+    viewModel.selection().setSelectedCoordinate(HexCoordinate{2, -1});
+    viewModel.selection().setSelectedAttackSource(HexCoordinate{1, 0});
     EXPECT_EQ(host.activeAttackSourceForSelectedTarget(), HexCoordinate(1, 0));
-    viewModel.setSelectedAttackSource(HexCoordinate{-5, 0});  // stale: not next to the selection
+    viewModel.selection().setSelectedAttackSource(HexCoordinate{-5, 0});  // stale: not next to the selection
     EXPECT_EQ(host.activeAttackSourceForSelectedTarget(), HexCoordinate(1, -1));
-    viewModel.setSelectedCoordinate(HexCoordinate{9, 9});
+    viewModel.selection().setSelectedCoordinate(HexCoordinate{9, 9});
     EXPECT_EQ(host.activeAttackSourceForSelectedTarget(), std::nullopt);
 
     // Direct fire: only from an own weapon tile of at least 2 HX.
@@ -233,15 +233,15 @@ TEST(GameMapBinding, APlayerPoursSelectsAndDragsWithTheMouse) {
     const QPoint from = pointOf(home), to = pointOf(east);
     QTest::mouseClick(&window, Qt::LeftButton, {}, from);
     harness.advance(0.5);
-    EXPECT_EQ(viewModel.selectedCoordinate(), home);
+    EXPECT_EQ(viewModel.selection().selectedCoordinate(), home);
     ASSERT_EQ(viewModel.interactionStateMachine().phase().kind(), HexGesturePhase::Kind::commandReady);
 
     QTest::mousePress(&window, Qt::LeftButton, {}, from);
     for (int i = 1; i <= 6; ++i) QTest::mouseMove(&window, from + (to - from) * i / 6);
-    EXPECT_EQ(viewModel.activeDragTargetHex(), east);
+    EXPECT_EQ(viewModel.selection().activeDragTargetHex(), east);
     QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
     harness.advance(0.5);
     EXPECT_EQ(viewModel.engine().tile(east).ownership.ownerID(), GameWorldEngine::localPlayerID);
-    EXPECT_FALSE(viewModel.activeDragSourceHex());
+    EXPECT_FALSE(viewModel.selection().activeDragSourceHex());
 }
 } // namespace TESSAVO_FILE_LOCAL

@@ -55,10 +55,10 @@ TEST(GameViewModelBoard, AClickOnARaisedTopHitsTheTallTileAndTheFrontMostTileWin
     ASSERT_NE(underneath, tall) << "the top must lie over the base of a tile to the north";
 
     vm.handleMapTap(top);
-    EXPECT_EQ(vm.selectedCoordinate(), tall);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), tall);
 
     // The tile drawn behind catches the same click with its own low top; the one in front still wins.
-    vm.clearSelection();
+    vm.selection().clearSelection();
     h.own(underneath, local, 1);
     ASSERT_GT(underneath.r, tall.r);
     ASSERT_EQ(HexCoordinate::from({top.latitude - HexCoordinate::defaultUnitHeightMeters /
@@ -67,26 +67,26 @@ TEST(GameViewModelBoard, AClickOnARaisedTopHitsTheTallTileAndTheFrontMostTileWin
                                   vm.anchorCoordinate()),
               underneath);
     vm.handleMapTap(top);
-    EXPECT_EQ(vm.selectedCoordinate(), tall);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), tall);
 
     // A flat tile takes the click on its own base.
-    vm.clearSelection();
+    vm.selection().clearSelection();
     h.own(tall, local, 1);
     vm.handleMapTap(top);
-    EXPECT_EQ(vm.selectedCoordinate(), underneath);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), underneath);
 }
 
 TEST(GameViewModelBoard, AClickOnHiddenGroundClearsTheSelectionAndEndsQuickPour) {
     BoardHarness h;
     auto& vm = h.vm();
-    vm.selectTile({0, 0});
+    vm.selection().selectTile({0, 0});
     vm.toggleQuickPourMode();
     ASSERT_EQ(h.phase(), quickPour);
     vm.setActivePourStepIndex(3);
 
     vm.handleMapTap(HexCoordinate{40, 40}.centerCoordinate(vm.anchorCoordinate(), 0, 0));
 
-    EXPECT_EQ(vm.selectedCoordinate(), std::nullopt);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), std::nullopt);
     EXPECT_EQ(h.phase(), idle);
     EXPECT_EQ(vm.activePourStepIndex(), 0);
 }
@@ -108,44 +108,44 @@ TEST(GameViewModelBoard, TapRouting) {
         {"a tap on a tile that cannot command inspects it", [&](BoardHarness& h) { h.own(home, local, 1); }, home,
          home, inspecting(home), {}},
         {"the selected hex again clears the selection",
-         [&](BoardHarness& h) { h.vm().selectTile(east); }, east, std::nullopt, idle, {}},
+         [&](BoardHarness& h) { h.vm().selection().selectTile(east); }, east, std::nullopt, idle, {}},
         {"the ready source again turns into inspection and stays selected",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
-             h.vm().selectTile(home);
+             h.vm().selection().selectTile(home);
          },
          home, home, inspecting(home), {}},
         {"a ready source claims a wild neighbour",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
-             h.vm().selectTile(home);
+             h.vm().selection().selectTile(home);
          },
          east, east, commandReady(east), {"submitOptimisticEnvelope(claimWildTile)"}},
         {"a ready source sends supplies to an own neighbour below capacity",
          [&](BoardHarness& h) {
              h.own(home, local, 5);
              h.own(west, local, 1);
-             h.vm().selectTile(home);
+             h.vm().selection().selectTile(home);
          },
          west, west, commandReady(west), {"submitOptimisticEnvelope(transferFriendlyHX)"}},
         {"a ready source selects a full own neighbour",
          [&](BoardHarness& h) {
              h.own(home, local, 5);
              h.own(west, local, 10);
-             h.vm().selectTile(home);
+             h.vm().selection().selectTile(home);
          },
          west, west, commandReady(west), {}},
         {"a ready source attacks an enemy neighbour",
          [&](BoardHarness& h) {
              h.own(home, local, 8);
              h.addRival("rival", east, 1);
-             h.vm().selectTile(home);
+             h.vm().selection().selectTile(home);
          },
          east, east, commandReady(east), {"submitOptimisticEnvelope(launchTacticalAttack)"}},
         {"a ready source selects a far hex",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
-             h.vm().selectTile(home);
+             h.vm().selection().selectTile(home);
          },
          far, far, inspecting(far), {}},
         {"quick pour pours into an own tile",
@@ -163,7 +163,7 @@ TEST(GameViewModelBoard, TapRouting) {
         c.arrange(h);
         h.clearRecords();
         h.vm().handleHexTap(c.tap);
-        EXPECT_EQ(h.vm().selectedCoordinate(), c.selected);
+        EXPECT_EQ(h.vm().selection().selectedCoordinate(), c.selected);
         EXPECT_EQ(h.phase(), c.phase);
         EXPECT_EQ(h.sync->calls, c.calls);
     }
@@ -177,40 +177,40 @@ TEST(GameViewModelBoard, SelectingPicksTheStrongestNeighbourAsAttackSource) {
     vm.setStatusBanner("old");
     vm.setErrorBanner("old");
 
-    vm.selectTile({1, -1}); // next to both
-    EXPECT_EQ(vm.selectedAttackSource(), (HexCoordinate{0, 0}));
-    EXPECT_EQ(vm.committedHXForAttack(), 6);
+    vm.selection().selectTile({1, -1}); // next to both
+    EXPECT_EQ(vm.selection().selectedAttackSource(), (HexCoordinate{0, 0}));
+    EXPECT_EQ(vm.selection().committedHXForAttack(), 6);
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     EXPECT_EQ(vm.errorBanner(), std::nullopt);
     EXPECT_EQ(h.feedback->cues, (Cues{"playTileSelect", "triggerPanelDismiss"}));
-    EXPECT_TRUE(vm.isActiveAttackSource({0, 0}));
-    EXPECT_FALSE(vm.isActiveAttackSource({1, 0}));
+    EXPECT_TRUE(vm.selection().isActiveAttackSource({0, 0}));
+    EXPECT_FALSE(vm.selection().isActiveAttackSource({1, 0}));
 
     // A chosen source that stays next to the selection wins; a 1-HX one commits 1.
-    vm.chooseAttackSource({1, 0});
-    EXPECT_EQ(vm.activeAttackSourceForSelectedTarget()->coordinate, (HexCoordinate{1, 0}));
-    EXPECT_EQ(vm.committedHXForAttack(), 1);
+    vm.selection().chooseAttackSource({1, 0});
+    EXPECT_EQ(vm.selection().activeAttackSourceForSelectedTarget()->coordinate, (HexCoordinate{1, 0}));
+    EXPECT_EQ(vm.selection().committedHXForAttack(), 1);
 
     // A hex without an own neighbour leaves both as they were, and has no active source: the stale one is ignored.
-    vm.selectTile({5, 5});
-    EXPECT_EQ(vm.selectedAttackSource(), (HexCoordinate{1, 0}));
-    EXPECT_EQ(vm.committedHXForAttack(), 1);
-    EXPECT_EQ(vm.activeAttackSourceForSelectedTarget(), std::nullopt);
-    EXPECT_FALSE(vm.isActiveAttackSource({1, 0}));
+    vm.selection().selectTile({5, 5});
+    EXPECT_EQ(vm.selection().selectedAttackSource(), (HexCoordinate{1, 0}));
+    EXPECT_EQ(vm.selection().committedHXForAttack(), 1);
+    EXPECT_EQ(vm.selection().activeAttackSourceForSelectedTarget(), std::nullopt);
+    EXPECT_FALSE(vm.selection().isActiveAttackSource({1, 0}));
 
     // Clearing keeps the attack source and the status banner.
     vm.setStatusBanner("kept");
-    vm.clearSelection();
-    EXPECT_EQ(vm.selectedAttackSource(), (HexCoordinate{1, 0}));
+    vm.selection().clearSelection();
+    EXPECT_EQ(vm.selection().selectedAttackSource(), (HexCoordinate{1, 0}));
     EXPECT_EQ(h.status(), "kept");
 }
 
 TEST(GameViewModelBoard, PeekingInspectsEvenATileThatCouldCommand) {
     BoardHarness h;
     h.own({0, 0}, local, 4);
-    h.vm().peekTile({0, 0});
+    h.vm().selection().peekTile({0, 0});
     EXPECT_EQ(h.phase(), inspecting({0, 0}));
-    EXPECT_EQ(h.vm().selectedCoordinate(), (HexCoordinate{0, 0}));
+    EXPECT_EQ(h.vm().selection().selectedCoordinate(), (HexCoordinate{0, 0}));
 }
 
 TEST(GameViewModelBoard, MapQueries) {
@@ -218,23 +218,23 @@ TEST(GameViewModelBoard, MapQueries) {
     auto& vm = h.vm();
     h.own({0, 0}, local, 3);
     EXPECT_EQ(vm.distanceToOwnedRegion({3, 0}), 3);
-    EXPECT_FALSE(vm.isAdjacentToSelected({1, 0}));
-    vm.selectTile({0, 0});
-    EXPECT_TRUE(vm.isAdjacentToSelected({1, 0}));
-    EXPECT_FALSE(vm.isAdjacentToSelected({2, 0}));
-    EXPECT_FALSE(vm.isActiveAttackSource({0, 0})) << "an own selection has no attack source";
+    EXPECT_FALSE(vm.selection().isAdjacentToSelected({1, 0}));
+    vm.selection().selectTile({0, 0});
+    EXPECT_TRUE(vm.selection().isAdjacentToSelected({1, 0}));
+    EXPECT_FALSE(vm.selection().isAdjacentToSelected({2, 0}));
+    EXPECT_FALSE(vm.selection().isActiveAttackSource({0, 0})) << "an own selection has no attack source";
 
     // A wild selection can be claimed from its neighbour; a rival's tile cannot.
-    vm.selectTile({1, 0});
-    EXPECT_TRUE(vm.canClaimSelectedTile());
+    vm.selection().selectTile({1, 0});
+    EXPECT_TRUE(vm.selection().canClaimSelectedTile());
     h.addRival("rival", {1, 0}, 1);
-    EXPECT_FALSE(vm.canClaimSelectedTile());
+    EXPECT_FALSE(vm.selection().canClaimSelectedTile());
 
     // Placing: distances and adjacency from the candidate home base.
     vm.setIsPlacingHomeBase(true);
     vm.setCandidateHomeBaseHex({10, 0});
     EXPECT_EQ(vm.distanceToOwnedRegion({12, 0}), 2);
-    EXPECT_TRUE(vm.isAdjacentToSelected({11, 0}));
+    EXPECT_TRUE(vm.selection().isAdjacentToSelected({11, 0}));
 
     // A player without tiles is 99 away from everything.
     vm.setIsPlacingHomeBase(false);

@@ -162,13 +162,13 @@ TEST(GameViewModelCamera, FlyingToAHexClosesItsSheetAndSelectsIt) {
     vm.flyCamera(HexCoordinate{1, -1});
     EXPECT_FALSE(vm.inbox().isShowingInboxSheet());
     EXPECT_TRUE(vm.isShowingRegionSheet());
-    EXPECT_EQ(vm.selectedCoordinate(), (HexCoordinate{1, -1}));
+    EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{1, -1}));
     EXPECT_EQ(vm.cameraTargetCoordinate(), harness.centre({1, -1}));
 
     vm.saveTileBookmark(HexCoordinate{0, 1}, "Gate", TileBookmarkTag::rally);
     vm.flyToBookmark(QVariant(QVariantMap{{"q", 0}, {"r", 1}}));
     EXPECT_FALSE(vm.isShowingRegionSheet());
-    EXPECT_EQ(vm.selectedCoordinate(), (HexCoordinate{0, 1}));
+    EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{0, 1}));
     EXPECT_EQ(vm.cameraTargetCoordinate(), harness.centre({0, 1}));
     EXPECT_FALSE(vm.cameraPreserveZoomOnRecenter());
 }

@@ -5,11 +5,14 @@
 
 #include "Engine/GameEngineError.h"
 #include "GameViewModelRivalWorld.h"
+#include "SignalSteps.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
 
 using testing::RivalWorldHarness;
+using testing::expectSignalsPerStep;
+using testing::watch;
 using Calls = std::vector<std::string>;
 
 const std::string local = GameWorldEngine::localPlayerID;
@@ -52,25 +55,25 @@ std::string rivalOfferToLocal(RivalWorldHarness& h) {
 TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
     std::string offerID;
     const std::vector<CommandCase> cases{
-        {"pact", {}, [](auto& vm) { vm.proposePact(rival); },
+        {"pact", {}, [](auto& vm) { vm.diplomacy().proposePact(rival); },
          {"syncDiplomacyToServer(player-rival)", "syncPlayerStateToServer"},
          "🕊️ Non-aggression pact established with Rival Realm.", treaty},
         {"break pact", [](auto& h) { h.vm().engine().proposePact(rival, local); },
-         [](auto& vm) { vm.breakPact(rival); }, {"syncDiplomacyToServer(player-rival)", "syncPlayerStateToServer"},
+         [](auto& vm) { vm.diplomacy().breakPact(rival); }, {"syncDiplomacyToServer(player-rival)", "syncPlayerStateToServer"},
          "⚖️ Non-aggression pact dissolved with Rival Realm.", {}},
-        {"coalition", {}, [](auto& vm) { vm.formCoalition(rival); },
+        {"coalition", {}, [](auto& vm) { vm.diplomacy().formCoalition(rival); },
          {"syncDiplomacyToServer(player-rival)", "syncPlayerStateToServer"},
          "🛡️ Coalition Alliance formed with Rival Realm! Shared vision & defense active.", treaty},
         {"plain trade route, any interval", {},
-         [](auto& vm) { vm.openTradeRoute(rival, std::nullopt, std::nullopt, 5, {}, {}); },
+         [](auto& vm) { vm.diplomacy().openTradeRoute(rival, std::nullopt, std::nullopt, 5, {}, {}); },
          {"syncDiplomacyToServer(player-rival)", "syncTradeRoutesToServer", "syncPlayerStateToServer"},
          "⚖️ Trade route opened with Rival Realm (+1 Reserve HX/turn).", trade},
         {"recurring route, interval 0 shows 1", [](auto& h) { h.vm().engine().grantResources({2, 0, 0}, local); },
-         [](auto& vm) { vm.openTradeRoute(rival, std::nullopt, std::nullopt, 0, ResourceBundle(1, 0, 0), {}); },
+         [](auto& vm) { vm.diplomacy().openTradeRoute(rival, std::nullopt, std::nullopt, 0, ResourceBundle(1, 0, 0), {}); },
          {"syncDiplomacyToServer(player-rival)", "syncTradeRoutesToServer", "syncPlayerStateToServer"},
          "🚆 Recurring trade route opened with Rival Realm (every 1 turn(s)).", trade},
         {"recurring route every 3", {},
-         [](auto& vm) { vm.openTradeRoute(rival, std::nullopt, std::nullopt, 3, {}, ResourceBundle(0, 1, 0)); },
+         [](auto& vm) { vm.diplomacy().openTradeRoute(rival, std::nullopt, std::nullopt, 3, {}, ResourceBundle(0, 1, 0)); },
          {"syncDiplomacyToServer(player-rival)", "syncTradeRoutesToServer", "syncPlayerStateToServer"},
          "🚆 Recurring trade route opened with Rival Realm (every 3 turn(s)).", trade},
         {"swap keeps the earlier banner",
@@ -79,25 +82,25 @@ TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
              h.vm().engine().grantResources({0, 3, 0}, rival);
              h.vm().setStatusBanner("earlier");
          },
-         [](auto& vm) { vm.swapResources(rival, ResourceType::wood, 2, ResourceType::stone, 1); },
+         [](auto& vm) { vm.diplomacy().swapResources(rival, ResourceType::wood, 2, ResourceType::stone, 1); },
          {"syncPlayerStateToServer"}, "earlier", trade},
-        {"HX gift", {}, [](auto& vm) { vm.sendHX(rival, 3); }, {"syncActionToRemote(sendHX)", "syncPlayerStateToServer"},
+        {"HX gift", {}, [](auto& vm) { vm.diplomacy().sendHX(rival, 3); }, {"syncActionToRemote(sendHX)", "syncPlayerStateToServer"},
          "🤝 Sent ⬡3 HX to Rival Realm!", trade},
         {"troop loan", allyWithRival,
-         [](auto& vm) { vm.lendAlliedTroops(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder, 2); },
+         [](auto& vm) { vm.diplomacy().lendAlliedTroops(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder, 2); },
          {"syncActionToRemote(lendAlliedTroops)", "syncPlayerStateToServer"},
          "🛡️ Lent +2 HX garrison to allied border Hex(2, 0).", {}},
         {"ally stacking from the selection's source",
          [](auto& h) {
              allyWithRival(h);
-             h.vm().setSelectedCoordinate(RivalWorldHarness::rivalBorder);
+             h.vm().selection().setSelectedCoordinate(RivalWorldHarness::rivalBorder);
          },
-         [](auto& vm) { vm.reinforceAllyTile(RivalWorldHarness::rivalBorder, 1); },
+         [](auto& vm) { vm.diplomacy().reinforceAllyTile(RivalWorldHarness::rivalBorder, 1); },
          {"submitCanonicalEnvelope(reinforceAlly, Hex(2, 0), Hex(1, 0))", "syncPlayerStateToServer"},
          "🛡️ Stacked ally tile at Hex(2, 0).", {}},
         {"tile trade to a human stays pending", {},
          [](auto& vm) {
-             const auto offer = vm.proposeTileTrade(rival, RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder,
+             const auto offer = vm.diplomacy().proposeTileTrade(rival, RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder,
                                                     {}, {});
              ASSERT_TRUE(offer);
              EXPECT_EQ(offer->status, TileTradeOfferStatus::pending);
@@ -106,10 +109,10 @@ TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
          {"submitCanonicalEnvelope(proposeTileTrade, Hex(1, 0), Hex(2, 0))", "syncPlayerStateToServer"},
          "📜 Sent border tile trade offer to Rival Realm.", {}},
         {"tile trade accepted", [&](auto& h) { offerID = rivalOfferToLocal(h); },
-         [&](auto& vm) { vm.respondTileTrade(offerID, true); },
+         [&](auto& vm) { vm.diplomacy().respondTileTrade(offerID, true); },
          {"syncActionToRemote(respondTileTrade)", "syncPlayerStateToServer"}, "🤝 Border tile trade completed!", treaty},
         {"tile trade declined plays nothing", [&](auto& h) { offerID = rivalOfferToLocal(h); },
-         [&](auto& vm) { vm.respondTileTrade(offerID, false); },
+         [&](auto& vm) { vm.diplomacy().respondTileTrade(offerID, false); },
          {"syncActionToRemote(respondTileTrade)", "syncPlayerStateToServer"}, "Declined border tile trade.", {}},
     };
     for (const auto& c : cases) {
@@ -133,12 +136,12 @@ TEST(GameViewModelDiplomacy, EachCommandSyncsAnnouncesAndPlaysItsFeedback) {
 
 TEST(GameViewModelDiplomacy, ARefusalLeavesEverythingAsItWasAndReachesTheCaller) {
     const std::vector<std::pair<const char*, std::function<void(GameViewModel&)>>> refusals{
-        {"pact with an unknown faction", [](auto& vm) { vm.proposePact(std::string("faction-ghost")); }},
-        {"gift beyond the reserve", [](auto& vm) { vm.sendHX(rival, 999); }},
+        {"pact with an unknown faction", [](auto& vm) { vm.diplomacy().proposePact(std::string("faction-ghost")); }},
+        {"gift beyond the reserve", [](auto& vm) { vm.diplomacy().sendHX(rival, 999); }},
         {"home base offered in a tile trade",
-         [](auto& vm) { vm.proposeTileTrade(rival, {0, 0}, std::nullopt, {}, {}); }},
+         [](auto& vm) { vm.diplomacy().proposeTileTrade(rival, {0, 0}, std::nullopt, {}, {}); }},
         {"loan to a tile that is not allied",
-         [](auto& vm) { vm.lendAlliedTroops(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder, 2); }},
+         [](auto& vm) { vm.diplomacy().lendAlliedTroops(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder, 2); }},
     };
     for (const auto& [name, run] : refusals) {
         SCOPED_TRACE(name);
@@ -161,7 +164,7 @@ TEST(GameViewModelDiplomacy, ARefusalLeavesEverythingAsItWasAndReachesTheCaller)
 
 TEST(GameViewModelDiplomacy, TheScreensSeeARefusalInTheErrorBanner) {
     RivalWorldHarness h;
-    h.vm().sendHX(QString::fromStdString(rival), 999);
+    h.vm().diplomacy().sendHX(QString::fromStdString(rival), 999);
     ASSERT_TRUE(h.vm().errorBanner());
     EXPECT_FALSE(h.vm().errorBanner()->empty());
     EXPECT_TRUE(h.sync->calls.empty());
@@ -169,7 +172,7 @@ TEST(GameViewModelDiplomacy, TheScreensSeeARefusalInTheErrorBanner) {
 
 TEST(GameViewModelDiplomacy, WarIsSentOptimisticallyAndItsRowsAreAlwaysRewritten) {
     RivalWorldHarness h;
-    h.vm().declareWar(rival);
+    h.vm().diplomacy().declareWar(rival);
     EXPECT_EQ(h.relationWithRival(), DiplomaticRelation::hostile);
     EXPECT_EQ(h.vm().statusBanner(), std::optional<std::string>("⚔️ War declared against Rival Realm. Attacks authorized."));
     EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(declareWar)", "syncDiplomacyToServer(player-rival)",
@@ -177,14 +180,14 @@ TEST(GameViewModelDiplomacy, WarIsSentOptimisticallyAndItsRowsAreAlwaysRewritten
 
     // A faction the engine does not know is named by its id.
     h.clearRecordings();
-    h.vm().declareWar(std::string("faction-ghost"));
+    h.vm().diplomacy().declareWar(std::string("faction-ghost"));
     EXPECT_EQ(h.vm().statusBanner(),
               std::optional<std::string>("⚔️ War declared against faction-ghost. Attacks authorized."));
 
     // Closing a route: no banner, the route rows name the closed one.
     h.clearRecordings();
     h.vm().setStatusBanner(std::nullopt);
-    h.vm().closeTradeRoute(std::string("route-1"));
+    h.vm().diplomacy().closeTradeRoute(std::string("route-1"));
     EXPECT_EQ(h.vm().statusBanner(), std::nullopt);
     EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(closeTradeRoute)", "syncTradeRoutesToServer(route-1)",
                                     "syncPlayerStateToServer"}));
@@ -209,7 +212,7 @@ TEST(GameViewModelDiplomacy, TileTradeToAComputerFactionShowsItsAnswer) {
     h.own(*offered, local, 3);
     h.clearRecordings();
 
-    const auto offer = h.vm().proposeTileTrade("faction-solaris", *offered, std::nullopt, {}, {});
+    const auto offer = h.vm().diplomacy().proposeTileTrade("faction-solaris", *offered, std::nullopt, {}, {});
 
     ASSERT_TRUE(offer);
     ASSERT_NE(offer->status, TileTradeOfferStatus::pending);
@@ -225,15 +228,15 @@ TEST(GameViewModelDiplomacy, TileTradeToAComputerFactionShowsItsAnswer) {
 
 TEST(GameViewModelDiplomacy, ConfirmingAPromptedWarDeclaresItAndAttacksNothingWithoutASelection) {
     RivalWorldHarness h;
-    h.vm().promptWarDeclaration(rival);
-    EXPECT_TRUE(h.vm().isShowingDeclareWarConfirmation());
-    EXPECT_EQ(h.vm().pendingWarDeclarationFactionID(), std::optional<std::string>(rival));
-    EXPECT_EQ(h.vm().pendingWarAttackSource(), std::nullopt);
+    h.vm().diplomacy().promptWarDeclaration(rival);
+    EXPECT_TRUE(h.vm().diplomacy().isShowingDeclareWarConfirmation());
+    EXPECT_EQ(h.vm().diplomacy().pendingWarDeclarationFactionID(), std::optional<std::string>(rival));
+    EXPECT_EQ(h.vm().diplomacy().pendingWarAttackSource(), std::nullopt);
 
-    h.vm().confirmWarDeclarationAndAttack(rival);
+    h.vm().diplomacy().confirmWarDeclarationAndAttack(rival);
 
-    EXPECT_FALSE(h.vm().isShowingDeclareWarConfirmation());
-    EXPECT_EQ(h.vm().pendingWarDeclarationFactionID(), std::nullopt);
+    EXPECT_FALSE(h.vm().diplomacy().isShowingDeclareWarConfirmation());
+    EXPECT_EQ(h.vm().diplomacy().pendingWarDeclarationFactionID(), std::nullopt);
     EXPECT_EQ(h.relationWithRival(), DiplomaticRelation::hostile);
     EXPECT_EQ(h.sync->count("submitOptimisticEnvelope(launchTacticalAttack)"), 0);
 }
@@ -246,16 +249,16 @@ TEST(GameViewModelDiplomacy, ConfirmingAttacksFromTheRememberedSourceOrTheSelect
     const std::vector<Case> cases{
         {"opened by an attack, selection moved since",
          [](GameViewModel& vm) {
-             vm.setPendingWarDeclarationFactionID(rival);
-             vm.setPendingWarAttackSource(RivalWorldHarness::ownBorder);
-             vm.setPendingWarAttackTarget(RivalWorldHarness::rivalBorder);
-             vm.setIsShowingDeclareWarConfirmation(true);
-             vm.setSelectedCoordinate(HexCoordinate{-3, 1});
+             vm.diplomacy().setPendingWarDeclarationFactionID(rival);
+             vm.diplomacy().setPendingWarAttackSource(RivalWorldHarness::ownBorder);
+             vm.diplomacy().setPendingWarAttackTarget(RivalWorldHarness::rivalBorder);
+             vm.diplomacy().setIsShowingDeclareWarConfirmation(true);
+             vm.selection().setSelectedCoordinate(HexCoordinate{-3, 1});
          }},
         {"prompted on the selected rival tile",
          [](GameViewModel& vm) {
-             vm.setSelectedCoordinate(RivalWorldHarness::rivalBorder);
-             vm.promptWarDeclaration(rival);
+             vm.selection().setSelectedCoordinate(RivalWorldHarness::rivalBorder);
+             vm.diplomacy().promptWarDeclaration(rival);
          }},
     };
     for (const auto& c : cases) {
@@ -264,14 +267,14 @@ TEST(GameViewModelDiplomacy, ConfirmingAttacksFromTheRememberedSourceOrTheSelect
         c.open(h.vm());
         h.clearRecordings();
 
-        h.vm().confirmWarDeclarationAndAttack(rival);
+        h.vm().diplomacy().confirmWarDeclarationAndAttack(rival);
 
         ASSERT_GE(h.sync->calls.size(), 4u);
         EXPECT_EQ(h.sync->calls[0], "submitOptimisticEnvelope(declareWar)");
         EXPECT_EQ(h.sync->calls.back(), "submitOptimisticEnvelope(launchTacticalAttack)");
-        EXPECT_FALSE(h.vm().isShowingDeclareWarConfirmation());
-        EXPECT_EQ(h.vm().pendingWarAttackSource(), std::nullopt);
-        EXPECT_EQ(h.vm().pendingWarAttackTarget(), std::nullopt);
+        EXPECT_FALSE(h.vm().diplomacy().isShowingDeclareWarConfirmation());
+        EXPECT_EQ(h.vm().diplomacy().pendingWarAttackSource(), std::nullopt);
+        EXPECT_EQ(h.vm().diplomacy().pendingWarAttackTarget(), std::nullopt);
         // The whole source but one HX went in.
         EXPECT_EQ(h.vm().engine().tile(RivalWorldHarness::ownBorder).hx, 1);
     }
@@ -280,19 +283,66 @@ TEST(GameViewModelDiplomacy, ConfirmingAttacksFromTheRememberedSourceOrTheSelect
 TEST(GameViewModelDiplomacy, CancellingOrClearingTheFactionClosesTheConfirmation) {
     RivalWorldHarness h;
     auto& vm = h.vm();
-    vm.setPendingWarAttackSource(RivalWorldHarness::ownBorder);
-    vm.setPendingWarAttackTarget(RivalWorldHarness::rivalBorder);
-    vm.setPendingWarDeclarationFactionID(rival);
-    vm.setPendingWarDeclarationFactionID(std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackSource(), std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackTarget(), std::nullopt);
+    vm.diplomacy().setPendingWarAttackSource(RivalWorldHarness::ownBorder);
+    vm.diplomacy().setPendingWarAttackTarget(RivalWorldHarness::rivalBorder);
+    vm.diplomacy().setPendingWarDeclarationFactionID(rival);
+    vm.diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackSource(), std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackTarget(), std::nullopt);
 
-    vm.promptWarDeclaration(rival);
-    vm.cancelWarDeclaration();
-    EXPECT_FALSE(vm.isShowingDeclareWarConfirmation());
-    EXPECT_EQ(vm.pendingWarDeclarationFactionID(), std::nullopt);
+    vm.diplomacy().promptWarDeclaration(rival);
+    vm.diplomacy().cancelWarDeclaration();
+    EXPECT_FALSE(vm.diplomacy().isShowingDeclareWarConfirmation());
+    EXPECT_EQ(vm.diplomacy().pendingWarDeclarationFactionID(), std::nullopt);
     EXPECT_TRUE(h.sync->calls.empty());
     EXPECT_EQ(h.relationWithRival(), DiplomaticRelation::neutral);
+}
+
+TEST(GameViewModelDiplomacy, ThePartTellsEachRealChangeOnceAndNothingForOtherCommands) {
+    RivalWorldHarness h;
+    auto& vm = h.vm();
+    auto& part = vm.diplomacy();
+    // sheet, confirmation, faction, attack source, attack target, tile for trade
+    const auto spies =
+        watch(&part, &DiplomacyPart::isShowingDiplomacySheetChanged, &DiplomacyPart::isShowingDeclareWarConfirmationChanged,
+              &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &DiplomacyPart::pendingWarAttackSourceChanged,
+              &DiplomacyPart::pendingWarAttackTargetChanged, &DiplomacyPart::preselectedTileForTradeChanged);
+    expectSignalsPerStep(
+        spies,
+        {
+            {"commands elsewhere",
+             [&] {
+                 vm.selection().selectTile(RivalWorldHarness::ownBorder);
+                 EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
+                 vm.privacy().setDelayedStrideBroadcast(false);
+                 vm.inbox().setIsShowingInboxSheet(true);
+             },
+             {0, 0, 0, 0, 0, 0}},
+            {"a treaty changes the world, not the part", [&] { part.proposePact(rival); }, {0, 0, 0, 0, 0, 0}},
+            {"prompt", [&] { part.promptWarDeclaration(rival); }, {0, 1, 1, 0, 0, 0}},
+            {"the same prompt again", [&] { part.promptWarDeclaration(rival); }, {0, 0, 0, 0, 0, 0}},
+            {"cancel", [&] { part.cancelWarDeclaration(); }, {0, 1, 1, 0, 0, 0}},
+            {"an attack on a rival at peace",
+             [&] {
+                 vm.attackRivalTileFromSource(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder,
+                                              std::nullopt);
+             },
+             {0, 1, 1, 1, 1, 0}},
+            {"clearing the faction clears the attack", [&] { part.setPendingWarDeclarationFactionID(std::nullopt); },
+             {0, 0, 1, 1, 1, 0}},
+            {"a tile handed to trade, twice",
+             [&] {
+                 part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+                 part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+             },
+             {0, 0, 0, 0, 0, 1}},
+            {"the sheet shown, twice",
+             [&] {
+                 part.setIsShowingDiplomacySheet(true);
+                 part.setIsShowingDiplomacySheet(true);
+             },
+             {1, 0, 0, 0, 0, 0}},
+        });
 }
 
 } // namespace TESSAVO_FILE_LOCAL

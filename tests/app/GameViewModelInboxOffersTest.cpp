@@ -56,7 +56,7 @@ TEST(GameViewModelInbox, TheInboxIsToldOncePerChangeAndTheCountOnlyWhenItMoves) 
     QSignalSpy unread(&inbox, &InboxPart::unreadInboxCountChanged);
 
     // Commands elsewhere leave the inbox alone.
-    vm.selectTile(RivalWorldHarness::ownBorder);
+    vm.selection().selectTile(RivalWorldHarness::ownBorder);
     EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
     vm.privacy().setDelayedStrideBroadcast(false);
     EXPECT_EQ(items.count(), 0);

@@ -66,7 +66,7 @@ TEST(GameViewModelPlacement, ConfirmingFoundsTheWorldOnTheCandidateWithThePrevie
     EXPECT_FALSE(vm.isPlacingHomeBase());
     EXPECT_EQ(vm.candidateHomeBaseHex(), (HexCoordinate{0, 0}));
     EXPECT_EQ(vm.anchorCoordinate(), homeCentre);
-    EXPECT_EQ(vm.selectedCoordinate(), std::nullopt);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), std::nullopt);
     const HexTile home = vm.engine().tile({0, 0});
     EXPECT_TRUE(home.isHomeBase);
     EXPECT_EQ(home.ownership.ownerID(), std::optional<std::string>(local));
@@ -224,8 +224,8 @@ TEST(GameViewModelOnboarding, TheProgressIsAnnouncedOncePerChangeAndNotBySelecti
     ASSERT_TRUE(vm.confirmHomeBasePlacement());
     QSignalSpy changed(&vm.onboarding(), &OnboardingPart::changed);
 
-    vm.selectTile({0, 0});
-    vm.clearSelection();
+    vm.selection().selectTile({0, 0});
+    vm.selection().clearSelection();
     vm.privacy().setDelayedStrideBroadcast(false);
     vm.setShowsResourceIconsOnMap(false);
     EXPECT_EQ(changed.count(), 0);

@@ -251,7 +251,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         settings.setValue("other.key", "kept");
         auto& vm = harness.start(testing::ViewModelHarness::mockClient());
         vm.setIsShowingSettingsSheet(true);
-        vm.setPendingWarDeclarationFactionID(std::optional<std::string>("rival"));
+        vm.diplomacy().setPendingWarDeclarationFactionID(std::optional<std::string>("rival"));
         const auto generation = vm.syncStatus().bookkeeping().backendResetGeneration;
 
         vm.resetLocalDeviceToFreshInstall("🌐 Server reset · Choose your display name", preserveIdentity);
@@ -280,7 +280,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         EXPECT_FALSE(vm.canDismissDisplayNamePrompt());
         EXPECT_EQ(vm.chosenPlayerDisplayName(), std::nullopt);
         EXPECT_FALSE(vm.isShowingSettingsSheet());
-        EXPECT_EQ(vm.pendingWarDeclarationFactionID(), std::nullopt);
+        EXPECT_EQ(vm.diplomacy().pendingWarDeclarationFactionID(), std::nullopt);
         EXPECT_EQ(vm.themeMode(), AppThemeMode::system);
         EXPECT_EQ(vm.statusBanner(), std::optional<std::string>("🌐 Server reset · Choose your display name"));
         EXPECT_EQ(vm.errorBanner(), std::nullopt);

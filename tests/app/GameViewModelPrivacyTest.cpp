@@ -71,7 +71,7 @@ TEST(GameViewModelPrivacy, TheSettingsAreAnnouncedOncePerRealChangeAndNotByOther
     QSignalSpy safety(&vm.privacy(), &PrivacyPart::safetyServiceChanged);
 
     // A tile command, a selection and a turn change nothing the privacy screens show.
-    vm.selectTile(RivalWorldHarness::ownBorder);
+    vm.selection().selectTile(RivalWorldHarness::ownBorder);
     EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
     vm.advanceTurn();
     EXPECT_EQ(settings.count(), 0);

@@ -57,7 +57,7 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_EQ(vm.syncStatus().shardSyncStatus(), ShardSyncStatus::syncing);
     EXPECT_EQ(vm.preferredCameraPitch(), 32);
     EXPECT_TRUE(vm.cameraHUDState().is3DPitched());
-    EXPECT_EQ(vm.committedHXForAttack(), 1);
+    EXPECT_EQ(vm.selection().committedHXForAttack(), 1);
     EXPECT_TRUE(vm.showsResourceIconsOnMap());
     EXPECT_TRUE(vm.isAutoClaimUnderfootEnabled());
     EXPECT_TRUE(vm.isCameraFollowingStride());
@@ -308,7 +308,7 @@ TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {
     vm.setThemeMode(AppThemeMode::system);
     vm.setThemeMode(AppThemeMode::system);
     vm.setShowsResourceIconsOnMap(true);
-    vm.setActiveRangedTargeting(std::nullopt);
+    vm.selection().setActiveRangedTargeting(std::nullopt);
     EXPECT_EQ(themeSpy.count(), 2);
     EXPECT_EQ(iconsSpy.count(), 1);
     EXPECT_EQ(vm.stateVersion(), 4);
@@ -321,11 +321,11 @@ TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {
     EXPECT_EQ(sheetSpy.count(), 1);
 
     // Clearing the pending war declaration clears its attack too.
-    vm.setPendingWarAttackSource(HexCoordinate{1, 0});
-    vm.setPendingWarAttackTarget(HexCoordinate{2, 0});
-    vm.setPendingWarDeclarationFactionID(std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackSource(), std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackTarget(), std::nullopt);
+    vm.diplomacy().setPendingWarAttackSource(HexCoordinate{1, 0});
+    vm.diplomacy().setPendingWarAttackTarget(HexCoordinate{2, 0});
+    vm.diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackSource(), std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackTarget(), std::nullopt);
 }
 
 TEST(GameViewModelStartup, RegionDashboardTabsAndBootStates) {

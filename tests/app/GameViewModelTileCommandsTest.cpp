@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "GameViewModelBoardSupport.h"
+#include "SignalSteps.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -66,14 +67,14 @@ TEST(GameViewModelTileCommands, AStackOnTheSelectionLiftsItIntoCommandUnlessAimi
     BoardHarness h;
     auto& vm = h.vm();
     h.own(home, local, 1);
-    vm.selectTile(home);
+    vm.selection().selectTile(home);
     ASSERT_EQ(h.phase(), inspecting(home));
     vm.reinforceSelectedTile(1);
     EXPECT_EQ(h.phase(), commandReady(home));
 
     // Without the lift flag the phase stays.
     h.own(east, local, 1);
-    vm.selectTile(east);
+    vm.selection().selectTile(east);
     vm.reinforceTile(east, 1, 0, false);
     EXPECT_EQ(h.phase(), inspecting(east));
 }
@@ -82,12 +83,12 @@ TEST(GameViewModelTileCommands, ReinforcingTheAttackSourceShowsItsNewStack) {
     BoardHarness h;
     auto& vm = h.vm();
     h.own(home, local, 4);
-    vm.selectTile(east);
-    ASSERT_EQ(vm.committedHXForAttack(), 3);
+    vm.selection().selectTile(east);
+    ASSERT_EQ(vm.selection().committedHXForAttack(), 3);
     vm.reinforceAttackSourceForSelectedTile();
     EXPECT_EQ(h.world().tile(home).hx, 5);
     EXPECT_EQ(h.status(), "Stacked to 5 HX · Ready to expand");
-    EXPECT_EQ(vm.committedHXForAttack(), 4);
+    EXPECT_EQ(vm.selection().committedHXForAttack(), 4);
 }
 
 TEST(GameViewModelTileCommands, QuickPour) {
@@ -103,11 +104,11 @@ TEST(GameViewModelTileCommands, QuickPour) {
     expectOutcome(h, {"<none>", "<none>", {}, {}});
 
     h.setReserve(2);
-    vm.selectTile(home);
+    vm.selection().selectTile(home);
     h.clearRecords();
     vm.toggleQuickPourMode();
     EXPECT_EQ(h.phase(), quickPour);
-    EXPECT_EQ(vm.selectedCoordinate(), std::nullopt);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), std::nullopt);
     expectOutcome(h, {"Quick-Pour active · Tap owned tiles to add +1 ⬡", "<none>",
                       {"playTileSelect", "triggerPanelDismiss"}, {}});
 
@@ -216,7 +217,7 @@ TEST(GameViewModelTileCommands, SendingSupplies) {
         if (!c.outcome.calls.empty())
             expected.status += std::string(shortName(h.world().tile(c.to).biome));
         expectOutcome(h, expected);
-        if (!c.outcome.calls.empty()) EXPECT_EQ(h.vm().selectedCoordinate(), c.to);
+        if (!c.outcome.calls.empty()) EXPECT_EQ(h.vm().selection().selectedCoordinate(), c.to);
     }
 }
 
@@ -226,14 +227,14 @@ TEST(GameViewModelTileCommands, ClaimingSelectsTheNewTile) {
     const std::string biome(shortName(h.world().tile(east).biome));
     h.vm().claimWildTileFromSource(home, east);
     EXPECT_EQ(h.status(), "Captured " + biome);
-    EXPECT_EQ(h.vm().selectedCoordinate(), east);
+    EXPECT_EQ(h.vm().selection().selectedCoordinate(), east);
     EXPECT_EQ(h.world().tile(east).ownership.ownerID(), std::optional<std::string>(local));
 
     // A refusal plays the defeat haptic and sound and leaves the selection.
     h.clearRecords();
     h.vm().claimWildTileFromSource(std::nullopt, {9, 9});
     EXPECT_NE(h.error(), "<none>");
-    EXPECT_EQ(h.vm().selectedCoordinate(), east);
+    EXPECT_EQ(h.vm().selection().selectedCoordinate(), east);
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerCombatDefeat", "playDefeat"}));
     EXPECT_TRUE(h.sync->calls.empty());
 }
@@ -264,12 +265,12 @@ TEST(GameViewModelTileCommands, AttackingThroughTheWarGate) {
         h.clearRecords();
         vm.attackRivalTileFromSource(home, east, std::nullopt);
 
-        EXPECT_EQ(vm.isShowingDeclareWarConfirmation(), !c.sent);
-        EXPECT_EQ(vm.selectedCoordinate(), c.selected);
+        EXPECT_EQ(vm.diplomacy().isShowingDeclareWarConfirmation(), !c.sent);
+        EXPECT_EQ(vm.selection().selectedCoordinate(), c.selected);
         if (!c.sent) {
-            EXPECT_EQ(vm.pendingWarDeclarationFactionID(), std::optional<std::string>("rival"));
-            EXPECT_EQ(vm.pendingWarAttackSource(), home);
-            EXPECT_EQ(vm.pendingWarAttackTarget(), east);
+            EXPECT_EQ(vm.diplomacy().pendingWarDeclarationFactionID(), std::optional<std::string>("rival"));
+            EXPECT_EQ(vm.diplomacy().pendingWarAttackSource(), home);
+            EXPECT_EQ(vm.diplomacy().pendingWarAttackTarget(), east);
             EXPECT_EQ(h.feedback->cues, (Cues{"triggerPanelDismiss", "playTileSelect"}));
             EXPECT_TRUE(h.sync->calls.empty());
             EXPECT_EQ(h.world().tile(east).ownership.ownerID(), std::optional<std::string>("rival"));
@@ -280,14 +281,14 @@ TEST(GameViewModelTileCommands, AttackingThroughTheWarGate) {
         EXPECT_EQ(h.status(), h.world().lastCombatResolution()->summary);
         const std::int64_t expected = c.committed > 0 ? c.committed
                                                       : std::max<std::int64_t>(1, h.world().tile(home).hx - 1);
-        EXPECT_EQ(vm.committedHXForAttack(), expected);
+        EXPECT_EQ(vm.selection().committedHXForAttack(), expected);
     }
 }
 
 TEST(GameViewModelTileCommands, AttackingTheSelectionNeedsAnAdjacentOwnTile) {
     BoardHarness h;
     h.addRival("rival", {5, 0}, 2);
-    h.vm().selectTile({5, 0});
+    h.vm().selection().selectTile({5, 0});
     h.vm().launchTacticalAttackOnSelectedTile();
     EXPECT_EQ(h.error(), "Attack from an adjacent hex");
     EXPECT_TRUE(h.sync->calls.empty());
@@ -314,12 +315,12 @@ TEST(GameViewModelTileCommands, SlingshotDrag) {
     EXPECT_FALSE(vm.canExecuteDragAction({1, -1}, {2, -1})) << "a 1-HX source cannot act";
 
     // A release on a far hex that is no target only clears the drag hexes.
-    vm.setActiveDragSourceHex(home);
-    vm.setActiveDragTargetHex(HexCoordinate{3, 0});
+    vm.selection().setActiveDragSourceHex(home);
+    vm.selection().setActiveDragTargetHex(HexCoordinate{3, 0});
     h.clearRecords();
     vm.executeDragAction(home, {3, 0});
-    EXPECT_EQ(vm.activeDragSourceHex(), std::nullopt);
-    EXPECT_EQ(vm.activeDragTargetHex(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeDragSourceHex(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeDragTargetHex(), std::nullopt);
     EXPECT_TRUE(h.sync->calls.empty());
 
     // A release on a wild neighbour claims it.
@@ -364,6 +365,44 @@ TEST(GameViewModelTileCommands, EngineActionsTakeTheirRoad) {
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerCombatDefeat", "playDefeat"}));
     EXPECT_TRUE(h.sync->calls.empty());
     EXPECT_EQ(vm.stateVersion(), version + 1);
+}
+
+TEST(GameViewModelTileCommands, TheSelectionTellsEachRealChangeOnceAndNothingForOtherCommands) {
+    BoardHarness h;
+    auto& vm = h.vm();
+    h.own(home, local, 5);
+    h.addRival("rival", east, 2);
+    auto& selection = vm.selection();
+    // hex, attack source, committed HX, drag source, aimed shot, the selection's context
+    const auto spies = watch(&selection, &SelectionPart::selectedCoordinateChanged,
+                             &SelectionPart::selectedAttackSourceChanged, &SelectionPart::committedHXForAttackChanged,
+                             &SelectionPart::activeDragSourceHexChanged, &SelectionPart::activeRangedTargetingChanged,
+                             &SelectionPart::selectionContextChanged);
+    expectSignalsPerStep(
+        spies,
+        {
+            {"sheets elsewhere",
+             [&] {
+                 vm.inbox().setIsShowingInboxSheet(true);
+                 vm.diplomacy().setIsShowingDiplomacySheet(true);
+                 vm.setIsShowingRegionSheet(true);
+             },
+             {0, 0, 0, 0, 0, 0}},
+            // The rival's tile: its own neighbour becomes the source, committing all of it but one HX.
+            {"select", [&] { selection.selectTile(east); }, {1, 1, 1, 0, 0, 2}},
+            {"the same hex again", [&] { selection.selectTile(east); }, {0, 0, 0, 0, 0, 0}},
+            {"the same source again", [&] { selection.chooseAttackSource(home); }, {0, 0, 0, 0, 0, 0}},
+            {"a stack changes the world, not the selection",
+             [&] { EXPECT_TRUE(vm.reinforceTile(home, 1, 0, false)); }, {0, 0, 0, 0, 0, -1}},
+            {"a drag, twice",
+             [&] {
+                 selection.setActiveDragSourceHex(home);
+                 selection.setActiveDragSourceHex(home);
+             },
+             {0, 0, 0, 1, 0, 0}},
+            // Clearing publishes the aimed shot even when there was none, as every assignment of it.
+            {"clear", [&] { selection.clearSelection(); }, {1, 0, 0, 1, 1, -1}},
+        });
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -332,7 +332,7 @@ TEST(GameViewModelWalking, AWalkStartsWhereThePlayerIs) {
         auto& vm = harness.vm();
         vm.toggleAutoClaimUnderfoot();
         EXPECT_TRUE(harness.sync->calls.empty());  // no walk: only the switch changed
-        vm.setSelectedCoordinate(HexCoordinate{1, 1});
+        vm.selection().setSelectedCoordinate(HexCoordinate{1, 1});
         harness.deliver(harness.fix(harness.centre({5, -2})));
         vm.startStride(std::optional<HexCoordinate>());
         EXPECT_EQ(vm.activeStride()->currentTile, HexCoordinate(5, -2));
@@ -402,7 +402,7 @@ TEST(GameViewModelWalking, TheSwitchesAndTheUnderfootClaim) {
     vm.stepStride(HexCoordinate{2, 0});
     vm.engine().grantBonusHX(2, local);
     harness.sync->calls.clear();
-    vm.setSelectedCoordinate(std::nullopt);
+    vm.selection().setSelectedCoordinate(std::nullopt);
     vm.establishFootstepFootholdOnSelectedTile();
     EXPECT_TRUE(harness.sync->calls.empty());
     ASSERT_FALSE(vm.canEstablishFootstepFoothold(HexCoordinate{5, 5}));
@@ -410,7 +410,7 @@ TEST(GameViewModelWalking, TheSwitchesAndTheUnderfootClaim) {
     EXPECT_TRUE(harness.sync->calls.empty());
     EXPECT_TRUE(vm.errorBanner());
     ASSERT_TRUE(vm.canEstablishFootstepFoothold(HexCoordinate{2, 0}));
-    vm.setSelectedCoordinate(HexCoordinate{2, 0});
+    vm.selection().setSelectedCoordinate(HexCoordinate{2, 0});
     vm.establishFootstepFootholdOnSelectedTile();
     EXPECT_EQ(harness.sync->calls, std::vector<std::string>{"submitOptimisticEnvelope(establishFootstepFoothold)"});
     EXPECT_EQ(vm.statusBanner(), "👣 Established Foothold at Hex(2, 0)! (+1 HX garrison)");

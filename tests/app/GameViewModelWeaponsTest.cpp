@@ -55,7 +55,7 @@ TEST(GameViewModelWeapons, ADirectShotCommitsAllButOneAndCuesByKind) {
         h.vm().executeDirectRangedAttack(home, h.target, RangedAttackKind::mortar);
         EXPECT_EQ(h.status(), "☄️ Mortar fired -4 HX at Hex(2, 0)!");
         EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(launchRangedAttack)"}));
-        EXPECT_EQ(h.vm().selectedCoordinate(), home);
+        EXPECT_EQ(h.vm().selection().selectedCoordinate(), home);
         EXPECT_EQ(h.phase(), inspecting(home));
         ASSERT_GE(h.feedback->cues.size(), 2u);
         const Cues last2(h.feedback->cues.end() - 2, h.feedback->cues.end());
@@ -92,21 +92,21 @@ TEST(GameViewModelWeapons, AimingOpensFiresAndCancels) {
     // Refusals open no aim.
     vm.beginRangedTargeting(RangedAttackKind::mortar, home, std::nullopt);
     EXPECT_EQ(h.error(), "Requires a Beam or Artillery structure");
-    EXPECT_EQ(vm.activeRangedTargeting(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
     h.own({0, 3}, local, 5);
     h.editTile({0, 3}, [](HexTile& tile) { tile.improvement = RegionalImprovement::beam; });
     h.clearRecords();
     vm.beginRangedTargeting(RangedAttackKind::directionalBeam, HexCoordinate{0, 3}, std::nullopt);
     EXPECT_EQ(h.error(), "No hostile targets in range for Beam");
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerCombatDefeat"}));
-    EXPECT_EQ(vm.activeRangedTargeting(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
 
     // From the selection, with all but one HX.
-    vm.selectTile(home);
+    vm.selection().selectTile(home);
     const auto version = vm.stateVersion();
     vm.beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, std::nullopt);
-    ASSERT_TRUE(vm.activeRangedTargeting());
-    EXPECT_EQ(*vm.activeRangedTargeting(),
+    ASSERT_TRUE(vm.selection().activeRangedTargeting());
+    EXPECT_EQ(*vm.selection().activeRangedTargeting(),
               (RangedTargetingSession{home, RangedAttackKind::directionalBeam, 4, {h.target}}));
     EXPECT_EQ(h.phase(), HexGesturePhase(hex_gesture_phase::RangedTargeting{home}));
     EXPECT_EQ(h.status(), "⚡️ Tap a highlighted orange target (1 in range)");
@@ -114,23 +114,23 @@ TEST(GameViewModelWeapons, AimingOpensFiresAndCancels) {
 
     // A tap elsewhere cancels the aim and leaves the weapon ready; a tap on the weapon ends there.
     vm.handleHexTap(home);
-    EXPECT_EQ(vm.activeRangedTargeting(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
     EXPECT_EQ(h.phase(), commandReady(home));
     EXPECT_TRUE(h.sync->calls.empty());
 
     // A tap on a neighbour that is no target cancels and then acts from the ready weapon: a claim.
     vm.beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, std::nullopt);
     vm.handleHexTap({0, 1});
-    EXPECT_EQ(vm.activeRangedTargeting(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
     EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(claimWildTile)"}));
 
     // A tap on a highlighted target fires, and the source stays ready while it holds 2 HX or more.
     h.own(home, local, 5);
-    vm.selectTile(home);
+    vm.selection().selectTile(home);
     vm.beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, 2);
     h.clearRecords();
     vm.handleHexTap(h.target);
-    EXPECT_EQ(vm.activeRangedTargeting(), std::nullopt);
+    EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
     EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(launchRangedAttack)"}));
     EXPECT_EQ(h.status(), "⚡️ Beam struck Hex(2, 0)!");
     EXPECT_EQ(h.phase(), commandReady(home));
@@ -183,7 +183,7 @@ TEST(GameViewModelWeapons, StructuresAndRefusals) {
     auto& vm = h.vm();
     h.own(home, local, 10);
     h.setReserve(50);
-    vm.selectTile(home);
+    vm.selection().selectTile(home);
     h.clearRecords();
     vm.buildImprovementOnSelectedTile(RegionalImprovement::market);
     ASSERT_EQ(h.world().tile(home).improvement, RegionalImprovement::market) << h.error();
@@ -196,7 +196,7 @@ TEST(GameViewModelWeapons, StructuresAndRefusals) {
     h.clearRecords();
     vm.demolishStructureOnSelectedTile();
     EXPECT_TRUE(h.sync->calls.empty());
-    vm.selectTile(east);
+    vm.selection().selectTile(east);
     h.clearRecords();
     vm.buildImprovementOnSelectedTile(RegionalImprovement::market);
     EXPECT_NE(h.error(), "<none>");
@@ -217,7 +217,7 @@ TEST(GameViewModelWeapons, WipedOutAndRespawn) {
     EXPECT_EQ(h.feedback->cues.front(), "triggerReinforce");
     ASSERT_EQ(h.error(), "<none>");
     EXPECT_EQ(h.status(), "Respawned · +5 HX · 60m shield");
-    EXPECT_EQ(vm.selectedCoordinate(), (HexCoordinate{4, 0}));
+    EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{4, 0}));
     EXPECT_EQ(h.world().tile({4, 0}).ownership.ownerID(), std::optional<std::string>(local));
     EXPECT_EQ(h.sync->calls, (Calls{"syncPlacedHomeBaseToServer"}));
     EXPECT_FALSE(vm.isPlayerWipedOut());
@@ -263,7 +263,7 @@ TEST(GameViewModelNextMove, CyclingWrapsAndFollowsTheList) {
     const auto trigger = vm.cameraRecenterTrigger();
     for (int press = 0; press < 4; ++press) {
         vm.cycleToNextAvailableMove();
-        visited.push_back(*vm.selectedCoordinate());
+        visited.push_back(*vm.selection().selectedCoordinate());
     }
     EXPECT_EQ(visited, (std::vector<HexCoordinate>{moves[0].target, moves[1].target, moves[2].target,
                                                    moves[0].target}));
@@ -274,22 +274,22 @@ TEST(GameViewModelNextMove, CyclingWrapsAndFollowsTheList) {
     // Two presses more point at index 2; when the list shrinks to two, the next press wraps to the first.
     vm.cycleToNextAvailableMove();
     vm.cycleToNextAvailableMove();
-    ASSERT_EQ(vm.currentNextMoveIndex(), 0);
+    ASSERT_EQ(vm.selection().currentNextMoveIndex(), 0);
     vm.cycleToNextAvailableMove();
     vm.cycleToNextAvailableMove();
-    ASSERT_EQ(vm.currentNextMoveIndex(), 2);
+    ASSERT_EQ(vm.selection().currentNextMoveIndex(), 2);
     h.own({8, 0}, local, 1);
     vm.cycleToNextAvailableMove();
-    EXPECT_EQ(vm.selectedCoordinate(), moves[0].target);
-    EXPECT_EQ(vm.currentNextMoveIndex(), 1);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), moves[0].target);
+    EXPECT_EQ(vm.selection().currentNextMoveIndex(), 1);
 
     // No moves: nothing happens.
     h.own({0, 0}, local, 1);
     h.own({4, 0}, local, 1);
-    const auto selected = vm.selectedCoordinate();
+    const auto selected = vm.selection().selectedCoordinate();
     vm.cycleToNextAvailableMove();
-    EXPECT_EQ(vm.selectedCoordinate(), selected);
-    EXPECT_EQ(vm.currentNextMoveIndex(), 1);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), selected);
+    EXPECT_EQ(vm.selection().currentNextMoveIndex(), 1);
 }
 
 TEST(GameViewModelNextMove, TheDockButtonWalksWhenThereIsNothingToDo) {
@@ -306,7 +306,7 @@ TEST(GameViewModelNextMove, TheDockButtonWalksWhenThereIsNothingToDo) {
     h.own(home, local, 3);
     vm.handleNextOrStrideTap();
     EXPECT_FALSE(vm.isStrideActive());
-    EXPECT_EQ(vm.selectedCoordinate(), home);
+    EXPECT_EQ(vm.selection().selectedCoordinate(), home);
 }
 
 // The screens call the commands by name, with hexes as q and r and kinds by their raw values.
@@ -315,8 +315,8 @@ TEST(GameViewModelQmlCommands, CommandsAreReachableByNameWithRawValues) {
     auto& vm = h.vm();
     h.own(home, local, 10);
     h.setReserve(50);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "selectTile", Q_ARG(int, 0), Q_ARG(int, 0)));
-    EXPECT_EQ(vm.selectedCoordinate(), home);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm.selection(), "selectTile", Q_ARG(int, 0), Q_ARG(int, 0)));
+    EXPECT_EQ(vm.selection().selectedCoordinate(), home);
 
     // An unknown structure name does nothing; a known one builds.
     ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "buildImprovementOnSelectedTile", Q_ARG(QString, "Watchtower")));

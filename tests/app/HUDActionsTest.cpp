@@ -21,7 +21,7 @@ public:
     void retryServerConnection() override { calls_.push_back("retryServerConnection"); }
     void syncDiplomacyToServer(const std::string& factionID) override {
         calls_.push_back("syncDiplomacyToServer(" + factionID + ")" +
-                         (viewModel_.isShowingDeclareWarConfirmation() ? " dialog open" : " dialog closed"));
+                         (viewModel_.diplomacy().isShowingDeclareWarConfirmation() ? " dialog open" : " dialog closed"));
     }
 
 private:
@@ -142,19 +142,19 @@ TEST(HUDActions, ReservePillTogglesQuickPourOnlyWhenEnabled) {
 
 TEST(HUDActions, ConfirmingWarDeclaresThenClosesTheDialog) {
     Actions a;
-    a.vm->setPendingWarDeclarationFactionID(std::string("ai-iron"));
-    a.vm->setIsShowingDeclareWarConfirmation(true);
+    a.vm->diplomacy().setPendingWarDeclarationFactionID(std::string("ai-iron"));
+    a.vm->diplomacy().setIsShowingDeclareWarConfirmation(true);
     a.screen.confirmDeclareWar();
     EXPECT_EQ(a.calls, std::vector<std::string>{"syncDiplomacyToServer(ai-iron) dialog open"});
-    EXPECT_FALSE(a.vm->isShowingDeclareWarConfirmation());
+    EXPECT_FALSE(a.vm->diplomacy().isShowingDeclareWarConfirmation());
 
     // Without a pending faction only the dialog closes.
     a.calls.clear();
-    a.vm->setPendingWarDeclarationFactionID(std::nullopt);
-    a.vm->setIsShowingDeclareWarConfirmation(true);
+    a.vm->diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
+    a.vm->diplomacy().setIsShowingDeclareWarConfirmation(true);
     a.screen.confirmDeclareWar();
     EXPECT_TRUE(a.calls.empty());
-    EXPECT_FALSE(a.vm->isShowingDeclareWarConfirmation());
+    EXPECT_FALSE(a.vm->diplomacy().isShowingDeclareWarConfirmation());
 }
 
 } // namespace

@@ -226,7 +226,7 @@ struct ListsFixture {
         engine.setTradeRoutes(std::move(routes));
         engine.setActiveQuests({quest("q-a", 3), quest("q-b", 2), quest("q-c", 1)});
         hub.setViewModel(vm);
-        dashboard.setViewModel(vm);
+        dashboard.setDiplomacy(&vm->diplomacy());
         objectives.setViewModel(vm);
         objectives.toggleShowAllQuests();
     }

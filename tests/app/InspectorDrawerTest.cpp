@@ -30,7 +30,7 @@ struct Drawer : BoardHarness {
 
     Drawer() { presenter.setViewModel(&vm()); }
 
-    void select(const HexCoordinate& hex) { vm().setSelectedCoordinate(hex); }
+    void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
     IDs ids() { return sectionIDs(composeSections(vm(), at)); }
     HexTile tile() { return world().tile(at); }
     void structure(const HexCoordinate& hex, RegionalImprovement improvement, std::int64_t tier) {
@@ -193,7 +193,7 @@ TEST(InspectorDrawer, WithoutASelectionTheSourceSectionsAreAbsent) {
     d.own(Drawer::west, local, 4);
     d.select(Drawer::at);
     EXPECT_EQ(d.ids(), (IDs{"attackSourcePicker", "attackStrike"}));
-    d.vm().clearSelection();
+    d.vm().selection().clearSelection();
     EXPECT_EQ(d.ids(), IDs{});
     // The presenter follows the selection unless given a coordinate.
     EXPECT_TRUE(d.presenter.sections().isEmpty());
@@ -215,12 +215,12 @@ TEST(InspectorDrawer, TheAimedCardAloneHasTheBrightBorder) {
     };
     EXPECT_EQ(borders(), (std::vector<double>{0.36, 0.36}));
     d.presenter.toggleAim("directionalBeamExplode");
-    ASSERT_TRUE(d.vm().activeRangedTargeting());
+    ASSERT_TRUE(d.vm().selection().activeRangedTargeting());
     EXPECT_EQ(borders(), (std::vector<double>{0.36, 0.72}));
     // An aim from another tile leaves both dim.
-    auto aim = *d.vm().activeRangedTargeting();
+    auto aim = *d.vm().selection().activeRangedTargeting();
     aim.source = Drawer::west;
-    d.vm().setActiveRangedTargeting(aim);
+    d.vm().selection().setActiveRangedTargeting(aim);
     EXPECT_EQ(borders(), (std::vector<double>{0.36, 0.36}));
 }
 
@@ -278,16 +278,16 @@ TEST(InspectorDrawer, AimingStartsOnTheMapAndCancelsFromTheCard) {
     d.clearRecords();
 
     d.presenter.toggleAim("directionalBeam");
-    ASSERT_TRUE(d.vm().activeRangedTargeting());
-    EXPECT_EQ(d.vm().activeRangedTargeting()->kind, RangedAttackKind::directionalBeam);
-    EXPECT_EQ(d.vm().activeRangedTargeting()->committedHX, 4);
+    ASSERT_TRUE(d.vm().selection().activeRangedTargeting());
+    EXPECT_EQ(d.vm().selection().activeRangedTargeting()->kind, RangedAttackKind::directionalBeam);
+    EXPECT_EQ(d.vm().selection().activeRangedTargeting()->committedHX, 4);
     EXPECT_EQ(d.phase(), HexGesturePhase(hex_gesture_phase::RangedTargeting{Drawer::at}));
     EXPECT_EQ(d.vm().interactionStateMachine().rangedTargetingSource(), Drawer::at);
 
     // The card reads the aim's own targets, and only this kind's card is aiming.
-    auto aim = *d.vm().activeRangedTargeting();
+    auto aim = *d.vm().selection().activeRangedTargeting();
     aim.validTargets = {{12, 0}, {13, 0}, {14, 0}};
-    d.vm().setActiveRangedTargeting(aim);
+    d.vm().selection().setActiveRangedTargeting(aim);
     const auto aiming = rangedStrikeModel(d.vm(), d.tile(), RangedAttackKind::directionalBeam);
     EXPECT_TRUE(aiming.isAiming);
     EXPECT_EQ(aiming.statusLine, "Tap a target tile (3 in range)");
@@ -301,7 +301,7 @@ TEST(InspectorDrawer, AimingStartsOnTheMapAndCancelsFromTheCard) {
 
     d.clearRecords();
     d.presenter.toggleAim("directionalBeam");
-    EXPECT_FALSE(d.vm().activeRangedTargeting());
+    EXPECT_FALSE(d.vm().selection().activeRangedTargeting());
     EXPECT_FALSE(d.vm().interactionStateMachine().isRangedTargetingActive());
     // The view model hands the map back to the tile, ready to command from it again.
     EXPECT_EQ(d.phase(), commandReady(Drawer::at));
@@ -319,7 +319,7 @@ TEST(InspectorDrawer, ARefusedAimLeavesTheMapInspectingTheTile) {
     // Pressed all the same (the world changed under the card): the view model refuses, the map goes back.
     d.vm().setErrorBanner(std::nullopt);
     d.presenter.toggleAim("mortar");
-    EXPECT_FALSE(d.vm().activeRangedTargeting());
+    EXPECT_FALSE(d.vm().selection().activeRangedTargeting());
     EXPECT_FALSE(d.vm().interactionStateMachine().isRangedTargetingActive());
     EXPECT_EQ(d.phase(), inspecting(Drawer::at));
     EXPECT_EQ(d.error(), "No hostile targets in range for Mortar");
@@ -359,15 +359,15 @@ TEST(InspectorDrawer, StrikeCardPreviewsTheFullStackAndActsByRelation) {
         case DiplomaticRelation::neutral:
             EXPECT_EQ(model->buttonTitle, "Declare War");
             EXPECT_EQ(model->buttonSymbol, "flag.2.crossed.fill");
-            EXPECT_TRUE(d.vm().isShowingDeclareWarConfirmation());
-            EXPECT_EQ(d.vm().pendingWarDeclarationFactionID(), "rival");
-            EXPECT_FALSE(d.vm().pendingWarAttackSource());
+            EXPECT_TRUE(d.vm().diplomacy().isShowingDeclareWarConfirmation());
+            EXPECT_EQ(d.vm().diplomacy().pendingWarDeclarationFactionID(), "rival");
+            EXPECT_FALSE(d.vm().diplomacy().pendingWarAttackSource());
             EXPECT_TRUE(d.sync->calls.empty());
             break;
         default:
             EXPECT_EQ(model->action, StrikeAction::none);
             EXPECT_TRUE(d.sync->calls.empty());
-            EXPECT_FALSE(d.vm().isShowingDeclareWarConfirmation());
+            EXPECT_FALSE(d.vm().diplomacy().isShowingDeclareWarConfirmation());
         }
     }
 }
@@ -418,17 +418,17 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     QSignalSpy changes(&d.presenter, &InspectorDrawerPresenter::changed);
     d.presenter.chooseSource(Drawer::southWest.q, Drawer::southWest.r);
     EXPECT_EQ(selected(), (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(d.vm().committedHXForAttack(), 1);
+    EXPECT_EQ(d.vm().selection().committedHXForAttack(), 1);
     EXPECT_EQ(d.feedback->cues, (Cues{"triggerPanelDismiss"}));
     EXPECT_GE(changes.count(), 1);
     // The strike card now previews from the chosen tile.
     EXPECT_EQ(attackStrikeModel(d.vm(), d.tile())->source, Drawer::southWest);
 
     // Tapping the highlighted source again still reaches the view model.
-    d.vm().setCommittedHXForAttack(7);
+    d.vm().selection().setCommittedHXForAttack(7);
     d.clearRecords();
     d.presenter.chooseSource(Drawer::southWest.q, Drawer::southWest.r);
-    EXPECT_EQ(d.vm().committedHXForAttack(), 1);
+    EXPECT_EQ(d.vm().selection().committedHXForAttack(), 1);
     EXPECT_EQ(d.feedback->cues, (Cues{"triggerPanelDismiss"}));
 
     // On a wild tile the same grid chooses the march source.
@@ -440,8 +440,8 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     EXPECT_TRUE(sourceGridModel(w.vm(), "March Source (").cells[0].isSelected);
     w.presenter.chooseSource(Drawer::west.q, Drawer::west.r);
     EXPECT_TRUE(sourceGridModel(w.vm(), "March Source (").cells[1].isSelected);
-    EXPECT_EQ(w.vm().activeAttackSourceForSelectedTarget()->coordinate, Drawer::west);
-    EXPECT_EQ(w.vm().committedHXForAttack(), 2);
+    EXPECT_EQ(w.vm().selection().activeAttackSourceForSelectedTarget()->coordinate, Drawer::west);
+    EXPECT_EQ(w.vm().selection().committedHXForAttack(), 2);
 }
 
 // ---- Structures ----------------------------------------------------------------------------------------------------
@@ -722,10 +722,10 @@ TEST(InspectorDrawer, TradeTileHandsTheTileToTheDiplomacySheet) {
     d.own(Drawer::at, local, 3);
     d.addRival("ally", Drawer::east, 3, DiplomaticRelation::coalitionAlly);
     d.select(Drawer::at);
-    QSignalSpy sheet(&d.vm(), &GameViewModel::isShowingDiplomacySheetChanged);
+    QSignalSpy sheet(&d.vm().diplomacy(), &DiplomacyPart::isShowingDiplomacySheetChanged);
     d.presenter.openTileTrade();
-    EXPECT_EQ(d.vm().preselectedTileForTrade(), Drawer::at);
-    EXPECT_TRUE(d.vm().isShowingDiplomacySheet());
+    EXPECT_EQ(d.vm().diplomacy().preselectedTileForTrade(), Drawer::at);
+    EXPECT_TRUE(d.vm().diplomacy().isShowingDiplomacySheet());
     EXPECT_EQ(sheet.count(), 1);
 }
 

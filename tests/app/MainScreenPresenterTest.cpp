@@ -183,11 +183,11 @@ TEST(MainScreen, TheDragPreviewShowsOnlyForADragFromAnOwnTile) {
         {HexCoordinate{400, 400}, false},  // no tile at all
     };
     for (const auto& c : cases) {
-        vm.setActiveDragSourceHex(c.source);
+        vm.selection().setActiveDragSourceHex(c.source);
         EXPECT_EQ(presenter.showsDragPreview(), c.shows) << (c.source ? c.source->id() : std::string("none"));
     }
 
-    vm.setActiveDragCurrentPoint({500, 300});
+    vm.selection().setActiveDragCurrentPoint({500, 300});
     EXPECT_EQ(presenter.dragPreviewCenter(1000, 800), QPointF(500, 244));
 }
 
@@ -203,18 +203,18 @@ TEST(MainScreen, CancellingTheWarConfirmationClearsThePendingAttack) {
     rival.displayName = "Iron Pact";
     rival.isAI = true;
     vm.engine().addPlayer(rival);
-    vm.setPendingWarAttackSource(HexCoordinate{0, 0});
-    vm.setPendingWarAttackTarget(HexCoordinate{1, 0});
-    vm.setPendingWarDeclarationFactionID(std::string("ai-iron"));
-    vm.setIsShowingDeclareWarConfirmation(true);
+    vm.diplomacy().setPendingWarAttackSource(HexCoordinate{0, 0});
+    vm.diplomacy().setPendingWarAttackTarget(HexCoordinate{1, 0});
+    vm.diplomacy().setPendingWarDeclarationFactionID(std::string("ai-iron"));
+    vm.diplomacy().setIsShowingDeclareWarConfirmation(true);
     EXPECT_TRUE(presenter.canDeclareWar());
     EXPECT_TRUE(presenter.declareWarMessage().startsWith("Iron Pact is currently Neutral (⚖️)."));
 
     presenter.cancelDeclareWar();
-    EXPECT_FALSE(vm.isShowingDeclareWarConfirmation());
-    EXPECT_EQ(vm.pendingWarDeclarationFactionID(), std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackSource(), std::nullopt);
-    EXPECT_EQ(vm.pendingWarAttackTarget(), std::nullopt);
+    EXPECT_FALSE(vm.diplomacy().isShowingDeclareWarConfirmation());
+    EXPECT_EQ(vm.diplomacy().pendingWarDeclarationFactionID(), std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackSource(), std::nullopt);
+    EXPECT_EQ(vm.diplomacy().pendingWarAttackTarget(), std::nullopt);
     EXPECT_FALSE(presenter.canDeclareWar());
     EXPECT_EQ(presenter.declareWarMessage(),
               "Under civilized rules of engagement (TES-42), you must formally declare war before attacking "

@@ -294,7 +294,7 @@ TEST(MultiplayerCommandSync, ATacticalAttackCarriesItsRollAndDiplomacyIsMarkedAt
     vm.engine().registerPlayer(rival);
     const HexCoordinate home = vm.localPlayer().homeBaseCoordinate;
     ASSERT_TRUE(vm.dispatchOptimisticAction(GameAction::ReinforceTile{kLocal, home, 2}, std::nullopt));
-    vm.declareWar(std::string("player-rival"));
+    vm.diplomacy().declareWar(std::string("player-rival"));
     EXPECT_EQ(vm.syncStatus().bookkeeping().recentlyMutatedDiplomacy.at("player-rival").relation, DiplomaticRelation::hostile);
 
     HexTile target = vm.engine().tile({home.q + 1, home.r});
@@ -601,7 +601,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     // A second between the commands: the polling reads only events newer than the newest it has seen.
     a.reinforceTile(home, 2, 0, false);
     first.harness.clock->advance(1);
-    a.declareWar(playerID("bbbbbbbb"));
+    a.diplomacy().declareWar(playerID("bbbbbbbb"));
     first.harness.clock->advance(1);
     const auto animatedBefore = second.harness.animator->appliedEvents.size();
     a.attackRivalTileFromSource(home, targetLocal, std::nullopt);

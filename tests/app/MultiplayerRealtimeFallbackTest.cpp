@@ -135,7 +135,7 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     const auto animatedBefore = second.harness.animator->appliedEvents.size();
     claimed.push_back(claimWildHex());
     play([&] { a.reinforceTile(home, 2, 0, false); });
-    play([&] { a.declareWar(playerID("bbbbbbbb")); });
+    play([&] { a.diplomacy().declareWar(playerID("bbbbbbbb")); });
     play([&] { a.attackRivalTileFromSource(home, rivalHex, std::nullopt); });
     const HexTile attacked = a.engine().tile(rivalHex);
     const auto expectedOwner = attacked.ownership.ownerID() == std::optional<std::string>(kLocal)

@@ -425,7 +425,7 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
                                         std::nullopt});
     EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
     EXPECT_FALSE(vm.isShowingRegionSheet());
-    EXPECT_EQ(vm.selectedCoordinate(), HexCoordinate(3, 0));
+    EXPECT_EQ(vm.selection().selectedCoordinate(), HexCoordinate(3, 0));
 }
 
 TEST(MultiplayerPresence, TheFeedIsThrottledAndMergedWithTheEnginesLog) {

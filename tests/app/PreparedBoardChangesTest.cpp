@@ -91,7 +91,7 @@ TEST(PreparedBoardChanges, ACommandOnSomeHexesGivesTheBoardAFreshBuildGives) {
              h.own(east, local, 3);
              h.own(farEast, local, 1);
              h.addRival("rival-a", {1, 1}, 2);
-             h.vm().selectTile(east);
+             h.vm().selection().selectTile(east);
              h.vm().interactionStateMachine().enterCommandReady(east);
          },
          [](BoardHarness& h) { ASSERT_TRUE(h.vm().reinforceTile(east, 1, 0, true)); }, true},
@@ -104,7 +104,7 @@ TEST(PreparedBoardChanges, ACommandOnSomeHexesGivesTheBoardAFreshBuildGives) {
         {"a structure built", [](BoardHarness& h) {
              h.own(east, local, 10);
              h.setReserve(50);
-             h.vm().selectTile(east);
+             h.vm().selection().selectTile(east);
          },
          [](BoardHarness& h) {
              h.vm().buildImprovementOnSelectedTile(RegionalImprovement::market);

@@ -20,7 +20,7 @@ struct Card : RivalWorldHarness {
     }
     ~Card() { presenter.setViewModel(nullptr); }
 
-    void select(const HexCoordinate& hex) { vm().setSelectedCoordinate(hex); }
+    void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
     std::int64_t hx(const HexCoordinate& at) { return vm().engine().tile(at).hx; }
     std::int64_t reserve() { return vm().localPlayer().hxBalance; }
     std::string status() { return vm().statusBanner().value_or(""); }
@@ -98,11 +98,11 @@ TEST(InspectorCard, SwipesExpandCollapseAndClose) {
     c.presenter.dragChanged(0, 70);
     c.presenter.dragEnded(0, 70, 0);
     EXPECT_FALSE(c.presenter.isExpanded());
-    EXPECT_TRUE(c.vm().selectedCoordinate().has_value());
+    EXPECT_TRUE(c.vm().selection().selectedCoordinate().has_value());
 
     c.presenter.dragChanged(0, 130);
     c.presenter.dragEnded(0, 130, 0);
-    EXPECT_FALSE(c.vm().selectedCoordinate().has_value());
+    EXPECT_FALSE(c.vm().selection().selectedCoordinate().has_value());
     // The card went with the selection: its offset is back at rest.
     EXPECT_EQ(c.presenter.dragOffsetY(), 0);
 }
@@ -121,7 +121,7 @@ TEST(InspectorCard, CloseClearsTheSelectionAndAnotherTileCollapsesTheCard) {
     c.vm().setErrorBanner("Old error");
     c.feedback->cues.clear();
     c.presenter.close();
-    EXPECT_FALSE(c.vm().selectedCoordinate().has_value());
+    EXPECT_FALSE(c.vm().selection().selectedCoordinate().has_value());
     EXPECT_FALSE(c.presenter.hasTile());
     EXPECT_EQ(c.error(), "");
     EXPECT_EQ(c.feedback->cues, std::vector<std::string>{"triggerPanelDismiss"});
@@ -132,9 +132,9 @@ TEST(InspectorCard, CloseClearsTheSelectionAndAnotherTileCollapsesTheCard) {
 TEST(InspectorActions, ClaimMarchesFromTheCurrentSource) {
     Card c;
     c.select({1, -1});
-    ASSERT_TRUE(c.vm().canClaimSelectedTile());
+    ASSERT_TRUE(c.vm().selection().canClaimSelectedTile());
     // A source picked after the bar was drawn is the one that marches.
-    c.vm().chooseAttackSource(RivalWorldHarness::ownBorder);
+    c.vm().selection().chooseAttackSource(RivalWorldHarness::ownBorder);
     c.presenter.activate("claim");
     EXPECT_EQ(c.vm().engine().tile({1, -1}).ownership.ownerID(), std::optional<std::string>(local));
     EXPECT_EQ(c.hx({0, 0}), 5);
@@ -160,10 +160,10 @@ TEST(InspectorActions, AttackAndWarGoThroughTheViewModel) {
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::neutral, local, RivalWorldHarness::rivalID);
     c.select(RivalWorldHarness::rivalBorder);
     c.presenter.activate("declareWar");
-    EXPECT_TRUE(c.vm().isShowingDeclareWarConfirmation());
-    EXPECT_EQ(c.vm().pendingWarDeclarationFactionID(), std::optional<std::string>(RivalWorldHarness::rivalID));
+    EXPECT_TRUE(c.vm().diplomacy().isShowingDeclareWarConfirmation());
+    EXPECT_EQ(c.vm().diplomacy().pendingWarDeclarationFactionID(), std::optional<std::string>(RivalWorldHarness::rivalID));
     EXPECT_EQ(c.relationWithRival(), DiplomaticRelation::neutral);
-    c.vm().cancelWarDeclaration();
+    c.vm().diplomacy().cancelWarDeclaration();
 
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::hostile, local, RivalWorldHarness::rivalID);
     c.vm().bumpStateVersion();
@@ -193,7 +193,7 @@ TEST(InspectorActions, DiplomacyOpensTheSheetAndARefusedAllyStackSaysNothing) {
     Card c;
     c.select(RivalWorldHarness::rivalHome);
     c.presenter.activate("diplomacy");
-    EXPECT_TRUE(c.vm().isShowingDiplomacySheet());
+    EXPECT_TRUE(c.vm().diplomacy().isShowingDiplomacySheet());
 
     c.vm().engine().setDiplomaticRelation(DiplomaticRelation::coalitionAlly, local, RivalWorldHarness::rivalID);
     // The ally's home is full: the engine refuses the stack.
@@ -228,13 +228,13 @@ TEST(InspectorActions, UpgradeBuildsTheNextTierWithItsBanner) {
 TEST(InspectorActions, CancellingTheAimLeavesRangedTargeting) {
     Card c;
     c.own(RivalWorldHarness::ownBorder, local, 6);
-    c.vm().setActiveRangedTargeting(
+    c.vm().selection().setActiveRangedTargeting(
         RangedTargetingSession{RivalWorldHarness::ownBorder, RangedAttackKind::directionalBeam, 5, {}});
     c.vm().interactionStateMachine().enterRangedTargeting(RivalWorldHarness::ownBorder);
     c.select(RivalWorldHarness::ownBorder);
     ASSERT_EQ(c.presenter.dockButtons().front().accessibilityLabel, "Cancel Beam Targeting");
     c.presenter.activate("cancelAim");
-    EXPECT_FALSE(c.vm().activeRangedTargeting().has_value());
+    EXPECT_FALSE(c.vm().selection().activeRangedTargeting().has_value());
     EXPECT_FALSE(c.vm().interactionStateMachine().rangedTargetingSource().has_value());
     EXPECT_EQ(c.presenter.dockButtons().front().title, "Build");
 }

@@ -22,7 +22,7 @@ struct Header : RivalWorldHarness {
         vm().engine().setTile(edited);
         vm().bumpStateVersion();
     }
-    void select(const HexCoordinate& hex) { vm().setSelectedCoordinate(hex); }
+    void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
     std::string s(const QString& text) const { return text.toStdString(); }
 
     HexTile edited;
@@ -190,7 +190,7 @@ TEST(InspectorStatusStrip, OneHintForTheTile) {
 
     // Aiming from an own tile.
     h.own({0, 0}, local, 6);
-    h.vm().setActiveRangedTargeting(RangedTargetingSession{{0, 0}, RangedAttackKind::mortar, 5, {{3, 0}, {3, 1}}});
+    h.vm().selection().setActiveRangedTargeting(RangedTargetingSession{{0, 0}, RangedAttackKind::mortar, 5, {{3, 0}, {3, 1}}});
     h.select({0, 0});
     EXPECT_EQ(h.s(h.presenter.statusKind()), "aim");
     EXPECT_EQ(h.s(h.presenter.statusText()), "☄️ Aiming Mortar · 2 in range");

@@ -22,7 +22,7 @@ struct Inspector : RivalWorldHarness {
     }
     ~Inspector() { presenter.setViewModel(nullptr); }
 
-    void select(const HexCoordinate& hex) { vm().setSelectedCoordinate(hex); }
+    void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
     void setReserve(std::int64_t hx) {
         PlayerState player = *vm().engine().player(local);
         player.hxBalance = hx;
@@ -106,13 +106,13 @@ TEST(OwnedTileBar, StructureButtonThenStackOrTheMaxPill) {
         {"aiming from this tile replaces the bar",
          [](Inspector& w) {
              w.build({1, 0}, RegionalImprovement::artillery, 1, 6);
-             w.vm().setActiveRangedTargeting(RangedTargetingSession{{1, 0}, RangedAttackKind::mortar, 5, {{3, 0}}});
+             w.vm().selection().setActiveRangedTargeting(RangedTargetingSession{{1, 0}, RangedAttackKind::mortar, 5, {{3, 0}}});
              return HexCoordinate{1, 0};
          },
          {"secondary Cancel Mortar (active)"}},
         {"aiming from another tile leaves it",
          [](Inspector& w) {
-             w.vm().setActiveRangedTargeting(RangedTargetingSession{{0, 0}, RangedAttackKind::directionalBeam, 4, {}});
+             w.vm().selection().setActiveRangedTargeting(RangedTargetingSession{{0, 0}, RangedAttackKind::directionalBeam, 4, {}});
              return HexCoordinate{1, 0};
          },
          {"secondary Build", "holdToPour Stack"}},
@@ -165,7 +165,7 @@ TEST(WildTileBar, TheSourceButtonFollowsTheDrawerAndClaimFollowsTheViewModel) {
     w.presenter.toggleExpanded();
     EXPECT_EQ(w.bar(), (Bar{"secondary Hide Source (active)", "primary Claim 4 HX"}));
     EXPECT_EQ(w.button("source")->symbol, "chevron.down");
-    EXPECT_EQ(w.button("claim")->enabled, w.vm().canClaimSelectedTile());
+    EXPECT_EQ(w.button("claim")->enabled, w.vm().selection().canClaimSelectedTile());
 }
 
 TEST(RivalTileBar, ByRelationAndAttackSource) {

@@ -132,7 +132,7 @@ TEST(WorldHubPlayers, JumpToBaseClosesTheSheetFliesAndSelects) {
 
     EXPECT_FALSE(f.vm->isShowingRegionSheet());
     EXPECT_EQ(f.vm->cameraRecenterTrigger(), recentres + 1);
-    EXPECT_EQ(f.vm->selectedCoordinate(), std::optional<HexCoordinate>(HexCoordinate{3, -1}));
+    EXPECT_EQ(f.vm->selection().selectedCoordinate(), std::optional<HexCoordinate>(HexCoordinate{3, -1}));
 }
 
 // ---- Feed -----------------------------------------------------------------------------------------------------
@@ -219,7 +219,7 @@ TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithou
     f.hub.flyToEvent(QString::fromStdString(withHex.id.uuidString()));
     EXPECT_FALSE(f.vm->isShowingRegionSheet());
     EXPECT_EQ(f.vm->cameraRecenterTrigger(), recentres + 1);
-    EXPECT_EQ(f.vm->selectedCoordinate(),
+    EXPECT_EQ(f.vm->selection().selectedCoordinate(),
               std::optional<HexCoordinate>(HexCoordinate::fromCanonicalGlobal({2, -1}, f.vm->anchorCoordinate())));
 }
 

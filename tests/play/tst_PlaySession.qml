@@ -91,12 +91,12 @@ TestCase {
         mouseClick(screen.map, point.x, point.y)
         session.advance(0.5)
         const selects = function() {
-            const selected = screen.vm.selectedCoordinate
+            const selected = screen.vm.selection.selectedCoordinate
             return selected !== undefined && selected !== null && selected.q === hex.q && selected.r === hex.r
         }
         if (!selects()) snap(screen, "missed-" + hex.q + "_" + hex.r)
         verify(selects(), "the click selects hex " + hex.q + "," + hex.r + " at " + point.x + "," + point.y
-               + " (selected: " + JSON.stringify(screen.vm.selectedCoordinate) + ")")
+               + " (selected: " + JSON.stringify(screen.vm.selection.selectedCoordinate) + ")")
     }
 
     // A click on open ground closes the inspector (a click beside a selected own tile would act at once).
@@ -104,7 +104,7 @@ TestCase {
         mouseClick(screen.map, screen.map.width * 0.08, screen.map.height * 0.25)
         session.advance(0.5)
         tryVerify(function() {
-            return screen.vm.selectedCoordinate === undefined || screen.vm.selectedCoordinate === null
+            return screen.vm.selection.selectedCoordinate === undefined || screen.vm.selection.selectedCoordinate === null
         }, 1000, "the inspector closes")
     }
 
@@ -218,7 +218,7 @@ TestCase {
         // Escape closes the inspector, wherever the keyboard went with the click on its button.
         keyClick(Qt.Key_Escape)
         session.advance(0.5)
-        verify(screen.vm.selectedCoordinate === undefined || screen.vm.selectedCoordinate === null,
+        verify(screen.vm.selection.selectedCoordinate === undefined || screen.vm.selection.selectedCoordinate === null,
                "Escape closes the inspector")
         snap(screen, "escape-closed-inspector")
 
@@ -300,6 +300,14 @@ TestCase {
         verify(!findChild(tradeCard(inboxRoot), "tileTradeActions").visible, "the card still shows the offer answered")
         verify(findVisible(inboxRoot, "tileTradeAcceptButton") === null, "no offer waits for an answer")
         snap(screen, "trade-accepted")
+
+        // ---- The hub's diplomacy: the neighbour who offered the hex has its card ----
+        tap(find(screen, "hubSectionDiplomacy"))
+        session.advance(0.5)
+        const diplomacyRoot = find(screen, "diplomacyDashboardContent")
+        verify(diplomacyRoot.visible)
+        verify(diplomacyRoot.presenter.factionModel.rowCount() > 0, "the neighbour's card")
+        snap(screen, "diplomacy-hub")
         tap(find(screen, "regionSheetCloseButton"))
         tryVerify(function() { return !find(screen, "regionSheet").presented }, 2000, "the hub closes")
 

@@ -63,7 +63,7 @@ public:
         });
     }
     Q_INVOKABLE void select(QObject* viewModel, int q, int r) {
-        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->setSelectedCoordinate(tessavo::HexCoordinate{q, r});
+        if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->selection().setSelectedCoordinate(tessavo::HexCoordinate{q, r});
     }
     Q_INVOKABLE void presentReport(QObject* viewModel, int q, int r) {
         if (auto* vm = qobject_cast<tessavo::GameViewModel*>(viewModel)) vm->privacy().presentTileReportSheet({q, r});

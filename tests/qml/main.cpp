@@ -85,8 +85,8 @@ public:
         faction.displayName = name.toStdString();
         faction.isAI = true;
         vm->engine().addPlayer(faction);
-        vm->setPendingWarDeclarationFactionID(faction.id);
-        vm->setIsShowingDeclareWarConfirmation(true);
+        vm->diplomacy().setPendingWarDeclarationFactionID(faction.id);
+        vm->diplomacy().setIsShowingDeclareWarConfirmation(true);
     }
     // Quick-pour mode on, as a tap on the reserve pill turns it on.
     Q_INVOKABLE void enterQuickPour(QObject* viewModel) {
@@ -244,9 +244,9 @@ public:
             if (map.isEmpty()) return std::nullopt;
             return HexCoordinate{map.value("q").toLongLong(), map.value("r").toLongLong()};
         };
-        vm->setActiveDragCurrentPoint(QPointF(x, y));
-        vm->setActiveDragSourceHex(hex(source));
-        vm->setActiveDragTargetHex(hex(target));
+        vm->selection().setActiveDragCurrentPoint(QPointF(x, y));
+        vm->selection().setActiveDragSourceHex(hex(source));
+        vm->selection().setActiveDragTargetHex(hex(target));
     }
     // Mastery of explorer at tier 2 with 180 XP, and three quests: one ready to claim, one under way and one
     // already claimed. `none`: neither a mastery nor quests.

@@ -65,7 +65,7 @@ TestCase {
         const screen = openScreen(1280, 800, true)
         testControl.setTile(screen.vm, 0, 0, 6)
         const next = find(screen, "nextMoveButton")
-        const count = screen.vm.availableTacticalMoves.length
+        const count = screen.vm.selection.availableTacticalMoves.length
         verify(count > 0)
         compare(find(screen, "bottomDock").dockCase, "empty")
         verify(next.visible)
@@ -77,7 +77,7 @@ TestCase {
         save(screen, "bottom-next-button")
 
         mouseClick(next)
-        verify(screen.vm.selectedCoordinate !== null && screen.vm.selectedCoordinate !== undefined)
+        verify(screen.vm.selection.selectedCoordinate !== null && screen.vm.selection.selectedCoordinate !== undefined)
         compare(find(screen, "bottomDock").dockCase, "selection")
         verify(find(screen, "dockInspectorSlot") !== null)
 
@@ -109,7 +109,7 @@ TestCase {
     function test_theMapAttributionStaysClearOfTheBand(data) {
         const screen = openScreen(data.width, data.height, true)
         testControl.setTile(screen.vm, 0, 0, 6)
-        screen.vm.selectTile(0, 0)
+        screen.vm.selection.selectTile(0, 0)
         waitForRendering(screen.window.contentItem)
         const attribution = find(screen, "mapAttribution")
         // Tests draw no map tiles, so the attribution is empty: give it the width of "© OpenStreetMap contributors".
@@ -131,7 +131,7 @@ TestCase {
 
     function test_strideCardAndStrip() {
         const screen = openScreen(1280, 800, true)
-        screen.vm.clearSelection()
+        screen.vm.selection.clearSelection()
         screen.vm.startStride({ q: 0, r: 0 })
         verify(screen.vm.isStrideActive)
         // A walk starts with auto-claim on: the notice, even on the owned home base.
@@ -168,7 +168,7 @@ TestCase {
         save(screen, "bottom-stride-autoclaim")
 
         // A selected hex: the strip over the inspector's slot.
-        screen.vm.selectTile(0, 0)
+        screen.vm.selection.selectTile(0, 0)
         compare(find(screen, "bottomDock").dockCase, "selection")
         const strip = find(screen, "compactStrideStrip")
         verify(strip.visible)

@@ -16,10 +16,11 @@ TestCase {
             visible: true
             color: TessavoPalette.canvasBackground
             property alias content: content
+            property GameViewModel viewModel: GameViewModel {}
             DiplomacyDashboardContent {
                 id: content
                 anchors.fill: parent
-                viewModel: GameViewModel {}
+                diplomacy: viewModel.diplomacy
             }
         }
     }
@@ -38,7 +39,7 @@ TestCase {
         testControl.setSavedWorldInPlay(true)
         const window = createTemporaryObject(dashboardComponent, testCase)
         verify(window !== null)
-        testControl.addDiplomacyNeighbor(window.content.viewModel)
+        testControl.addDiplomacyNeighbor(window.viewModel)
         waitForRendering(window.contentItem)
         return window.contentItem
     }
@@ -199,7 +200,7 @@ TestCase {
         testControl.advance(1.3)
         view.viewModel.isShowingDisplayNamePrompt = false
         testControl.addDiplomacyNeighbor(view.viewModel)
-        view.viewModel.isShowingDiplomacySheet = true
+        view.viewModel.diplomacy.isShowingDiplomacySheet = true
         const sheet = findChild(window.contentItem, "diplomacySheet")
         verify(sheet.visible)
         compare(findChild(window.contentItem, "diplomacySheetTitle").text, "Diplomacy & Trade")
@@ -208,7 +209,7 @@ TestCase {
         const done = findChild(window.contentItem, "diplomacySheetCloseButton")
         compare(done.text, "Done")
         mouseClick(done)
-        verify(!view.viewModel.isShowingDiplomacySheet)
+        verify(!view.viewModel.diplomacy.isShowingDiplomacySheet)
         verify(!sheet.visible)
     }
 }

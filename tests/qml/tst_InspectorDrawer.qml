@@ -137,7 +137,7 @@ TestCase {
 
         mouseClick(find(h, "aimButton:directionalBeamExplode"))
         verify(!h.vm.interactionStateMachine.isRangedTargetingActive)
-        compare(h.vm.activeRangedTargeting, undefined)
+        compare(h.vm.selection.activeRangedTargeting, undefined)
         compare(find(h, "aimButton:directionalBeamExplode").text, "Aim Blast Beam")
 
         // With 1 HX the cards cannot aim.
@@ -163,7 +163,7 @@ TestCase {
         verify(!find(h, "sourceCell:11,0").Accessible.checked)
         compare(find(h, "strikeButton").text, "Attack (2 HX)")
         verify(find(h, "strikeSource").text.startsWith("From "))
-        compare(h.vm.committedHXForAttack, 2)
+        compare(h.vm.selection.committedHXForAttack, 2)
 
         mouseClick(find(h, "strikeButton"))
         // The attack went out from the chosen tile.
@@ -179,8 +179,8 @@ TestCase {
         const button = find(h, "strikeButton")
         compare(button.text, "Declare War")
         mouseClick(button)
-        verify(h.vm.isShowingDeclareWarConfirmation)
-        compare(h.vm.pendingWarDeclarationFactionID, "neighbor")
+        verify(h.vm.diplomacy.isShowingDeclareWarConfirmation)
+        compare(h.vm.diplomacy.pendingWarDeclarationFactionID, "neighbor")
         compare(inspectorScenes.hx(h.vm, 11, 0), 4)
     }
 
@@ -233,9 +233,9 @@ TestCase {
         shelf.contentX = shelf.contentWidth - shelf.width
         save(h, "inspector-drawer-trade-shelf")
         mouseClick(find(h, "tradeTileButton"))
-        verify(h.vm.isShowingDiplomacySheet)
-        compare(h.vm.preselectedTileForTrade.q, 10)
-        compare(h.vm.preselectedTileForTrade.r, 0)
+        verify(h.vm.diplomacy.isShowingDiplomacySheet)
+        compare(h.vm.diplomacy.preselectedTileForTrade.q, 10)
+        compare(h.vm.diplomacy.preselectedTileForTrade.r, 0)
     }
 
     function test_theMarchSourceSelectorOnAWildTile() {
@@ -249,7 +249,7 @@ TestCase {
         save(h, "inspector-drawer-march-source")
         mouseClick(find(h, "sourceCell:9,0"))
         verify(find(h, "sourceCell:9,0").Accessible.checked)
-        compare(h.vm.selectedAttackSource.q, 9)
+        compare(h.vm.selection.selectedAttackSource.q, 9)
     }
 
     function test_theDrawerSettlesOnWholeCards() {

@@ -303,8 +303,8 @@ TestCase {
         save(screen, "main-declare-war")
 
         mouseClick(find(screen, "declareWarCancelButton"))
-        verify(!screen.vm.isShowingDeclareWarConfirmation)
-        compare(screen.vm.pendingWarDeclarationFactionID, "")
+        verify(!screen.vm.diplomacy.isShowingDeclareWarConfirmation)
+        compare(screen.vm.diplomacy.pendingWarDeclarationFactionID, "")
         verify(!find(screen, "declareWarConfirmation").visible)
     }
 }

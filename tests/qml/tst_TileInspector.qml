@@ -95,7 +95,7 @@ TestCase {
     function test_barsForEachKindOfTile(data) {
         const host = openWorld()
         if (data.relation !== "") testControl.setInspectorRelation(host.vm, rival, data.relation)
-        host.vm.selectTile(data.q, data.r)
+        host.vm.selection.selectTile(data.q, data.r)
         waitForRendering(host)
         compare(barTitles(host), data.titles)
         compare(find(host.card, "inspectorActionBar").visible, data.titles.length > 0)
@@ -105,7 +105,7 @@ TestCase {
 
     function test_headerOfAnOwnTile() {
         const host = openWorld()
-        host.vm.selectTile(1, 0)
+        host.vm.selection.selectTile(1, 0)
         compare(find(host.card, "inspectorBadge").text, "YOURS")
         compare(findChild(find(host.card, "inspectorChip0"), "chipValue").text, "4/10 HX")
         compare(find(host.card, "inspectorChip1").Accessible.name.indexOf("Defense "), 0)
@@ -117,7 +117,7 @@ TestCase {
     function test_tapAndHoldStack() {
         const host = openWorld()
         testControl.grantReserveHX(host.vm, 10)
-        host.vm.selectTile(1, 0)
+        host.vm.selection.selectTile(1, 0)
         waitForRendering(host)
         const stack = find(host.card, "dock_stack")
         // The chips are redrawn with every change: look the value up each time.
@@ -143,7 +143,7 @@ TestCase {
     function test_attackFromTheRivalBar() {
         const host = openWorld()
         testControl.setInspectorRelation(host.vm, rival, "hostile")
-        host.vm.selectTile(2, 0)
+        host.vm.selection.selectTile(2, 0)
         compare(find(host.card, "inspectorStatusText").text.indexOf("From "), 0)
         verify(find(host.card, "inspectorOddsChip").visible)
         mouseClick(find(host.card, "dock_attack"))
@@ -153,15 +153,15 @@ TestCase {
     function test_declareWarAsksTheMainScreen() {
         const host = openWorld()
         testControl.setInspectorRelation(host.vm, rival, "neutral")
-        host.vm.selectTile(2, 0)
+        host.vm.selection.selectTile(2, 0)
         mouseClick(find(host.card, "dock_declareWar"))
-        verify(host.vm.isShowingDeclareWarConfirmation)
-        compare(host.vm.pendingWarDeclarationFactionID, rival)
+        verify(host.vm.diplomacy.isShowingDeclareWarConfirmation)
+        compare(host.vm.diplomacy.pendingWarDeclarationFactionID, rival)
     }
 
     function test_swipeExpandsCollapsesAndCloses() {
         const host = openWorld()
-        host.vm.selectTile(1, 0)
+        host.vm.selection.selectTile(1, 0)
         waitForRendering(host)
         const box = find(host.card, "inspectorInfoBox")
         const drawer = find(host.card, "inspectorDrawerSlot")
@@ -182,7 +182,7 @@ TestCase {
         // Down by 80 while expanded, from the top of the grown card: it collapses.
         swipe(80)
         tryCompare(host.card.presenter, "isExpanded", false)
-        verify(host.vm.selectedCoordinate !== undefined)
+        verify(host.vm.selection.selectedCoordinate !== undefined)
         // The chevron and the grab handle toggle it too.
         mouseClick(find(host.card, "inspectorExpandButton"))
         verify(host.card.presenter.isExpanded)
@@ -191,19 +191,19 @@ TestCase {
         verify(!host.card.presenter.isExpanded)
         // Another tile collapses an expanded card.
         mouseClick(find(host.card, "inspectorExpandButton"))
-        host.vm.selectTile(0, 0)
+        host.vm.selection.selectTile(0, 0)
         verify(!host.card.presenter.isExpanded)
         // Down by 150: the inspector closes.
         swipe(150)
-        tryVerify(function() { return host.vm.selectedCoordinate === undefined || host.vm.selectedCoordinate === null })
+        tryVerify(function() { return host.vm.selection.selectedCoordinate === undefined || host.vm.selection.selectedCoordinate === null })
     }
 
     function test_closeButtonClearsTheSelection() {
         const host = openWorld()
-        host.vm.selectTile(1, 0)
+        host.vm.selection.selectTile(1, 0)
         waitForRendering(host)
         mouseClick(find(host.card, "inspectorCloseButton"))
-        verify(host.vm.selectedCoordinate === undefined || host.vm.selectedCoordinate === null)
+        verify(host.vm.selection.selectedCoordinate === undefined || host.vm.selection.selectedCoordinate === null)
         verify(!host.card.presenter.hasTile)
     }
 
@@ -211,7 +211,7 @@ TestCase {
         const host = openWorld()
         testControl.setInspectorTile(host.vm, 0, 0, "", 0)
         testControl.setInspectorTile(host.vm, 1, 0, "", 0)
-        host.vm.selectTile(-3, 1)
+        host.vm.selection.selectTile(-3, 1)
         compare(barTitles(host), ["Respawn", "Re-Pick Base"])
         compare(find(host.card, "inspectorStatusText").text, "All territory lost — respawn or re-pick your Home Base")
         save(host, "bar-wild-no-territory")
@@ -242,7 +242,7 @@ TestCase {
         testControl.advance(1.3)
         vm.isShowingDisplayNamePrompt = false
         compare(findChild(window.contentItem, "compactTileStatusPill"), null)
-        vm.selectTile(0, 0)
+        vm.selection.selectTile(0, 0)
         const card = find(window.contentItem, "compactTileStatusPill")
         verify(card.visible)
         compare(find(card, "inspectorTitle").text, "Home Base")

@@ -165,7 +165,7 @@ TestCase {
         verify(!findChild(without, "feedFlyButton").visible)
         mouseClick(findChild(withHex, "feedFlyButton"))
         verify(!vm.isShowingRegionSheet)
-        verify(vm.selectedCoordinate !== null && vm.selectedCoordinate !== undefined)
+        verify(vm.selection.selectedCoordinate !== null && vm.selection.selectedCoordinate !== undefined)
     }
 
     function test_playersListShowsPresenceAndJumpsToTheOwnBase() {
@@ -196,8 +196,8 @@ TestCase {
         verify(jump.visible)
         mouseClick(jump)
         verify(!vm.isShowingRegionSheet)
-        compare(vm.selectedCoordinate.q, 0)
-        compare(vm.selectedCoordinate.r, 0)
+        compare(vm.selection.selectedCoordinate.q, 0)
+        compare(vm.selection.selectedCoordinate.r, 0)
     }
 
     function test_sevenFooterTapsUnlockTheDangerZoneAndItsDialogsAsk() {

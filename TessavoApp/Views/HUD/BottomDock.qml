@@ -11,7 +11,7 @@ Item {
     required property BottomDockPresenter presenter
     required property GameViewModel viewModel
     readonly property string dockCase: presenter.dockCase
-    // The selected hex's pill goes into this slot: give it the view model and `viewModel.selectedTile`.
+    // The selected hex's pill goes into this slot: give it the view model and `viewModel.selection.selectedTile`.
     property alias inspectorSlot: inspectorSlot
 
     objectName: "bottomDock"
@@ -74,7 +74,7 @@ Item {
                 width: parent.width
                 property GameViewModel viewModel: dock.viewModel
                 // The selected tile's card; a new selection after none builds a new card, collapsed.
-                active: dock.viewModel.selectedCoordinate != null
+                active: dock.viewModel.selection.selectedCoordinate != null
                 sourceComponent: CompactTileStatusPill { viewModel: dock.viewModel }
             }
         }

@@ -17,13 +17,15 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->selection(), nullptr, &settled_, nullptr);
         disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
     if (viewModel) {
-        for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::selectedCoordinateChanged,
-                            &GameViewModel::selectionContextChanged, &GameViewModel::stateVersionChanged,
+        for (auto signal : {&SelectionPart::selectedCoordinateChanged, &SelectionPart::selectionContextChanged})
+            connect(&viewModel->selection(), signal, &settled_, &PresenterRefresh::request);
+        for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::stateVersionChanged,
                             &GameViewModel::localPlayerChanged, &GameViewModel::candidateHomeTilePreviewChanged,
                             &GameViewModel::isAutoClaimUnderfootEnabledChanged,
                             &GameViewModel::isCameraFollowingStrideChanged}) {
@@ -39,7 +41,7 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
 hud::DockCase BottomDockPresenter::dockCaseValue() const {
     if (!viewModel_) return hud::DockCase::empty;
     return hud::dockCase(viewModel_->isPlacingHomeBase(), viewModel_->isStrideActive(),
-                         viewModel_->selectedCoordinate().has_value());
+                         viewModel_->selection().selectedCoordinate().has_value());
 }
 
 QString BottomDockPresenter::dockCase() const { return QString::fromUtf8(hud::dockCaseName(dockCaseValue()).data()); }

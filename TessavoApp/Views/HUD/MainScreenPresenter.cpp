@@ -16,6 +16,8 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
         disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
+        disconnect(&viewModel_->diplomacy(), nullptr, &settled_, nullptr);
+        disconnect(&viewModel_->selection(), nullptr, &settled_, nullptr);
     }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
@@ -23,8 +25,11 @@ void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
         const SyncStatusPart* status = &viewModel->syncStatus();
         connect(status, &SyncStatusPart::serverBootStateChanged, this, &MainScreenPresenter::serverBootStateChanged);
         connect(status, &SyncStatusPart::presenceRevisionChanged, &settled_, &PresenterRefresh::request);
-        for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::activeDragSourceHexChanged,
-                            &GameViewModel::pendingWarDeclarationFactionIDChanged, &GameViewModel::localPlayerChanged,
+        connect(&viewModel->diplomacy(), &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &settled_,
+                &PresenterRefresh::request);
+        connect(&viewModel->selection(), &SelectionPart::activeDragSourceHexChanged, &settled_,
+                &PresenterRefresh::request);
+        for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::localPlayerChanged,
                             &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
@@ -54,7 +59,7 @@ bool MainScreenPresenter::showsDisplayNamePrompt() const {
 
 bool MainScreenPresenter::showsDragPreview() const {
     if (!viewModel_) return false;
-    const auto& source = viewModel_->activeDragSourceHex();
+    const auto& source = viewModel_->selection().activeDragSourceHex();
     if (!source) return false;
     const auto& tiles = viewModel_->engine().tiles();
     const auto found = tiles.find(*source);
@@ -74,13 +79,13 @@ QString MainScreenPresenter::onlinePlayersLabel() const {
 }
 
 bool MainScreenPresenter::canDeclareWar() const {
-    return viewModel_ && viewModel_->pendingWarDeclarationFactionID().has_value();
+    return viewModel_ && viewModel_->diplomacy().pendingWarDeclarationFactionID().has_value();
 }
 
 QString MainScreenPresenter::declareWarMessage() const {
     if (!viewModel_) return {};
     return QString::fromStdString(
-        hud::declareWarMessage(viewModel_->pendingWarDeclarationFactionID(), viewModel_->engine()));
+        hud::declareWarMessage(viewModel_->diplomacy().pendingWarDeclarationFactionID(), viewModel_->engine()));
 }
 
 void MainScreenPresenter::screenAppeared() {
@@ -136,22 +141,22 @@ double MainScreenPresenter::dragPreviewMaxWidth(double screenWidth) const {
 }
 
 QPointF MainScreenPresenter::dragPreviewCenter(double screenWidth, double screenHeight) const {
-    const QPointF pointer = viewModel_ ? viewModel_->activeDragCurrentPoint() : QPointF();
+    const QPointF pointer = viewModel_ ? viewModel_->selection().activeDragCurrentPoint() : QPointF();
     return hud::dragPreviewCenter(screenWidth, screenHeight, pointer);
 }
 
 void MainScreenPresenter::confirmDeclareWar() {
     if (!viewModel_) return;
-    const auto faction = viewModel_->pendingWarDeclarationFactionID();
-    if (faction) viewModel_->confirmWarDeclarationAndAttack(*faction);
-    viewModel_->setIsShowingDeclareWarConfirmation(false);
+    const auto faction = viewModel_->diplomacy().pendingWarDeclarationFactionID();
+    if (faction) viewModel_->diplomacy().confirmWarDeclarationAndAttack(*faction);
+    viewModel_->diplomacy().setIsShowingDeclareWarConfirmation(false);
 }
 
 void MainScreenPresenter::cancelDeclareWar() {
     if (!viewModel_) return;
     // Clearing the faction also clears the pending attack's source and target.
-    viewModel_->setPendingWarDeclarationFactionID(std::nullopt);
-    viewModel_->setIsShowingDeclareWarConfirmation(false);
+    viewModel_->diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
+    viewModel_->diplomacy().setIsShowingDeclareWarConfirmation(false);
 }
 
 void MainScreenPresenter::closeTileReport() {

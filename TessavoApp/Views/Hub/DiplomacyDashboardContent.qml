@@ -9,7 +9,7 @@ import Tessavo
 Item {
     id: content
 
-    property GameViewModel viewModel
+    property DiplomacyPart diplomacy
     readonly property alias presenter: dashboard
 
     objectName: "diplomacyDashboardContent"
@@ -19,7 +19,7 @@ Item {
     DiplomacyDashboardPresenter {
         id: dashboard
         objectName: "diplomacyDashboardPresenter"
-        viewModel: content.viewModel
+        diplomacy: content.diplomacy
     }
     Component.onCompleted: dashboard.contentAppeared()
 

@@ -4,22 +4,21 @@
 
 #include "Engine/GameEngineError.h"
 #include "Platform/Scheduler.h"
-#include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/ViewModelShared.h"
 
 namespace tessavo {
 
 template <typename Command>
 bool DiplomacyDashboardPresenter::runShowingRefusal(Command&& command) {
-    if (!viewModel_) return false;
+    if (!diplomacy_) return false;
     try {
-        command(*viewModel_);
+        command(*diplomacy_);
         return true;
     } catch (const GameEngineError& refusal) {
-        viewModel_->setErrorBanner(refusal.description());
+        diplomacy_->showRefusal(refusal.description());
     } catch (const std::exception& failure) {
-        viewModel_->setErrorBanner(std::string(failure.what()));
+        diplomacy_->showRefusal(std::string(failure.what()));
     }
     return false;
 }
@@ -56,11 +55,11 @@ void DiplomacyDashboardPresenter::cancelWarDeclaration() {
 }
 
 void DiplomacyDashboardPresenter::executeWarDeclaration(const std::string& targetID) {
-    if (!viewModel_) return;
-    viewModel_->declareWar(targetID);
+    if (!diplomacy_) return;
+    diplomacy_->declareWar(targetID);
     // A refused command leaves the world as it was and its refusal in the error banner: only a war that now
     // stands is reported.
-    if (viewModel_->engine().diplomaticRelation(targetID) == DiplomaticRelation::hostile) {
+    if (diplomacy_->world().diplomaticRelation(targetID) == DiplomaticRelation::hostile) {
         const PlayerState* target = faction(targetID);
         showFeedback("⚔️ War declared against " + (target ? target->displayName : targetID) +
                      ". Attacks are now authorized.");
@@ -73,7 +72,7 @@ void DiplomacyDashboardPresenter::executeWarDeclaration(const std::string& targe
 
 void DiplomacyDashboardPresenter::formCoalition(const QString& factionID) {
     const std::string id = factionID.toStdString();
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.formCoalition(id); })) return;
+    if (!runShowingRefusal([&](DiplomacyPart& part) { part.formCoalition(id); })) return;
     const PlayerState* ally = faction(id);
     showFeedback("🛡️ Coalition Alliance formed with " + (ally ? ally->displayName : id) +
                  "! Shared vision and defense active.");
@@ -81,7 +80,7 @@ void DiplomacyDashboardPresenter::formCoalition(const QString& factionID) {
 
 void DiplomacyDashboardPresenter::breakPact(const QString& factionID) {
     const std::string id = factionID.toStdString();
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.breakPact(id); })) return;
+    if (!runShowingRefusal([&](DiplomacyPart& part) { part.breakPact(id); })) return;
     const PlayerState* former = faction(id);
     showFeedback("⚖️ Non-aggression pact dissolved with " + (former ? former->displayName : id) +
                  ". Standing is now Neutral.");
@@ -127,8 +126,8 @@ void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID
     // Closing keeps the chosen tiles until the drawer opens again.
     if (toggleDrawer(state_.selectedFactionForTileTrade, id)) {
         state_.offeredBorderTile.reset();
-        if (viewModel_) {
-            const auto own = viewModel_->engine().eligibleTradeableTiles(localID, id);
+        if (diplomacy_) {
+            const auto own = diplomacy_->eligibleTradeableTiles(localID, id);
             if (!own.empty()) state_.offeredBorderTile = own.front().coordinate;
         }
         state_.requestedBorderTile.reset();
@@ -160,7 +159,7 @@ void DiplomacyDashboardPresenter::sendHX() {
     if (!drawer || !drawer->sendEnabled) return;
     const std::string id = drawer->factionID;
     const std::int64_t amount = drawer->amount;
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.sendHX(id, amount); })) return;
+    if (!runShowingRefusal([&](DiplomacyPart& part) { part.sendHX(id, amount); })) return;
     const PlayerState* recipient = faction(id);
     showFeedback("🤝 Sent ⬡" + std::to_string(amount) + " Reserve HX to " + (recipient ? recipient->displayName : id) +
                  ".");
@@ -173,8 +172,8 @@ void DiplomacyDashboardPresenter::sendHX() {
 void DiplomacyDashboardPresenter::openTradeRoute() {
     if (!state_.selectedFactionForRouteBuilder) return;
     const std::string id = *state_.selectedFactionForRouteBuilder;
-    const bool opened = runShowingRefusal([&](GameViewModel& vm) {
-        vm.openTradeRoute(id, std::nullopt, std::nullopt, 3, ResourceBundle::zero(), ResourceBundle::zero());
+    const bool opened = runShowingRefusal([&](DiplomacyPart& part) {
+        part.openTradeRoute(id, std::nullopt, std::nullopt, 3, ResourceBundle::zero(), ResourceBundle::zero());
     });
     if (!opened) return;
     const PlayerState* partner = faction(id);
@@ -209,8 +208,8 @@ void DiplomacyDashboardPresenter::proposeTileTrade() {
     const HexCoordinate offered = *state_.offeredBorderTile;
     const auto requested = state_.requestedBorderTile;
     std::optional<TileTradeOffer> offer;
-    const bool proposed = runShowingRefusal([&](GameViewModel& vm) {
-        offer = vm.proposeTileTrade(id, offered, requested, ResourceBundle::zero(), ResourceBundle::zero());
+    const bool proposed = runShowingRefusal([&](DiplomacyPart& part) {
+        offer = part.proposeTileTrade(id, offered, requested, ResourceBundle::zero(), ResourceBundle::zero());
     });
     if (!proposed) return;
     const PlayerState* partner = faction(id);
@@ -227,20 +226,20 @@ void DiplomacyDashboardPresenter::proposeTileTrade() {
 }
 
 void DiplomacyDashboardPresenter::acceptTileTrade(const QString& offerID) {
-    if (!viewModel_) return;
+    if (!diplomacy_) return;
     const std::string id = offerID.toStdString();
     std::string counterpart;
-    for (const auto& offer : viewModel_->engine().tileTradeOffers())
+    for (const auto& offer : diplomacy_->world().tileTradeOffers())
         if (offer.id == id) counterpart = offer.recipientID == localID ? offer.proposerID : offer.recipientID;
-    const std::string name = viewModel_->engine().playerDisplayName(counterpart);
-    if (!runShowingRefusal([&](GameViewModel& vm) { vm.respondTileTrade(id, true); })) return;
+    const std::string name = diplomacy_->world().playerDisplayName(counterpart);
+    if (!runShowingRefusal([&](DiplomacyPart& part) { part.respondTileTrade(id, true); })) return;
     showFeedback("🤝 Border hex trade completed with " + name + "!");
 }
 
 void DiplomacyDashboardPresenter::declineTileTrade(const QString& offerID) {
-    if (!viewModel_) return;
+    if (!diplomacy_) return;
     try {
-        viewModel_->respondTileTrade(offerID.toStdString(), false);
+        diplomacy_->respondTileTrade(offerID.toStdString(), false);
     } catch (const std::exception&) {
         // An offer already answered or gone: nothing to tell.
     }
@@ -249,18 +248,18 @@ void DiplomacyDashboardPresenter::declineTileTrade(const QString& offerID) {
 // ---- Appearance, feedback -----------------------------------------------------------------------------------
 
 void DiplomacyDashboardPresenter::contentAppeared() {
-    if (!viewModel_) return;
-    const auto preselected = viewModel_->preselectedTileForTrade();
+    if (!diplomacy_) return;
+    const auto preselected = diplomacy_->preselectedTileForTrade();
     if (!preselected) return;
     state_.offeredBorderTile = *preselected;
-    auto& engine = viewModel_->engine();
+    const auto& engine = diplomacy_->world();
     for (const auto& candidate : discoveredFactions()) {
         if (engine.diplomaticRelation(candidate.id) == DiplomaticRelation::hostile) continue;
-        if (!engine.isCoordinateAdjacentToRegion(*preselected, candidate.id)) continue;
+        if (!diplomacy_->isCoordinateAdjacentToRegion(*preselected, candidate.id)) continue;
         state_.selectedFactionForTileTrade = candidate.id;
         break;
     }
-    viewModel_->setPreselectedTileForTrade(std::nullopt);
+    diplomacy_->setPreselectedTileForTrade(std::nullopt);
     emit changed();
 }
 
@@ -270,8 +269,8 @@ void DiplomacyDashboardPresenter::showFeedback(const std::string& message) {
     state_.actionFeedbackMessage = message;
     emit changed();
     playLightHaptic();
-    if (!viewModel_) return;
-    auto timer = viewModel_->environment().scheduler->makeTimer([this, message] { clearFeedbackIfStill(message); });
+    if (!diplomacy_) return;
+    auto timer = diplomacy_->scheduler().makeTimer([this, message] { clearFeedbackIfStill(message); });
     timer->start(feedbackSeconds, false);
     feedbackChecks_.push_back(std::move(timer));
 }

@@ -4,8 +4,7 @@
 
 #include "Models/DiplomacyKarmaTier.h"
 #include "Models/TerrainBiome.h"
-#include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/KeyedListModel.h"
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
@@ -58,16 +57,15 @@ DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent)
 
 DiplomacyDashboardPresenter::~DiplomacyDashboardPresenter() = default;
 
-void DiplomacyDashboardPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
-    viewModel_ = viewModel;
-    if (viewModel) {
-        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
-            connect(viewModel, signal, this, &DiplomacyDashboardPresenter::changed);
-        connect(viewModel, &QObject::destroyed, this, &DiplomacyDashboardPresenter::refreshRows);
+void DiplomacyDashboardPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
+    if (diplomacy == diplomacy_) return;
+    if (diplomacy_) disconnect(diplomacy_, nullptr, this, nullptr);
+    diplomacy_ = diplomacy;
+    if (diplomacy) {
+        connect(diplomacy, &DiplomacyPart::worldRedrawn, this, &DiplomacyDashboardPresenter::changed);
+        connect(diplomacy, &QObject::destroyed, this, &DiplomacyDashboardPresenter::refreshRows);
     }
-    emit viewModelChanged();
+    emit diplomacyChanged();
     emit changed();
 }
 
@@ -77,28 +75,28 @@ void DiplomacyDashboardPresenter::refreshRows() {
 }
 
 PlayerState DiplomacyDashboardPresenter::localPlayer() const {
-    return viewModel_ ? viewModel_->localPlayer() : PlayerState{};
+    return diplomacy_ ? diplomacy_->localPlayer() : PlayerState{};
 }
 
 const PlayerState* DiplomacyDashboardPresenter::faction(const std::string& id) const {
-    return viewModel_ ? viewModel_->engine().player(id) : nullptr;
+    return diplomacy_ ? diplomacy_->world().player(id) : nullptr;
 }
 
 void DiplomacyDashboardPresenter::playLightHaptic() {
-    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
+    if (diplomacy_) diplomacy_->playLightHaptic();
 }
 
 // ---- Faction list and overview ------------------------------------------------------------------------------
 
 std::vector<PlayerState> DiplomacyDashboardPresenter::discoveredFactions() const {
-    if (!viewModel_) return {};
-    return diplomacy::discoveredFactions(viewModel_->engine(), localPlayer());
+    if (!diplomacy_) return {};
+    return diplomacy::discoveredFactions(diplomacy_->world(), localPlayer());
 }
 
 DiplomacyDashboardPresenter::Overview DiplomacyDashboardPresenter::overview() const {
     Overview overview;
-    if (!viewModel_) return overview;
-    const auto& engine = viewModel_->engine();
+    if (!diplomacy_) return overview;
+    const auto& engine = diplomacy_->world();
     const PlayerState local = localPlayer();
     const auto factions = discoveredFactions();
     overview.playerName = local.displayName;
@@ -125,8 +123,8 @@ std::vector<DiplomacyDashboardPresenter::FactionCard> DiplomacyDashboardPresente
 
 DiplomacyDashboardPresenter::FactionCard DiplomacyDashboardPresenter::factionCard(const PlayerState& faction) const {
     FactionCard card;
-    if (!viewModel_) return card;
-    const auto& engine = viewModel_->engine();
+    if (!diplomacy_) return card;
+    const auto& engine = diplomacy_->world();
     card.id = faction.id;
     card.displayName = faction.displayName;
     card.colorHex = faction.factionColorHex;
@@ -175,7 +173,7 @@ std::optional<DiplomacyDashboardPresenter::HXDrawer> DiplomacyDashboardPresenter
     const PlayerState* recipient = faction(*state_.selectedFactionForSwap);
     if (!recipient) return std::nullopt;
     const auto bounds =
-        diplomacy::hxTransferBounds(localPlayer().hxBalance, viewModel_->engine().maxReserveHXCapacity(recipient->id),
+        diplomacy::hxTransferBounds(localPlayer().hxBalance, diplomacy_->world().maxReserveHXCapacity(recipient->id),
                                     recipient->hxBalance, state_.swapOfferedCount);
     HXDrawer drawer;
     drawer.factionID = recipient->id;
@@ -210,9 +208,8 @@ std::optional<DiplomacyDashboardPresenter::TileTradeDrawer> DiplomacyDashboardPr
     if (!state_.selectedFactionForTileTrade) return std::nullopt;
     const PlayerState* partner = faction(*state_.selectedFactionForTileTrade);
     if (!partner) return std::nullopt;
-    auto& engine = viewModel_->engine();
-    const auto own = engine.eligibleTradeableTiles(localID, partner->id);
-    const auto theirs = engine.eligibleTradeableTiles(partner->id, localID);
+    const auto own = diplomacy_->eligibleTradeableTiles(localID, partner->id);
+    const auto theirs = diplomacy_->eligibleTradeableTiles(partner->id, localID);
 
     TileTradeDrawer drawer;
     drawer.factionID = partner->id;
@@ -237,11 +234,11 @@ std::optional<DiplomacyDashboardPresenter::TileTradeDrawer> DiplomacyDashboardPr
     drawer.isGiftSelected = !state_.requestedBorderTile.has_value();
 
     if (state_.offeredBorderTile) {
-        const HexTile offered = engine.tile(*state_.offeredBorderTile);
+        const HexTile offered = diplomacy_->tile(*state_.offeredBorderTile);
         const std::string offeredText =
             std::string(shortName(offered.biome)) + " " + offered.coordinate.description();
         if (state_.requestedBorderTile) {
-            const HexTile requested = engine.tile(*state_.requestedBorderTile);
+            const HexTile requested = diplomacy_->tile(*state_.requestedBorderTile);
             drawer.previewSymbol = "arrow.left.arrow.right.square.fill";
             drawer.previewText = "Swap " + offeredText + " ⇄ " + std::string(shortName(requested.biome)) + " " +
                                  requested.coordinate.description();
@@ -260,8 +257,8 @@ std::optional<DiplomacyDashboardPresenter::TileTradeDrawer> DiplomacyDashboardPr
 
 std::vector<DiplomacyDashboardPresenter::PendingTileTrade> DiplomacyDashboardPresenter::pendingTileTrades() const {
     std::vector<PendingTileTrade> trades;
-    if (!viewModel_) return trades;
-    const auto& engine = viewModel_->engine();
+    if (!diplomacy_) return trades;
+    const auto& engine = diplomacy_->world();
     for (const auto& offer : engine.tileTradeOffers()) {
         if (offer.status != TileTradeOfferStatus::pending) continue;
         if (offer.proposerID != localID && offer.recipientID != localID) continue;
@@ -279,8 +276,8 @@ std::vector<DiplomacyDashboardPresenter::PendingTileTrade> DiplomacyDashboardPre
 
 std::vector<DiplomacyDashboardPresenter::TradeRouteRow> DiplomacyDashboardPresenter::tradeRouteRows() const {
     std::vector<TradeRouteRow> rows;
-    if (!viewModel_) return rows;
-    const auto& engine = viewModel_->engine();
+    if (!diplomacy_) return rows;
+    const auto& engine = diplomacy_->world();
     for (const auto& route : engine.tradeRoutes()) {
         const PlayerState* partner = engine.player(route.partnerFactionId);
         const bool carriesGoods = !route.offeredResources.isEmpty() || !route.requestedResources.isEmpty();

@@ -20,19 +20,18 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class DiplomacyPart;
 class KeyedListModel;
 class Timer;
 
 // The diplomacy and trade dashboard: its own state (the open drawer, the chosen amounts and tiles, the war
 // confirmation, the feedback line), everything its sections show, and its actions. It lives as long as the
-// dashboard on screen; the world changes only through the view model's commands.
+// dashboard on screen; the world changes only through the diplomacy part's commands.
 class DiplomacyDashboardPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The property's meta type needs the whole view model.
-    Q_MOC_INCLUDE("ViewModels/GameViewModel.h")
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/DiplomacyPart.h")
+    Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY diplomacyChanged)
 
     Q_PROPERTY(QString selectedFactionForSwap READ qmlSelectedFactionForSwap NOTIFY changed)
     Q_PROPERTY(QString selectedFactionForRouteBuilder READ qmlSelectedFactionForRouteBuilder NOTIFY changed)
@@ -59,10 +58,10 @@ public:
     explicit DiplomacyDashboardPresenter(QObject* parent = nullptr);
     ~DiplomacyDashboardPresenter() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
+    DiplomacyPart* diplomacy() const { return diplomacy_; }
     KeyedListModel* factionModel() const { return factionModel_; }
     KeyedListModel* routeModel() const { return routeModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    void setDiplomacy(DiplomacyPart* diplomacy);
 
     // ---- The dashboard's own state, with its starting values ----
     struct State {
@@ -234,7 +233,7 @@ public:
     void showFeedback(const std::string& message);
 
 signals:
-    void viewModelChanged();
+    void diplomacyChanged();
     void changed();
 
 private:
@@ -256,7 +255,7 @@ private:
     PlayerState localPlayer() const;
     const PlayerState* faction(const std::string& id) const;
     void playLightHaptic();
-    // Runs a throwing view-model command; a refusal goes to the error banner. Answers whether it went through.
+    // Runs a throwing diplomacy command; a refusal goes to the error banner. Answers whether it went through.
     template <typename Command>
     bool runShowingRefusal(Command&& command);
     void clearFeedbackIfStill(const std::string& message);
@@ -266,7 +265,7 @@ private:
 
     void refreshRows();
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<DiplomacyPart> diplomacy_;
     KeyedListModel* factionModel_;
     KeyedListModel* routeModel_;
     State state_;

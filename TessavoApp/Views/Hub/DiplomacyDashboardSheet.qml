@@ -5,7 +5,7 @@ import Tessavo
 // is built each time the sheet shows, so it starts from its defaults and reacts to a tile handed over for trade.
 Item {
     id: sheet
-    property GameViewModel viewModel
+    property DiplomacyPart diplomacy
 
     objectName: "diplomacyDashboardSheet"
     implicitWidth: 420
@@ -43,7 +43,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        active: sheet.visible && sheet.viewModel !== null
-        sourceComponent: DiplomacyDashboardContent { viewModel: sheet.viewModel }
+        active: sheet.visible && sheet.diplomacy !== null
+        sourceComponent: DiplomacyDashboardContent { diplomacy: sheet.diplomacy }
     }
 }

@@ -167,7 +167,7 @@ Item {
     }
     Component {
         id: diplomacySection
-        DiplomacyDashboardSheet { viewModel: sheet.viewModel }
+        DiplomacyDashboardSheet { diplomacy: sheet.viewModel ? sheet.viewModel.diplomacy : null }
     }
     Component {
         id: inboxSection

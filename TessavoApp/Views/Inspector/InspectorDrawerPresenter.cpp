@@ -176,12 +176,13 @@ InspectorDrawerPresenter::InspectorDrawerPresenter(QObject* parent) : QObject(pa
 
 void InspectorDrawerPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) disconnect(&viewModel_->selection(), nullptr, this, nullptr);
     viewModel_ = viewModel;
     if (viewModel) {
         // The selection, its source, the world and the local player all arrive as a change of context.
-        connect(viewModel, &GameViewModel::selectionContextChanged, this, &InspectorDrawerPresenter::changed);
-        connect(viewModel, &GameViewModel::activeRangedTargetingChanged, this, &InspectorDrawerPresenter::changed);
+        const SelectionPart* selection = &viewModel->selection();
+        connect(selection, &SelectionPart::selectionContextChanged, this, &InspectorDrawerPresenter::changed);
+        connect(selection, &SelectionPart::activeRangedTargetingChanged, this, &InspectorDrawerPresenter::changed);
     }
     emit viewModelChanged();
     emit changed();
@@ -199,7 +200,7 @@ void InspectorDrawerPresenter::setCoordinate(const QVariant& coordinate) {
 
 std::optional<HexCoordinate> InspectorDrawerPresenter::inspectedCoordinate() const {
     if (coordinate_) return coordinate_;
-    return viewModel_ ? viewModel_->selectedCoordinate() : std::nullopt;
+    return viewModel_ ? viewModel_->selection().selectedCoordinate() : std::nullopt;
 }
 
 QVariantList InspectorDrawerPresenter::sections() const {
@@ -237,7 +238,7 @@ void InspectorDrawerPresenter::panelDismissHaptic() { viewModel_->feedback().per
 void InspectorDrawerPresenter::chooseSource(int q, int r) {
     if (!viewModel_) return;
     panelDismissHaptic();
-    viewModel_->chooseAttackSource(HexCoordinate{q, r});
+    viewModel_->selection().chooseAttackSource(HexCoordinate{q, r});
 }
 
 void InspectorDrawerPresenter::toggleAim(const QString& kindName) {
@@ -258,7 +259,7 @@ void InspectorDrawerPresenter::toggleAim(const QString& kindName) {
     // The map aims at once; a refusal by the view model takes it back to inspecting the tile.
     interaction.enterRangedTargeting(tile.coordinate);
     viewModel_->beginRangedTargeting(*kind, tile.coordinate, model.commit);
-    if (!viewModel_->activeRangedTargeting()) interaction.exitRangedTargeting(false);
+    if (!viewModel_->selection().activeRangedTargeting()) interaction.exitRangedTargeting(false);
 }
 
 void InspectorDrawerPresenter::strike() {
@@ -269,7 +270,7 @@ void InspectorDrawerPresenter::strike() {
     if (!model) return;
     switch (model->action) {
     case StrikeAction::attack: viewModel_->attackRivalTileFromSource(model->source, tile.coordinate, model->commit); break;
-    case StrikeAction::declareWar: viewModel_->promptWarDeclaration(model->ownerID); break;
+    case StrikeAction::declareWar: viewModel_->diplomacy().promptWarDeclaration(model->ownerID); break;
     case StrikeAction::none: break;
     }
 }
@@ -309,7 +310,7 @@ void InspectorDrawerPresenter::lend(int amount) {
     if (!model.source || std::find(model.amounts.begin(), model.amounts.end(), amount) == model.amounts.end()) return;
     // A refusal leaves everything as it was, without a banner.
     try {
-        viewModel_->lendAlliedTroops(*model.source, *at, amount);
+        viewModel_->diplomacy().lendAlliedTroops(*model.source, *at, amount);
     } catch (const std::exception&) {
     }
 }
@@ -317,7 +318,7 @@ void InspectorDrawerPresenter::lend(int amount) {
 void InspectorDrawerPresenter::recall(const QString& loanID) {
     if (!viewModel_) return;
     try {
-        viewModel_->recallAlliedTroops(loanID.toStdString());
+        viewModel_->diplomacy().recallAlliedTroops(loanID.toStdString());
     } catch (const std::exception&) {
     }
 }
@@ -325,8 +326,8 @@ void InspectorDrawerPresenter::recall(const QString& loanID) {
 void InspectorDrawerPresenter::openTileTrade() {
     const auto at = inspectedCoordinate();
     if (!viewModel_ || !at) return;
-    viewModel_->setPreselectedTileForTrade(*at);
-    viewModel_->setIsShowingDiplomacySheet(true);
+    viewModel_->diplomacy().setPreselectedTileForTrade(*at);
+    viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
 }
 
 } // namespace tessavo

@@ -41,7 +41,7 @@ std::vector<AlliedTroopLoan> sharedLoans(GameViewModel& viewModel, const HexCoor
 }
 
 std::vector<HexTile> candidateSources(GameViewModel& viewModel) {
-    return viewModel.adjacentOwnedSourcesForSelectedTarget();
+    return viewModel.selection().adjacentOwnedSourcesForSelectedTarget();
 }
 
 std::string blueprintDescription(RegionalImprovement improvement) {
@@ -134,7 +134,7 @@ std::vector<Section> composeSections(GameViewModel& viewModel, const HexCoordina
     if (isOwnedByPlayer) {
         if (tile.improvement) {
             sections.push_back(framed(SectionKind::upgradeTrack, "upgradeTrack", 206, token("subtleBorder")));
-            const auto& aim = viewModel.activeRangedTargeting();
+            const auto& aim = viewModel.selection().activeRangedTargeting();
             for (const auto kind : unlockedRangedAttacks(*tile.improvement, tile.structureTier)) {
                 const bool aiming = aim && aim->source == tile.coordinate && aim->kind == kind;
                 Section section = framed(SectionKind::rangedStrike, "rangedStrike:" + caseName(kind), 194,
@@ -165,7 +165,7 @@ std::vector<Section> composeSections(GameViewModel& viewModel, const HexCoordina
             if (candidates.size() >= 2)
                 sections.push_back(framed(SectionKind::attackSourcePicker, "attackSourcePicker", 192,
                                           token("hostileCrimson", 0.3)));
-            const auto source = viewModel.activeAttackSourceForSelectedTarget();
+            const auto source = viewModel.selection().activeAttackSourceForSelectedTarget();
             if (!candidates.empty() && source && !source->ownership.isWild() && source->hx - 1 >= 1)
                 sections.push_back(
                     framed(SectionKind::attackStrike, "attackStrike", 196, token("hostileCrimson", 0.34)));
@@ -219,7 +219,7 @@ TradeShelfModel tradeShelfModel(GameViewModel& viewModel, const HexTile& tile) {
 // ---- Ranged strike ----------------------------------------------------------------------------------------------
 
 RangedStrikeModel rangedStrikeModel(GameViewModel& viewModel, const HexTile& tile, RangedAttackKind kind) {
-    const auto& aim = viewModel.activeRangedTargeting();
+    const auto& aim = viewModel.selection().activeRangedTargeting();
     RangedStrikeModel model;
     model.isAiming = aim && aim->source == tile.coordinate && aim->kind == kind;
     const auto targets = viewModel.engine().validRangedTargets(tile.coordinate, kind, localID);
@@ -253,7 +253,7 @@ RangedStrikeModel rangedStrikeModel(GameViewModel& viewModel, const HexTile& til
 
 SourceGridModel sourceGridModel(GameViewModel& viewModel, const std::string& headingPrefix) {
     const auto candidates = candidateSources(viewModel);
-    const auto active = viewModel.activeAttackSourceForSelectedTarget();
+    const auto active = viewModel.selection().activeAttackSourceForSelectedTarget();
     SourceGridModel model;
     model.heading = headingPrefix + std::to_string(candidates.size()) + ")";
     for (const auto& candidate : candidates) {
@@ -264,7 +264,7 @@ SourceGridModel sourceGridModel(GameViewModel& viewModel, const std::string& hea
 }
 
 std::optional<AttackStrikeModel> attackStrikeModel(GameViewModel& viewModel, const HexTile& tile) {
-    const auto source = viewModel.activeAttackSourceForSelectedTarget();
+    const auto source = viewModel.selection().activeAttackSourceForSelectedTarget();
     if (!source) return std::nullopt;
     auto& engine = viewModel.engine();
     AttackStrikeModel model;

@@ -106,7 +106,7 @@ InspectorDockButton TileInspectorPresenter::structureButton(const HexTile& tile)
 }
 
 std::vector<InspectorDockButton> TileInspectorPresenter::ownedBar(const Situation& s) const {
-    const auto& aim = viewModel_->activeRangedTargeting();
+    const auto& aim = viewModel_->selection().activeRangedTargeting();
     if (aim && aim->source == s.tile.coordinate) {
         const std::string kind(displayName(aim->kind));
         auto cancel = secondary("cancelAim", "Cancel " + kind, "xmark.circle.fill", "#F97316", true);
@@ -141,13 +141,13 @@ std::vector<InspectorDockButton> TileInspectorPresenter::wildBar(const Situation
         return {primary("stackSource", "Stack " + inspector::friendlyTileLabel(*s.source), "square.stack.3d.up.fill",
                         stackFill, s.hxBalance > 0)};
     std::vector<InspectorDockButton> bar;
-    const auto& selected = viewModel_->selectedCoordinate();
+    const auto& selected = viewModel_->selection().selectedCoordinate();
     if (selected && engine.adjacentOwnedTiles(localID, *selected).size() >= 2)
         bar.push_back(secondary("source", isExpanded_ ? "Hide Source" : "Source",
                                 isExpanded_ ? "chevron.down" : "arrow.triangle.swap", "electricCyanText", isExpanded_));
     const std::int64_t amount = s.source ? std::max<std::int64_t>(1, s.source->hx - 1) : 1;
     bar.push_back(primary("claim", "Claim " + std::to_string(amount) + " HX", "flag.fill", cyanFill,
-                          viewModel_->canClaimSelectedTile()));
+                          viewModel_->selection().canClaimSelectedTile()));
     return bar;
 }
 

@@ -47,26 +47,28 @@ void TileInspectorPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->selection(), nullptr, this, nullptr);
         disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
     }
     viewModel_ = viewModel;
     if (viewModel) {
-        for (auto signal : {&GameViewModel::selectionContextChanged, &GameViewModel::activeRangedTargetingChanged,
-                            &GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged})
+        const SelectionPart* selection = &viewModel->selection();
+        for (auto signal : {&SelectionPart::selectionContextChanged, &SelectionPart::activeRangedTargetingChanged})
+            connect(selection, signal, this, &TileInspectorPresenter::changed);
+        for (auto signal : {&GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged})
             connect(viewModel, signal, this, &TileInspectorPresenter::changed);
-        connect(viewModel, &GameViewModel::selectedCoordinateChanged, this,
-                &TileInspectorPresenter::selectionChanged);
+        connect(selection, &SelectionPart::selectedCoordinateChanged, this, &TileInspectorPresenter::selectionChanged);
         // The map's gesture phase is part of what the bars read.
         connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
                 &TileInspectorPresenter::changed);
-        shownCoordinate_ = viewModel->selectedCoordinate();
+        shownCoordinate_ = viewModel->selection().selectedCoordinate();
     }
     emit viewModelChanged();
     emit changed();
 }
 
 void TileInspectorPresenter::selectionChanged() {
-    const auto& selected = viewModel_->selectedCoordinate();
+    const auto& selected = viewModel_->selection().selectedCoordinate();
     if (selected != shownCoordinate_) {
         // Another tile (or none): the card starts over collapsed, at rest.
         if (shownCoordinate_ && selected) {
@@ -86,8 +88,8 @@ void TileInspectorPresenter::selectionChanged() {
 }
 
 std::optional<HexTile> TileInspectorPresenter::tile() const {
-    if (!viewModel_ || !viewModel_->selectedCoordinate()) return std::nullopt;
-    return viewModel_->engine().tile(*viewModel_->selectedCoordinate());
+    if (!viewModel_ || !viewModel_->selection().selectedCoordinate()) return std::nullopt;
+    return viewModel_->engine().tile(*viewModel_->selection().selectedCoordinate());
 }
 
 std::optional<TileInspectorPresenter::Situation> TileInspectorPresenter::situation() const {
@@ -100,7 +102,7 @@ std::optional<TileInspectorPresenter::Situation> TileInspectorPresenter::situati
     s.isRivalOwned = !s.owner.empty() && !s.isOwnedByPlayer;
     s.distToOwned = viewModel_->distanceToOwnedRegion(s.tile.coordinate);
     s.hxBalance = viewModel_->localPlayer().hxBalance;
-    s.source = viewModel_->activeAttackSourceForSelectedTarget();
+    s.source = viewModel_->selection().activeAttackSourceForSelectedTarget();
     if (s.isRivalOwned) s.relation = viewModel_->engine().diplomaticRelation(s.owner);
     return s;
 }
@@ -239,7 +241,7 @@ QString TileInspectorPresenter::statusKind() const {
     const auto s = situation();
     if (!s) return {};
     if (s->isOwnedByPlayer) {
-        const auto& aim = viewModel_->activeRangedTargeting();
+        const auto& aim = viewModel_->selection().activeRangedTargeting();
         return aim && aim->source == s->tile.coordinate ? QStringLiteral("aim") : QString();
     }
     if (s->isRivalOwned) {
@@ -253,7 +255,7 @@ TileInspectorPresenter::Line TileInspectorPresenter::statusLine() const {
     if (!s) return {};
     auto& engine = viewModel_->engine();
     if (s->isOwnedByPlayer) {
-        const auto& aim = viewModel_->activeRangedTargeting();
+        const auto& aim = viewModel_->selection().activeRangedTargeting();
         if (!aim || aim->source != s->tile.coordinate) return {};
         return {std::string(emoji(aim->kind)) + " Aiming " + std::string(displayName(aim->kind)) + " · " +
                     std::to_string(aim->validTargets.size()) + " in range",
@@ -345,7 +347,7 @@ void TileInspectorPresenter::close() {
     if (!viewModel_) return;
     panelHaptic();
     setSpring(std::pair{0.28, 0.82});
-    viewModel_->clearSelection();
+    viewModel_->selection().clearSelection();
 }
 
 void TileInspectorPresenter::dragChanged(double dx, double dy) {
@@ -366,7 +368,7 @@ void TileInspectorPresenter::dragEnded(double dx, double dy, double momentum) {
     case inspector::SwipeOutcome::dismiss:
         // The offset stays until the card goes.
         setSpring(spring);
-        if (viewModel_) viewModel_->clearSelection();
+        if (viewModel_) viewModel_->selection().clearSelection();
         break;
     }
 }
@@ -408,22 +410,22 @@ void TileInspectorPresenter::activate(const QString& id) {
     } else if (id == QLatin1String("stackSource") || id == QLatin1String("stackAttackSource")) {
         viewModel_->reinforceAttackSourceForSelectedTile();
     } else if (id == QLatin1String("claim")) {
-        const auto& selected = viewModel_->selectedCoordinate();
+        const auto& selected = viewModel_->selection().selectedCoordinate();
         if (!selected) return;
         // The source as it stands now: one picked in the drawer since the bar was drawn counts.
         std::optional<HexCoordinate> source;
-        if (const auto current = viewModel_->activeAttackSourceForSelectedTarget()) source = current->coordinate;
+        if (const auto current = viewModel_->selection().activeAttackSourceForSelectedTarget()) source = current->coordinate;
         viewModel_->claimWildTileFromSource(source, *selected);
     } else if (id == QLatin1String("diplomacy")) {
-        viewModel_->setIsShowingDiplomacySheet(true);
+        viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
     } else if (id == QLatin1String("stackAlly")) {
         try {
-            viewModel_->reinforceAllyTile(at, 1);
+            viewModel_->diplomacy().reinforceAllyTile(at, 1);
         } catch (const std::exception&) {
             // A refused ally stack is dropped without a word.
         }
     } else if (id == QLatin1String("declareWar")) {
-        viewModel_->promptWarDeclaration(s->owner);
+        viewModel_->diplomacy().promptWarDeclaration(s->owner);
     } else if (id == QLatin1String("attack")) {
         if (s->source) viewModel_->attackRivalTileFromSource(s->source->coordinate, at, std::nullopt);
     }

@@ -24,12 +24,16 @@ GameMapHost::GameMapHost(GameViewModel& viewModel, QObject* parent) : QObject(pa
     }
     animation_ = std::make_unique<DioramaMapAnimation>(*engine);
 
-    // Every published property of the view model counts as a change the map may have to follow.
-    const QMetaObject* meta = viewModel_->metaObject();
+    // Every published property of the view model, and of its parts the map reads, counts as a change the map may
+    // have to follow.
     const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("published()"));
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal()) connect(viewModel_, property.notifySignal(), this, slot);
+    const std::initializer_list<QObject*> sources{viewModel_, &viewModel_->selection(), &viewModel_->diplomacy()};
+    for (QObject* source : sources) {
+        const QMetaObject* meta = source->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.hasNotifySignal()) connect(source, property.notifySignal(), this, slot);
+        }
     }
 }
 
@@ -74,12 +78,12 @@ void GameMapHost::setCameraHUDIs3DPitched(bool pitched) { viewModel_->cameraHUDS
 
 void GameMapHost::unlockStrideCamera() { viewModel_->unlockStrideCamera(); }
 
-std::optional<HexCoordinate> GameMapHost::selectedCoordinate() const { return viewModel_->selectedCoordinate(); }
+std::optional<HexCoordinate> GameMapHost::selectedCoordinate() const { return viewModel_->selection().selectedCoordinate(); }
 std::optional<HexCoordinate> GameMapHost::activeRangedTargetingSource() const {
-    const auto& ranged = viewModel_->activeRangedTargeting();
+    const auto& ranged = viewModel_->selection().activeRangedTargeting();
     return ranged ? std::optional(ranged->source) : std::nullopt;
 }
-std::optional<HexCoordinate> GameMapHost::activeDragSourceHex() const { return viewModel_->activeDragSourceHex(); }
+std::optional<HexCoordinate> GameMapHost::activeDragSourceHex() const { return viewModel_->selection().activeDragSourceHex(); }
 bool GameMapHost::isPlacingHomeBase() const { return viewModel_->isPlacingHomeBase(); }
 std::int64_t GameMapHost::stateVersion() const { return viewModel_->stateVersion(); }
 std::optional<std::vector<HexCoordinate>> GameMapHost::tilesChangedSince(std::int64_t version,
@@ -97,24 +101,24 @@ std::optional<CombatResolution> GameMapHost::lastCombatResolution() const {
 std::vector<HexTile> GameMapHost::visibleTiles() const { return viewModel_->visibleTiles(); }
 bool GameMapHost::showsResourceIconsOnMap() const { return viewModel_->showsResourceIconsOnMap(); }
 HexCoordinate GameMapHost::candidateHomeBaseHex() const { return viewModel_->candidateHomeBaseHex(); }
-std::optional<HexCoordinate> GameMapHost::selectedAttackSource() const { return viewModel_->selectedAttackSource(); }
-std::optional<HexCoordinate> GameMapHost::activeDragTargetHex() const { return viewModel_->activeDragTargetHex(); }
+std::optional<HexCoordinate> GameMapHost::selectedAttackSource() const { return viewModel_->selection().selectedAttackSource(); }
+std::optional<HexCoordinate> GameMapHost::activeDragTargetHex() const { return viewModel_->selection().activeDragTargetHex(); }
 std::string GameMapHost::localFactionColorHex() const { return viewModel_->localFactionColorHex(); }
 std::string GameMapHost::localAvatarColorHex() const { return viewModel_->localAvatarColorHex(); }
 std::optional<StrideSession> GameMapHost::localActiveStride() const { return viewModel_->localPlayer().activeStride; }
 std::int64_t GameMapHost::localReserveHX() const { return viewModel_->localPlayer().hxBalance; }
 std::optional<RangedTargetingSession> GameMapHost::activeRangedTargeting() const {
-    return viewModel_->activeRangedTargeting();
+    return viewModel_->selection().activeRangedTargeting();
 }
 
 std::optional<HexCoordinate> GameMapHost::activeAttackSourceForSelectedTarget() const {
-    const auto& selected = viewModel_->selectedCoordinate();
+    const auto& selected = viewModel_->selection().selectedCoordinate();
     if (!selected) return std::nullopt;
     // Own tiles next to the selection, strongest first; a stale chosen source no longer next to it is ignored.
     const std::vector<HexTile> candidates =
         viewModel_->engine().adjacentOwnedTiles(GameWorldEngine::localPlayerID, *selected);
     if (candidates.empty()) return std::nullopt;
-    if (const auto& chosen = viewModel_->selectedAttackSource())
+    if (const auto& chosen = viewModel_->selection().selectedAttackSource())
         for (const auto& tile : candidates)
             if (tile.coordinate == *chosen) return tile.coordinate;
     return candidates.front().coordinate;
@@ -136,12 +140,12 @@ std::optional<MapCoordinatorHost::DirectRangedSpec> GameMapHost::directRangedSpe
     return DirectRangedSpec{kind, std::set<HexCoordinate>(targets.begin(), targets.end())};
 }
 
-QPointF GameMapHost::activeDragCurrentPoint() const { return viewModel_->activeDragCurrentPoint(); }
-bool GameMapHost::isShowingDeclareWarConfirmation() const { return viewModel_->isShowingDeclareWarConfirmation(); }
+QPointF GameMapHost::activeDragCurrentPoint() const { return viewModel_->selection().activeDragCurrentPoint(); }
+bool GameMapHost::isShowingDeclareWarConfirmation() const { return viewModel_->diplomacy().isShowingDeclareWarConfirmation(); }
 void GameMapHost::handleHexTap(const HexCoordinate& hex) { viewModel_->handleHexTap(hex); }
 void GameMapHost::handleMapTap(const LocationCoordinate2D& at) { viewModel_->handleMapTap(at); }
-void GameMapHost::selectTile(const HexCoordinate& hex) { viewModel_->selectTile(hex); }
-void GameMapHost::peekTile(const HexCoordinate& hex) { viewModel_->peekTile(hex); }
+void GameMapHost::selectTile(const HexCoordinate& hex) { viewModel_->selection().selectTile(hex); }
+void GameMapHost::peekTile(const HexCoordinate& hex) { viewModel_->selection().peekTile(hex); }
 bool GameMapHost::canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to) {
     return viewModel_->canExecuteDragAction(from, to);
 }
@@ -152,12 +156,12 @@ bool GameMapHost::pourOneHX(const HexCoordinate& into) { return viewModel_->pour
 void GameMapHost::resetPourStepIndex() { viewModel_->setActivePourStepIndex(0); }
 void GameMapHost::cancelRangedTargeting() { viewModel_->cancelRangedTargeting(); }
 void GameMapHost::setActiveDragSourceHex(const std::optional<HexCoordinate>& hex) {
-    viewModel_->setActiveDragSourceHex(hex);
+    viewModel_->selection().setActiveDragSourceHex(hex);
 }
 void GameMapHost::setActiveDragTargetHex(const std::optional<HexCoordinate>& hex) {
-    viewModel_->setActiveDragTargetHex(hex);
+    viewModel_->selection().setActiveDragTargetHex(hex);
 }
-void GameMapHost::setActiveDragCurrentPoint(const QPointF& point) { viewModel_->setActiveDragCurrentPoint(point); }
+void GameMapHost::setActiveDragCurrentPoint(const QPointF& point) { viewModel_->selection().setActiveDragCurrentPoint(point); }
 void GameMapHost::playGenericHaptic() {
     TactileFeedbackService& feedback = TactileFeedbackService::shared();
     if (feedback.hapticsEnabled()) feedback.performHaptic(HapticPattern::generic);
