@@ -15,6 +15,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Map/HexBoardTilePaint.h"
@@ -166,7 +167,9 @@ void drawProp(QPainter& p, const ProjectedTile& item, const TileTop& top, const 
     const QPointF& topCenter = top.topCenter;
     p.save();
     if (e.tile.isHomeBase) {
-        decorations->drawHomeBaseCitadel(p, place, animation.ambientPhase());
+        decorations->drawHomeBaseCitadel(p, place,
+                                         context.bandLevel ? TactileDiorama3DRenderer::homeBaseBandPhase(*context.bandLevel)
+                                                           : animation.ambientPhase());
     } else if (e.tile.improvement) {
         switch (*e.tile.improvement) {
         case RegionalImprovement::market:
