@@ -31,9 +31,11 @@ struct Drawn {
 };
 
 Drawn drawFrame(BoardHost& host, const MapProjector& projector, const QSize& size,
-                const QColor& background = Qt::transparent, HexBoardDecorations* decorations = nullptr) {
+                const QColor& background = Qt::transparent, HexBoardDecorations* decorations = nullptr,
+                std::optional<HeldBands> heldBands = std::nullopt) {
     HexBoardCanvas canvas(host, decorations);
     canvas.prepare(true);
+    canvas.holdBands(heldBands);
     Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
     drawn.image.fill(background);
     QPainter painter(&drawn.image);
@@ -737,18 +739,8 @@ TEST(HexBoardFrame, TheBandsBlendedBetweenTwoLevelsAreTheWholeFrameAtEachPhase) 
     host.selected = HexCoordinate{0, 0};
     const OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
     DioramaBoardDecorations decorations;
-    HexBoardCanvas canvas(host, &decorations);
-    canvas.prepare(true);
-    const QSize size(600, 600);
-    const QColor ground(236, 232, 223);
     const auto whole = [&](std::optional<HeldBands> held) {
-        canvas.holdBands(held);
-        Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
-        drawn.image.fill(ground);
-        QPainter painter(&drawn.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawn.frame = canvas.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), projector);
-        return drawn;
+        return drawFrame(host, projector, {600, 600}, QColor(236, 232, 223), &decorations, held);
     };
     const auto heldRows = [](const MapBoardFrame& frame) {
         int held = 0;
@@ -772,8 +764,8 @@ TEST(HexBoardFrame, TheBandsBlendedBetweenTwoLevelsAreTheWholeFrameAtEachPhase) 
         EXPECT_EQ(whole(HeldBands{}).image, expected.image) << seconds;
         ASSERT_NE(low.image, high.image);
         int worst = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
+        for (int y = 0; y < low.image.height(); ++y)
+            for (int x = 0; x < low.image.width(); ++x) {
                 const QRgb a = low.image.pixel(x, y), b = high.image.pixel(x, y), e = expected.image.pixel(x, y);
                 const auto blend = [&](int (*channel)(QRgb)) {
                     return std::abs(int(std::lround(channel(a) + level * (channel(b) - channel(a)))) - channel(e));
