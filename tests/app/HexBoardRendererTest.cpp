@@ -31,9 +31,11 @@ struct Drawn {
 };
 
 Drawn drawFrame(BoardHost& host, const MapProjector& projector, const QSize& size,
-                const QColor& background = Qt::transparent, HexBoardDecorations* decorations = nullptr) {
+                const QColor& background = Qt::transparent, HexBoardDecorations* decorations = nullptr,
+                std::optional<HeldBands> heldBands = std::nullopt) {
     HexBoardCanvas canvas(host, decorations);
     canvas.prepare(true);
+    canvas.holdBands(heldBands);
     Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
     drawn.image.fill(background);
     QPainter painter(&drawn.image);
@@ -711,6 +713,69 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
         }
         ASSERT_TRUE(frame.ambientRows.has_value());
         last = {redrawn, frame};
+    }
+}
+
+}  // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// Home bases' pulsing bands drawn at levels 0 and 1, blended at the pulse's level, give the whole frame at that
+// moment (up to rounding), with what lies over the bands in the board's order; at a fixed level the bands are no
+// longer ambient rows, while a tile under siege still is.
+TEST(HexBoardFrame, TheBandsBlendedBetweenTwoLevelsAreTheWholeFrameAtEachPhase) {
+    BoardHost host;
+    host.rival("rival-hostile", "#22C55E", DiplomaticRelation::hostile);
+    const HexCoordinate siege{4, -4};
+    for (int q = -5; q <= 5; ++q)
+        for (int r = -5; r <= 5; ++r) {
+            const HexCoordinate c{q, r};
+            const bool own = c.distance({0, 0}) <= 2, rival = c.distance({-4, 4}) <= 1;
+            if (c == siege)
+                host.put(c, local, 2, [](HexTile& t) { t.isUnderSiege = true; });
+            else if (own || rival)
+                host.put(c, own ? std::optional(local) : std::optional<std::string>("rival-hostile"),
+                         1 + (q + 5 + r) % 3, [](HexTile& t) { t.isHomeBase = true; });
+            else
+                host.put(c, std::nullopt, 0);
+        }
+    host.selected = HexCoordinate{0, 0};
+    const OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
+    DioramaBoardDecorations decorations;
+    const auto whole = [&](std::optional<HeldBands> held) {
+        return drawFrame(host, projector, {600, 600}, QColor(236, 232, 223), &decorations, held);
+    };
+    const auto heldRows = [](const MapBoardFrame& frame) {
+        int held = 0;
+        for (const RasterRows& rows : frame.ambientRows.value()) held += rows.end - rows.begin;
+        return held;
+    };
+    host.animationEngineInstance.startAmbientLoop();
+    for (const double seconds : {0.0, 0.1, 0.23, 0.31, 0.47}) {
+        host.clock->advance(seconds);
+        const Drawn expected = whole(std::nullopt), low = whole(HeldBands{0.0}), high = whole(HeldBands{1.0});
+        const double level = 0.5 + 0.5 * std::sin(1.5 * host.animationEngineInstance.ambientPhase());
+        ASSERT_TRUE(expected.frame.bandPulse.has_value());
+        EXPECT_NEAR(*expected.frame.bandPulse, level, 1e-9);
+        EXPECT_EQ(low.frame.bandPulse, expected.frame.bandPulse);
+        EXPECT_TRUE(low.frame.hasAmbientAnimation);
+        // The siege cordon's rows alone.
+        EXPECT_GT(heldRows(low.frame), 0) << seconds;
+        EXPECT_LT(heldRows(low.frame), 100) << seconds;
+        EXPECT_GT(heldRows(expected.frame), 300) << seconds;
+        // Held as they stand, the bands look as ever.
+        EXPECT_EQ(whole(HeldBands{}).image, expected.image) << seconds;
+        ASSERT_NE(low.image, high.image);
+        int worst = 0;
+        for (int y = 0; y < low.image.height(); ++y)
+            for (int x = 0; x < low.image.width(); ++x) {
+                const QRgb a = low.image.pixel(x, y), b = high.image.pixel(x, y), e = expected.image.pixel(x, y);
+                const auto blend = [&](int (*channel)(QRgb)) {
+                    return std::abs(int(std::lround(channel(a) + level * (channel(b) - channel(a)))) - channel(e));
+                };
+                worst = std::max({worst, blend(qRed), blend(qGreen), blend(qBlue)});
+            }
+        EXPECT_LE(worst, 2) << seconds;  // rounding
     }
 }
 

@@ -306,3 +306,104 @@ TEST(MapSurface, TheWindowShowsTheFrameAfterARedrawOfSomeRows) {
 }
 
 }  // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// A translucent blue band with a green mark over it, pulsing at `pulse`, and a mark moving in some rows of its own.
+struct BandBoard final : MapBoardPainter {
+    static constexpr QRect band{300, 300, 60, 40};
+    static constexpr RasterRows moving{20, 40};
+    double pulse = 0.25;
+    std::optional<HeldBands> held;
+    int wholeFrames = 0;
+    int rowFrames = 0;
+    void prepare(bool) override {}
+    void holdBands(std::optional<HeldBands> bands) override { held = bands; }
+    void draw(QPainter& painter) {
+        const double level = held && held->level ? *held->level : pulse;
+        painter.fillRect(band, QColor(0, 0, 255, int(std::lround(255 * level))));
+        painter.fillRect(QRect(320, 310, 10, 10), Qt::green);
+        painter.fillRect(QRect(10 + int(pulse * 100), moving.begin, 10, 20), Qt::red);
+    }
+    MapBoardFrame paint(QPainter& painter, const QRectF&, const MapProjector&) override {
+        ++wholeFrames;
+        draw(painter);
+        return frame();
+    }
+    MapBoardFrame paintRows(QPainter& painter, const QRectF&, const MapProjector&,
+                            const MapBoardRowsRedraw& redraw) override {
+        ++rowFrames;
+        MapBoardFrame now = frame();
+        std::vector<RasterRows> rows = redraw.previous;
+        if (!redraw.previousOnly) rows.insert(rows.end(), now.ambientRows->begin(), now.ambientRows->end());
+        for (const RasterRows& r : rows) {
+            redraw.restoreBaseMap(r);
+            painter.save();
+            painter.setClipRect(QRect(0, r.begin, 10000, r.end - r.begin));
+            draw(painter);
+            painter.restore();
+        }
+        now.redrawnRows = rows;
+        return now;
+    }
+    MapBoardFrame frame() const {
+        MapBoardFrame frame;
+        frame.hasAmbientAnimation = true;
+        frame.bandPulse = pulse;
+        frame.ambientRows = held ? std::vector<RasterRows>{moving}
+                                 : std::vector<RasterRows>{moving, {band.top(), band.bottom() + 1}};
+        return frame;
+    }
+};
+
+// With the bands pulsing, the window shows the board drawn once at each end of the pulse, blended over the bands
+// at the pulse's level, while only the other ambient rows are drawn again; a change of the board draws it whole
+// again.
+TEST(MapSurface, TheWindowBlendsThePulsingBandsOverAStillBoard) {
+    Fixture f;
+    BandBoard board;
+    f.map->setBoardPainter(&board);
+    f.window.show();
+    const auto shown = [&] { return f.window.grabWindow(); };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    // The whole frame at a pulse, drawn by another map over the same base map.
+    Fixture other;
+    BandBoard reference;
+    other.map->setBoardPainter(&reference);
+    const auto wholeAt = [&](double pulse) {
+        reference.pulse = pulse;
+        QImage whole(f.window.grabWindow().size(), QImage::Format_ARGB32_Premultiplied);
+        other.map->renderFrame(whole);
+        return whole;
+    };
+    const QColor atRest = shown().pixelColor(335, 330);
+    ASSERT_EQ(board.wholeFrames, 1);
+    for (const double pulse : {0.6, 0.05, 0.9, 0.4}) {
+        board.pulse = pulse;
+        f.map->requestAmbientRedraw();
+        const QImage image = shown();
+        const QImage whole = wholeAt(pulse);
+        for (const QPoint at : {QPoint(335, 330), QPoint(325, 315), QPoint(301, 301), QPoint(359, 339),
+                                QPoint(10 + int(pulse * 100) + 5, 30), QPoint(200, 200)})
+            EXPECT_TRUE(near(image.pixelColor(at), whole.pixelColor(at)))
+                << pulse << " at " << at.x() << "," << at.y() << ": " << image.pixelColor(at).name().toStdString()
+                << " not " << whole.pixelColor(at).name().toStdString();
+    }
+    EXPECT_NE(shown().pixelColor(335, 330), atRest);
+    // The first ambient frame drew the board whole at both ends of the pulse (and the moving rows as they stand),
+    // the later ones only the moving rows.
+    EXPECT_EQ(board.wholeFrames, 1 + 2);
+    EXPECT_EQ(board.rowFrames, 1 + 3);
+    ASSERT_FALSE(f.map->lastRedrawnRows().empty());
+    for (const RasterRows& rows : f.map->lastRedrawnRows()) EXPECT_LE(rows.end, BandBoard::moving.end);
+
+    board.pulse = 0.7;
+    f.map->requestRedraw();
+    EXPECT_EQ(shown().pixelColor(335, 330), wholeAt(0.7).pixelColor(335, 330));
+    EXPECT_EQ(board.wholeFrames, 1 + 2 + 1);
+}
+
+}  // namespace TESSAVO_FILE_LOCAL

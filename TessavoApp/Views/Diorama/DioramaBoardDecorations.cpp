@@ -41,7 +41,8 @@ void DioramaBoardDecorations::drawStructureProp(QPainter& painter, const HexTile
     QPainterDioramaCanvas canvas(painter);
     D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
                          place.isPlayerOwned, place.isRivalOwned,
-                         {animation.ambientPhase(), animation.waterRipplePhase(), animation.beamPulsePhase()},
+                         {place.heldBandPhase.value_or(animation.ambientPhase()), animation.waterRipplePhase(),
+                          animation.beamPulsePhase()},
                          place.structureScale);
 }
 

@@ -25,13 +25,17 @@ std::string groupKey(const char* name, std::initializer_list<double> sizes) {
 
 }  // namespace
 
+double homeBaseBandLevel(double ambientPhase) { return 0.5 + 0.5 * std::sin(1.5 * ambientPhase); }
+
+double homeBaseBandPhase(double level) { return std::asin(std::clamp(2 * level - 1, -1.0, 1.0)) / 1.5; }
+
 void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
                          double /*radiusPx*/, std::int64_t /*tier*/, bool /*isPlayerOwned*/, bool isRivalOwned,
                          double ambientPhase, double structureScale) {
     if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
     PopInScale pop(canvas, center, structureScale);
     DioramaCanvasSaver figure(canvas);
-    const double alpha = 0.22 + 0.12 * (0.5 + 0.5 * std::sin(1.5 * ambientPhase));
+    const double alpha = 0.22 + 0.12 * homeBaseBandLevel(ambientPhase);
     const QColor band = isRivalOwned ? dioramaRGB(1, 0.45, 0.28, alpha) : dioramaRGB(1, 0.88, 0.36, alpha);
     canvas.fillRing(topOuter, topInner, band);
 }

@@ -54,6 +54,10 @@ using AllianceTest = std::function<bool(const std::string&, const std::string&)>
 
 // ---- Structure props (the board draws them only for six-corner tops of radius 18 or more) ---------------------
 // Each draws nothing for a polygon of fewer than six corners.
+// The home base's band pulses between levels 0 and 1 with the ambient phase; its alpha is straight in the level.
+double homeBaseBandLevel(double ambientPhase);
+// The ambient phase at which the band stands at `level`.
+double homeBaseBandPhase(double level);
 void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
                          double radiusPx, std::int64_t tier, bool isPlayerOwned, bool isRivalOwned,
                          double ambientPhase, double structureScale);

@@ -63,14 +63,14 @@ bool HexBoardCanvas::prepareChangedTiles() {
 MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) {
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_, bands_);
+                                       engine ? *engine : restingAnimation(), decorations_, bands_, nullptr, heldBands_);
 }
 
 MapBoardFrame HexBoardCanvas::paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                                         const MapBoardRowsRedraw& redraw) {
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_, bands_, &redraw);
+                                       engine ? *engine : restingAnimation(), decorations_, bands_, &redraw, heldBands_);
 }
 
 }  // namespace tessavo

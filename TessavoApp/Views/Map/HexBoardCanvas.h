@@ -22,6 +22,7 @@ public:
 
     // Rebuilds the prepared entries when the signature differs from the stored one, or always when forced.
     void prepare(bool force) override;
+    void holdBands(std::optional<HeldBands> held) override { heldBands_ = held; }
     MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) override;
     MapBoardFrame paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                             const MapBoardRowsRedraw& redraw) override;
@@ -52,6 +53,7 @@ private:
     std::int64_t rebuildCount_ = 0;
     std::int64_t partialRebuildCount_ = 0;
     int bands_ = 0;
+    std::optional<HeldBands> heldBands_;
 };
 
 }  // namespace tessavo

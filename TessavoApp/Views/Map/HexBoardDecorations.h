@@ -82,6 +82,8 @@ struct StructurePropPlacement {
     bool isPlayerOwned = false;
     bool isRivalOwned = false;
     double structureScale = 1;
+    // Where the surface holds the home bases' pulsing bands: the phase the band is drawn at instead of the ambient one.
+    std::optional<double> heldBandPhase;
 };
 
 // Which of the tile-top calls below one tile gets, for `tileTopReach`.

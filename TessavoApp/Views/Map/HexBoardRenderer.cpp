@@ -85,12 +85,14 @@ private:
     LocationCoordinate2D anchor_;
 };
 
-bool holdsTopOfInterest(const ProjectedTile& tile) {
+// A home base's band holds still at a fixed level.
+bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
     const PreparedHexRenderEntry& e = *tile.entry;
     if (e.isRangedSource || e.isRangedTarget || e.isCommandSource || e.isSlingshotTarget || e.isQuickPourEligible ||
         e.neighborIndicator)
         return true;
-    return e.isOwned && tile.radiusPx >= 18 && (e.tile.improvement || e.tile.isHomeBase || e.tile.isUnderSiege);
+    return e.isOwned && tile.radiusPx >= 18 &&
+           (e.tile.improvement || (e.tile.isHomeBase && !bandsHeld) || e.tile.isUnderSiege);
 }
 
 // Each caravan train of the routes on screen as `train(start, end, cargo, progress, isReversed, isPaused, scale)`.
@@ -297,7 +299,7 @@ int bandsFor(int deviceHeight) {
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands, const MapBoardRowsRedraw* redraw) {
+                          int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands) {
     DrawBoardResult result;
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return result;
     const DioramaAnimationEngine& animation = animationEngine;
@@ -340,6 +342,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     tileContext.activeDragTargetHex = viewModel.activeDragTargetHex();
     tileContext.animation = &animation;
     tileContext.decorations = decorations;
+    tileContext.bandLevel = heldBands ? heldBands->level : std::nullopt;
     result.hitShapes.resize(sorted.size());
     const auto hitShapes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -355,8 +358,11 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         FrameThreads::inChunks(sorted.size(), tilesPerChunk, hitShapes);
     else
         hitShapes(0, sorted.size());
-    for (const ProjectedTile* tile : sorted)
+    for (const ProjectedTile* tile : sorted) {
         if (!ambient && holdsTopOfInterest(*tile)) ambient = true;
+        if (!result.bandPulse && tile->entry->tile.isHomeBase && holdsTopOfInterest(*tile) && decorations)
+            result.bandPulse = TactileDiorama3DRenderer::homeBaseBandLevel(animation.ambientPhase());
+    }
 
     // Everything the ground and the tiles draw from is worked out here, on this thread: the ground's lines and
     // the badges' sprites (their caches are this thread's).
@@ -412,7 +418,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     // the avatar, unless something moves over the whole board (ranged aim, siphon beams, any tween or effect: the
     // frame after its last one must clear it everywhere).
     std::optional<std::vector<RasterRows>> lively;
-    bool movesOnScreen = false;
+    bool movesOnScreen = result.bandPulse.has_value();
     if (wholeRatio != 0 && inkKnown && !ranged && !animation.hasActiveTweens() && siphons.empty()) {
         std::vector<RasterRows> rows;
         bool known = true;
@@ -428,7 +434,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                 rows.push_back({std::max(first, 0), std::min(last + 1, imageHeight)});
         };
         for (std::size_t i = 0; i < sorted.size(); ++i) {
-            if (!holdsTopOfInterest(*sorted[i])) continue;
+            if (!holdsTopOfInterest(*sorted[i], heldBands.has_value())) continue;
             movesOnScreen = true;
             const auto [first, last] = tileRows[i];
             if (last >= 0 && first < imageHeight)
@@ -522,7 +528,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     if (redraw && lively) {
         // The rows the animation left and the rows it holds now, each laid back to the base map and drawn again.
         std::vector<RasterRows> rows = redraw->previous;
-        rows.insert(rows.end(), lively->begin(), lively->end());
+        if (!redraw->previousOnly) rows.insert(rows.end(), lively->begin(), lively->end());
         for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageHeight, flags);
         result.redrawnRows = merged(std::move(rows));
         for (const RasterRows& r : result.redrawnRows) {

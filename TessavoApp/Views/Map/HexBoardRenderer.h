@@ -90,10 +90,12 @@ inline constexpr int automaticBands = 0;
 // With `redraw`, over the last frame where only the ambient animation moved: the rows it held and holds now are
 // laid back to the base map and drawn again, each pass clipped to them, and the rest of the image is left as it
 // is (the whole frame when the animation no longer keeps to some rows).
+// `heldBands`: MapBoardPainter::holdBands.
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands = automaticBands, const MapBoardRowsRedraw* redraw = nullptr);
+                          int bands = automaticBands, const MapBoardRowsRedraw* redraw = nullptr,
+                          std::optional<HeldBands> heldBands = std::nullopt);
 // How many bands `automaticBands` gives for an image `deviceHeight` pixels high.
 int bandsFor(int deviceHeight);
 
@@ -151,6 +153,8 @@ struct TileDrawContext {
     HexBoardDecorations* decorations = nullptr;
     // The band being drawn (device rows), if any.
     const RasterRows* band = nullptr;
+    // The home bases' bands' level (0 to 1), if fixed.
+    std::optional<double> bandLevel;
 };
 
 // A tile's power badge, chosen and its sprite made before the tiles are drawn (the sprite caches are not

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Map/HexBoardTilePaint.h"
@@ -152,6 +153,8 @@ StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& t
     place.isPlayerOwned = e.isPlayerOwned;
     place.isRivalOwned = e.isRivalOwned;
     place.structureScale = context.animation->structureScale(e.tile.coordinate);
+    if (e.tile.isHomeBase && context.bandLevel)
+        place.heldBandPhase = TactileDiorama3DRenderer::homeBaseBandPhase(*context.bandLevel);
     return place;
 }
 

@@ -36,6 +36,8 @@ struct MapBoardFrame {
     std::optional<std::vector<RasterRows>> ambientRows;
     // The device rows a redraw of some rows drew (the whole image when it drew the whole frame).
     std::vector<RasterRows> redrawnRows;
+    // Where the board drew home bases' pulsing bands: the level (0 to 1) their pulse stands at now.
+    std::optional<double> bandPulse;
 };
 
 // A redraw of some rows of the last frame, where only the board's ambient animation moved: the rows that held it
@@ -43,6 +45,15 @@ struct MapBoardFrame {
 struct MapBoardRowsRedraw {
     std::vector<RasterRows> previous;
     std::function<void(const RasterRows&)> restoreBaseMap;
+    // Only the rows in `previous`, not those the animation holds now.
+    bool previousOnly = false;
+};
+
+// The home bases' pulsing bands, left out of the ambient rows while the surface shows their pulse itself: drawn at
+// `level` (0 to 1), or as they stand now without one. The frame's pixels are then a straight blend of the frames
+// at levels 0 and 1.
+struct HeldBands {
+    std::optional<double> level;
 };
 
 // The board drawn over the base map, in the same frame so that it never lags the map. Both calls run on the
@@ -53,6 +64,8 @@ public:
     virtual ~MapBoardPainter() = default;
     // Brings the board's prepared frame data up to date; cheap when nothing changed, unless `force`.
     virtual void prepare(bool force) = 0;
+    // Holds the pulsing bands in the next paints (none: they are drawn and animate as any other mark).
+    virtual void holdBands(std::optional<HeldBands>) {}
     // Draws the board into the frame (points, origin top left, y down) right after the base map.
     virtual MapBoardFrame paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) = 0;
     // Draws the board again over the last frame where only its ambient animation moved: the rows it held and

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 #include "Platform/Scheduler.h"
 #include "Services/DesignSystem/TessavoPalette.h"
@@ -38,25 +40,40 @@ MapCamera interpolate(const MapCamera& a, const MapCamera& b, double t) {
 
 // Rows of the frame a strip of the software backend's window covers, in device pixels.
 constexpr int stripRows = 32;
+// Rows of the blocks the bands' layer is cut into, in device pixels.
+constexpr int bandBlockRows = 16;
 
-// A band of the map's frame on the software backend: its own copy of the frame's rows, taken while the main
-// thread waits, painted into the window by the backend's painter. Marked dirty only when its rows changed, so
-// the backend repaints and sends on nothing else.
-class FrameStrip final : public QSGRenderNode {
+// A piece of the map's frame on the software backend: its own copy of some pixels of a frame, taken while the
+// main thread waits, painted into the window by the backend's painter at a level of opacity. Marked dirty only
+// when its pixels or its level changed, so the backend repaints and sends on nothing else. The frame reaches
+// the window as horizontal strips; the home bases' pulsing bands as small pieces over them.
+class FramePiece final : public QSGRenderNode {
 public:
-    FrameStrip(QQuickWindow* window, const QRectF& area) : window_(window), area_(area) {}
+    FramePiece(QQuickWindow* window, const QRect& device, double ratio)
+        : window_(window), device_(device),
+          area_(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio) {}
 
-    void take(const QImage& frame, int firstRow) {
-        const int rows = std::min(stripRows, frame.height() - firstRow);
-        if (image_.width() != frame.width() || image_.height() != rows || image_.format() != frame.format())
-            image_ = QImage(frame.width(), rows, frame.format());
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(image_.scanLine(y), frame.constScanLine(firstRow + y), std::size_t(frame.bytesPerLine()));
+    const QRect& device() const { return device_; }
+
+    void take(const QImage& frame) {
+        const QRect from = device_ & frame.rect();
+        if (image_.size() != device_.size() || image_.format() != frame.format())
+            image_ = QImage(device_.size(), frame.format());
+        for (int y = 0; y < from.height(); ++y)
+            std::memcpy(image_.scanLine(y), frame.constScanLine(from.top() + y) + from.left() * 4,
+                        std::size_t(from.width()) * 4);
+        markDirty(QSGNode::DirtyMaterial);
+    }
+    void setLevel(double level) {
+        if (level == level_) return;
+        level_ = level;
         markDirty(QSGNode::DirtyMaterial);
     }
 
     StateFlags changedStates() const override { return {}; }
-    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+    RenderingFlags flags() const override {
+        return level_ >= 1 ? BoundedRectRendering | OpaqueRendering : BoundedRectRendering;
+    }
     QRectF rect() const override { return area_; }
     void render(const RenderState* state) override {
         auto* painter = static_cast<QPainter*>(
@@ -66,15 +83,37 @@ public:
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
-        painter->setOpacity(inheritedOpacity());
+        painter->setOpacity(inheritedOpacity() * level_);
         painter->drawImage(area_, image_);
     }
 
 private:
     QQuickWindow* window_;
+    QRect device_;
     QRectF area_;
     QImage image_;
+    double level_ = 1;
 };
+
+bool meetsAny(const std::vector<RasterRows>& rows, int first, int end) {
+    return std::any_of(rows.begin(), rows.end(), [&](const RasterRows& r) { return r.begin < end && r.end > first; });
+}
+
+// The rows of `rows` outside `cut`.
+std::vector<RasterRows> rowsWithout(const std::vector<RasterRows>& rows, std::vector<RasterRows> cut) {
+    std::sort(cut.begin(), cut.end(), [](const RasterRows& a, const RasterRows& b) { return a.begin < b.begin; });
+    std::vector<RasterRows> out;
+    for (const RasterRows& r : rows) {
+        int begin = r.begin;
+        for (const RasterRows& c : cut) {
+            if (c.end <= begin || c.begin >= r.end) continue;
+            if (c.begin > begin) out.push_back({begin, c.begin});
+            begin = std::max(begin, c.end);
+        }
+        if (begin < r.end) out.push_back({begin, r.end});
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -314,16 +353,54 @@ void MapSurface::renderFrame(QImage& target) {
     }
 }
 
+void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& live) {
+    // Per block of rows, less the rows drawn with the bands as they stand, the runs of columns where the two levels
+    // differ, a run going on over short gaps.
+    const int width = frame_.width(), height = frame_.height();
+    const int ratio = int(std::lround(frame_.devicePixelRatio()));
+    const int blocks = (height + bandBlockRows - 1) / bandBlockRows;
+    bandPatches_.resize(std::size_t(blocks));
+    std::vector<char> differs(static_cast<std::size_t>(width), 0);
+    for (int block = 0; block < blocks; ++block) {
+        const int first = block * bandBlockRows, end = std::min(first + bandBlockRows, height);
+        if (!meetsAny(rows, first, end)) continue;
+        std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
+        patches.clear();
+        for (const RasterRows& part : rowsWithout({{first, end}}, live)) {
+            std::fill(differs.begin(), differs.end(), 0);
+            for (int y = part.begin; y < part.end; ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(frame_.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y));
+                for (int x = 0; x < width; ++x) differs[std::size_t(x)] |= char(a[x] != b[x]);
+            }
+            for (int x = 0; x < width;) {
+                if (!differs[std::size_t(x)]) {
+                    ++x;
+                    continue;
+                }
+                int last = x;
+                for (int next = x + 1; next < width && next <= last + 8; ++next)
+                    if (differs[std::size_t(next)]) last = next;
+                // Whole logical pixels.
+                const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, width);
+                patches.push_back(QRect(left, part.begin, right - left, part.end - part.begin));
+                x = right;
+            }
+        }
+    }
+    bandRowsToShow_.insert(bandRowsToShow_.end(), rows.begin(), rows.end());
+}
+
 void MapSurface::updatePolish() {
     QQuickWindow* win = window();
     const double ratio = win ? win->effectiveDevicePixelRatio() : 1;
     const QSize pixels = (size() * ratio).toSize();
     if (pixels.isEmpty()) return;
     if (frame_.size() != pixels || frame_.devicePixelRatio() != ratio) {
-        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        frame_.setDevicePixelRatio(ratio);
-        baseImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        baseImage_.setDevicePixelRatio(ratio);
+        for (QImage* image : {&frame_, &baseImage_, &bandFrame_}) {
+            *image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image->setDevicePixelRatio(ratio);
+        }
         baseMapStale_ = boardStale_ = true;
     }
     if (!baseMapStale_ && !boardStale_ && !ambientDue_) return;
@@ -332,35 +409,80 @@ void MapSurface::updatePolish() {
 
     const int height = pixels.height();
     const qsizetype line = frame_.bytesPerLine();
-    const auto restoreBaseMap = [&](const RasterRows& rows) {
-        const int begin = std::clamp(rows.begin, 0, height), end = std::clamp(rows.end, begin, height);
-        std::memcpy(frame_.scanLine(begin), baseImage_.constScanLine(begin), std::size_t(line) * std::size_t(end - begin));
+    const auto restoreBaseMapIn = [&](QImage& image) {
+        return [&image, this, height, line](const RasterRows& rows) {
+            const int begin = std::clamp(rows.begin, 0, height), end = std::clamp(rows.end, begin, height);
+            std::memcpy(image.scanLine(begin), baseImage_.constScanLine(begin),
+                        std::size_t(line) * std::size_t(end - begin));
+        };
     };
     // Only the ambient animation moved and the last frame said which rows it held: the board redraws those and
     // the rows it moved into, over the base map there (a whole device pixel ratio keeps them whole logical rows).
     const bool someRows = !baseMapStale_ && !boardStale_ && ambientRows_ && boardPainter_ &&
                           std::abs(ratio - std::round(ratio)) < 1e-9;
+    // Home bases' pulsing bands on a board that otherwise keeps still or moves in some rows: the board is drawn
+    // once with the bands at level 0 and once at 1, and the window blends the two over the bands alone at the
+    // pulse's level; the rows that move anyway are drawn with the bands as they stand. While the camera moves,
+    // each frame is drawn whole.
+    const bool hadLayer = bandLayer_;
+    const bool buildBands = someRows && !bandLayer_ && bandsPulsed_;
+    if (!someRows) bandLayer_ = false;
     baseMapStale_ = boardStale_ = ambientDue_ = false;
     std::vector<RasterRows> redrawn{{0, height}};
     if (!boardPainter_) {
-        restoreBaseMap({0, height});
+        restoreBaseMapIn(frame_)({0, height});
         ambientRows_.reset();
+        bandsPulsed_ = false;
     } else {
-        QPainter painter(&frame_);
-        painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds(QPointF(0, 0), view.viewSize());
+        const auto draw = [&](QImage& image, std::optional<HeldBands> held, const std::vector<RasterRows>* rows,
+                              bool previousOnly = false) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            boardPainter_->holdBands(held);
+            if (rows)
+                return boardPainter_->paintRows(painter, bounds, view,
+                                                MapBoardRowsRedraw{*rows, restoreBaseMapIn(image), previousOnly});
+            restoreBaseMapIn(image)({0, height});
+            MapBoardFrame whole = boardPainter_->paint(painter, bounds, view);
+            whole.redrawnRows = redrawn;
+            return whole;
+        };
+        const std::optional<std::vector<RasterRows>> previous = std::move(ambientRows_);
         MapBoardFrame frame;
-        if (someRows) {
-            frame = boardPainter_->paintRows(painter, bounds, view, MapBoardRowsRedraw{*ambientRows_, restoreBaseMap});
-            redrawn = std::move(frame.redrawnRows);
+        if (buildBands) {
+            frame = draw(frame_, HeldBands{0.0}, nullptr);
+            if (frame.bandPulse && frame.ambientRows) {
+                draw(bandFrame_, HeldBands{1.0}, nullptr);
+                if (!frame.ambientRows->empty()) draw(frame_, HeldBands{}, &*frame.ambientRows, true);
+                bandLayer_ = true;
+            } else {
+                frame = draw(frame_, std::nullopt, nullptr);
+            }
         } else {
-            restoreBaseMap({0, height});
-            frame = boardPainter_->paint(painter, bounds, view);
+            frame = draw(frame_, bandLayer_ ? std::optional(HeldBands{}) : std::nullopt, someRows ? &*previous : nullptr);
+            // The rows the animation left go back to the two levels.
+            if (bandLayer_ && frame.ambientRows) {
+                const std::vector<RasterRows> left = rowsWithout(frame.redrawnRows, *frame.ambientRows);
+                if (!left.empty()) {
+                    draw(frame_, HeldBands{0.0}, &left, true);
+                    draw(bandFrame_, HeldBands{1.0}, &left, true);
+                }
+            }
         }
+        boardPainter_->holdBands(std::nullopt);
+        redrawn = std::move(frame.redrawnRows);
         cachedHitShapes_ = std::move(frame.hitShapes);
         lastFrameHadAmbientAnimation_ = frame.hasAmbientAnimation;
         ambientRows_ = std::move(frame.ambientRows);
+        bandsPulsed_ = frame.bandPulse.has_value();
+        bandLayer_ = bandLayer_ && bandsPulsed_ && ambientRows_;
+        bandLevel_ = frame.bandPulse.value_or(0);
     }
+    if (bandLayer_)
+        findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);
+    else
+        bandPatches_.clear();
     lastRedrawnRows_ = redrawn;
     rowsToShow_.insert(rowsToShow_.end(), redrawn.begin(), redrawn.end());
     ++framesRendered_;
@@ -369,16 +491,27 @@ void MapSurface::updatePolish() {
         const int top = int(std::floor(rows.begin / ratio)), bottom = int(std::ceil(rows.end / ratio));
         if (bottom > top) update(QRect(0, top, int(std::ceil(width())) + 1, bottom - top));
     }
+    if (bandLayer_)
+        for (const auto& patches : bandPatches_)
+            for (const QRect& patch : patches) update(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio).toAlignedRect());
 }
 
 void MapSurface::paint(QPainter* painter) {
     // Runs while the main thread waits: the frame is not being drawn.
-    if (!frame_.isNull()) painter->drawImage(QRectF(0, 0, width(), height()), frame_);
+    if (frame_.isNull()) return;
+    painter->drawImage(QRectF(0, 0, width(), height()), frame_);
+    if (!bandLayer_) return;
+    painter->setOpacity(bandLevel_);
+    const double ratio = frame_.devicePixelRatio();
+    for (const auto& patches : bandPatches_)
+        for (const QRect& patch : patches)
+            painter->drawImage(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio), bandFrame_, patch);
 }
 
 QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
-    std::vector<RasterRows> rows;
+    std::vector<RasterRows> rows, bandRows;
     rows.swap(rowsToShow_);
+    bandRows.swap(bandRowsToShow_);
     QQuickWindow* win = window();
     if (!win || win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         return QQuickPaintedItem::updatePaintNode(old, data);
@@ -386,34 +519,59 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         delete old;
         return nullptr;
     }
-    // Strips of whole device rows; a new size (or ratio) lays them out again and all of them take the frame.
+    // Strips of whole device rows under the bands' pieces; a new size (or ratio) lays them out again and all of
+    // them take the frame.
     const double ratio = frame_.devicePixelRatio();
     const int count = (frame_.height() + stripRows - 1) / stripRows;
-    const QSizeF size = QSizeF(frame_.size()) / ratio;
-    if (old && (old->childCount() != count || !old->firstChild() ||
-                static_cast<FrameStrip*>(old->lastChild())->rect().bottom() != size.height() ||
-                static_cast<FrameStrip*>(old->firstChild())->rect().width() != size.width())) {
-        delete old;
-        old = nullptr;
+    const auto piece = [](QSGNode* node) { return static_cast<FramePiece*>(node); };
+    if (old) {
+        const QSGNode* strips = old->firstChild();
+        if (strips->childCount() != count || piece(strips->lastChild())->device().bottom() != frame_.height() - 1 ||
+            piece(strips->firstChild())->device().width() != frame_.width() ||
+            piece(strips->firstChild())->rect().width() != frame_.width() / ratio) {
+            delete old;
+            old = nullptr;
+        }
     }
     QSGNode* root = old;
     if (!root) {
         root = new QSGNode;
-        for (int i = 0; i < count; ++i) {
-            const double top = i * stripRows / ratio;
-            const double bottom = std::min((i + 1) * stripRows / ratio, size.height());
-            auto* strip = new FrameStrip(win, QRectF(0, top, size.width(), bottom - top));
-            strip->setFlag(QSGNode::OwnedByParent);
-            root->appendChildNode(strip);
+        auto* strips = new QSGNode;
+        for (int first = 0; first < frame_.height(); first += stripRows) {
+            auto* strip = new FramePiece(win, QRect(0, first, frame_.width(), std::min(stripRows, frame_.height() - first)), ratio);
+            strips->appendChildNode(strip);
         }
-        rows = {{0, frame_.height()}};
+        root->appendChildNode(strips);
+        root->appendChildNode(new QSGNode);
+        rows = bandRows = {{0, frame_.height()}};
     }
-    int index = 0;
-    for (QSGNode* node = root->firstChild(); node; node = node->nextSibling(), ++index) {
-        const int first = index * stripRows, last = std::min(first + stripRows, frame_.height());
-        const bool changed = std::any_of(rows.begin(), rows.end(),
-                                         [&](const RasterRows& r) { return r.begin < last && r.end > first; });
-        if (changed) static_cast<FrameStrip*>(node)->take(frame_, first);
+    for (QSGNode* node = root->firstChild()->firstChild(); node; node = node->nextSibling())
+        if (meetsAny(rows, piece(node)->device().top(), piece(node)->device().bottom() + 1)) piece(node)->take(frame_);
+
+    // The bands' pieces: those still where they were are kept (and take the rows drawn again), the others come
+    // and go.
+    QSGNode* pieces = root->lastChild();
+    std::set<std::tuple<int, int, int, int>> wanted;
+    if (bandLayer_)
+        for (const auto& patches : bandPatches_)
+            for (const QRect& r : patches) wanted.emplace(r.top(), r.left(), r.width(), r.height());
+    for (QSGNode* node = pieces->firstChild(); node;) {
+        FramePiece* kept = piece(node);
+        node = node->nextSibling();
+        const QRect& r = kept->device();
+        if (wanted.erase(std::tuple(r.top(), r.left(), r.width(), r.height()))) {
+            if (meetsAny(bandRows, r.top(), r.bottom() + 1)) kept->take(bandFrame_);
+            kept->setLevel(bandLevel_);
+        } else {
+            pieces->removeChildNode(kept);
+            delete kept;
+        }
+    }
+    for (const auto& [top, left, width, height] : wanted) {
+        auto* added = new FramePiece(win, QRect(left, top, width, height), ratio);
+        added->take(bandFrame_);
+        added->setLevel(bandLevel_);
+        pieces->appendChildNode(added);
     }
     return root;
 }

@@ -194,6 +194,9 @@ private:
     // The base map must be drawn again before the next frame.
     void invalidateBaseMap();
     void renderBaseMap(QImage& target, const MapProjection& view);
+    // Cuts the bands' layer into pieces again in the blocks of rows that meet `rows`, leaving out the rows drawn
+    // with the bands as they stand (`live`).
+    void findBandPatches(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& live);
 
     QPointer<MapTileLayer> tileLayer_;
     std::shared_ptr<Scheduler> scheduler_;
@@ -224,6 +227,15 @@ private:
     std::vector<RasterRows> lastRedrawnRows_;
     // The device rows drawn since the scene graph last took the frame (software scene backend).
     std::vector<RasterRows> rowsToShow_;
+    // The home bases' pulsing bands' layer: `frame_` holds the board with its bands at level 0 and `bandFrame_`
+    // at level 1, and the window shows `bandFrame_` over it at the bands' level, where the two differ (device
+    // pixels, by blocks of rows).
+    QImage bandFrame_;
+    bool bandLayer_ = false;
+    bool bandsPulsed_ = false;
+    double bandLevel_ = 0;
+    std::vector<std::vector<QRect>> bandPatches_;
+    std::vector<RasterRows> bandRowsToShow_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
