@@ -50,7 +50,7 @@ void GameViewModel::cycleToNextAvailableMove() {
     const std::int64_t index = ((currentNextMoveIndex_ % count) + count) % count;
     const TacticalMove move = moves[static_cast<std::size_t>(index)];
     setCurrentNextMoveIndex((index + 1) % count);
-    recenterCamera(move.target, false);
+    camera_->recenterCamera(move.target, false);
     selectTile(move.target);
     if (move.source) chooseAttackSource(*move.source);
 }
@@ -58,10 +58,10 @@ void GameViewModel::cycleToNextAvailableMove() {
 void GameViewModel::handleNextOrStrideTap() {
     if (hasAvailableMoves())
         cycleToNextAvailableMove();
-    else if (isStrideActive())
-        endStride();
+    else if (walking_->isStrideActive())
+        walking_->endStride();
     else
-        startStride(std::nullopt);
+        walking_->startStride(std::nullopt);
 }
 
 QVariantList GameViewModel::qmlAvailableTacticalMoves() const {
