@@ -8,7 +8,6 @@
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
-#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -53,21 +52,23 @@ std::string wholeSpeed(double kmh) {
 WalkingPart::WalkingPart(GameViewModel& viewModel, QObject* parent)
     : QObject(parent), viewModel_(viewModel),
       strideGPSFilter_(std::make_unique<StrideGPSFilter>(jitterSmoothingAlpha)), shown_(shown()) {
-    connect(&viewModel_, &GameViewModel::worldChanged, this, &WalkingPart::worldChanged);
+    // Every change of the world tells the local player's; a playstyle's starting bonus tells only that.
+    connect(&viewModel_, &GameViewModel::localPlayerChanged, this, &WalkingPart::refreshShown);
+    connect(&viewModel_, &GameViewModel::worldChanged, this, &WalkingPart::refreshShown);
 }
 
 WalkingPart::~WalkingPart() = default;
 
-WalkingPart::Shown WalkingPart::shown() const { return {activeStride(), canAffordFootstepFoothold()}; }
+WalkingPart::Shown WalkingPart::shown() const {
+    Shown now{activeStride(), canAffordFootstepFoothold(), std::nullopt};
+    // As stored: reading a hex never stored would store it.
+    if (now.walk)
+        if (const HexTile* underfoot = viewModel_.engine().findTile(now.walk->currentTile)) now.underfoot = *underfoot;
+    return now;
+}
 
-void WalkingPart::worldChanged(const WorldChange& change) {
-    Shown now = shown();
-    // The tile underfoot is read afresh when it was written: its owner may have changed under the walker.
-    const bool underfootWritten =
-        now.walk && (change.allTiles || std::find(change.changedCoordinates.begin(), change.changedCoordinates.end(),
-                                                  now.walk->currentTile) != change.changedCoordinates.end());
-    if (!assignIfChanged(shown_, std::move(now)) && !underfootWritten) return;
-    emit strideChanged();
+void WalkingPart::refreshShown() {
+    if (assignIfChanged(shown_, shown())) emit strideChanged();
 }
 
 void WalkingPart::setIsAutoClaimUnderfootEnabled(bool value) {

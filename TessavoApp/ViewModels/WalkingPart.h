@@ -17,7 +17,6 @@
 namespace tessavo {
 
 class GameViewModel;
-struct WorldChange;
 
 // Walking with Stride, owned by the game view model: every location fix goes through the plausibility check
 // and the Stride filter before it may move the walker, and each hex entered becomes a step command on the
@@ -89,10 +88,11 @@ private:
     struct Shown {
         std::optional<StrideSession> walk;
         bool canAfford = false;
+        std::optional<HexTile> underfoot;
         bool operator==(const Shown&) const = default;
     };
     Shown shown() const;
-    void worldChanged(const WorldChange& change);
+    void refreshShown();
     // Camera on the walker, keeping the zoom.
     void followStrideWalker(const LocationCoordinate2D& at);
     // To the last fix, else to the walker's hex; nowhere without either.
