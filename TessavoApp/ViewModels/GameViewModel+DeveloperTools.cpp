@@ -80,7 +80,7 @@ void GameViewModel::grantDeveloperBonusHX(int amount) {
 }
 
 void GameViewModel::simulateStrideStep() {
-    if (!localPlayer().activeStride) startStride(std::nullopt);
+    if (!localPlayer().activeStride) walking_->startStride(std::nullopt);
     const PlayerState player = localPlayer();
     HexCoordinate current = selection_->selectedCoordinate().value_or(player.homeBaseCoordinate);
     if (player.activeStride) current = player.activeStride->currentTile;
@@ -92,7 +92,7 @@ void GameViewModel::simulateStrideStep() {
             break;
         }
     }
-    stepStride(destination);
+    walking_->stepStride(destination);
 }
 
 void GameViewModel::spawnRivalFactionNearby() {

@@ -40,7 +40,7 @@ void GameViewModel::cycleToNextAvailableMove() {
     const std::int64_t index = ((selection_->currentNextMoveIndex() % count) + count) % count;
     const TacticalMove move = moves[static_cast<std::size_t>(index)];
     selection_->setCurrentNextMoveIndex((index + 1) % count);
-    recenterCamera(move.target, false);
+    camera_->recenterCamera(move.target, false);
     selection_->selectTile(move.target);
     if (move.source) selection_->chooseAttackSource(*move.source);
 }
@@ -48,10 +48,10 @@ void GameViewModel::cycleToNextAvailableMove() {
 void GameViewModel::handleNextOrStrideTap() {
     if (hasAvailableMoves())
         cycleToNextAvailableMove();
-    else if (isStrideActive())
-        endStride();
+    else if (walking_->isStrideActive())
+        walking_->endStride();
     else
-        startStride(std::nullopt);
+        walking_->startStride(std::nullopt);
 }
 
 } // namespace tessavo

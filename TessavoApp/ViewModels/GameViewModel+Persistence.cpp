@@ -271,7 +271,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
 
     // 8. Location and geography.
     locationManager_->setStrideTrackingActive(false);
-    strideGPSFilter_->reset(std::nullopt);
+    walking_->strideGPSFilter().reset(std::nullopt);
     geographyClassifier_->resetCache();
 
     // 9. The world.
@@ -314,21 +314,17 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
         locationManager_->requestPermissionAndStart(true);
     }
     rebuildPlacementPreviewTiles();
-    recenterCamera(candidateHomeBaseHex_.centerCoordinate(anchorCoordinate_, 0, 0), false);
-    ++cameraRecenterTrigger_;
-    emit cameraRecenterTriggerChanged();
+    camera_->recenterCamera(candidateHomeBaseHex_.centerCoordinate(anchorCoordinate_, 0, 0), false);
+    camera_->recenterCamera(candidateHomeBaseHex_.centerCoordinate(anchorCoordinate_, 0, 0), false);
     bumpStateVersion();
 }
 
 void GameViewModel::applySettingsDefaultsAfterReset() {
     setThemeMode(AppThemeMode::system);
     setShowsResourceIconsOnMap(true);
-    if (preferredCameraPitch_ != defaultCameraPitch) {
-        preferredCameraPitch_ = defaultCameraPitch;
-        emit preferredCameraPitchChanged();
-    }
-    setIsAutoClaimUnderfootEnabled(true);
-    setIsCameraFollowingStride(true);
+    camera_->resetPitchToDefault();
+    walking_->setIsAutoClaimUnderfootEnabled(true);
+    walking_->setIsCameraFollowingStride(true);
     privacy_->resetToDefaults();
 }
 

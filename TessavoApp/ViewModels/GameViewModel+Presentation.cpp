@@ -182,4 +182,6 @@ void GameViewModel::handlePresentationEvent(const GamePresentationEvent& event) 
     for (const auto& [cue, step] : reaction.cues) feedback().perform(cue, step);
 }
 
+void GameViewModel::performTapHaptic() { feedback().perform(FeedbackCue::genericHaptic); }
+
 } // namespace tessavo

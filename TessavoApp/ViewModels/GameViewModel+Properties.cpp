@@ -8,7 +8,6 @@
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/LocalNotificationService.h"
 #include "Services/StrideLocationManager.h"
-#include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -41,13 +40,10 @@ std::optional<std::string> optionalText(const QString& text) {
 
 TESSAVO_PUBLISHED_SETTER(bool, isPlacingHomeBase, IsPlacingHomeBase)
 TESSAVO_PUBLISHED_SETTER(const LocationCoordinate2D&, anchorCoordinate, AnchorCoordinate)
-TESSAVO_PUBLISHED_SETTER(const MapCameraRegion&, cameraPosition, CameraPosition)
 TESSAVO_PUBLISHED_SETTER(const HexCoordinate&, candidateHomeBaseHex, CandidateHomeBaseHex)
 TESSAVO_PUBLISHED_SETTER(std::vector<HexTile>, placementPreviewTiles, PlacementPreviewTiles)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
-TESSAVO_PUBLISHED_SETTER(bool, isAutoClaimUnderfootEnabled, IsAutoClaimUnderfootEnabled)
-TESSAVO_PUBLISHED_SETTER(bool, isCameraFollowingStride, IsCameraFollowingStride)
 TESSAVO_PUBLISHED_SETTER(bool, isDeveloperModeUnlocked, IsDeveloperModeUnlocked)
 TESSAVO_PUBLISHED_SETTER(bool, hasRegisteredPlayerOnServer, HasRegisteredPlayerOnServer)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDisplayNamePrompt, IsShowingDisplayNamePrompt)
@@ -126,28 +122,12 @@ std::optional<std::vector<HexCoordinate>> GameViewModel::tilesChangedSince(std::
     return hexes;
 }
 
-void GameViewModel::setCameraPitch(double degrees) {
-    const double pitch = std::clamp(degrees, 0.0, maxCameraPitch);
-    if (assignIfChanged(preferredCameraPitch_, pitch)) emit preferredCameraPitchChanged();
-    cameraHUDState_->setIs3DPitched(pitch > pitchedThresholdDegrees);
-    ++cameraPitchToggleTrigger_;
-    emit cameraPitchToggleTriggerChanged();
-}
-
 // ---- QML forms ---------------------------------------------------------------------------------------------
 
 QGeoCoordinate GameViewModel::qmlAnchorCoordinate() const { return toQmlCoordinate(anchorCoordinate_); }
 
-QVariantMap GameViewModel::qmlCameraPosition() const {
-    return {{QStringLiteral("center"), QVariant::fromValue(toQmlCoordinate(cameraPosition_.center))},
-            {QStringLiteral("latitudeDelta"), cameraPosition_.latitudeDelta},
-            {QStringLiteral("longitudeDelta"), cameraPosition_.longitudeDelta}};
-}
-
 QVariantMap GameViewModel::qmlCandidateHomeBaseHex() const { return toQmlHex(candidateHomeBaseHex_); }
 QVariantList GameViewModel::qmlPlacementPreviewTiles() const { return toQmlList(placementPreviewTiles_); }
-QGeoCoordinate GameViewModel::qmlCameraTargetCoordinate() const { return toQmlCoordinate(cameraTargetCoordinate_); }
-QObject* GameViewModel::qmlCameraHUDState() const { return cameraHUDState_.get(); }
 QObject* GameViewModel::qmlInteractionStateMachine() const { return interactionStateMachine_.get(); }
 QObject* GameViewModel::qmlLocationManager() const { return locationManager_.get(); }
 

@@ -383,7 +383,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {
         vm.setIsPlacingHomeBase(false);
         status_.setHasCompletedInitialServerUpload(true);
-        vm.recenterCamera(vm.localPlayer().homeBaseCoordinate.centerCoordinate(vm.anchorCoordinate(), 0, 0), false);
+        vm.camera().recenterCamera(vm.localPlayer().homeBaseCoordinate.centerCoordinate(vm.anchorCoordinate(), 0, 0), false);
         vm.classifyVisibleTilesGeography();
     }
     if (ownedBefore > 0 && ownedNow.empty() && engine.hasPlacedHomeBase()) vm.setStatusBanner(territoryLostMessage);

@@ -293,7 +293,7 @@ void GameViewModel::checkAndTriggerFirstContactCameraPan() {
     const auto contact = engine_->latestFirstContactRival();
     if (!contact) return;
     engine_->clearLatestFirstContact();
-    recenterCamera(contact->coordinate, false);
+    camera_->recenterCamera(contact->coordinate, false);
     setStatusBanner("Rival spotted: " + contact->displayName);
 }
 

@@ -76,7 +76,7 @@ bool GameViewModel::canJumpToBase(const PlayerState& player) const {
 void GameViewModel::flyToPlayerBase(const PlayerState& player) {
     if (!canJumpToBase(player)) return;
     setIsShowingRegionSheet(false);
-    recenterCamera(player.homeBaseCoordinate, false);
+    camera_->recenterCamera(player.homeBaseCoordinate, false);
     selection_->selectTile(player.homeBaseCoordinate);
     performTapHaptic();
 }
@@ -110,7 +110,7 @@ void GameViewModel::flyToShardEvent(const RegionShardEvent& event) {
     if (!event.affectedCoordinate) return;
     setIsShowingRegionSheet(false);
     const HexCoordinate local = HexCoordinate::fromCanonicalGlobal(*event.affectedCoordinate, anchorCoordinate_);
-    recenterCamera(local, false);
+    camera_->recenterCamera(local, false);
     selection_->selectTile(local);
     performTapHaptic();
 }

@@ -34,7 +34,6 @@ namespace tessavo {
 
 namespace {
 
-constexpr double jitterSmoothingAlpha = 0.28;
 
 std::optional<std::string> validatedName(const SettingsStore& settings, const char* defaultsKey) {
     const QVariant stored = settings.value(key(defaultsKey));
@@ -101,7 +100,6 @@ void GameViewModel::start() {
     locationManager_ = std::make_unique<StrideLocationManager>(environment_.location);
     geographyClassifier_ = std::make_unique<MapGeographyClassifier>(environment_.settings, environment_.scheduler,
                                                                     environment_.pointsOfInterest);
-    cameraHUDState_ = std::make_unique<MapCameraHUDState>();
     interactionStateMachine_ = std::make_unique<HexInteractionStateMachine>();
     dioramaAnimator_ = environment_.makeAnimator ? environment_.makeAnimator() : nullptr;
     if (!dioramaAnimator_) dioramaAnimator_ = std::make_unique<InertDioramaAnimator>();
@@ -123,19 +121,18 @@ void GameViewModel::start() {
 
     // 2. Initial values (the rest are the members' own).
     anchorCoordinate_ = defaultAnchor();
-    cameraPosition_ = MapCameraRegion{defaultAnchor()};
-    cameraTargetCoordinate_ = defaultAnchor();
+    camera_ = std::make_unique<CameraPart>(*this, defaultAnchor());
     privacy_ = std::make_unique<PrivacyPart>(
         *this, environment_.notificationService ? *environment_.notificationService : LocalNotificationService::shared());
     privacy_->installDefaults();
     selection_ = std::make_unique<SelectionPart>(*this);
-    strideGPSFilter_ = std::make_unique<StrideGPSFilter>(jitterSmoothingAlpha);
+    walking_ = std::make_unique<WalkingPart>(*this);
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
-    for (QObject* object : std::initializer_list<QObject*>{locationManager_.get(), cameraHUDState_.get(),
-                                                           interactionStateMachine_.get(), privacy_.get(),
-                                                           onboarding_.get(), syncStatus_.get(), inbox_.get(),
-                                                           diplomacy_.get(), selection_.get()})
+    for (QObject* object : std::initializer_list<QObject*>{
+             locationManager_.get(), interactionStateMachine_.get(), privacy_.get(), onboarding_.get(),
+             syncStatus_.get(), inbox_.get(), diplomacy_.get(), selection_.get(), camera_.get(),
+             &camera_->cameraHUDState(), walking_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.
@@ -179,7 +176,7 @@ void GameViewModel::start() {
     // 11-12. Walking samples and presentation events.
     locationManager_->onLocationEnteredHexSample = [self](const LocationFix& fix,
                                                           const std::optional<LocationFix>& previous) {
-        if (self) self->handleLocationEnteredHexSample(fix, previous);
+        if (self) self->walking_->handleLocationEnteredHexSample(fix, previous);
     };
     observePresentationEvents([self](const GamePresentationEvent& event) {
         if (self) self->handlePresentationEvent(event);
@@ -206,7 +203,7 @@ void GameViewModel::restoreSavedWorldOrStartPlacement() {
     engine_->restore(std::move(*snapshot));
     applySavedCustomizationColors();
     setAnchorCoordinate(HexCoordinate::snapToGlobalGrid(savedAnchor));
-    recenterCamera(anchorCoordinate_, false);
+    camera_->recenterCamera(anchorCoordinate_, false);
     setIsPlacingHomeBase(false);
     selection_->setSelectedCoordinate(std::nullopt);
     onWorldChanged(WorldChange::everything());
@@ -301,17 +298,17 @@ std::optional<std::string> GameViewModel::loadSavedProvisionalDisplayName(const 
 
 void GameViewModel::handleInitialLocationFix(const LocationCoordinate2D& fix) {
     if (isPlacingHomeBase_) {
-        pendingCenterOnUserGPS_ = false;
+        camera_->setPendingCenterOnUserGPS(false);
         setAnchorCoordinate(HexCoordinate::snapToGlobalGrid(fix));
         setCandidateHomeBaseHex(HexCoordinate::from(fix, anchorCoordinate_));
         geographyClassifier_->resetCache();
         rebuildPlacementPreviewTiles();
-        recenterCamera(anchorCoordinate_, false);
+        camera_->recenterCamera(anchorCoordinate_, false);
         if (!syncStatus_->isBackendResetInProgress()) multiplayerSync_->refreshRemoteShardForCurrentAnchor();
-    } else if (pendingCenterOnUserGPS_) {
-        pendingCenterOnUserGPS_ = false;
-        if (localPlayer().activeStride) setIsCameraFollowingStride(true);
-        recenterCamera(fix, false);
+    } else if (camera_->pendingCenterOnUserGPS()) {
+        camera_->setPendingCenterOnUserGPS(false);
+        if (localPlayer().activeStride) walking_->setIsCameraFollowingStride(true);
+        camera_->recenterCamera(fix, false);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
-// own properties and signals (privacy, onboarding, sync status, inbox), reached through CONSTANT properties; the
-// rest is defined over GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties,
-// persistence and reset, turn timer and lifecycle, banners, presentation feedback, dispatch, camera, placement
-// preview, selection, walking).
+// own properties and signals (privacy, onboarding, sync status, inbox, diplomacy, selection, camera, walking),
+// reached through CONSTANT properties; the rest is defined over GameViewModel+<Concern>.cpp (start-up and state
+// here in GameViewModel.cpp, properties, persistence and reset, turn timer and lifecycle, banners, presentation
+// feedback, dispatch, bookmarks, placement preview, tile commands).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -30,10 +30,10 @@
 #include "Models/StrideSession.h"
 #include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
-#include "Services/Privacy/StrideGPSFilter.h"
 #include "Models/TileTradeOffer.h"
 #include "Backend/ShardSyncStatus.h"
 #include "ViewModels/DiplomacyPart.h"
+#include "ViewModels/CameraPart.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
 #include "ViewModels/MapCameraRegion.h"
@@ -44,6 +44,7 @@
 #include "ViewModels/SelectionPart.h"
 #include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/WalkingPart.h"
 #include "ViewModels/WorldChange.h"
 
 #include <QGeoCoordinate>
@@ -73,7 +74,6 @@ class GameCenterService;
 class GameFeedback;
 class HexInteractionStateMachine;
 class LocalNotificationService;
-class MapCameraHUDState;
 class MapGeographyClassifier;
 class MultiplayerSync;
 class WorldSaver;
@@ -92,16 +92,8 @@ class GameViewModel : public QObject {
     // ---- Placement and camera ----
     Q_PROPERTY(bool isPlacingHomeBase READ isPlacingHomeBase WRITE setIsPlacingHomeBase NOTIFY isPlacingHomeBaseChanged)
     Q_PROPERTY(QGeoCoordinate anchorCoordinate READ qmlAnchorCoordinate NOTIFY anchorCoordinateChanged)
-    Q_PROPERTY(QVariantMap cameraPosition READ qmlCameraPosition NOTIFY cameraPositionChanged)
-    Q_PROPERTY(double currentLatitudeDelta READ currentLatitudeDelta NOTIFY currentLatitudeDeltaChanged)
     Q_PROPERTY(QVariantMap candidateHomeBaseHex READ qmlCandidateHomeBaseHex NOTIFY candidateHomeBaseHexChanged)
     Q_PROPERTY(QVariantList placementPreviewTiles READ qmlPlacementPreviewTiles NOTIFY placementPreviewTilesChanged)
-    Q_PROPERTY(qint64 cameraRecenterTrigger READ cameraRecenterTrigger NOTIFY cameraRecenterTriggerChanged)
-    Q_PROPERTY(QGeoCoordinate cameraTargetCoordinate READ qmlCameraTargetCoordinate NOTIFY cameraTargetCoordinateChanged)
-    Q_PROPERTY(qint64 cameraResetNorthTrigger READ cameraResetNorthTrigger NOTIFY cameraResetNorthTriggerChanged)
-    Q_PROPERTY(qint64 cameraPitchToggleTrigger READ cameraPitchToggleTrigger NOTIFY cameraPitchToggleTriggerChanged)
-    Q_PROPERTY(double preferredCameraPitch READ preferredCameraPitch NOTIFY preferredCameraPitchChanged)
-    Q_PROPERTY(QObject* cameraHUDState READ qmlCameraHUDState CONSTANT)
     Q_PROPERTY(QObject* interactionStateMachine READ qmlInteractionStateMachine CONSTANT)
     Q_PROPERTY(QObject* locationManager READ qmlLocationManager CONSTANT)
 
@@ -127,6 +119,8 @@ class GameViewModel : public QObject {
     Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacyPart CONSTANT)
     // The selected hex, the queries on it and what the tile commands hold between taps.
     Q_PROPERTY(tessavo::SelectionPart* selection READ selectionPart CONSTANT)
+    Q_PROPERTY(tessavo::CameraPart* camera READ cameraPart CONSTANT)
+    Q_PROPERTY(tessavo::WalkingPart* walking READ walkingPart CONSTANT)
 
 
     // ---- Settings and redraw ----
@@ -135,10 +129,6 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QString themeMode READ qmlThemeMode WRITE qmlSetThemeMode NOTIFY themeModeChanged)
     Q_PROPERTY(QString preferredColorScheme READ qmlPreferredColorScheme NOTIFY themeModeChanged)
     Q_PROPERTY(qint64 stateVersion READ stateVersion NOTIFY stateVersionChanged)
-    Q_PROPERTY(bool isAutoClaimUnderfootEnabled READ isAutoClaimUnderfootEnabled WRITE setIsAutoClaimUnderfootEnabled
-                   NOTIFY isAutoClaimUnderfootEnabledChanged)
-    Q_PROPERTY(bool isCameraFollowingStride READ isCameraFollowingStride WRITE setIsCameraFollowingStride
-                   NOTIFY isCameraFollowingStrideChanged)
     Q_PROPERTY(bool isDeveloperModeUnlocked READ isDeveloperModeUnlocked NOTIFY isDeveloperModeUnlockedChanged)
 
     // ---- Multiplayer ----
@@ -164,15 +154,7 @@ class GameViewModel : public QObject {
     Q_PROPERTY(QString effectivePlayerDisplayName READ qmlEffectivePlayerDisplayName NOTIFY displayNamesChanged)
     Q_PROPERTY(bool hasChosenDisplayName READ hasChosenDisplayName NOTIFY chosenPlayerDisplayNameChanged)
 
-    // ---- Stride walking (GameViewModel+Walking.cpp; read again after every change of the world) ----
-    Q_PROPERTY(QVariant activeStride READ qmlActiveStride NOTIFY localPlayerChanged)
-    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY localPlayerChanged)
-    Q_PROPERTY(bool canStartStride READ canStartStride NOTIFY localPlayerChanged)
-    Q_PROPERTY(QVariant underfootTile READ qmlUnderfootTile NOTIFY localPlayerChanged)
-    Q_PROPERTY(bool canClaimUnderfootTile READ canClaimUnderfootTile NOTIFY localPlayerChanged)
-    Q_PROPERTY(bool canAffordFootstepFoothold READ canAffordFootstepFoothold NOTIFY localPlayerChanged)
-
-    // ---- Camera and bookmarks (GameViewModel+Camera.cpp) ----
+    // ---- Bookmarks (GameViewModel+Bookmarks.cpp) ----
     Q_PROPERTY(QVariantList bookmarkedTiles READ qmlBookmarkedTiles NOTIFY bookmarksChanged)
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
@@ -204,9 +186,6 @@ public:
     // A command's save is written at most this long after it; a crash loses no more.
     static constexpr double worldSaveIntervalSeconds = 1.0;
     static constexpr double bannerDismissDelaySeconds = 3.2;
-    static constexpr double defaultCameraPitch = 32;
-    static constexpr double maxCameraPitch = 70;
-    static constexpr double pitchedThresholdDegrees = 5;
     static constexpr std::int64_t placeholderReserveHX = 3;
     static const LocationCoordinate2D& defaultAnchor();
 
@@ -227,7 +206,6 @@ public:
     GameWorldEngine& engine() const { return *engine_; }
     StrideLocationManager& locationManager() const { return *locationManager_; }
     MapGeographyClassifier& geographyClassifier() const { return *geographyClassifier_; }
-    MapCameraHUDState& cameraHUDState() const { return *cameraHUDState_; }
     HexInteractionStateMachine& interactionStateMachine() const { return *interactionStateMachine_; }
     DioramaAnimator& dioramaAnimationEngine() const { return *dioramaAnimator_; }
     const std::shared_ptr<SupabaseGameServiceClient>& serviceClient() const { return serviceClient_; }
@@ -245,23 +223,10 @@ public:
     void setIsPlacingHomeBase(bool value);
     const LocationCoordinate2D& anchorCoordinate() const { return anchorCoordinate_; }
     void setAnchorCoordinate(const LocationCoordinate2D& value);
-    const MapCameraRegion& cameraPosition() const { return cameraPosition_; }
-    void setCameraPosition(const MapCameraRegion& value);
-    double currentLatitudeDelta() const { return currentLatitudeDelta_; }
     const HexCoordinate& candidateHomeBaseHex() const { return candidateHomeBaseHex_; }
     void setCandidateHomeBaseHex(const HexCoordinate& value);
     const std::vector<HexTile>& placementPreviewTiles() const { return placementPreviewTiles_; }
     void setPlacementPreviewTiles(std::vector<HexTile> value);
-    std::int64_t cameraRecenterTrigger() const { return cameraRecenterTrigger_; }
-    const LocationCoordinate2D& cameraTargetCoordinate() const { return cameraTargetCoordinate_; }
-    bool cameraPreserveZoomOnRecenter() const { return cameraPreserveZoomOnRecenter_; }
-    // The map clears the flag once it has applied a recentre.
-    Q_INVOKABLE void setCameraPreserveZoomOnRecenter(bool value) { cameraPreserveZoomOnRecenter_ = value; }
-    std::int64_t cameraResetNorthTrigger() const { return cameraResetNorthTrigger_; }
-    std::int64_t cameraPitchToggleTrigger() const { return cameraPitchToggleTrigger_; }
-    double preferredCameraPitch() const { return preferredCameraPitch_; }
-    bool pendingCenterOnUserGPS() const { return pendingCenterOnUserGPS_; }
-    void setPendingCenterOnUserGPS(bool value) { pendingCenterOnUserGPS_ = value; }
 
     // ---- Tile commands (state) ----
     std::int64_t activePourStepIndex() const { return activePourStepIndex_; }
@@ -299,7 +264,10 @@ public:
     DiplomacyPart& diplomacy() const { return *diplomacy_; }
     // The selected hex, the queries on it and what the tile commands hold between taps.
     SelectionPart& selection() const { return *selection_; }
-    StrideGPSFilter& strideGPSFilter() const { return *strideGPSFilter_; }
+    // Where the map looks, its tilt and compass.
+    CameraPart& camera() const { return *camera_; }
+    // Walking with Stride: the walk's commands, its switches and the location samples.
+    WalkingPart& walking() const { return *walking_; }
 
 
 
@@ -324,14 +292,8 @@ public:
     // True while a command runs: its signals come in a burst, and a screen that redraws on each may wait
     // for `changesSettled` to redraw once.
     bool isSettlingChanges() const { return settlingDepth_ > 0; }
-    bool isAutoClaimUnderfootEnabled() const { return isAutoClaimUnderfootEnabled_; }
-    void setIsAutoClaimUnderfootEnabled(bool value);
-    bool isCameraFollowingStride() const { return isCameraFollowingStride_; }
-    void setIsCameraFollowingStride(bool value);
     bool isDeveloperModeUnlocked() const { return isDeveloperModeUnlocked_; }
     void setIsDeveloperModeUnlocked(bool value);
-    // Clamps to 0 ... 70, tilts the compass state above 5 degrees and asks the map once to apply it.
-    Q_INVOKABLE void setCameraPitch(double degrees);
 
     // ---- Multiplayer state (driven by the multiplayer half) ----
     const std::optional<std::string>& chosenPlayerDisplayName() const { return chosenPlayerDisplayName_; }
@@ -411,25 +373,7 @@ public:
     // other action through the optimistic dispatch. A refusal also plays the defeat haptic and sound.
     void performEngineAction(const GameAction& action, const std::string& successBanner);
 
-    // ---- Camera (GameViewModel+Camera.cpp) ----
-    void recenterCamera(const LocationCoordinate2D& at, bool preserveZoom);
-    // Recentres on the hex's centre.
-    void recenterCamera(const HexCoordinate& on, bool preserveZoom);
-    Q_INVOKABLE void resetCameraNorth();
-    // Between flat (0 degrees) and tilted (32 degrees).
-    Q_INVOKABLE void toggleCameraPitch();
-    // The home base, or the candidate hex while placing it.
-    Q_INVOKABLE void recenterOnHomeBase();
-    // The player's real position; without a fix yet, asks for one and centres when it comes.
-    Q_INVOKABLE void centerOnUserGPSLocation();
-    // From an inbox item or a bookmark: closes the sheet, flies to the hex and selects it.
-    void flyCamera(const HexCoordinate& to);
-    Q_INVOKABLE void flyCamera(const QVariant& hex);
-    void flyToBookmark(const TileBookmark& bookmark);
-    // A bookmark by its hex, as bookmarkedTiles lists it.
-    Q_INVOKABLE void flyToBookmark(const QVariant& hex);
-
-    // ---- Bookmarks (GameViewModel+Camera.cpp) ----
+    // ---- Bookmarks (GameViewModel+Bookmarks.cpp) ----
     std::vector<TileBookmark> bookmarkedTiles() const;
     std::optional<TileBookmark> bookmark(const HexCoordinate& hex) const;
     bool canBookmark(const HexCoordinate& hex) const;
@@ -443,32 +387,6 @@ public:
     Q_INVOKABLE void removeTileBookmark(const QVariant& hex);
     void toggleQuickBookmark(const HexCoordinate& at);
     Q_INVOKABLE void toggleQuickBookmark(const QVariant& hex);
-
-    // ---- Stride walking (GameViewModel+Walking.cpp) ----
-    std::optional<StrideSession> activeStride() const;
-    bool isStrideActive() const;
-    bool canStartStride() const { return !isStrideActive(); }
-    std::optional<HexTile> underfootTile() const;
-    bool canClaimUnderfootTile() const;
-    bool canAffordFootstepFoothold() const;
-    // From `origin`, else the hex of the last fix, else the selected hex, else the home base.
-    void startStride(const std::optional<HexCoordinate>& origin);
-    // `origin` null starts where startStride(none) would.
-    Q_INVOKABLE void startStride(const QVariant& origin = QVariant());
-    void stepStride(const HexCoordinate& to);
-    Q_INVOKABLE void stepStride(const QVariant& hex);
-    Q_INVOKABLE void endStride();
-    Q_INVOKABLE void toggleAutoClaimUnderfoot();
-    Q_INVOKABLE void toggleCameraFollowingStride();
-    Q_INVOKABLE void lockCameraToStride();
-    // The player moved the map by hand: the camera stops following the walker.
-    Q_INVOKABLE void unlockStrideCamera();
-    Q_INVOKABLE void claimTileUnderfoot();
-    bool canEstablishFootstepFoothold(const HexCoordinate& hex) const;
-    Q_INVOKABLE bool canEstablishFootstepFoothold(const QVariant& hex) const;
-    void establishFootstepFoothold(const HexCoordinate& at);
-    Q_INVOKABLE void establishFootstepFoothold(const QVariant& hex);
-    Q_INVOKABLE void establishFootstepFootholdOnSelectedTile();
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     // The candidate's preview tile, or a wild tile generated for it when the preview does not hold it.
@@ -615,8 +533,6 @@ public:
     // ---- Location ----
     // The first accepted fix of a tracking session.
     void handleInitialLocationFix(const LocationCoordinate2D& fix);
-    // Every fix that entered the tracking (GameViewModel+Walking.cpp).
-    void handleLocationEnteredHexSample(const LocationFix& fix, const std::optional<LocationFix>& previous);
 
     // ---- Developer tools and raider feedback (GameViewModel+DeveloperTools.cpp) ----
     // Whether developer tools may change the backend: only the mock, a loopback endpoint, or a build that
@@ -677,15 +593,8 @@ public:
 signals:
     void isPlacingHomeBaseChanged();
     void anchorCoordinateChanged();
-    void cameraPositionChanged();
-    void currentLatitudeDeltaChanged();
     void candidateHomeBaseHexChanged();
     void placementPreviewTilesChanged();
-    void cameraRecenterTriggerChanged();
-    void cameraTargetCoordinateChanged();
-    void cameraResetNorthTriggerChanged();
-    void cameraPitchToggleTriggerChanged();
-    void preferredCameraPitchChanged();
     void statusBannerChanged();
     void errorBannerChanged();
     void storageNoticeChanged();
@@ -694,8 +603,6 @@ signals:
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
     void stateVersionChanged();
-    void isAutoClaimUnderfootEnabledChanged();
-    void isCameraFollowingStrideChanged();
     void isDeveloperModeUnlockedChanged();
     void chosenPlayerDisplayNameChanged();
     void provisionalPlayerDisplayNameChanged();
@@ -762,12 +669,11 @@ private:
     InboxPart* inboxPart() const { return inbox_.get(); }
     DiplomacyPart* diplomacyPart() const { return diplomacy_.get(); }
     SelectionPart* selectionPart() const { return selection_.get(); }
+    CameraPart* cameraPart() const { return camera_.get(); }
+    WalkingPart* walkingPart() const { return walking_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
-    QVariantMap qmlCameraPosition() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
     QVariantList qmlPlacementPreviewTiles() const;
-    QGeoCoordinate qmlCameraTargetCoordinate() const;
-    QObject* qmlCameraHUDState() const;
     QObject* qmlInteractionStateMachine() const;
     QObject* qmlLocationManager() const;
     QString qmlStatusBanner() const;
@@ -788,16 +694,10 @@ private:
     QString qmlLocalAvatarColorHex() const;
     QVariantMap qmlLocalResources() const;
     QString qmlEffectivePlayerDisplayName() const;
-    QVariant qmlActiveStride() const;
-    QVariant qmlUnderfootTile() const;
     QVariantList qmlBookmarkedTiles() const;
     QVariantMap qmlCandidateHomeTilePreview() const;
 
-    // ---- Stride walking (GameViewModel+Walking.cpp) ----
-    // Camera on the walker, keeping the zoom.
-    void followStrideWalker(const LocationCoordinate2D& at);
-    // To the last fix, else to the walker's hex; nowhere without either.
-    void moveCameraToStrideWalker();
+    // ---- Tap haptic (GameViewModel+Presentation.cpp) ----
     void performTapHaptic();
 
     // ---- Selection, tile commands and weapons (their own files) ----
@@ -818,7 +718,6 @@ private:
     std::shared_ptr<GameWorldEngine> engine_;
     std::unique_ptr<StrideLocationManager> locationManager_;
     std::unique_ptr<MapGeographyClassifier> geographyClassifier_;
-    std::unique_ptr<MapCameraHUDState> cameraHUDState_;
     std::unique_ptr<HexInteractionStateMachine> interactionStateMachine_;
     std::unique_ptr<DioramaAnimator> dioramaAnimator_;
     std::shared_ptr<SupabaseGameServiceClient> serviceClient_;
@@ -831,6 +730,8 @@ private:
     std::unique_ptr<SelectionPart> selection_;
     // It reads the own-tile rules the tile commands use.
     friend class SelectionPart;
+    std::unique_ptr<CameraPart> camera_;
+    std::unique_ptr<WalkingPart> walking_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -838,16 +739,8 @@ private:
     // ---- Stored state, in the inventory's order ----
     bool isPlacingHomeBase_ = true;
     LocationCoordinate2D anchorCoordinate_;
-    MapCameraRegion cameraPosition_;
-    double currentLatitudeDelta_ = MapCameraRegion::defaultSpanDegrees;
     HexCoordinate candidateHomeBaseHex_;
     std::vector<HexTile> placementPreviewTiles_;
-    std::int64_t cameraRecenterTrigger_ = 0;
-    LocationCoordinate2D cameraTargetCoordinate_;
-    bool cameraPreserveZoomOnRecenter_ = false;
-    std::int64_t cameraResetNorthTrigger_ = 0;
-    std::int64_t cameraPitchToggleTrigger_ = 0;
-    double preferredCameraPitch_ = defaultCameraPitch;
     std::int64_t activePourStepIndex_ = 0;
     std::optional<std::string> statusBanner_;
     std::optional<std::string> errorBanner_;
@@ -858,7 +751,6 @@ private:
     bool isBeingDestroyed_ = false;
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
-    std::unique_ptr<StrideGPSFilter> strideGPSFilter_;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;
@@ -876,8 +768,6 @@ private:
     int settlingDepth_ = 0;
     std::uint64_t worldReports_ = 0;
     friend class SettlingChanges;
-    bool isAutoClaimUnderfootEnabled_ = true;
-    bool isCameraFollowingStride_ = true;
     std::optional<std::string> chosenPlayerDisplayName_;
     std::optional<std::string> provisionalPlayerDisplayName_;
     bool hasRegisteredPlayerOnServer_ = false;
@@ -889,7 +779,6 @@ private:
     bool isAppActiveForPresence_ = true;
     std::unique_ptr<Timer> turnCheckTimer_;
     std::unique_ptr<Timer> bannerDismissTimer_;
-    bool pendingCenterOnUserGPS_ = false;
     Date lastStreamingYieldTickDate_;
 
     // The drawing order of the visible tiles as the hit test needs it, kept for one state of the world.

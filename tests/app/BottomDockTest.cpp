@@ -169,7 +169,7 @@ TEST(BottomDock, NextButtonCountsTheSuggestedMoves) {
     EXPECT_FALSE(p.dock.showsNextButton());
     p.vm().interactionStateMachine().toggleQuickPour(false);
     EXPECT_TRUE(p.dock.showsNextButton());
-    p.vm().startStride(HexCoordinate{0, 0});
+    p.vm().walking().startStride(HexCoordinate{0, 0});
     EXPECT_FALSE(p.dock.showsNextButton());
 }
 
@@ -179,10 +179,10 @@ TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
     EXPECT_EQ(p.dock.compactStrideText(), "");
 
     p.vm().selection().clearSelection();
-    p.vm().startStride(HexCoordinate{0, 0});
+    p.vm().walking().startStride(HexCoordinate{0, 0});
     ASSERT_TRUE(p.dock.hasActiveStride());
     EXPECT_EQ(p.dock.dockCase(), "strideCard");
-    const auto walk = *p.vm().activeStride();
+    const auto walk = *p.vm().walking().activeStride();
     EXPECT_EQ(p.dock.strideHexesText(), QString("👣 %1 Hexes").arg(walk.pathCoordinates.size()));
     EXPECT_EQ(p.dock.underfootText(),
               "Underfoot: " + QString::fromStdString(p.world().tile({0, 0}).displayTitle()));
@@ -202,14 +202,14 @@ TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
 
 TEST(BottomDock, StepsLeadFromTheHexUnderfootAndTheClaimLineFollowsIt) {
     InPlay p;
-    p.vm().startStride(HexCoordinate{0, 0});
+    p.vm().walking().startStride(HexCoordinate{0, 0});
     // A walk starts with auto-claim on.
     EXPECT_EQ(p.dock.claimLine(), "autoClaimNotice");
-    p.vm().setIsAutoClaimUnderfootEnabled(false);
+    p.vm().walking().setIsAutoClaimUnderfootEnabled(false);
     EXPECT_EQ(p.dock.claimLine(), "none");  // the home base is owned
 
     p.dock.stepStride(2);  // → E
-    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 0}));
+    EXPECT_EQ(p.vm().walking().activeStride()->currentTile, (HexCoordinate{1, 0}));
     // The walk may take the hex as it enters it; a wild hex underfoot offers the claim.
     p.editTile({1, 0}, [](HexTile& t) {
         t.ownership = TileOwnership::wild();
@@ -227,14 +227,14 @@ TEST(BottomDock, StepsLeadFromTheHexUnderfootAndTheClaimLineFollowsIt) {
     EXPECT_TRUE(p.world().tile({1, 0}).ownership.isWild());
 
     // Auto-claim replaces the button even on a wild hex.
-    p.vm().setIsAutoClaimUnderfootEnabled(true);
+    p.vm().walking().setIsAutoClaimUnderfootEnabled(true);
     EXPECT_EQ(p.dock.claimLine(), "autoClaimNotice");
-    p.vm().setIsAutoClaimUnderfootEnabled(false);
+    p.vm().walking().setIsAutoClaimUnderfootEnabled(false);
 
     p.dock.stepStride(0);  // ↑ N, from where the walker now stands: its north-east neighbour on an even row
-    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 1}));
+    EXPECT_EQ(p.vm().walking().activeStride()->currentTile, (HexCoordinate{1, 1}));
     p.dock.stepStride(7);
-    EXPECT_EQ(p.vm().activeStride()->currentTile, (HexCoordinate{1, 1}));
+    EXPECT_EQ(p.vm().walking().activeStride()->currentTile, (HexCoordinate{1, 1}));
 
     const bool following = p.dock.isCameraFollowing();
     p.dock.toggleCameraFollowing();

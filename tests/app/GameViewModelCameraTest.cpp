@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <functional>
 
 #include "Engine/GameWorldSnapshotText.h"
 #include "GameViewModelTestSupport.h"
@@ -43,6 +46,59 @@ struct PlacedHarness : ViewModelHarness {
     }
 };
 
+TEST(GameViewModelCamera, EachCameraSignalIsToldOncePerRealChangeAndNotForOtherCommands) {
+    PlacedHarness harness;
+    auto& vm = harness.vm();
+    auto& camera = vm.camera();
+    camera.setCameraPitch(CameraPart::defaultCameraPitch);
+    QSignalSpy target(&camera, &CameraPart::cameraTargetCoordinateChanged);
+    QSignalSpy recentre(&camera, &CameraPart::cameraRecenterTriggerChanged);
+    QSignalSpy position(&camera, &CameraPart::cameraPositionChanged);
+    QSignalSpy north(&camera, &CameraPart::cameraResetNorthTriggerChanged);
+    QSignalSpy pitchRequest(&camera, &CameraPart::cameraPitchToggleTriggerChanged);
+    QSignalSpy pitch(&camera, &CameraPart::preferredCameraPitchChanged);
+    const LocationCoordinate2D away{51.5101, -0.1302};
+
+    // Applied in order: each step is counted against what the step before left.
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int target, recentre, position, north, pitchRequest, pitch;
+    };
+    const Step steps[] = {
+        {"commands elsewhere",
+         [&] {
+             vm.selection().selectTile({1, 0});
+             vm.reinforceSelectedTile(1);
+             vm.selection().clearSelection();
+             vm.inbox().setIsShowingInboxSheet(true);
+             vm.privacy().setDelayedStrideBroadcast(false);
+         },
+         0, 0, 0, 0, 0, 0},
+        {"a recentre elsewhere", [&] { camera.recenterCamera(away, false); }, 1, 1, 1, 0, 0, 0},
+        // The map applies every request, so the same target asks again without changing what is shown.
+        {"the same recentre again", [&] { camera.recenterCamera(away, true); }, 0, 1, 0, 0, 0, 0},
+        {"north", [&] { camera.resetCameraNorth(); }, 0, 0, 0, 1, 0, 0},
+        {"the same pitch", [&] { camera.setCameraPitch(CameraPart::defaultCameraPitch); }, 0, 0, 0, 0, 1, 0},
+        {"a steeper pitch beyond the limit", [&] { camera.setCameraPitch(90); }, 0, 0, 0, 0, 1, 1},
+        {"the limit again", [&] { camera.setCameraPitch(70); }, 0, 0, 0, 0, 1, 0},
+        {"flat by the toggle", [&] { camera.toggleCameraPitch(); }, 0, 0, 0, 0, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (QSignalSpy* spy : {&target, &recentre, &position, &north, &pitchRequest, &pitch}) spy->clear();
+        step.act();
+        EXPECT_EQ(target.count(), step.target);
+        EXPECT_EQ(recentre.count(), step.recentre);
+        EXPECT_EQ(position.count(), step.position);
+        EXPECT_EQ(north.count(), step.north);
+        EXPECT_EQ(pitchRequest.count(), step.pitchRequest);
+        EXPECT_EQ(pitch.count(), step.pitch);
+    }
+    EXPECT_EQ(camera.preferredCameraPitch(), 0);
+    EXPECT_EQ(camera.cameraPosition().center, away);
+}
+
 TEST(GameViewModelCamera, ThePitchToggleFlipsBetweenFlatAndTilted) {
     struct Case {
         double pitch;
@@ -52,12 +108,12 @@ TEST(GameViewModelCamera, ThePitchToggleFlipsBetweenFlatAndTilted) {
         SCOPED_TRACE(c.pitch);
         PlacedHarness harness;
         auto& vm = harness.vm();
-        vm.setCameraPitch(c.pitch);
-        const auto trigger = vm.cameraPitchToggleTrigger();
-        vm.toggleCameraPitch();
-        EXPECT_EQ(vm.preferredCameraPitch(), c.toggled);
-        EXPECT_EQ(vm.cameraHUDState().is3DPitched(), c.toggled > 5);
-        EXPECT_EQ(vm.cameraPitchToggleTrigger(), trigger + 1);
+        vm.camera().setCameraPitch(c.pitch);
+        const auto trigger = vm.camera().cameraPitchToggleTrigger();
+        vm.camera().toggleCameraPitch();
+        EXPECT_EQ(vm.camera().preferredCameraPitch(), c.toggled);
+        EXPECT_EQ(vm.camera().cameraHUDState().is3DPitched(), c.toggled > 5);
+        EXPECT_EQ(vm.camera().cameraPitchToggleTrigger(), trigger + 1);
     }
 }
 
@@ -69,27 +125,27 @@ TEST(GameViewModelCamera, TheCompassCountsHeadingsNearNorthAsNorth) {
         EXPECT_TRUE((hud.setHeading(heading), hud.isRotatedOffNorth())) << heading;
 
     PlacedHarness harness;
-    const auto trigger = harness.vm().cameraResetNorthTrigger();
-    harness.vm().resetCameraNorth();
-    EXPECT_EQ(harness.vm().cameraResetNorthTrigger(), trigger + 1);
+    const auto trigger = harness.vm().camera().cameraResetNorthTrigger();
+    harness.vm().camera().resetCameraNorth();
+    EXPECT_EQ(harness.vm().camera().cameraResetNorthTrigger(), trigger + 1);
 }
 
 TEST(GameViewModelCamera, RecentringOnTheBaseFliesToTheCandidateWhilePlacing) {
     ViewModelHarness harness;
     auto& vm = harness.start();
     vm.setCandidateHomeBaseHex({2, -1});
-    vm.recenterOnHomeBase();
-    EXPECT_EQ(vm.cameraTargetCoordinate(), (HexCoordinate{2, -1}.centerCoordinate(vm.anchorCoordinate(), 0, 0)));
-    EXPECT_FALSE(vm.cameraPreserveZoomOnRecenter());
+    vm.camera().recenterOnHomeBase();
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), (HexCoordinate{2, -1}.centerCoordinate(vm.anchorCoordinate(), 0, 0)));
+    EXPECT_FALSE(vm.camera().cameraPreserveZoomOnRecenter());
 
     // During a walk the camera stops following the walker, or it would be pulled straight back.
     PlacedHarness placed;
     auto& walking = placed.vm();
-    walking.startStride(HexCoordinate{3, 0});
-    ASSERT_TRUE(walking.isCameraFollowingStride());
-    walking.recenterOnHomeBase();
-    EXPECT_FALSE(walking.isCameraFollowingStride());
-    EXPECT_EQ(walking.cameraTargetCoordinate(), placed.centre({0, 0}));
+    walking.walking().startStride(HexCoordinate{3, 0});
+    ASSERT_TRUE(walking.walking().isCameraFollowingStride());
+    walking.camera().recenterOnHomeBase();
+    EXPECT_FALSE(walking.walking().isCameraFollowingStride());
+    EXPECT_EQ(walking.camera().cameraTargetCoordinate(), placed.centre({0, 0}));
 }
 
 TEST(GameViewModelCamera, CentringOnThePlayerLocksTheWalkCameraOnlyDuringAWalk) {
@@ -99,16 +155,16 @@ TEST(GameViewModelCamera, CentringOnThePlayerLocksTheWalkCameraOnlyDuringAWalk) 
         auto& vm = harness.vm();
         harness.deliver(fixAt(51.5003, -0.1195, harness.clock->now()));
         if (walking) {
-            vm.startStride(HexCoordinate{0, 0});
-            vm.unlockStrideCamera();
+            vm.walking().startStride(HexCoordinate{0, 0});
+            vm.walking().unlockStrideCamera();
         }
         vm.setStatusBanner(std::nullopt);
-        const auto trigger = vm.cameraRecenterTrigger();
-        vm.centerOnUserGPSLocation();
-        EXPECT_EQ(vm.cameraTargetCoordinate(), (LocationCoordinate2D{51.5003, -0.1195}));
-        EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
-        EXPECT_EQ(vm.cameraPreserveZoomOnRecenter(), walking);
-        EXPECT_EQ(vm.isCameraFollowingStride(), true);
+        const auto trigger = vm.camera().cameraRecenterTrigger();
+        vm.camera().centerOnUserGPSLocation();
+        EXPECT_EQ(vm.camera().cameraTargetCoordinate(), (LocationCoordinate2D{51.5003, -0.1195}));
+        EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
+        EXPECT_EQ(vm.camera().cameraPreserveZoomOnRecenter(), walking);
+        EXPECT_EQ(vm.walking().isCameraFollowingStride(), true);
         EXPECT_EQ(vm.statusBanner(), walking ? std::optional<std::string>("📍 GPS Follow Locked") : std::nullopt);
     }
 }
@@ -117,17 +173,17 @@ TEST(GameViewModelCamera, CentringWithoutAFixWaitsForTheFirstOne) {
     ViewModelHarness harness;
     harness.saveSoloWorld();
     auto& vm = harness.start();  // permission not yet asked
-    const auto trigger = vm.cameraRecenterTrigger();
+    const auto trigger = vm.camera().cameraRecenterTrigger();
     const auto requests = harness.location->whenInUseRequests;
-    vm.centerOnUserGPSLocation();
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger);  // the camera stays
+    vm.camera().centerOnUserGPSLocation();
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);  // the camera stays
     EXPECT_EQ(harness.location->whenInUseRequests, requests + 1);
 
     harness.location->changeAuthorization(LocationAuthorizationStatus::authorizedAlways);
     QCoreApplication::processEvents();
     harness.location->deliver({fixAt(51.5004, -0.1201, harness.clock->now())});
     QCoreApplication::processEvents();
-    EXPECT_EQ(vm.cameraTargetCoordinate(), (LocationCoordinate2D{51.5004, -0.1201}));
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), (LocationCoordinate2D{51.5004, -0.1201}));
 }
 
 TEST(GameViewModelCamera, CentringWhilePlacingMovesTheGridToTheNearestQuarterDegree) {
@@ -140,7 +196,7 @@ TEST(GameViewModelCamera, CentringWhilePlacingMovesTheGridToTheNearestQuarterDeg
     vm.setAnchorCoordinate({10, 10});  // as if the player had moved the placement elsewhere since
     const auto version = vm.stateVersion();
 
-    vm.centerOnUserGPSLocation();
+    vm.camera().centerOnUserGPSLocation();
 
     const LocationCoordinate2D grid{40.25, 0};
     const auto anchor = HexCoordinate::from({40.13, 2.17}, grid).centerCoordinate(grid, 0, 0);
@@ -159,18 +215,18 @@ TEST(GameViewModelCamera, FlyingToAHexClosesItsSheetAndSelectsIt) {
     auto& vm = harness.vm();
     vm.inbox().setIsShowingInboxSheet(true);
     vm.setIsShowingRegionSheet(true);
-    vm.flyCamera(HexCoordinate{1, -1});
+    vm.camera().flyCamera(HexCoordinate{1, -1});
     EXPECT_FALSE(vm.inbox().isShowingInboxSheet());
     EXPECT_TRUE(vm.isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{1, -1}));
-    EXPECT_EQ(vm.cameraTargetCoordinate(), harness.centre({1, -1}));
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), harness.centre({1, -1}));
 
     vm.saveTileBookmark(HexCoordinate{0, 1}, "Gate", TileBookmarkTag::rally);
-    vm.flyToBookmark(QVariant(QVariantMap{{"q", 0}, {"r", 1}}));
+    vm.camera().flyToBookmark(QVariant(QVariantMap{{"q", 0}, {"r", 1}}));
     EXPECT_FALSE(vm.isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{0, 1}));
-    EXPECT_EQ(vm.cameraTargetCoordinate(), harness.centre({0, 1}));
-    EXPECT_FALSE(vm.cameraPreserveZoomOnRecenter());
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), harness.centre({0, 1}));
+    EXPECT_FALSE(vm.camera().cameraPreserveZoomOnRecenter());
 }
 
 TEST(GameViewModelCamera, BookmarksAreNamedAnnouncedAndSaved) {

@@ -292,7 +292,7 @@ TEST(GameViewModelPersistence, AResetKeepsOnlyTheBackendSettingsAndTheIdentityOn
         // No fix yet: the candidate stays at (0, 0) and the next fix counts as the first again.
         EXPECT_EQ(vm.candidateHomeBaseHex(), (HexCoordinate{0, 0}));
         EXPECT_EQ(harness.location->whenInUseRequests, 2);
-        EXPECT_EQ(vm.cameraTargetCoordinate(), vm.anchorCoordinate());
+        EXPECT_EQ(vm.camera().cameraTargetCoordinate(), vm.anchorCoordinate());
     }
 }
 
@@ -306,15 +306,15 @@ TEST(GameViewModelPersistence, AResetAnchorsThePlacementOnTheLastFix) {
     fix.horizontalAccuracy = 8;
     harness.location->deliver({fix});
     QCoreApplication::processEvents();
-    const auto recentres = vm.cameraRecenterTrigger();
+    const auto recentres = vm.camera().cameraRecenterTrigger();
 
     vm.resetLocalDeviceToFreshInstall("📍 Place your Home Base to begin", true);
     const auto anchor = HexCoordinate::snapToGlobalGrid(fix.coordinate);
     EXPECT_EQ(vm.anchorCoordinate(), anchor);
     EXPECT_EQ(vm.candidateHomeBaseHex(), HexCoordinate::from(fix.coordinate, anchor));
-    EXPECT_EQ(vm.cameraTargetCoordinate(), vm.candidateHomeBaseHex().centerCoordinate(anchor, 0, 0));
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), vm.candidateHomeBaseHex().centerCoordinate(anchor, 0, 0));
     // Recentred, then asked once more.
-    EXPECT_EQ(vm.cameraRecenterTrigger(), recentres + 2);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), recentres + 2);
 }
 
 InboxItem inboxItem(std::uint8_t id, InboxCategory category, bool isRead) {

@@ -30,9 +30,9 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
         HexCoordinate::from({25.925, -80.3085}, {26.0, 0}).centerCoordinate({26.0, 0}, 0, 0);
     EXPECT_NEAR(vm.anchorCoordinate().latitude, anchor.latitude, 1e-12);
     EXPECT_NEAR(vm.anchorCoordinate().longitude, anchor.longitude, 1e-12);
-    EXPECT_EQ(vm.cameraPosition(), (MapCameraRegion{vm.anchorCoordinate(), 0.0045, 0.0045}));
-    EXPECT_EQ(vm.cameraTargetCoordinate(), vm.anchorCoordinate());
-    EXPECT_EQ(vm.cameraRecenterTrigger(), 0);
+    EXPECT_EQ(vm.camera().cameraPosition(), (MapCameraRegion{vm.anchorCoordinate(), 0.0045, 0.0045}));
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), vm.anchorCoordinate());
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), 0);
 
     EXPECT_TRUE(vm.isPlacingHomeBase());
     EXPECT_FALSE(vm.engine().hasPlacedHomeBase());
@@ -55,18 +55,18 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_EQ(vm.syncStatus().multiplayerStatus(), "Connecting...");
     EXPECT_FALSE(vm.syncStatus().isServerConnected());
     EXPECT_EQ(vm.syncStatus().shardSyncStatus(), ShardSyncStatus::syncing);
-    EXPECT_EQ(vm.preferredCameraPitch(), 32);
-    EXPECT_TRUE(vm.cameraHUDState().is3DPitched());
+    EXPECT_EQ(vm.camera().preferredCameraPitch(), 32);
+    EXPECT_TRUE(vm.camera().cameraHUDState().is3DPitched());
     EXPECT_EQ(vm.selection().committedHXForAttack(), 1);
     EXPECT_TRUE(vm.showsResourceIconsOnMap());
-    EXPECT_TRUE(vm.isAutoClaimUnderfootEnabled());
-    EXPECT_TRUE(vm.isCameraFollowingStride());
+    EXPECT_TRUE(vm.walking().isAutoClaimUnderfootEnabled());
+    EXPECT_TRUE(vm.walking().isCameraFollowingStride());
     EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::myRegion);
     EXPECT_EQ(vm.privacy().settings(), PlayerPrivacySettings{});
     EXPECT_EQ(vm.privacy().settings().usernamePrivacyMode, UsernamePrivacyMode::alliesOnly);
     EXPECT_EQ(vm.privacy().spoofDetector().maxWalkingSpeedKmh, 35);
     EXPECT_EQ(vm.privacy().spoofDetector().teleportationDistanceThresholdMeters, 250);
-    EXPECT_EQ(vm.strideGPSFilter().jitterSmoothingAlpha(), 0.28);
+    EXPECT_EQ(vm.walking().strideGPSFilter().jitterSmoothingAlpha(), 0.28);
     EXPECT_TRUE(vm.inbox().inboxItems().empty());
     EXPECT_EQ(vm.statusBanner(), std::nullopt);
     EXPECT_EQ(vm.interactionStateMachine().phase(), HexGesturePhase(hex_gesture_phase::Idle{}));
@@ -128,8 +128,8 @@ TEST(GameViewModelStartup, RestoresTheSavedWorldOnAHexCentreAndCatchesUp) {
     const LocationCoordinate2D expected =
         HexCoordinate::from({40.13, 3.0}, {40.25, 0}).centerCoordinate({40.25, 0}, 0, 0);
     EXPECT_EQ(vm.anchorCoordinate(), expected);
-    EXPECT_EQ(vm.cameraTargetCoordinate(), expected);
-    EXPECT_EQ(vm.cameraRecenterTrigger(), 1);
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), expected);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), 1);
     EXPECT_EQ(vm.engine().currentTurn(), 4);
     ASSERT_TRUE(vm.statusBanner());
     EXPECT_EQ(*vm.statusBanner(), "Welcome back · +" + std::to_string(vm.localPlayer().hxBalance - savedReserve) + " HX");
@@ -245,13 +245,13 @@ TEST(GameViewModelStartup, CameraPitchIsClampedAndAppliedOnce) {
     };
     ViewModelHarness harness;
     auto& vm = harness.start();
-    std::int64_t trigger = vm.cameraPitchToggleTrigger();
+    std::int64_t trigger = vm.camera().cameraPitchToggleTrigger();
     for (const auto& c : std::vector<Case>{{90, 70, true}, {-10, 0, false}, {5, 5, false}, {5.5, 5.5, true}}) {
         SCOPED_TRACE(c.requested);
-        vm.setCameraPitch(c.requested);
-        EXPECT_EQ(vm.preferredCameraPitch(), c.stored);
-        EXPECT_EQ(vm.cameraHUDState().is3DPitched(), c.pitched);
-        EXPECT_EQ(vm.cameraPitchToggleTrigger(), ++trigger);
+        vm.camera().setCameraPitch(c.requested);
+        EXPECT_EQ(vm.camera().preferredCameraPitch(), c.stored);
+        EXPECT_EQ(vm.camera().cameraHUDState().is3DPitched(), c.pitched);
+        EXPECT_EQ(vm.camera().cameraPitchToggleTrigger(), ++trigger);
     }
 }
 
@@ -259,16 +259,16 @@ TEST(GameViewModelStartup, TheFirstFixMovesThePlacementThere) {
     ViewModelHarness harness;
     harness.location->status = LocationAuthorizationStatus::authorizedAlways;
     auto& vm = harness.start();
-    const std::int64_t recentres = vm.cameraRecenterTrigger();
+    const std::int64_t recentres = vm.camera().cameraRecenterTrigger();
 
     harness.location->deliver({fixAt(51.5074, -0.1278)});
     QCoreApplication::processEvents();
     const LocationCoordinate2D anchor = HexCoordinate::snapToGlobalGrid({51.5074, -0.1278});
     EXPECT_EQ(vm.anchorCoordinate(), anchor);
     EXPECT_EQ(vm.candidateHomeBaseHex(), HexCoordinate::from({51.5074, -0.1278}, anchor));
-    EXPECT_EQ(vm.cameraTargetCoordinate(), anchor);
-    EXPECT_EQ(vm.cameraRecenterTrigger(), recentres + 1);
-    EXPECT_FALSE(vm.cameraPreserveZoomOnRecenter());
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), anchor);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), recentres + 1);
+    EXPECT_FALSE(vm.camera().cameraPreserveZoomOnRecenter());
     EXPECT_EQ(harness.sync->count("refreshRemoteShardForCurrentAnchor"), 1);
     ASSERT_EQ(vm.placementPreviewTiles().size(), 19u);
     EXPECT_TRUE(std::any_of(vm.placementPreviewTiles().begin(), vm.placementPreviewTiles().end(),
@@ -283,19 +283,19 @@ TEST(GameViewModelStartup, AFirstFixAfterPlacementWithNothingPendingChangesNothi
     harness.location->status = LocationAuthorizationStatus::authorizedAlways;
     auto& vm = harness.start();
     const auto anchor = vm.anchorCoordinate();
-    const auto recentres = vm.cameraRecenterTrigger();
+    const auto recentres = vm.camera().cameraRecenterTrigger();
     harness.location->deliver({fixAt(48.85, 2.35)});
     QCoreApplication::processEvents();
     ASSERT_TRUE(vm.locationManager().hasLocation());
     EXPECT_EQ(vm.anchorCoordinate(), anchor);
-    EXPECT_EQ(vm.cameraRecenterTrigger(), recentres);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), recentres);
 
     // A pending request to centre on the player is completed by the fix itself (not a hex centre).
-    vm.setPendingCenterOnUserGPS(true);
+    vm.camera().setPendingCenterOnUserGPS(true);
     vm.handleInitialLocationFix({48.86, 2.36});
-    EXPECT_FALSE(vm.pendingCenterOnUserGPS());
-    EXPECT_EQ(vm.cameraTargetCoordinate(), (LocationCoordinate2D{48.86, 2.36}));
-    EXPECT_EQ(vm.cameraRecenterTrigger(), recentres + 1);
+    EXPECT_FALSE(vm.camera().pendingCenterOnUserGPS());
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), (LocationCoordinate2D{48.86, 2.36}));
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), recentres + 1);
 }
 
 TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {

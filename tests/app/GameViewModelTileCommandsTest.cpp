@@ -331,20 +331,20 @@ TEST(GameViewModelTileCommands, SlingshotDrag) {
 TEST(GameViewModelTileCommands, FirstContactPansTheCameraOnce) {
     BoardHarness h;
     auto& vm = h.vm();
-    const auto trigger = vm.cameraRecenterTrigger();
+    const auto trigger = vm.camera().cameraRecenterTrigger();
     vm.checkAndTriggerFirstContactCameraPan();
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
 
     // A rival next to the claimed tile is met.
     h.own(home, local, 4);
     h.addRival("rival", {2, 0}, 2, DiplomaticRelation::neutral);
     vm.claimWildTileFromSource(home, east);
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
-    EXPECT_EQ(vm.cameraTargetCoordinate(), (HexCoordinate{2, 0}.centerCoordinate(vm.anchorCoordinate(), 0, 0)));
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), (HexCoordinate{2, 0}.centerCoordinate(vm.anchorCoordinate(), 0, 0)));
     EXPECT_EQ(h.status(), "Rival spotted: rival name");
     EXPECT_EQ(h.world().latestFirstContactRival(), std::nullopt);
     vm.checkAndTriggerFirstContactCameraPan();
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
 }
 
 TEST(GameViewModelTileCommands, EngineActionsTakeTheirRoad) {

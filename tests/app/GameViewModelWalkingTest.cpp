@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <functional>
@@ -61,8 +62,8 @@ struct WalkHarness : ViewModelHarness {
         const auto fixes = testing::readRecordedWalk(file, clock->now());
         ASSERT_GT(fixes.size(), 2u);
         deliver(fixes.front());
-        vm().startStride(std::optional<HexCoordinate>());
-        ASSERT_TRUE(vm().isStrideActive());
+        vm().walking().startStride(std::optional<HexCoordinate>());
+        ASSERT_TRUE(vm().walking().isStrideActive());
         fixHexes.push_back(hexOf(fixes.front().coordinate));
         for (std::size_t i = 1; i < fixes.size(); ++i) {
             clock->set(fixes[i].timestamp);
@@ -73,7 +74,7 @@ struct WalkHarness : ViewModelHarness {
         }
     }
     HexCoordinate hexOf(const LocationCoordinate2D& at) { return HexCoordinate::from(at, vm().anchorCoordinate()); }
-    std::vector<HexCoordinate> path() { return vm().activeStride()->pathCoordinates; }
+    std::vector<HexCoordinate> path() { return vm().walking().activeStride()->pathCoordinates; }
     long commands(const std::string& name) { return sync->count("submitOptimisticEnvelope(" + name + ")"); }
     void setSpoofDetection(bool enabled) {
         auto settings = vm().privacy().settings();
@@ -101,7 +102,7 @@ TEST(GameViewModelWalking, ASteadyRecordedWalkClaimsEveryHexUnderfoot) {
     const auto path = harness.path();
     ASSERT_GE(path.size(), 10u);
     EXPECT_EQ(path.front(), harness.fixHexes.front());
-    EXPECT_EQ(vm.activeStride()->currentTile, harness.fixHexes.back());
+    EXPECT_EQ(vm.walking().activeStride()->currentTile, harness.fixHexes.back());
     expectContiguous(path);
     // No hex the walker stood in was skipped, and each one entered was claimed on the way (auto-claim is on).
     for (const auto& hex : harness.fixHexes)
@@ -111,12 +112,12 @@ TEST(GameViewModelWalking, ASteadyRecordedWalkClaimsEveryHexUnderfoot) {
             << path[i].description();
     EXPECT_EQ(harness.commands("stepStride"), static_cast<long>(path.size() - 1));
     // The camera went with the walker.
-    EXPECT_TRUE(vm.isCameraFollowingStride());
-    EXPECT_EQ(harness.hexOf(vm.cameraTargetCoordinate()), harness.fixHexes.back());
+    EXPECT_TRUE(vm.walking().isCameraFollowingStride());
+    EXPECT_EQ(harness.hexOf(vm.camera().cameraTargetCoordinate()), harness.fixHexes.back());
 
-    const auto walk = *vm.activeStride();
-    vm.endStride();
-    EXPECT_FALSE(vm.isStrideActive());
+    const auto walk = *vm.walking().activeStride();
+    vm.walking().endStride();
+    EXPECT_FALSE(vm.walking().isStrideActive());
     EXPECT_EQ(vm.statusBanner(), "Stride done · +" + std::to_string(walk.hxEarnedDuringStride) + " HX · " +
                                      std::to_string(walk.newlyDiscoveredTilesCount) + " discovered");
     EXPECT_GT(walk.newlyDiscoveredTilesCount, 0);
@@ -142,7 +143,7 @@ TEST(GameViewModelWalking, AGPSJumpAndABusRideAreRefusedAndTheWalkGoesOn) {
     const auto path = harness.path();
     expectContiguous(path);
     EXPECT_EQ(std::find(path.begin(), path.end(), harness.fixHexes[21]), path.end());  // never went there
-    EXPECT_EQ(vm.activeStride()->currentTile, harness.fixHexes.back());
+    EXPECT_EQ(vm.walking().activeStride()->currentTile, harness.fixHexes.back());
     ASSERT_TRUE(vm.privacy().lastLocationValidationResult());
     EXPECT_TRUE(vm.privacy().lastLocationValidationResult()->isValid);
 }
@@ -156,7 +157,7 @@ TEST(GameViewModelWalking, WithSpoofDetectionOffTheJumpIsWalkedThereAndBack) {
     const auto path = harness.path();
     expectContiguous(path);
     EXPECT_NE(std::find(path.begin(), path.end(), harness.fixHexes[21]), path.end());
-    EXPECT_EQ(harness.vm().activeStride()->currentTile, harness.fixHexes.back());
+    EXPECT_EQ(harness.vm().walking().activeStride()->currentTile, harness.fixHexes.back());
 }
 
 // One fix judged by the gate, the walker in (0, 0) and the filter holding `reference` as its last sample.
@@ -220,8 +221,8 @@ TEST(GameViewModelWalking, TheSampleGateDecidesWhetherAFixMovesTheWalker) {
             vm.privacy().safetyService().flagUnsafePhysicalZone(*c.restricted, "Roadworks", PhysicalHazardType::construction,
                                                       HazardSeverity::restricted, "someone");
         harness.deliver(harness.fix(harness.between({0, 0}, {1, 0}, c.reference)));
-        vm.startStride(HexCoordinate{0, 0});
-        ASSERT_TRUE(vm.isStrideActive());
+        vm.walking().startStride(HexCoordinate{0, 0});
+        ASSERT_TRUE(vm.walking().isStrideActive());
         harness.sync->calls.clear();
         harness.errorBanners.clear();
         vm.privacy().setLastLocationValidationResult(std::nullopt);
@@ -264,7 +265,7 @@ TEST(GameViewModelWalking, TheFirstFixOfAWalkWithoutAFreshSampleIsAccepted) {
     // As the filter's reference, this fix would make the next one a drive of 45 km/h; it is too old to be one.
     harness.deliver(harness.fix(harness.centre({5, 0})));
     harness.clock->advance(20);
-    vm.startStride(HexCoordinate{0, 0});
+    vm.walking().startStride(HexCoordinate{0, 0});
     harness.clock->advance(1);
     harness.deliver(harness.fix(harness.centre({0, 1})));
     EXPECT_EQ(harness.path(), (std::vector<HexCoordinate>{{0, 0}, {0, 1}}));
@@ -291,16 +292,16 @@ TEST(GameViewModelWalking, AStepIsAnnouncedByWhatItFindsUnderfoot) {
         SCOPED_TRACE(c.name);
         WalkHarness harness;
         auto& vm = harness.vm();
-        if (!c.autoClaim) vm.toggleAutoClaimUnderfoot();
+        if (!c.autoClaim) vm.walking().toggleAutoClaimUnderfoot();
         // Near home every hex is known; far out none is.
         const HexCoordinate origin = c.discovered ? HexCoordinate{1, 0} : HexCoordinate{20, 0};
         const HexCoordinate to{origin.q + 1, origin.r};
         ASSERT_EQ(vm.localPlayer().discoveredCoordinates.count(to) > 0, c.discovered);
-        vm.startStride(origin);
-        ASSERT_TRUE(vm.isStrideActive());
+        vm.walking().startStride(origin);
+        ASSERT_TRUE(vm.walking().isStrideActive());
         harness.feedback->cues.clear();
 
-        vm.stepStride(to);
+        vm.walking().stepStride(to);
 
         std::string banner = c.banner;
         banner.replace(banner.find('%'), 1, to.description());
@@ -308,9 +309,9 @@ TEST(GameViewModelWalking, AStepIsAnnouncedByWhatItFindsUnderfoot) {
         EXPECT_EQ(std::count(harness.feedback->cues.begin(), harness.feedback->cues.end(),
                              "playStrideNewHexDiscovered"),
                   c.discoverySound ? 1 : 0);
-        EXPECT_EQ(vm.activeStride()->currentTile, to);
+        EXPECT_EQ(vm.walking().activeStride()->currentTile, to);
         EXPECT_EQ(vm.engine().tile(to).ownership.ownerID() == std::optional<std::string>(local), c.claimed);
-        EXPECT_EQ(harness.hexOf(vm.cameraTargetCoordinate()), to);
+        EXPECT_EQ(harness.hexOf(vm.camera().cameraTargetCoordinate()), to);
     }
 }
 
@@ -318,8 +319,8 @@ TEST(GameViewModelWalking, AWalkStartsWhereThePlayerIs) {
     {
         SCOPED_TRACE("from an own hex: a trailhead");
         WalkHarness harness;
-        harness.vm().startStride(std::optional<HexCoordinate>());  // no fix, nothing selected: the home base
-        EXPECT_EQ(harness.vm().activeStride()->currentTile, HexCoordinate(0, 0));
+        harness.vm().walking().startStride(std::optional<HexCoordinate>());  // no fix, nothing selected: the home base
+        EXPECT_EQ(harness.vm().walking().activeStride()->currentTile, HexCoordinate(0, 0));
         EXPECT_EQ(harness.vm().statusBanner(),
                   "🏃 Stride Started from Trailhead! Walk to reveal hexes & unlock your +1 HX Trailhead Bonus upon "
                   "completing your walk.");
@@ -330,19 +331,19 @@ TEST(GameViewModelWalking, AWalkStartsWhereThePlayerIs) {
         SCOPED_TRACE("from the GPS position in a wild hex, with auto-claim off");
         WalkHarness harness;
         auto& vm = harness.vm();
-        vm.toggleAutoClaimUnderfoot();
+        vm.walking().toggleAutoClaimUnderfoot();
         EXPECT_TRUE(harness.sync->calls.empty());  // no walk: only the switch changed
         vm.selection().setSelectedCoordinate(HexCoordinate{1, 1});
         harness.deliver(harness.fix(harness.centre({5, -2})));
-        vm.startStride(std::optional<HexCoordinate>());
-        EXPECT_EQ(vm.activeStride()->currentTile, HexCoordinate(5, -2));
+        vm.walking().startStride(std::optional<HexCoordinate>());
+        EXPECT_EQ(vm.walking().activeStride()->currentTile, HexCoordinate(5, -2));
         EXPECT_EQ(vm.statusBanner(), "🏃 Stride Started IRL at Hex(5, -2)! Walk into new hexes to earn +1 HX each.");
         EXPECT_EQ(harness.sync->calls, (std::vector<std::string>{"submitOptimisticEnvelope(startStride)",
                                                                  "submitOptimisticEnvelope(toggleStrideAutoClaim)"}));
-        EXPECT_FALSE(vm.activeStride()->autoClaimUnderfoot);
+        EXPECT_FALSE(vm.walking().activeStride()->autoClaimUnderfoot);
         // A second start is ignored.
-        vm.startStride(HexCoordinate{0, 0});
-        EXPECT_EQ(vm.activeStride()->currentTile, HexCoordinate(5, -2));
+        vm.walking().startStride(HexCoordinate{0, 0});
+        EXPECT_EQ(vm.walking().activeStride()->currentTile, HexCoordinate(5, -2));
     }
 }
 
@@ -351,67 +352,113 @@ TEST(GameViewModelWalking, TheEndBannerCountsTheTrailheadBonusOnlyAfterAMove) {
         SCOPED_TRACE(moved ? "moved" : "stood still");
         WalkHarness harness;
         auto& vm = harness.vm();
-        vm.startStride(HexCoordinate{0, 0});
-        if (moved) vm.stepStride(HexCoordinate{1, 0});
-        const auto walk = *vm.activeStride();
+        vm.walking().startStride(HexCoordinate{0, 0});
+        if (moved) vm.walking().stepStride(HexCoordinate{1, 0});
+        const auto walk = *vm.walking().activeStride();
         ASSERT_TRUE(walk.hasTrailheadBonus);
-        vm.endStride();
+        vm.walking().endStride();
         EXPECT_EQ(vm.statusBanner(), "Stride done · +" + std::to_string(walk.hxEarnedDuringStride + (moved ? 1 : 0)) +
                                          " HX · " + std::to_string(walk.newlyDiscoveredTilesCount) + " discovered");
         // A later fix is not judged, and the switches keep their values.
         harness.deliver(harness.fix(harness.centre({3, 0})));
-        EXPECT_FALSE(vm.isStrideActive());
-        EXPECT_TRUE(vm.isCameraFollowingStride());
+        EXPECT_FALSE(vm.walking().isStrideActive());
+        EXPECT_TRUE(vm.walking().isCameraFollowingStride());
     }
+}
+
+TEST(GameViewModelWalking, EachWalkingSignalIsToldOncePerRealChangeAndNotForOtherCommands) {
+    WalkHarness harness;
+    auto& vm = harness.vm();
+    auto& walking = vm.walking();
+    vm.engine().grantBonusHX(5, local);
+    QSignalSpy stride(&walking, &WalkingPart::strideChanged);
+    QSignalSpy autoClaim(&walking, &WalkingPart::isAutoClaimUnderfootEnabledChanged);
+    QSignalSpy following(&walking, &WalkingPart::isCameraFollowingStrideChanged);
+
+    // Applied in order: each step is counted against what the step before left.
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int stride, autoClaim, following;
+    };
+    const Step steps[] = {
+        {"commands elsewhere before a walk",
+         [&] {
+             vm.selection().selectTile({1, 0});
+             vm.camera().resetCameraNorth();
+             vm.inbox().setIsShowingInboxSheet(true);
+             walking.unlockStrideCamera();
+         },
+         0, 0, 0},
+        {"a walk starts", [&] { walking.startStride(HexCoordinate{0, 0}); }, 1, 0, 0},
+        {"a step claims the next hex", [&] { walking.stepStride(HexCoordinate{1, 0}); }, 1, 0, 0},
+        // The reserve moves but stays above zero, and the hex underfoot is not written.
+        {"the home base behind is reinforced", [&] { EXPECT_TRUE(vm.reinforceTile({0, 0}, 1, 0, false)); }, 0, 0, 0},
+        {"the camera is moved by hand", [&] { walking.unlockStrideCamera(); }, 0, 0, 1},
+        {"and again", [&] { walking.unlockStrideCamera(); }, 0, 0, 0},
+        {"auto-claim off", [&] { walking.toggleAutoClaimUnderfoot(); }, 1, 1, 0},
+        {"the walk ends", [&] { walking.endStride(); }, 1, 0, 0},
+        {"no walk to end", [&] { walking.endStride(); }, 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (QSignalSpy* spy : {&stride, &autoClaim, &following}) spy->clear();
+        step.act();
+        EXPECT_EQ(stride.count(), step.stride);
+        EXPECT_EQ(autoClaim.count(), step.autoClaim);
+        EXPECT_EQ(following.count(), step.following);
+    }
+    EXPECT_FALSE(walking.isStrideActive());
+    EXPECT_FALSE(walking.isAutoClaimUnderfootEnabled());
 }
 
 TEST(GameViewModelWalking, TheSwitchesAndTheUnderfootClaim) {
     WalkHarness harness;
     auto& vm = harness.vm();
-    vm.unlockStrideCamera();
-    EXPECT_TRUE(vm.isCameraFollowingStride());  // without a walk
-    vm.lockCameraToStride();
-    vm.claimTileUnderfoot();
+    vm.walking().unlockStrideCamera();
+    EXPECT_TRUE(vm.walking().isCameraFollowingStride());  // without a walk
+    vm.walking().lockCameraToStride();
+    vm.walking().claimTileUnderfoot();
     EXPECT_TRUE(harness.sync->calls.empty());
 
-    vm.startStride(HexCoordinate{0, 0});
-    vm.unlockStrideCamera();
-    EXPECT_FALSE(vm.isCameraFollowingStride());
-    const auto trigger = vm.cameraRecenterTrigger();
-    vm.lockCameraToStride();
-    EXPECT_TRUE(vm.isCameraFollowingStride());
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
-    EXPECT_TRUE(vm.cameraPreserveZoomOnRecenter());
+    vm.walking().startStride(HexCoordinate{0, 0});
+    vm.walking().unlockStrideCamera();
+    EXPECT_FALSE(vm.walking().isCameraFollowingStride());
+    const auto trigger = vm.camera().cameraRecenterTrigger();
+    vm.walking().lockCameraToStride();
+    EXPECT_TRUE(vm.walking().isCameraFollowingStride());
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
+    EXPECT_TRUE(vm.camera().cameraPreserveZoomOnRecenter());
 
     // On an own hex there is nothing to claim.
     harness.sync->calls.clear();
-    vm.claimTileUnderfoot();
+    vm.walking().claimTileUnderfoot();
     EXPECT_TRUE(harness.sync->calls.empty());
 
-    vm.toggleAutoClaimUnderfoot();
+    vm.walking().toggleAutoClaimUnderfoot();
     EXPECT_EQ(vm.statusBanner(), "👣 Auto-Claim Underfoot OFF: Scouting exploration mode.");
-    EXPECT_FALSE(vm.activeStride()->autoClaimUnderfoot);
-    vm.stepStride(HexCoordinate{1, 0});
-    ASSERT_TRUE(vm.canClaimUnderfootTile());
+    EXPECT_FALSE(vm.walking().activeStride()->autoClaimUnderfoot);
+    vm.walking().stepStride(HexCoordinate{1, 0});
+    ASSERT_TRUE(vm.walking().canClaimUnderfootTile());
     harness.sync->calls.clear();
-    vm.claimTileUnderfoot();
+    vm.walking().claimTileUnderfoot();
     EXPECT_EQ(harness.sync->calls, std::vector<std::string>{"submitOptimisticEnvelope(claimUnderfootTile)"});
     EXPECT_EQ(vm.statusBanner(), "Claimed hex underfoot");
 
     // A foothold goes to the engine, which judges it: a hex walked through can be held, another cannot.
-    vm.stepStride(HexCoordinate{2, 0});
+    vm.walking().stepStride(HexCoordinate{2, 0});
     vm.engine().grantBonusHX(2, local);
     harness.sync->calls.clear();
     vm.selection().setSelectedCoordinate(std::nullopt);
-    vm.establishFootstepFootholdOnSelectedTile();
+    vm.walking().establishFootstepFootholdOnSelectedTile();
     EXPECT_TRUE(harness.sync->calls.empty());
-    ASSERT_FALSE(vm.canEstablishFootstepFoothold(HexCoordinate{5, 5}));
-    vm.establishFootstepFoothold(HexCoordinate{5, 5});
+    ASSERT_FALSE(vm.walking().canEstablishFootstepFoothold(HexCoordinate{5, 5}));
+    vm.walking().establishFootstepFoothold(HexCoordinate{5, 5});
     EXPECT_TRUE(harness.sync->calls.empty());
     EXPECT_TRUE(vm.errorBanner());
-    ASSERT_TRUE(vm.canEstablishFootstepFoothold(HexCoordinate{2, 0}));
+    ASSERT_TRUE(vm.walking().canEstablishFootstepFoothold(HexCoordinate{2, 0}));
     vm.selection().setSelectedCoordinate(HexCoordinate{2, 0});
-    vm.establishFootstepFootholdOnSelectedTile();
+    vm.walking().establishFootstepFootholdOnSelectedTile();
     EXPECT_EQ(harness.sync->calls, std::vector<std::string>{"submitOptimisticEnvelope(establishFootstepFoothold)"});
     EXPECT_EQ(vm.statusBanner(), "👣 Established Foothold at Hex(2, 0)! (+1 HX garrison)");
     EXPECT_EQ(vm.engine().tile({2, 0}).ownership.ownerID(), std::optional<std::string>(local));

@@ -260,15 +260,15 @@ TEST(GameViewModelNextMove, CyclingWrapsAndFollowsTheList) {
     for (const auto& move : moves) EXPECT_EQ(move.source, std::optional<HexCoordinate>(move.target));
 
     std::vector<HexCoordinate> visited;
-    const auto trigger = vm.cameraRecenterTrigger();
+    const auto trigger = vm.camera().cameraRecenterTrigger();
     for (int press = 0; press < 4; ++press) {
         vm.cycleToNextAvailableMove();
         visited.push_back(*vm.selection().selectedCoordinate());
     }
     EXPECT_EQ(visited, (std::vector<HexCoordinate>{moves[0].target, moves[1].target, moves[2].target,
                                                    moves[0].target}));
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 4);
-    EXPECT_EQ(vm.cameraTargetCoordinate(), moves[0].target.centerCoordinate(vm.anchorCoordinate(), 0, 0));
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 4);
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), moves[0].target.centerCoordinate(vm.anchorCoordinate(), 0, 0));
     EXPECT_EQ(h.phase(), commandReady(moves[0].target));
 
     // Two presses more point at index 2; when the list shrinks to two, the next press wraps to the first.
@@ -298,14 +298,14 @@ TEST(GameViewModelNextMove, TheDockButtonWalksWhenThereIsNothingToDo) {
     h.own(home, local, 1);
     ASSERT_FALSE(vm.hasAvailableMoves());
     vm.handleNextOrStrideTap();
-    EXPECT_TRUE(vm.isStrideActive());
+    EXPECT_TRUE(vm.walking().isStrideActive());
     vm.handleNextOrStrideTap();
-    EXPECT_FALSE(vm.isStrideActive());
+    EXPECT_FALSE(vm.walking().isStrideActive());
 
     // With a suggested move the button takes it instead.
     h.own(home, local, 3);
     vm.handleNextOrStrideTap();
-    EXPECT_FALSE(vm.isStrideActive());
+    EXPECT_FALSE(vm.walking().isStrideActive());
     EXPECT_EQ(vm.selection().selectedCoordinate(), home);
 }
 

@@ -92,24 +92,24 @@ TEST(HUDActions, ButtonsActOnWhatTheyShowed) {
     Actions a;
     // Two taps before a redraw both start; the second finds the walk under way and does nothing.
     a.hud.toggleStride(false);
-    ASSERT_TRUE(a.vm->isStrideActive());
+    ASSERT_TRUE(a.vm->walking().isStrideActive());
     const auto walk = a.vm->localPlayer().activeStride;
     a.hud.toggleStride(false);
     EXPECT_EQ(a.vm->localPlayer().activeStride, walk);
     EXPECT_EQ(a.hud.strideTitle(), "End Stride");
     a.hud.toggleStride(true);
-    EXPECT_FALSE(a.vm->isStrideActive());
+    EXPECT_FALSE(a.vm->walking().isStrideActive());
 
     // The compass asks the map once per tap to turn back to north.
-    const auto north = a.vm->cameraResetNorthTrigger();
+    const auto north = a.vm->camera().cameraResetNorthTrigger();
     a.hud.resetNorth();
     a.hud.resetNorth();
-    EXPECT_EQ(a.vm->cameraResetNorthTrigger(), north + 2);
+    EXPECT_EQ(a.vm->camera().cameraResetNorthTrigger(), north + 2);
 
     // The home button flies to the home base.
-    const auto recentres = a.vm->cameraRecenterTrigger();
+    const auto recentres = a.vm->camera().cameraRecenterTrigger();
     a.hud.centerOnHomeBase();
-    EXPECT_EQ(a.vm->cameraRecenterTrigger(), recentres + 1);
+    EXPECT_EQ(a.vm->camera().cameraRecenterTrigger(), recentres + 1);
 
     a.screen.retryServerConnection();
     EXPECT_EQ(a.calls, std::vector<std::string>{"retryServerConnection"});

@@ -141,15 +141,15 @@ TEST(MainScreen, AppearingRecentresTheCameraOnTheAnchor) {
     ViewModelHarness harness;
     harness.saveSoloWorld({51.5, -0.12});
     auto& vm = harness.start();
-    vm.recenterCamera(LocationCoordinate2D{10, 10}, true);
-    const auto trigger = vm.cameraRecenterTrigger();
+    vm.camera().recenterCamera(LocationCoordinate2D{10, 10}, true);
+    const auto trigger = vm.camera().cameraRecenterTrigger();
     MainScreenPresenter presenter;
     presenter.setViewModel(&vm);
     presenter.screenAppeared();
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
-    EXPECT_EQ(vm.cameraTargetCoordinate(), vm.anchorCoordinate());
-    EXPECT_FALSE(vm.cameraPreserveZoomOnRecenter());
-    EXPECT_EQ(vm.cameraPosition(), (MapCameraRegion{vm.anchorCoordinate(), 0.0045, 0.0045}));
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
+    EXPECT_EQ(vm.camera().cameraTargetCoordinate(), vm.anchorCoordinate());
+    EXPECT_FALSE(vm.camera().cameraPreserveZoomOnRecenter());
+    EXPECT_EQ(vm.camera().cameraPosition(), (MapCameraRegion{vm.anchorCoordinate(), 0.0045, 0.0045}));
 }
 
 TEST(MainScreen, TheDragPreviewShowsOnlyForADragFromAnOwnTile) {

@@ -413,17 +413,17 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
     EXPECT_FALSE(vm.canJumpToBase(homeless));
 
     vm.setIsShowingRegionSheet(true);
-    const auto trigger = vm.cameraRecenterTrigger();
+    const auto trigger = vm.camera().cameraRecenterTrigger();
     vm.flyToPlayerBase(late);
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
     EXPECT_TRUE(vm.isShowingRegionSheet());
     vm.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(), std::nullopt, "x",
                                         std::nullopt, std::nullopt});
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
     vm.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(),
                                         canonicalCoordinate({3, 0}, vm.anchorCoordinate()), "x", std::nullopt,
                                         std::nullopt});
-    EXPECT_EQ(vm.cameraRecenterTrigger(), trigger + 1);
+    EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
     EXPECT_FALSE(vm.isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), HexCoordinate(3, 0));
 }

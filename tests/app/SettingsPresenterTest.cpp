@@ -349,26 +349,26 @@ TEST(SettingsMapAndDisplay, ResourceIconsAndPitchChangeTheMapAndStartAfreshEachL
     EXPECT_EQ(f.recorded("genericHaptic"), 1);
 
     // Slider steps go through the pitch command and play nothing.
-    const auto trigger = f.vm->cameraPitchToggleTrigger();
+    const auto trigger = f.vm->camera().cameraPitchToggleTrigger();
     f.presenter->setCameraPitch(6);
-    EXPECT_EQ(f.vm->preferredCameraPitch(), 6);
-    EXPECT_TRUE(f.vm->cameraHUDState().is3DPitched());
+    EXPECT_EQ(f.vm->camera().preferredCameraPitch(), 6);
+    EXPECT_TRUE(f.vm->camera().cameraHUDState().is3DPitched());
     EXPECT_EQ(f.presenter->pitchReadout(), "6°");
     EXPECT_FALSE(f.presenter->flatPresetSelected());
     EXPECT_FALSE(f.presenter->tiltedPresetSelected());
     f.presenter->setCameraPitch(5);
-    EXPECT_FALSE(f.vm->cameraHUDState().is3DPitched());
+    EXPECT_FALSE(f.vm->camera().cameraHUDState().is3DPitched());
     EXPECT_TRUE(f.presenter->flatPresetSelected());
     f.presenter->setCameraPitch(95);
     EXPECT_EQ(f.presenter->pitchReadout(), "70°");
-    EXPECT_EQ(f.vm->cameraPitchToggleTrigger(), trigger + 3);
+    EXPECT_EQ(f.vm->camera().cameraPitchToggleTrigger(), trigger + 3);
     EXPECT_EQ(f.recorded("genericHaptic"), 1);
 
     // Each preset press asks the map again, even at the pitch it already has, with a haptic.
     f.presenter->chooseTiltedPreset();
     f.presenter->chooseTiltedPreset();
-    EXPECT_EQ(f.vm->preferredCameraPitch(), 32);
-    EXPECT_EQ(f.vm->cameraPitchToggleTrigger(), trigger + 5);
+    EXPECT_EQ(f.vm->camera().preferredCameraPitch(), 32);
+    EXPECT_EQ(f.vm->camera().cameraPitchToggleTrigger(), trigger + 5);
     EXPECT_TRUE(f.presenter->tiltedPresetSelected());
     f.presenter->chooseFlatPreset();
     EXPECT_EQ(f.presenter->pitchReadout(), "0°");

@@ -63,7 +63,7 @@ TEST(TopHUD, CameraStackFollowsTheWalkAndTheCamera) {
 
     // A walk with the camera following: all three buttons, the filled symbol on a cyan disc.
     play.startWalk();
-    play.vm().setIsCameraFollowingStride(true);
+    play.vm().walking().setIsCameraFollowingStride(true);
     EXPECT_TRUE(hud.showsHomeButton());
     EXPECT_TRUE(hud.showsLocateButton());
     EXPECT_EQ(hud.locateSymbol(), "location.fill");
@@ -73,15 +73,15 @@ TEST(TopHUD, CameraStackFollowsTheWalkAndTheCamera) {
     EXPECT_EQ(hud.strideAccessibilityLabel(), "End Stride Exploration");
 
     // The player panned away: outline symbol, dimmed.
-    play.vm().setIsCameraFollowingStride(false);
+    play.vm().walking().setIsCameraFollowingStride(false);
     EXPECT_EQ(hud.locateSymbol(), "location");
     EXPECT_EQ(hud.locateTint(), "free");
     EXPECT_EQ(hud.locateAccessibilityLabel(), "Camera Free. Tap to Recenter & Lock.");
 
     // The tilt button names the mode a tap switches to.
-    play.vm().cameraHUDState().setIs3DPitched(true);
+    play.vm().camera().cameraHUDState().setIs3DPitched(true);
     EXPECT_EQ(hud.tiltTitle(), "2D");
-    play.vm().cameraHUDState().setIs3DPitched(false);
+    play.vm().camera().cameraHUDState().setIs3DPitched(false);
     EXPECT_EQ(hud.tiltTitle(), "3D");
 }
 
@@ -93,7 +93,7 @@ TEST(TopHUD, CompassShowsOnlyOffNorth) {
     };
     QSignalSpy changes(&play.hud, &TopHUDPresenter::changed);
     for (const auto& [heading, shows] : cases) {
-        play.vm().cameraHUDState().setHeading(heading);
+        play.vm().camera().cameraHUDState().setHeading(heading);
         EXPECT_EQ(play.hud.showsCompass(), shows) << heading;
     }
     EXPECT_GE(changes.count(), 9);
@@ -166,16 +166,16 @@ TEST(TopHUD, ButtonsOpenTheirSheetsWithAHaptic) {
 TEST(TopHUD, TiltTogglesBetweenFlatAndTilted) {
     InPlay play;
     auto& vm = play.vm();
-    const auto trigger = vm.cameraPitchToggleTrigger();
-    ASSERT_EQ(vm.preferredCameraPitch(), 32);
+    const auto trigger = vm.camera().cameraPitchToggleTrigger();
+    ASSERT_EQ(vm.camera().preferredCameraPitch(), 32);
     play.hud.toggleTilt();
-    EXPECT_EQ(vm.preferredCameraPitch(), 0);
-    EXPECT_FALSE(vm.cameraHUDState().is3DPitched());
+    EXPECT_EQ(vm.camera().preferredCameraPitch(), 0);
+    EXPECT_FALSE(vm.camera().cameraHUDState().is3DPitched());
     EXPECT_EQ(play.hud.tiltTitle(), "3D");
     play.hud.toggleTilt();
-    EXPECT_EQ(vm.preferredCameraPitch(), 32);
-    EXPECT_TRUE(vm.cameraHUDState().is3DPitched());
-    EXPECT_EQ(vm.cameraPitchToggleTrigger(), trigger + 2);
+    EXPECT_EQ(vm.camera().preferredCameraPitch(), 32);
+    EXPECT_TRUE(vm.camera().cameraHUDState().is3DPitched());
+    EXPECT_EQ(vm.camera().cameraPitchToggleTrigger(), trigger + 2);
 }
 
 TEST(TurnReservePill, ReadsTheLocalPlayersReserveAndTheTurnClock) {

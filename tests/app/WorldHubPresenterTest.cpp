@@ -126,12 +126,12 @@ TEST(WorldHubPlayers, JumpToBaseClosesTheSheetFliesAndSelects) {
     f.vm->engine().addPlayer(ally);
     f.vm->engine().setDiplomaticRelations({{"p-ally", DiplomaticRelation::coalitionAlly}});
     f.vm->setIsShowingRegionSheet(true);
-    const auto recentres = f.vm->cameraRecenterTrigger();
+    const auto recentres = f.vm->camera().cameraRecenterTrigger();
 
     f.hub.flyToPlayer("p-ally");
 
     EXPECT_FALSE(f.vm->isShowingRegionSheet());
-    EXPECT_EQ(f.vm->cameraRecenterTrigger(), recentres + 1);
+    EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(), std::optional<HexCoordinate>(HexCoordinate{3, -1}));
 }
 
@@ -211,14 +211,14 @@ TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithou
     f.vm->setIsShowingRegionSheet(true);
     EXPECT_FALSE(entryWith(f.hub.feedEvents(), "message", "turn")["hasCoordinate"].toBool());
 
-    const auto recentres = f.vm->cameraRecenterTrigger();
+    const auto recentres = f.vm->camera().cameraRecenterTrigger();
     f.vm->flyToShardEvent(QString::fromStdString(without.id.uuidString()));
     EXPECT_TRUE(f.vm->isShowingRegionSheet());
-    EXPECT_EQ(f.vm->cameraRecenterTrigger(), recentres);
+    EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres);
 
     f.hub.flyToEvent(QString::fromStdString(withHex.id.uuidString()));
     EXPECT_FALSE(f.vm->isShowingRegionSheet());
-    EXPECT_EQ(f.vm->cameraRecenterTrigger(), recentres + 1);
+    EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(),
               std::optional<HexCoordinate>(HexCoordinate::fromCanonicalGlobal({2, -1}, f.vm->anchorCoordinate())));
 }
@@ -484,7 +484,7 @@ TEST(InboxFeed, FlyToHexMarksReadThenFliesThenClosesTheHost) {
     f.vm->inbox().setIsShowingInboxSheet(true);
     std::vector<std::string> order;
     QObject::connect(&f.vm->inbox(), &InboxPart::unreadInboxCountChanged, [&] { order.push_back("read"); });
-    QObject::connect(f.vm, &GameViewModel::cameraRecenterTriggerChanged, [&] { order.push_back("fly"); });
+    QObject::connect(&f.vm->camera(), &CameraPart::cameraRecenterTriggerChanged, [&] { order.push_back("fly"); });
     QObject::connect(&f.feed, &InboxFeedPresenter::dismissRequested, [&] { order.push_back("dismiss"); });
     EXPECT_EQ(f.card(item)["flyText"].toString(), "Fly to Hex 📍 (-2, 3)");
 

@@ -132,11 +132,11 @@ TestCase {
     function test_strideCardAndStrip() {
         const screen = openScreen(1280, 800, true)
         screen.vm.selection.clearSelection()
-        screen.vm.startStride({ q: 0, r: 0 })
-        verify(screen.vm.isStrideActive)
+        screen.vm.walking.startStride({ q: 0, r: 0 })
+        verify(screen.vm.walking.isStrideActive)
         // A walk starts with auto-claim on: the notice, even on the owned home base.
         verify(find(screen, "strideAutoClaimNotice").visible)
-        screen.vm.isAutoClaimUnderfootEnabled = false
+        screen.vm.walking.isAutoClaimUnderfootEnabled = false
         const card = find(screen, "strideHUDCard")
         verify(card.visible)
         compare(find(screen, "bottomDock").dockCase, "strideCard")
@@ -149,8 +149,8 @@ TestCase {
 
         // → E onto the wild hex.
         mouseClick(find(screen, "strideStep2"))
-        compare(screen.vm.activeStride.currentTile.q, 1)
-        compare(screen.vm.activeStride.currentTile.r, 0)
+        compare(screen.vm.walking.activeStride.currentTile.q, 1)
+        compare(screen.vm.walking.activeStride.currentTile.r, 0)
         // The walk may take the hex as it enters it; a wild hex underfoot offers the claim.
         testControl.setTile(screen.vm, 1, 0, 0, "wild")
         const claim = find(screen, "strideClaimButton")
@@ -160,9 +160,9 @@ TestCase {
 
         mouseClick(find(screen, "strideCameraToggle"))
         compare(find(screen, "strideCameraTitle").text,
-                screen.vm.isCameraFollowingStride ? "Camera: Locked" : "Camera: Free")
+                screen.vm.walking.isCameraFollowingStride ? "Camera: Locked" : "Camera: Free")
 
-        screen.vm.isAutoClaimUnderfootEnabled = true
+        screen.vm.walking.isAutoClaimUnderfootEnabled = true
         verify(find(screen, "strideAutoClaimNotice").visible)
         verify(!claim.visible)
         save(screen, "bottom-stride-autoclaim")
@@ -176,7 +176,7 @@ TestCase {
         save(screen, "bottom-stride-strip")
 
         mouseClick(find(screen, "compactStrideEndButton"))
-        verify(!screen.vm.isStrideActive)
+        verify(!screen.vm.walking.isStrideActive)
     }
 
     function test_dragPreviewPill() {

@@ -249,16 +249,16 @@ TestCase {
         compare(find(screen, "tiltTitle").text, "2D")
         mouseClick(tilt)
         compare(find(screen, "tiltTitle").text, "3D")
-        compare(screen.vm.preferredCameraPitch, 0)
+        compare(screen.vm.camera.preferredCameraPitch, 0)
 
         const compass = find(screen, "compassButton")
         verify(!compass.visible)
-        screen.vm.cameraHUDState.heading = 90
+        screen.vm.camera.cameraHUDState.heading = 90
         verify(compass.visible)
         compare(compass.Accessible.name, "Reset Map Orientation to North")
         compare(find(screen, "compassRose").rotation, -90)
         save(screen, "main-hud-compass")
-        screen.vm.cameraHUDState.heading = 359
+        screen.vm.camera.cameraHUDState.heading = 359
         verify(!compass.visible)
     }
 

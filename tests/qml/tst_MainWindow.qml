@@ -32,7 +32,7 @@ TestCase {
         compare(viewModel.syncStatus.serverBootState.message, "Connecting to Tessavo server...")
         compare(viewModel.placementPreviewTiles.length, 19)
         compare(viewModel.statusBanner, "")
-        verify(viewModel.cameraHUDState.is3DPitched)
+        verify(viewModel.camera.cameraHUDState.is3DPitched)
         verify(viewModel.interactionStateMachine !== null)
         compare(viewModel.candidateHomeBaseHex.q, 0)
 

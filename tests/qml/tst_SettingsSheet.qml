@@ -198,18 +198,18 @@ TestCase {
         // The slider writes whole degrees through the pitch command, without a haptic.
         const slider = reveal(host, find(host, "pitchSlider"))
         mouseClick(slider, slider.leftPadding + slider.availableWidth * 0.1, slider.height / 2)
-        verify(vm.preferredCameraPitch >= 5 && vm.preferredCameraPitch <= 9, vm.preferredCameraPitch)
-        compare(vm.preferredCameraPitch, Math.round(vm.preferredCameraPitch))
-        compare(chipValue(find(host, "pitchReadout")), vm.preferredCameraPitch + "°")
+        verify(vm.camera.preferredCameraPitch >= 5 && vm.camera.preferredCameraPitch <= 9, vm.camera.preferredCameraPitch)
+        compare(vm.camera.preferredCameraPitch, Math.round(vm.camera.preferredCameraPitch))
+        compare(chipValue(find(host, "pitchReadout")), vm.camera.preferredCameraPitch + "°")
         compare(testControl.genericHaptics(vm), haptics + 3)
 
         click(host, "tiltedPresetButton")
-        compare(vm.preferredCameraPitch, 32)
+        compare(vm.camera.preferredCameraPitch, 32)
         compare(chipValue(find(host, "pitchReadout")), "32°")
         compare(find(host, "tiltedPresetButton").variant, "secondary")
         compare(find(host, "flatPresetButton").variant, "ghost")
         click(host, "flatPresetButton")
-        compare(vm.preferredCameraPitch, 0)
+        compare(vm.camera.preferredCameraPitch, 0)
         compare(find(host, "flatPresetButton").variant, "secondary")
         compare(testControl.genericHaptics(vm), haptics + 5)
     }

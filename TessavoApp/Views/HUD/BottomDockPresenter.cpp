@@ -19,6 +19,7 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
         disconnect(viewModel_, nullptr, this, nullptr);
         disconnect(&viewModel_->selection(), nullptr, &settled_, nullptr);
         disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
+        disconnect(&viewModel_->walking(), nullptr, &settled_, nullptr);
     }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
@@ -26,11 +27,12 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
         for (auto signal : {&SelectionPart::selectedCoordinateChanged, &SelectionPart::selectionContextChanged})
             connect(&viewModel->selection(), signal, &settled_, &PresenterRefresh::request);
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::stateVersionChanged,
-                            &GameViewModel::localPlayerChanged, &GameViewModel::candidateHomeTilePreviewChanged,
-                            &GameViewModel::isAutoClaimUnderfootEnabledChanged,
-                            &GameViewModel::isCameraFollowingStrideChanged}) {
+                            &GameViewModel::localPlayerChanged, &GameViewModel::candidateHomeTilePreviewChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
+        for (auto signal : {&WalkingPart::strideChanged, &WalkingPart::isAutoClaimUnderfootEnabledChanged,
+                            &WalkingPart::isCameraFollowingStrideChanged})
+            connect(&viewModel->walking(), signal, &settled_, &PresenterRefresh::request);
         connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, &settled_,
                 &PresenterRefresh::request);
     }
@@ -40,7 +42,7 @@ void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
 
 hud::DockCase BottomDockPresenter::dockCaseValue() const {
     if (!viewModel_) return hud::DockCase::empty;
-    return hud::dockCase(viewModel_->isPlacingHomeBase(), viewModel_->isStrideActive(),
+    return hud::dockCase(viewModel_->isPlacingHomeBase(), viewModel_->walking().isStrideActive(),
                          viewModel_->selection().selectedCoordinate().has_value());
 }
 
@@ -48,10 +50,10 @@ QString BottomDockPresenter::dockCase() const { return QString::fromUtf8(hud::do
 
 bool BottomDockPresenter::isPlacingHomeBase() const { return viewModel_ && viewModel_->isPlacingHomeBase(); }
 
-bool BottomDockPresenter::isStrideActive() const { return viewModel_ && viewModel_->isStrideActive(); }
+bool BottomDockPresenter::isStrideActive() const { return viewModel_ && viewModel_->walking().isStrideActive(); }
 
 bool BottomDockPresenter::showsNextButton() const {
-    return viewModel_ && hud::showsNextMoveButton(nextMoveCount(), viewModel_->isStrideActive(),
+    return viewModel_ && hud::showsNextMoveButton(nextMoveCount(), viewModel_->walking().isStrideActive(),
                                                   viewModel_->interactionStateMachine().isQuickPourActive());
 }
 
@@ -70,42 +72,46 @@ QString BottomDockPresenter::placementBiomeLabel() const {
     return qstr(hud::biomeShortLabel(viewModel_->candidateHomeTilePreview().biome));
 }
 
-bool BottomDockPresenter::hasActiveStride() const { return viewModel_ && viewModel_->activeStride().has_value(); }
+bool BottomDockPresenter::hasActiveStride() const {
+    return viewModel_ && viewModel_->walking().activeStride().has_value();
+}
 
 QString BottomDockPresenter::underfootText() const {
     if (!viewModel_) return {};
-    const auto tile = viewModel_->underfootTile();
+    const auto tile = viewModel_->walking().underfootTile();
     return QStringLiteral("Underfoot: ") + (tile ? qstr(tile->displayTitle()) : QStringLiteral("Unknown"));
 }
 
 QString BottomDockPresenter::strideHexesText() const {
-    const auto walk = viewModel_ ? viewModel_->activeStride() : std::nullopt;
+    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
     return walk ? qstr(hud::strideHexesText(static_cast<std::int64_t>(walk->pathCoordinates.size()))) : QString();
 }
 
 QString BottomDockPresenter::strideFoundText() const {
-    const auto walk = viewModel_ ? viewModel_->activeStride() : std::nullopt;
+    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
     return walk ? qstr(hud::strideFoundText(walk->newlyDiscoveredTilesCount)) : QString();
 }
 
 QString BottomDockPresenter::strideClaimedText() const {
-    const auto walk = viewModel_ ? viewModel_->activeStride() : std::nullopt;
+    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
     return walk ? qstr(hud::strideClaimedText(walk->tilesClaimedDuringStride)) : QString();
 }
 
 QString BottomDockPresenter::strideEarnedText() const {
-    const auto walk = viewModel_ ? viewModel_->activeStride() : std::nullopt;
+    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
     return walk ? qstr(hud::strideEarnedText(walk->hxEarnedDuringStride)) : QString();
 }
 
 QString BottomDockPresenter::compactStrideText() const {
-    const auto walk = viewModel_ ? viewModel_->activeStride() : std::nullopt;
+    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
     if (!walk) return {};
     return qstr(hud::compactStrideText(static_cast<std::int64_t>(walk->pathCoordinates.size()),
                                        walk->hxEarnedDuringStride));
 }
 
-bool BottomDockPresenter::isCameraFollowing() const { return viewModel_ && viewModel_->isCameraFollowingStride(); }
+bool BottomDockPresenter::isCameraFollowing() const {
+    return viewModel_ && viewModel_->walking().isCameraFollowingStride();
+}
 
 QString BottomDockPresenter::cameraToggleTitle() const {
     return isCameraFollowing() ? QStringLiteral("Camera: Locked") : QStringLiteral("Camera: Free");
@@ -117,15 +123,18 @@ QString BottomDockPresenter::cameraToggleSymbol() const {
 
 QString BottomDockPresenter::claimLine() const {
     if (!viewModel_) return QStringLiteral("none");
-    const auto tile = viewModel_->underfootTile();
-    const auto line = hud::strideClaimLine(viewModel_->isAutoClaimUnderfootEnabled(), tile && tile->ownership.isWild());
+    const WalkingPart& walking = viewModel_->walking();
+    const auto tile = walking.underfootTile();
+    const auto line = hud::strideClaimLine(walking.isAutoClaimUnderfootEnabled(), tile && tile->ownership.isWild());
     return QString::fromUtf8(hud::strideClaimLineName(line).data());
 }
 
-bool BottomDockPresenter::canClaimUnderfoot() const { return viewModel_ && viewModel_->canClaimUnderfootTile(); }
+bool BottomDockPresenter::canClaimUnderfoot() const {
+    return viewModel_ && viewModel_->walking().canClaimUnderfootTile();
+}
 
 QString BottomDockPresenter::underfootBiomeLabel() const {
-    const auto tile = viewModel_ ? viewModel_->underfootTile() : std::nullopt;
+    const auto tile = viewModel_ ? viewModel_->walking().underfootTile() : std::nullopt;
     return tile ? qstr(hud::biomeShortLabel(tile->biome)) : QString();
 }
 
@@ -148,23 +157,23 @@ void BottomDockPresenter::confirmHomeBasePlacement() {
 }
 
 void BottomDockPresenter::endStride() {
-    if (viewModel_) viewModel_->endStride();
+    if (viewModel_) viewModel_->walking().endStride();
 }
 
 void BottomDockPresenter::claimTileUnderfoot() {
     // The button is disabled then; a stray call changes nothing either.
-    if (viewModel_ && viewModel_->canClaimUnderfootTile()) viewModel_->claimTileUnderfoot();
+    if (viewModel_ && viewModel_->walking().canClaimUnderfootTile()) viewModel_->walking().claimTileUnderfoot();
 }
 
 void BottomDockPresenter::toggleCameraFollowing() {
-    if (viewModel_) viewModel_->toggleCameraFollowingStride();
+    if (viewModel_) viewModel_->walking().toggleCameraFollowingStride();
 }
 
 void BottomDockPresenter::stepStride(int index) {
     if (!viewModel_ || index < 0) return;
-    const auto walk = viewModel_->activeStride();
+    const auto walk = viewModel_->walking().activeStride();
     if (!walk || static_cast<std::size_t>(index) >= hud::strideSteps.size()) return;
-    viewModel_->stepStride(hud::strideStepTarget(walk->currentTile, static_cast<std::size_t>(index)));
+    viewModel_->walking().stepStride(hud::strideStepTarget(walk->currentTile, static_cast<std::size_t>(index)));
 }
 
 } // namespace tessavo

@@ -90,7 +90,7 @@ QString MainScreenPresenter::declareWarMessage() const {
 
 void MainScreenPresenter::screenAppeared() {
     if (!viewModel_) return;
-    viewModel_->recenterCamera(viewModel_->anchorCoordinate(), false);
+    viewModel_->camera().recenterCamera(viewModel_->anchorCoordinate(), false);
     after(hud::splashMinimumSeconds, [this] {
         hasMinimumSplashElapsed_ = true;
         emit splashChanged();

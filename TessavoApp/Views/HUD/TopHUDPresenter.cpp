@@ -20,25 +20,28 @@ void TopHUDPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel == viewModel_) return;
     if (viewModel_) {
         disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->cameraHUDState(), nullptr, this, nullptr);
+        disconnect(&viewModel_->camera().cameraHUDState(), nullptr, this, nullptr);
         disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
         disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
+        disconnect(&viewModel_->walking(), nullptr, &settled_, nullptr);
     }
     viewModel_ = viewModel;
     settled_.setViewModel(viewModel);
     if (viewModel) {
         for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::localPlayerChanged,
                             &GameViewModel::statusBannerChanged,
-                            &GameViewModel::errorBannerChanged, &GameViewModel::isCameraFollowingStrideChanged,
+                            &GameViewModel::errorBannerChanged,
                             &GameViewModel::stateVersionChanged}) {
             connect(viewModel, signal, &settled_, &PresenterRefresh::request);
         }
+        for (auto signal : {&WalkingPart::strideChanged, &WalkingPart::isCameraFollowingStrideChanged})
+            connect(&viewModel->walking(), signal, &settled_, &PresenterRefresh::request);
         for (auto signal : {&SyncStatusPart::shardSyncStatusChanged, &SyncStatusPart::presenceRevisionChanged})
             connect(&viewModel->syncStatus(), signal, this, &TopHUDPresenter::changed);
         connect(&viewModel->inbox(), &InboxPart::unreadInboxCountChanged, this, &TopHUDPresenter::changed);
-        connect(&viewModel->cameraHUDState(), &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed);
-        connect(&viewModel->cameraHUDState(), &MapCameraHUDState::is3DPitchedChanged, this,
-                &TopHUDPresenter::changed);
+        MapCameraHUDState& hud = viewModel->camera().cameraHUDState();
+        connect(&hud, &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed);
+        connect(&hud, &MapCameraHUDState::is3DPitchedChanged, this, &TopHUDPresenter::changed);
     }
     emit viewModelChanged();
     emit changed();
@@ -82,7 +85,7 @@ QString TopHUDPresenter::worldHubAccessibilityLabel() const {
            QString::number(unread) + QStringLiteral(" Unread Notifications");
 }
 
-bool TopHUDPresenter::isStrideActive() const { return viewModel_ && viewModel_->isStrideActive(); }
+bool TopHUDPresenter::isStrideActive() const { return viewModel_ && viewModel_->walking().isStrideActive(); }
 
 QString TopHUDPresenter::strideTitle() const {
     return isStrideActive() ? QStringLiteral("End Stride") : QStringLiteral("Stride");
@@ -108,7 +111,8 @@ QString TopHUDPresenter::toastText() const {
 
 QString TopHUDPresenter::tiltTitle() const {
     // The title names the mode a tap switches to.
-    return viewModel_ && viewModel_->cameraHUDState().is3DPitched() ? QStringLiteral("2D") : QStringLiteral("3D");
+    return viewModel_ && viewModel_->camera().cameraHUDState().is3DPitched() ? QStringLiteral("2D")
+                                                                             : QStringLiteral("3D");
 }
 
 bool TopHUDPresenter::showsHomeButton() const { return viewModel_ && !viewModel_->isPlacingHomeBase(); }
@@ -118,7 +122,7 @@ bool TopHUDPresenter::showsLocateButton() const {
 }
 
 bool TopHUDPresenter::isCameraFollowing() const {
-    return isStrideActive() && viewModel_->isCameraFollowingStride();
+    return isStrideActive() && viewModel_->walking().isCameraFollowingStride();
 }
 
 QString TopHUDPresenter::locateSymbol() const {
@@ -137,10 +141,12 @@ QString TopHUDPresenter::locateAccessibilityLabel() const {
 }
 
 bool TopHUDPresenter::showsCompass() const {
-    return viewModel_ && viewModel_->cameraHUDState().isRotatedOffNorth();
+    return viewModel_ && viewModel_->camera().cameraHUDState().isRotatedOffNorth();
 }
 
-double TopHUDPresenter::compassHeading() const { return viewModel_ ? viewModel_->cameraHUDState().heading() : 0; }
+double TopHUDPresenter::compassHeading() const {
+    return viewModel_ ? viewModel_->camera().cameraHUDState().heading() : 0;
+}
 
 void TopHUDPresenter::genericHaptic() {
     // The feedback performs it only while haptics are switched on.
@@ -168,26 +174,26 @@ void TopHUDPresenter::toggleStride(bool shownActive) {
     genericHaptic();
     // A second start while a walk is under way does nothing in the view model.
     if (shownActive) {
-        viewModel_->endStride();
+        viewModel_->walking().endStride();
     } else {
-        viewModel_->startStride(std::optional<HexCoordinate>());
+        viewModel_->walking().startStride(std::optional<HexCoordinate>());
     }
 }
 
 void TopHUDPresenter::toggleTilt() {
-    if (viewModel_) viewModel_->toggleCameraPitch();
+    if (viewModel_) viewModel_->camera().toggleCameraPitch();
 }
 
 void TopHUDPresenter::centerOnHomeBase() {
-    if (viewModel_) viewModel_->recenterOnHomeBase();
+    if (viewModel_) viewModel_->camera().recenterOnHomeBase();
 }
 
 void TopHUDPresenter::locate() {
-    if (viewModel_) viewModel_->centerOnUserGPSLocation();
+    if (viewModel_) viewModel_->camera().centerOnUserGPSLocation();
 }
 
 void TopHUDPresenter::resetNorth() {
-    if (viewModel_) viewModel_->resetCameraNorth();
+    if (viewModel_) viewModel_->camera().resetCameraNorth();
 }
 
 } // namespace tessavo

@@ -239,7 +239,7 @@ void InboxFeedPresenter::flyToHex(const QString& itemID) {
     if (!item || !item->targetCoordinate) return;
     const HexCoordinate target = *item->targetCoordinate;
     viewModel_->inbox().markInboxItemAsRead(item->id);
-    viewModel_->flyCamera(target);
+    viewModel_->camera().flyCamera(target);
     emit dismissRequested();
 }
 

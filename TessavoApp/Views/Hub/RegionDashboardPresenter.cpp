@@ -344,7 +344,7 @@ void RegionDashboardPresenter::flyToEvent(const QString& eventID) {
 
 void RegionDashboardPresenter::flyToBookmark(int q, int r) {
     if (!viewModel_) return;
-    if (const auto found = viewModel_->bookmark(HexCoordinate{q, r})) viewModel_->flyToBookmark(*found);
+    if (const auto found = viewModel_->bookmark(HexCoordinate{q, r})) viewModel_->camera().flyToBookmark(*found);
     dismiss();
 }
 

@@ -24,10 +24,11 @@ GameMapHost::GameMapHost(GameViewModel& viewModel, QObject* parent) : QObject(pa
     }
     animation_ = std::make_unique<DioramaMapAnimation>(*engine);
 
-    // Every published property of the view model, and of its parts the map reads, counts as a change the map may
-    // have to follow.
+    // Every published property of the view model and of the parts the map reads counts as a change the map may
+    // have to follow; each part tells its own changes.
     const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("published()"));
-    const std::initializer_list<QObject*> sources{viewModel_, &viewModel_->selection(), &viewModel_->diplomacy()};
+    const std::initializer_list<QObject*> sources{viewModel_, &viewModel_->selection(), &viewModel_->diplomacy(),
+                                                  &viewModel_->camera(), &viewModel_->walking()};
     for (QObject* source : sources) {
         const QMetaObject* meta = source->metaObject();
         for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -50,17 +51,17 @@ void GameMapHost::published() {
     if (onChange_) onChange_();
 }
 
+CameraPart& GameMapHost::camera() const { return viewModel_->camera(); }
+
 void GameMapHost::observePublishedChanges(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 LocationCoordinate2D GameMapHost::anchorCoordinate() const { return viewModel_->anchorCoordinate(); }
-std::int64_t GameMapHost::cameraRecenterTrigger() const { return viewModel_->cameraRecenterTrigger(); }
-LocationCoordinate2D GameMapHost::cameraTargetCoordinate() const { return viewModel_->cameraTargetCoordinate(); }
-std::int64_t GameMapHost::cameraResetNorthTrigger() const { return viewModel_->cameraResetNorthTrigger(); }
-std::int64_t GameMapHost::cameraPitchToggleTrigger() const { return viewModel_->cameraPitchToggleTrigger(); }
-double GameMapHost::preferredCameraPitch() const { return viewModel_->preferredCameraPitch(); }
-bool GameMapHost::cameraPreserveZoomOnRecenter() const { return viewModel_->cameraPreserveZoomOnRecenter(); }
-void GameMapHost::setCameraPreserveZoomOnRecenter(bool preserve) {
-    viewModel_->setCameraPreserveZoomOnRecenter(preserve);
-}
+std::int64_t GameMapHost::cameraRecenterTrigger() const { return camera().cameraRecenterTrigger(); }
+LocationCoordinate2D GameMapHost::cameraTargetCoordinate() const { return camera().cameraTargetCoordinate(); }
+std::int64_t GameMapHost::cameraResetNorthTrigger() const { return camera().cameraResetNorthTrigger(); }
+std::int64_t GameMapHost::cameraPitchToggleTrigger() const { return camera().cameraPitchToggleTrigger(); }
+double GameMapHost::preferredCameraPitch() const { return camera().preferredCameraPitch(); }
+bool GameMapHost::cameraPreserveZoomOnRecenter() const { return camera().cameraPreserveZoomOnRecenter(); }
+void GameMapHost::setCameraPreserveZoomOnRecenter(bool preserve) { camera().setCameraPreserveZoomOnRecenter(preserve); }
 
 MapAppearance GameMapHost::mapAppearance() const {
     switch (viewModel_->themeMode()) {
@@ -71,12 +72,12 @@ MapAppearance GameMapHost::mapAppearance() const {
     return MapAppearance::inherited;
 }
 
-double GameMapHost::cameraHUDHeading() const { return viewModel_->cameraHUDState().heading(); }
-void GameMapHost::setCameraHUDHeading(double heading) { viewModel_->cameraHUDState().setHeading(heading); }
-bool GameMapHost::cameraHUDIs3DPitched() const { return viewModel_->cameraHUDState().is3DPitched(); }
-void GameMapHost::setCameraHUDIs3DPitched(bool pitched) { viewModel_->cameraHUDState().setIs3DPitched(pitched); }
+double GameMapHost::cameraHUDHeading() const { return camera().cameraHUDState().heading(); }
+void GameMapHost::setCameraHUDHeading(double heading) { camera().cameraHUDState().setHeading(heading); }
+bool GameMapHost::cameraHUDIs3DPitched() const { return camera().cameraHUDState().is3DPitched(); }
+void GameMapHost::setCameraHUDIs3DPitched(bool pitched) { camera().cameraHUDState().setIs3DPitched(pitched); }
 
-void GameMapHost::unlockStrideCamera() { viewModel_->unlockStrideCamera(); }
+void GameMapHost::unlockStrideCamera() { viewModel_->walking().unlockStrideCamera(); }
 
 std::optional<HexCoordinate> GameMapHost::selectedCoordinate() const { return viewModel_->selection().selectedCoordinate(); }
 std::optional<HexCoordinate> GameMapHost::activeRangedTargetingSource() const {
@@ -90,7 +91,7 @@ std::optional<std::vector<HexCoordinate>> GameMapHost::tilesChangedSince(std::in
                                                                         std::uint64_t unreportedTileWrites) const {
     return viewModel_->tilesChangedSince(version, unreportedTileWrites);
 }
-bool GameMapHost::isLocalPlayerStrideWalking() const { return viewModel_->localPlayer().activeStride.has_value(); }
+bool GameMapHost::isLocalPlayerStrideWalking() const { return viewModel_->walking().isStrideActive(); }
 HexCoordinate GameMapHost::localHomeBaseCoordinate() const { return viewModel_->localPlayer().homeBaseCoordinate; }
 HexTile GameMapHost::tileAt(const HexCoordinate& coordinate) { return viewModel_->engine().tile(coordinate); }
 const TileStore::Map& GameMapHost::boardTiles() const { return viewModel_->engine().tiles(); }
@@ -105,7 +106,7 @@ std::optional<HexCoordinate> GameMapHost::selectedAttackSource() const { return 
 std::optional<HexCoordinate> GameMapHost::activeDragTargetHex() const { return viewModel_->selection().activeDragTargetHex(); }
 std::string GameMapHost::localFactionColorHex() const { return viewModel_->localFactionColorHex(); }
 std::string GameMapHost::localAvatarColorHex() const { return viewModel_->localAvatarColorHex(); }
-std::optional<StrideSession> GameMapHost::localActiveStride() const { return viewModel_->localPlayer().activeStride; }
+std::optional<StrideSession> GameMapHost::localActiveStride() const { return viewModel_->walking().activeStride(); }
 std::int64_t GameMapHost::localReserveHX() const { return viewModel_->localPlayer().hxBalance; }
 std::optional<RangedTargetingSession> GameMapHost::activeRangedTargeting() const {
     return viewModel_->selection().activeRangedTargeting();

@@ -12,6 +12,7 @@
 
 namespace tessavo {
 
+class CameraPart;
 class DioramaAnimationEngine;
 class GameViewModel;
 class HexMapCoordinator;
@@ -97,6 +98,8 @@ private slots:
     void published();
 
 private:
+    CameraPart& camera() const;
+
     GameViewModel* viewModel_;
     std::function<void()> onChange_;
     // Where the view model animates nothing, a resting engine stands in.

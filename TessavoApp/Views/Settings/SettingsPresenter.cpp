@@ -61,7 +61,10 @@ void SettingsPresenter::observeServices() {
 
 void SettingsPresenter::setViewModel(GameViewModel* viewModel) {
     if (viewModel_ == viewModel) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
+    if (viewModel_) {
+        disconnect(viewModel_, nullptr, this, nullptr);
+        disconnect(&viewModel_->camera(), nullptr, this, nullptr);
+    }
     viewModel_ = viewModel;
     if (!servicesGiven_) {
         servicesGiven_ = true;
@@ -73,9 +76,10 @@ void SettingsPresenter::setViewModel(GameViewModel* viewModel) {
         lastThemeMode_ = viewModel_->themeMode();
         lastShowsResourceIcons_ = viewModel_->showsResourceIconsOnMap();
         for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::preferredCameraPitchChanged,
+                            &GameViewModel::isDeveloperModeUnlockedChanged,
                             &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged})
             connect(viewModel_, signal, this, &SettingsPresenter::changed);
+        connect(&viewModel_->camera(), &CameraPart::preferredCameraPitchChanged, this, &SettingsPresenter::changed);
         connect(viewModel_, &GameViewModel::isDeveloperModeUnlockedChanged, this, &SettingsPresenter::cardsChanged);
         connect(viewModel_, &GameViewModel::themeModeChanged, this, &SettingsPresenter::themeOrIconsPublished);
         connect(viewModel_, &GameViewModel::showsResourceIconsOnMapChanged, this,
@@ -189,7 +193,7 @@ QString SettingsPresenter::themeDescription() const {
 bool SettingsPresenter::showsResourceIcons() const { return viewModel_ && viewModel_->showsResourceIconsOnMap(); }
 
 double SettingsPresenter::cameraPitch() const {
-    return viewModel_ ? viewModel_->preferredCameraPitch() : settings::tiltedCameraPitch;
+    return viewModel_ ? viewModel_->camera().preferredCameraPitch() : settings::tiltedCameraPitch;
 }
 
 QString SettingsPresenter::pitchReadout() const { return qs(settings::pitchReadout(cameraPitch())); }
@@ -208,18 +212,18 @@ void SettingsPresenter::setShowsResourceIcons(bool shows) {
 }
 
 void SettingsPresenter::setCameraPitch(double degrees) {
-    if (viewModel_) viewModel_->setCameraPitch(settings::snappedPitch(degrees));
+    if (viewModel_) viewModel_->camera().setCameraPitch(settings::snappedPitch(degrees));
 }
 
 void SettingsPresenter::chooseFlatPreset() {
     if (!viewModel_) return;
-    viewModel_->setCameraPitch(settings::flatCameraPitch);
+    viewModel_->camera().setCameraPitch(settings::flatCameraPitch);
     genericHaptic();
 }
 
 void SettingsPresenter::chooseTiltedPreset() {
     if (!viewModel_) return;
-    viewModel_->setCameraPitch(settings::tiltedCameraPitch);
+    viewModel_->camera().setCameraPitch(settings::tiltedCameraPitch);
     genericHaptic();
 }
 
