@@ -71,7 +71,6 @@ QCoro::Task<> ServerMultiplayerSync::runPlayerDataWipe(std::uint64_t token, std:
 }
 
 void ServerMultiplayerSync::resetServerWorldAndReconnect() {
-    GameViewModel& vm = viewModel_;
     const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
     status_.setIsBackendResetInProgress(true);
     cancelActiveResetTask();

@@ -16,6 +16,25 @@ thread_local RasterRows markedRows;
 
 }  // namespace
 
+bool anyMeets(const std::vector<RasterRows>& rows, int first, int end) {
+    return std::any_of(rows.begin(), rows.end(), [&](const RasterRows& r) { return r.begin < end && r.end > first; });
+}
+
+std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, std::vector<RasterRows> cut) {
+    std::sort(cut.begin(), cut.end(), [](const RasterRows& a, const RasterRows& b) { return a.begin < b.begin; });
+    std::vector<RasterRows> out;
+    for (const RasterRows& r : rows) {
+        int begin = r.begin;
+        for (const RasterRows& c : cut) {
+            if (c.end <= begin || c.begin >= r.end) continue;
+            if (c.begin > begin) out.push_back({begin, c.begin});
+            begin = std::max(begin, c.end);
+        }
+        if (begin < r.end) out.push_back({begin, r.end});
+    }
+    return out;
+}
+
 ScopedRasterRows::ScopedRasterRows(const QPainter& painter, RasterRows rows)
     : previousPainter_(markedPainter), previousRows_(markedRows) {
     markedPainter = &painter;

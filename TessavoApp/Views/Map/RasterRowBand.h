@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -15,6 +16,11 @@ struct RasterRows {
     bool meets(int first, int last) const { return last >= begin && first < end; }
     bool holds(int first, int last) const { return first >= begin && last < end; }
 };
+
+// Whether any of `rows` meets the rows [first, end).
+bool anyMeets(const std::vector<RasterRows>& rows, int first, int end);
+// The rows of `rows` outside `cut`.
+std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, std::vector<RasterRows> cut);
 
 // While alive, marks `painter` on this thread as clipped to exactly `rows` of its image, full width (the caller
 // sets that clip). The direct rasterisers then keep to those rows instead of handing every shape to the clipped
