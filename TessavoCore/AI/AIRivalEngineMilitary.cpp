@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -143,6 +145,13 @@ std::vector<HexCoordinate> ownedCoordinatesCopy(const GameWorldEngine& engine, c
     return owned ? std::vector<HexCoordinate>(owned->begin(), owned->end()) : std::vector<HexCoordinate>{};
 }
 
+// A copy of the faction's tiles next to someone else's land or an unstored hex: only those can find a target
+// held by another owner, and reading the others' neighbours would store nothing.
+std::vector<HexCoordinate> contactCoordinatesCopy(GameWorldEngine& engine, const std::string& factionID) {
+    const TileStore::OwnedSet* contact = engine.contactCoordinates(factionID);
+    return contact ? std::vector<HexCoordinate>(contact->begin(), contact->end()) : std::vector<HexCoordinate>{};
+}
+
 bool isBorderTile(GameWorldEngine& engine, const HexCoordinate& at, const std::string& factionID) {
     for (const auto& neighbour : at.neighbors()) {
         if (!isOwnedBy(engine.tileRef(neighbour), factionID)) return true;
@@ -192,7 +201,7 @@ const PreyIndex& raiderPreyIndex(const std::string& hordeID, GameWorldEngine& en
 // may, so whoever makes one forgets. Kept across turns.
 class DefenseMemo {
 public:
-    DefenseMemo() { defenses_.clear(); }
+    DefenseMemo() : defenses_(keptDefenses()) { defenses_.clear(); }
     std::int64_t operator()(GameWorldEngine& engine, const HexTile& tile) {
         const auto [it, added] = defenses_.try_emplace(tile.coordinate, 0);
         if (added) it->second = engine.effectiveDefense(tile);
@@ -201,7 +210,13 @@ public:
     void forget() { defenses_.clear(); }
 
 private:
-    static inline thread_local std::unordered_map<HexCoordinate, std::int64_t> defenses_;
+    using Defenses = std::unordered_map<HexCoordinate, std::int64_t>;
+    // Out of line, so that the thread's map is looked up once per step rather than at every read.
+    [[gnu::noinline]] static Defenses& keptDefenses() {
+        thread_local Defenses defenses;
+        return defenses;
+    }
+    Defenses& defenses_;
 };
 
 // A tile as the turn's step found it: where, and how much HX it held.
@@ -209,6 +224,25 @@ struct TileHX {
     HexCoordinate coordinate;
     std::int64_t hx = 0;
 };
+
+// The buffers of a horde's ranking of its tiles, kept across turns. Out of line: a reference to a thread's
+// own variable would otherwise be looked up again at every use.
+struct RankingScratch {
+    std::vector<TileHX> ranked;
+    std::vector<std::int64_t> distances;
+    std::vector<std::uint32_t> weak;
+};
+
+[[gnu::noinline]] RankingScratch& rankingScratch() {
+    thread_local RankingScratch scratch;
+    return scratch;
+}
+
+// A horde's tiles that may attack, kept across turns (out of line for the same reason).
+[[gnu::noinline]] std::vector<TileHX>& raiderSources() {
+    thread_local std::vector<TileHX> sources;
+    return sources;
+}
 
 void reinforceWeakTiles(GameWorldEngine& engine, const std::string& factionID, const std::vector<TileHX>& tiles,
                         std::int64_t& budget) {
@@ -234,9 +268,10 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         if (budget < 1) return;
 
         // Coordinates and HX only: a horde holds most of the land late in a game. Kept across turns.
-        thread_local std::vector<TileHX> ranked;
-        thread_local std::vector<std::int64_t> distances;
-        thread_local std::vector<std::uint32_t> weak;
+        RankingScratch& scratch = rankingScratch();
+        std::vector<TileHX>& ranked = scratch.ranked;
+        std::vector<std::int64_t>& distances = scratch.distances;
+        std::vector<std::uint32_t>& weak = scratch.weak;
         ranked.clear();
         distances.clear();
         weak.clear();
@@ -342,7 +377,11 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     // The border hexes are still read, as the search would store the same wild tiles.
     const bool mayAttack = archetype == AIArchetype::ambitiousConqueror || mayBeAtWar(engine, factionID);
     DefenseMemo defenseOf;
-    for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
+    // Neighbours mostly share an owner: the relation is looked up again only for another owner, or after
+    // a declaration of war.
+    std::optional<std::string> lastOwner;
+    DiplomaticRelation lastRelation = DiplomaticRelation::neutral;
+    for (const HexCoordinate& at : contactCoordinatesCopy(engine, factionID)) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         if (!mayAttack) {
             for (const auto& neighbour : at.neighbors()) engine.tileRef(neighbour);
@@ -357,12 +396,17 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
             const std::string* ownerPtr = ownerOf(target);
             if (!ownerPtr || *ownerPtr == factionID) continue;
 
-            if (engine.diplomaticRelation(factionID, *ownerPtr) != DiplomaticRelation::hostile) {
+            if (!lastOwner || *lastOwner != *ownerPtr) {
+                lastOwner = *ownerPtr;
+                lastRelation = engine.diplomaticRelation(factionID, *ownerPtr);
+            }
+            if (lastRelation != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
                 if (defenseOf(engine, target) >= attackValue) continue;
                 engine.declareWar(std::string(*ownerPtr), factionID);
                 defenseOf.forget();
+                lastOwner.reset();
             }
             if (defenseOf(engine, engine.tileRef(neighbour)) >= attackValue) continue;
 
@@ -417,22 +461,19 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const std::string displayName = found->second.displayName;
     std::set<HexCoordinate> acted;
 
-    struct Source {
-        HexCoordinate coordinate;
-        std::int64_t hx = 0;
-    };
-    thread_local std::vector<Source> sources;
+    std::vector<TileHX>& sources = raiderSources();
     sources.clear();
-    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
-    if (owned)
-        for (const HexCoordinate& at : *owned)
+    // Prey is always someone else's land: the other tiles cannot attack, and an attack only ever turns prey
+    // into the horde's own land, which makes no other tile of the horde face anyone new.
+    if (const TileStore::OwnedSet* contact = engine.contactCoordinates(factionID))
+        for (const HexCoordinate& at : *contact)
             if (const std::int64_t hx = engine.storedTileHX(at); hx >= minimumSourceHX)
                 sources.push_back({at, hx});
-    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
+    std::stable_sort(sources.begin(), sources.end(), [](const TileHX& a, const TileHX& b) { return a.hx > b.hx; });
 
     std::int64_t attacks = 0;
     DefenseMemo defenseOf;
-    for (const Source& listed : sources) {
+    for (const TileHX& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
         // Read in place: nothing below writes a tile before the attack, and the attack is the last read.
         const HexTile& source = engine.tileRef(listed.coordinate);
@@ -479,7 +520,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const PreyIndex& prey = raiderPreyIndex(factionID, engine);
     if (prey.empty()) return;
     // Read in place: a refused claim changes nothing, and the first success ends the step.
-    owned = ownedCoordinatesOf(engine, factionID);
+    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
     if (!owned) return;
     for (const HexCoordinate& at : *owned) {
         if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;

@@ -264,6 +264,10 @@ public:
     }
     // The tiles with a starter shield left, ascending by q then r.
     const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
+    // See TileStore::contactCoordinates.
+    const TileStore::OwnedSet* contactCoordinates(const std::string& playerID) {
+        return tiles_.contactCoordinates(playerID);
+    }
     // See TileStore::ownedCoordinatesStamp and identity.
     std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const {
         return tiles_.ownedCoordinatesStamp(playerID);
