@@ -11,6 +11,7 @@
 #include "Foundation/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -115,6 +116,14 @@ private:
     std::int64_t widthR_ = 0;
 };
 
+// The six neighbours in direction order, without a vector per tile.
+std::array<HexCoordinate, 6> neighboursOf(const HexCoordinate& at) {
+    std::array<HexCoordinate, 6> out;
+    const auto& directions = HexCoordinate::directions();
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = {at.q + directions[i].dq, at.r + directions[i].dr};
+    return out;
+}
+
 // The faction's coordinates by q, then r; nullptr when it owns none.
 const TileStore::OwnedSet* ownedCoordinatesOf(const GameWorldEngine& engine, const std::string& factionID) {
     const auto& owners = engine.ownedCoordinatesByOwner();
@@ -153,7 +162,7 @@ std::vector<HexCoordinate> contactCoordinatesCopy(GameWorldEngine& engine, const
 }
 
 bool isBorderTile(GameWorldEngine& engine, const HexCoordinate& at, const std::string& factionID) {
-    for (const auto& neighbour : at.neighbors()) {
+    for (const auto& neighbour : neighboursOf(at)) {
         if (!isOwnedBy(engine.tileRef(neighbour), factionID)) return true;
     }
     return false;
@@ -203,14 +212,33 @@ class DefenseMemo {
 public:
     DefenseMemo() : defenses_(keptDefenses()) { defenses_.clear(); }
     std::int64_t operator()(GameWorldEngine& engine, const HexTile& tile) {
-        const auto [it, added] = defenses_.try_emplace(tile.coordinate, 0);
-        if (added) it->second = engine.effectiveDefense(tile);
-        return it->second;
+        const auto [it, added] = defenses_.try_emplace(tile.coordinate);
+        if (!it->second.exact) it->second = {engine.effectiveDefense(tile), true};
+        return it->second.value;
+    }
+    // Whether the tile's defence is `attack` or more. Friendly neighbours never lower a defence, so the
+    // tile's own defence often settles it; the neighbours are read all the same, as they store wild tiles.
+    bool atLeast(GameWorldEngine& engine, const HexTile& tile, std::int64_t attack) {
+        const auto [it, added] = defenses_.try_emplace(tile.coordinate);
+        if (added) {
+            it->second.value = tile.effectiveDefense();
+            if (ownerOf(tile))
+                for (const auto& d : HexCoordinate::directions())
+                    engine.tileRef({tile.coordinate.q + d.dq, tile.coordinate.r + d.dr});
+        }
+        if (it->second.value >= attack) return true;
+        if (!it->second.exact) it->second = {engine.effectiveDefense(tile), true};
+        return it->second.value >= attack;
     }
     void forget() { defenses_.clear(); }
 
 private:
-    using Defenses = std::unordered_map<HexCoordinate, std::int64_t>;
+    // Exact, or only a floor under the defence (the tile's own).
+    struct Defense {
+        std::int64_t value = 0;
+        bool exact = false;
+    };
+    using Defenses = std::unordered_map<HexCoordinate, Defense>;
     // Out of line, so that the thread's map is looked up once per step rather than at every read.
     [[gnu::noinline]] static Defenses& keptDefenses() {
         thread_local Defenses defenses;
@@ -384,14 +412,14 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     for (const HexCoordinate& at : contactCoordinatesCopy(engine, factionID)) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         if (!mayAttack) {
-            for (const auto& neighbour : at.neighbors()) engine.tileRef(neighbour);
+            for (const auto& neighbour : neighboursOf(at)) engine.tileRef(neighbour);
             continue;
         }
         const HexTile& source = *engine.findTile(at);
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
 
-        for (const auto& neighbour : at.neighbors()) {
+        for (const auto& neighbour : neighboursOf(at)) {
             const HexTile& target = engine.tileRef(neighbour);
             const std::string* ownerPtr = ownerOf(target);
             if (!ownerPtr || *ownerPtr == factionID) continue;
@@ -403,12 +431,12 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
             if (lastRelation != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
-                if (defenseOf(engine, target) >= attackValue) continue;
+                if (defenseOf.atLeast(engine, target, attackValue)) continue;
                 engine.declareWar(std::string(*ownerPtr), factionID);
                 defenseOf.forget();
                 lastOwner.reset();
             }
-            if (defenseOf(engine, engine.tileRef(neighbour)) >= attackValue) continue;
+            if (defenseOf.atLeast(engine, engine.tileRef(neighbour), attackValue)) continue;
 
             CombatResolution resolution;
             if (!attempt([&] {
@@ -425,7 +453,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
-        for (const auto& neighbour : at.neighbors()) {
+        for (const auto& neighbour : neighboursOf(at)) {
             if (isWildTile(engine.tileRef(neighbour))) {
                 candidate = neighbour;
                 break;
@@ -473,6 +501,10 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
 
     std::int64_t attacks = 0;
     DefenseMemo defenseOf;
+    // Neighbours mostly share an owner: whether it is prey is worked out again only for another owner, or
+    // after an attack.
+    std::optional<std::string> preyOwner;
+    bool isPrey = false;
     for (const TileHX& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
         // Read in place: nothing below writes a tile before the attack, and the attack is the last read.
@@ -489,9 +521,14 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         for (std::size_t i = 0; i < directions.size(); ++i) {
             const HexTile& target = engine.tileRef({from.q + directions[i].dq, from.r + directions[i].dr});
             const std::string* owner = ownerOf(target);
-            if (!owner || target.starterShieldTurns > 0 || !isRaiderPrey(engine, factionID, *owner)) continue;
+            if (!owner || target.starterShieldTurns > 0) continue;
+            if (!preyOwner || *preyOwner != *owner) {
+                preyOwner = *owner;
+                isPrey = isRaiderPrey(engine, factionID, *owner);
+            }
+            if (!isPrey) continue;
+            if (defenseOf.atLeast(engine, target, attackValue)) continue;
             const std::int64_t defense = defenseOf(engine, target);
-            if (defense >= attackValue) continue;
             const std::tuple<std::int64_t, std::int64_t, std::size_t> rank{defense, -target.hx, i};
             if (!best || rank < *best) {
                 best = rank;
@@ -512,6 +549,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         if (!attempt([&] { resolution = engine.launchTacticalAttack(factionID, from, targetAt, committed); }))
             continue;
         defenseOf.forget();
+        preyOwner.reset();
         acted.insert(from);
         attacks += 1;
         engine.recordRaiderAttackEvent(displayName, targetAt, victim, -targetHX, resolution.attackerWon, engine.now());
@@ -525,7 +563,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     for (const HexCoordinate& at : *owned) {
         if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
-        for (const auto& neighbour : at.neighbors()) {
+        for (const auto& neighbour : neighboursOf(at)) {
             const HexTile& candidate = engine.tileRef(neighbour);
             if (!isWildTile(candidate) || candidate.landmark) continue;
             const std::tuple<std::int64_t, std::int64_t, std::int64_t> rank{prey.distanceToNearest(neighbour),
