@@ -148,12 +148,6 @@ bool mayBeAtWar(const GameWorldEngine& engine, const std::string& factionID) {
     return own != local.end() && own->second == DiplomaticRelation::hostile;
 }
 
-// A copy of them, for a step whose own moves change them.
-std::vector<HexCoordinate> ownedCoordinatesCopy(const GameWorldEngine& engine, const std::string& factionID) {
-    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
-    return owned ? std::vector<HexCoordinate>(owned->begin(), owned->end()) : std::vector<HexCoordinate>{};
-}
-
 // A copy of the faction's tiles next to someone else's land or an unstored hex: only those can find a target
 // held by another owner, and reading the others' neighbours would store nothing.
 std::vector<HexCoordinate> contactCoordinatesCopy(GameWorldEngine& engine, const std::string& factionID) {
@@ -450,7 +444,10 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
         }
     }
 
-    for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
+    // Only a tile with a neighbour not its own can have wild land beside it.
+    const TileStore::OwnedSet* edge = engine.edgeCoordinates(factionID);
+    for (const HexCoordinate& at : edge ? std::vector<HexCoordinate>(edge->begin(), edge->end())
+                                        : std::vector<HexCoordinate>{}) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
         for (const auto& neighbour : neighboursOf(at)) {
@@ -557,10 +554,11 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
 
     const PreyIndex& prey = raiderPreyIndex(factionID, engine);
     if (prey.empty()) return;
-    // Read in place: a refused claim changes nothing, and the first success ends the step.
-    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
-    if (!owned) return;
-    for (const HexCoordinate& at : *owned) {
+    // Read in place: a refused claim changes nothing, and the first success ends the step. Only a tile with
+    // a neighbour not its own can have wild land beside it.
+    const TileStore::OwnedSet* edge = engine.edgeCoordinates(factionID);
+    if (!edge) return;
+    for (const HexCoordinate& at : *edge) {
         if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
         for (const auto& neighbour : neighboursOf(at)) {

@@ -307,50 +307,73 @@ bool TileStore::takeGainsSinceNeighbourRead(const std::string& owner, std::vecto
     return !whole;
 }
 
+void TileStore::buildContacts() {
+    if (contactsBuilt_) return;
+    contacts_.clear();
+    edges_.clear();
+    for (const auto& [owner, coordinates] : byOwner_)
+        for (const auto& coordinate : coordinates) refreshContact(coordinate);
+    contactsBuilt_ = true;
+}
+
 const TileStore::OwnedSet* TileStore::contactCoordinates(const std::string& playerID) {
-    if (!contactsBuilt_) {
-        contacts_.clear();
-        for (const auto& [owner, coordinates] : byOwner_)
-            for (const auto& coordinate : coordinates) refreshContact(coordinate);
-        contactsBuilt_ = true;
-    }
+    buildContacts();
     const auto it = contacts_.find(playerID);
     return it == contacts_.end() ? nullptr : &it->second;
 }
+
+const TileStore::OwnedSet* TileStore::edgeCoordinates(const std::string& playerID) {
+    buildContacts();
+    const auto it = edges_.find(playerID);
+    return it == edges_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+void keepIn(std::unordered_map<std::string, TileStore::OwnedSet>& index, const std::string& owner,
+            const HexCoordinate& key, bool member) {
+    if (member) {
+        index[owner].insert(key);
+    } else if (const auto it = index.find(owner); it != index.end()) {
+        it->second.erase(key);
+        if (it->second.empty()) index.erase(it);
+    }
+}
+
+} // namespace
 
 void TileStore::refreshContact(const HexCoordinate& key) {
     const HexTile* tile = find(key);
     const std::string* owner = tile ? ownerOf(*tile) : nullptr;
     if (!owner) return;
     bool contact = false;
+    bool edge = false;
     for (const auto& d : HexCoordinate::directions()) {
         const HexTile* next = find({key.q + d.dq, key.r + d.dr});
         const std::string* nextOwner = next ? ownerOf(*next) : nullptr;
-        if (!next || (nextOwner && *nextOwner != *owner)) {
+        const bool own = nextOwner && *nextOwner == *owner;
+        edge = edge || !own;
+        if (!next || (nextOwner && !own)) {
             contact = true;
             break;
         }
     }
-    if (contact) {
-        contacts_[*owner].insert(key);
-    } else if (const auto it = contacts_.find(*owner); it != contacts_.end()) {
-        it->second.erase(key);
-        if (it->second.empty()) contacts_.erase(it);
-    }
+    keepIn(contacts_, *owner, key, contact);
+    keepIn(edges_, *owner, key, edge);
 }
 
 void TileStore::noteContactChange(const HexCoordinate& key, const std::string* previousOwner) {
-    if (previousOwner)
-        if (const auto it = contacts_.find(*previousOwner); it != contacts_.end()) {
-            it->second.erase(key);
-            if (it->second.empty()) contacts_.erase(it);
-        }
+    if (previousOwner) {
+        keepIn(contacts_, *previousOwner, key, false);
+        keepIn(edges_, *previousOwner, key, false);
+    }
     refreshContact(key);
     for (const auto& d : HexCoordinate::directions()) refreshContact({key.q + d.dq, key.r + d.dr});
 }
 
 void TileStore::forgetContacts() {
     contacts_.clear();
+    edges_.clear();
     contactsBuilt_ = false;
 }
 

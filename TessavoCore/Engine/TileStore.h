@@ -164,6 +164,9 @@ public:
     // every neighbour of theirs is stored (a read stores nothing) and is the owner's own or nobody's. Built
     // on the first call, then kept up to date with every write.
     const OwnedSet* contactCoordinates(const std::string& playerID);
+    // The owner's tiles with a neighbour that is not the owner's own (nobody's, someone else's or not stored),
+    // ascending by q then r; nullptr when there are none. Kept as the above.
+    const OwnedSet* edgeCoordinates(const std::string& playerID);
     // Takes the other store's gains as this one's, for a copy of its tiles.
     void adoptNeighbourReads(const TileStore& other) {
         neighbourReads_ = other.neighbourReads_;
@@ -173,6 +176,7 @@ public:
     // Takes the other store's contact index as this one's, for a copy of its tiles.
     void adoptContacts(const TileStore& other) {
         contacts_ = other.contacts_;
+        edges_ = other.edges_;
         contactsBuilt_ = other.contactsBuilt_;
     }
 
@@ -258,6 +262,7 @@ private:
     // After the tile at `key` came into the map or changed owner (`previousOwner`: its owner before).
     void noteContactChange(const HexCoordinate& key, const std::string* previousOwner);
     void refreshContact(const HexCoordinate& key);
+    void buildContacts();
     void forgetContacts();
     void noteWritten(const HexCoordinate& key);
     void noteAllWritten();
@@ -296,6 +301,7 @@ private:
     };
     std::unordered_map<std::string, NeighbourRead> neighbourReads_;
     std::unordered_map<std::string, OwnedSet> contacts_;
+    std::unordered_map<std::string, OwnedSet> edges_;
     bool contactsBuilt_ = false;
     std::shared_ptr<Journal> journal_;
     bool changesOpen_ = false;
