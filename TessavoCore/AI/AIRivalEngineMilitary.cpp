@@ -11,9 +11,12 @@
 #include "Foundation/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -113,6 +116,14 @@ private:
     std::int64_t widthR_ = 0;
 };
 
+// The six neighbours in direction order, without a vector per tile.
+std::array<HexCoordinate, 6> neighboursOf(const HexCoordinate& at) {
+    std::array<HexCoordinate, 6> out;
+    const auto& directions = HexCoordinate::directions();
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = {at.q + directions[i].dq, at.r + directions[i].dr};
+    return out;
+}
+
 // The faction's coordinates by q, then r; nullptr when it owns none.
 const TileStore::OwnedSet* ownedCoordinatesOf(const GameWorldEngine& engine, const std::string& factionID) {
     const auto& owners = engine.ownedCoordinatesByOwner();
@@ -137,14 +148,15 @@ bool mayBeAtWar(const GameWorldEngine& engine, const std::string& factionID) {
     return own != local.end() && own->second == DiplomaticRelation::hostile;
 }
 
-// A copy of them, for a step whose own moves change them.
-std::vector<HexCoordinate> ownedCoordinatesCopy(const GameWorldEngine& engine, const std::string& factionID) {
-    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
-    return owned ? std::vector<HexCoordinate>(owned->begin(), owned->end()) : std::vector<HexCoordinate>{};
+// A copy of the faction's tiles next to someone else's land or an unstored hex: only those can find a target
+// held by another owner, and reading the others' neighbours would store nothing.
+std::vector<HexCoordinate> contactCoordinatesCopy(GameWorldEngine& engine, const std::string& factionID) {
+    const TileStore::OwnedSet* contact = engine.contactCoordinates(factionID);
+    return contact ? std::vector<HexCoordinate>(contact->begin(), contact->end()) : std::vector<HexCoordinate>{};
 }
 
 bool isBorderTile(GameWorldEngine& engine, const HexCoordinate& at, const std::string& factionID) {
-    for (const auto& neighbour : at.neighbors()) {
+    for (const auto& neighbour : neighboursOf(at)) {
         if (!isOwnedBy(engine.tileRef(neighbour), factionID)) return true;
     }
     return false;
@@ -192,16 +204,41 @@ const PreyIndex& raiderPreyIndex(const std::string& hordeID, GameWorldEngine& en
 // may, so whoever makes one forgets. Kept across turns.
 class DefenseMemo {
 public:
-    DefenseMemo() { defenses_.clear(); }
+    DefenseMemo() : defenses_(keptDefenses()) { defenses_.clear(); }
     std::int64_t operator()(GameWorldEngine& engine, const HexTile& tile) {
-        const auto [it, added] = defenses_.try_emplace(tile.coordinate, 0);
-        if (added) it->second = engine.effectiveDefense(tile);
-        return it->second;
+        const auto [it, added] = defenses_.try_emplace(tile.coordinate);
+        if (!it->second.exact) it->second = {engine.effectiveDefense(tile), true};
+        return it->second.value;
+    }
+    // Whether the tile's defence is `attack` or more. Friendly neighbours never lower a defence, so the
+    // tile's own defence often settles it; the neighbours are read all the same, as they store wild tiles.
+    bool atLeast(GameWorldEngine& engine, const HexTile& tile, std::int64_t attack) {
+        const auto [it, added] = defenses_.try_emplace(tile.coordinate);
+        if (added) {
+            it->second.value = tile.effectiveDefense();
+            if (ownerOf(tile))
+                for (const auto& d : HexCoordinate::directions())
+                    engine.tileRef({tile.coordinate.q + d.dq, tile.coordinate.r + d.dr});
+        }
+        if (it->second.value >= attack) return true;
+        if (!it->second.exact) it->second = {engine.effectiveDefense(tile), true};
+        return it->second.value >= attack;
     }
     void forget() { defenses_.clear(); }
 
 private:
-    static inline thread_local std::unordered_map<HexCoordinate, std::int64_t> defenses_;
+    // Exact, or only a floor under the defence (the tile's own).
+    struct Defense {
+        std::int64_t value = 0;
+        bool exact = false;
+    };
+    using Defenses = std::unordered_map<HexCoordinate, Defense>;
+    // Out of line, so that the thread's map is looked up once per step rather than at every read.
+    [[gnu::noinline]] static Defenses& keptDefenses() {
+        thread_local Defenses defenses;
+        return defenses;
+    }
+    Defenses& defenses_;
 };
 
 // A tile as the turn's step found it: where, and how much HX it held.
@@ -209,6 +246,25 @@ struct TileHX {
     HexCoordinate coordinate;
     std::int64_t hx = 0;
 };
+
+// The buffers of a horde's ranking of its tiles, kept across turns. Out of line: a reference to a thread's
+// own variable would otherwise be looked up again at every use.
+struct RankingScratch {
+    std::vector<TileHX> ranked;
+    std::vector<std::int64_t> distances;
+    std::vector<std::uint32_t> weak;
+};
+
+[[gnu::noinline]] RankingScratch& rankingScratch() {
+    thread_local RankingScratch scratch;
+    return scratch;
+}
+
+// A horde's tiles that may attack, kept across turns (out of line for the same reason).
+[[gnu::noinline]] std::vector<TileHX>& raiderSources() {
+    thread_local std::vector<TileHX> sources;
+    return sources;
+}
 
 void reinforceWeakTiles(GameWorldEngine& engine, const std::string& factionID, const std::vector<TileHX>& tiles,
                         std::int64_t& budget) {
@@ -234,9 +290,10 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         if (budget < 1) return;
 
         // Coordinates and HX only: a horde holds most of the land late in a game. Kept across turns.
-        thread_local std::vector<TileHX> ranked;
-        thread_local std::vector<std::int64_t> distances;
-        thread_local std::vector<std::uint32_t> weak;
+        RankingScratch& scratch = rankingScratch();
+        std::vector<TileHX>& ranked = scratch.ranked;
+        std::vector<std::int64_t>& distances = scratch.distances;
+        std::vector<std::uint32_t>& weak = scratch.weak;
         ranked.clear();
         distances.clear();
         weak.clear();
@@ -342,29 +399,38 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     // The border hexes are still read, as the search would store the same wild tiles.
     const bool mayAttack = archetype == AIArchetype::ambitiousConqueror || mayBeAtWar(engine, factionID);
     DefenseMemo defenseOf;
-    for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
+    // Neighbours mostly share an owner: the relation is looked up again only for another owner, or after
+    // a declaration of war.
+    std::optional<std::string> lastOwner;
+    DiplomaticRelation lastRelation = DiplomaticRelation::neutral;
+    for (const HexCoordinate& at : contactCoordinatesCopy(engine, factionID)) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         if (!mayAttack) {
-            for (const auto& neighbour : at.neighbors()) engine.tileRef(neighbour);
+            for (const auto& neighbour : neighboursOf(at)) engine.tileRef(neighbour);
             continue;
         }
         const HexTile& source = *engine.findTile(at);
         const std::int64_t committed = source.hx - 1;
         const std::int64_t attackValue = source.attackLevel + committed;
 
-        for (const auto& neighbour : at.neighbors()) {
+        for (const auto& neighbour : neighboursOf(at)) {
             const HexTile& target = engine.tileRef(neighbour);
             const std::string* ownerPtr = ownerOf(target);
             if (!ownerPtr || *ownerPtr == factionID) continue;
 
-            if (engine.diplomaticRelation(factionID, *ownerPtr) != DiplomaticRelation::hostile) {
+            if (!lastOwner || *lastOwner != *ownerPtr) {
+                lastOwner = *ownerPtr;
+                lastRelation = engine.diplomaticRelation(factionID, *ownerPtr);
+            }
+            if (lastRelation != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
-                if (defenseOf(engine, target) >= attackValue) continue;
+                if (defenseOf.atLeast(engine, target, attackValue)) continue;
                 engine.declareWar(std::string(*ownerPtr), factionID);
                 defenseOf.forget();
+                lastOwner.reset();
             }
-            if (defenseOf(engine, engine.tileRef(neighbour)) >= attackValue) continue;
+            if (defenseOf.atLeast(engine, engine.tileRef(neighbour), attackValue)) continue;
 
             CombatResolution resolution;
             if (!attempt([&] {
@@ -378,10 +444,13 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
         }
     }
 
-    for (const HexCoordinate& at : ownedCoordinatesCopy(engine, factionID)) {
+    // Only a tile with a neighbour not its own can have wild land beside it.
+    const TileStore::OwnedSet* edge = engine.edgeCoordinates(factionID);
+    for (const HexCoordinate& at : edge ? std::vector<HexCoordinate>(edge->begin(), edge->end())
+                                        : std::vector<HexCoordinate>{}) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
-        for (const auto& neighbour : at.neighbors()) {
+        for (const auto& neighbour : neighboursOf(at)) {
             if (isWildTile(engine.tileRef(neighbour))) {
                 candidate = neighbour;
                 break;
@@ -417,22 +486,23 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
     const std::string displayName = found->second.displayName;
     std::set<HexCoordinate> acted;
 
-    struct Source {
-        HexCoordinate coordinate;
-        std::int64_t hx = 0;
-    };
-    thread_local std::vector<Source> sources;
+    std::vector<TileHX>& sources = raiderSources();
     sources.clear();
-    const TileStore::OwnedSet* owned = ownedCoordinatesOf(engine, factionID);
-    if (owned)
-        for (const HexCoordinate& at : *owned)
+    // Prey is always someone else's land: the other tiles cannot attack, and an attack only ever turns prey
+    // into the horde's own land, which makes no other tile of the horde face anyone new.
+    if (const TileStore::OwnedSet* contact = engine.contactCoordinates(factionID))
+        for (const HexCoordinate& at : *contact)
             if (const std::int64_t hx = engine.storedTileHX(at); hx >= minimumSourceHX)
                 sources.push_back({at, hx});
-    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.hx > b.hx; });
+    std::stable_sort(sources.begin(), sources.end(), [](const TileHX& a, const TileHX& b) { return a.hx > b.hx; });
 
     std::int64_t attacks = 0;
     DefenseMemo defenseOf;
-    for (const Source& listed : sources) {
+    // Neighbours mostly share an owner: whether it is prey is worked out again only for another owner, or
+    // after an attack.
+    std::optional<std::string> preyOwner;
+    bool isPrey = false;
+    for (const TileHX& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
         // Read in place: nothing below writes a tile before the attack, and the attack is the last read.
         const HexTile& source = engine.tileRef(listed.coordinate);
@@ -448,9 +518,14 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         for (std::size_t i = 0; i < directions.size(); ++i) {
             const HexTile& target = engine.tileRef({from.q + directions[i].dq, from.r + directions[i].dr});
             const std::string* owner = ownerOf(target);
-            if (!owner || target.starterShieldTurns > 0 || !isRaiderPrey(engine, factionID, *owner)) continue;
+            if (!owner || target.starterShieldTurns > 0) continue;
+            if (!preyOwner || *preyOwner != *owner) {
+                preyOwner = *owner;
+                isPrey = isRaiderPrey(engine, factionID, *owner);
+            }
+            if (!isPrey) continue;
+            if (defenseOf.atLeast(engine, target, attackValue)) continue;
             const std::int64_t defense = defenseOf(engine, target);
-            if (defense >= attackValue) continue;
             const std::tuple<std::int64_t, std::int64_t, std::size_t> rank{defense, -target.hx, i};
             if (!best || rank < *best) {
                 best = rank;
@@ -471,6 +546,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         if (!attempt([&] { resolution = engine.launchTacticalAttack(factionID, from, targetAt, committed); }))
             continue;
         defenseOf.forget();
+        preyOwner.reset();
         acted.insert(from);
         attacks += 1;
         engine.recordRaiderAttackEvent(displayName, targetAt, victim, -targetHX, resolution.attackerWon, engine.now());
@@ -478,13 +554,14 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
 
     const PreyIndex& prey = raiderPreyIndex(factionID, engine);
     if (prey.empty()) return;
-    // Read in place: a refused claim changes nothing, and the first success ends the step.
-    owned = ownedCoordinatesOf(engine, factionID);
-    if (!owned) return;
-    for (const HexCoordinate& at : *owned) {
+    // Read in place: a refused claim changes nothing, and the first success ends the step. Only a tile with
+    // a neighbour not its own can have wild land beside it.
+    const TileStore::OwnedSet* edge = engine.edgeCoordinates(factionID);
+    if (!edge) return;
+    for (const HexCoordinate& at : *edge) {
         if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
-        for (const auto& neighbour : at.neighbors()) {
+        for (const auto& neighbour : neighboursOf(at)) {
             const HexTile& candidate = engine.tileRef(neighbour);
             if (!isWildTile(candidate) || candidate.landmark) continue;
             const std::tuple<std::int64_t, std::int64_t, std::int64_t> rank{prey.distanceToNearest(neighbour),

@@ -22,10 +22,12 @@ constexpr std::uint8_t inTerritory = 1;
 constexpr std::uint8_t visitedCell = 2;
 constexpr std::uint8_t borderCell = 4;
 
-// A grid this many times the territory's size or less is laid out; a territory spread wider is walked
-// through its ordered set instead.
-constexpr std::int64_t gridCellsPerTile = 16;
-constexpr std::int64_t smallestGrid = 4096;
+// Territories are flooded over a grid of a byte a cell kept across territories and turns: a flood leaves
+// clean every cell it marked, so only a territory outside the grid's box lays out a new one (with room to
+// spare). A box of up to this many times the land's size, or the smallest grid, is laid out; a territory
+// spread wider is walked through chunks made as it is touched instead.
+constexpr std::int64_t gridCellsPerTile = 64;
+constexpr std::int64_t smallestGrid = 1 << 20;
 
 // Flags of a territory spread too wide for one grid: square chunks of cells, made when first touched. Walks
 // mostly step to a neighbour in the chunk last used, which then skips the chunk lookup.
@@ -77,12 +79,20 @@ private:
 // Kept across turns: the territories are flooded every turn.
 struct PocketScratch {
     std::vector<std::uint8_t> cells;
+    // The grid's box: its first q and r, and its extent along r.
+    std::int64_t gridQ = 0;
+    std::int64_t gridR = 0;
+    std::int64_t gridWidth = 0;
+    std::int64_t gridHeight = 0;
+    // False while a flood may have left marks (it did not finish): the grid is laid out afresh.
+    bool gridClean = true;
     ChunkedFlags chunked;
     std::vector<HexCoordinate> pocket;
     std::vector<HexCoordinate> border;
 };
 
-PocketScratch& pocketScratch() {
+// Out of line: a reference to a thread's own variable would otherwise be looked up again at every use.
+[[gnu::noinline]] PocketScratch& pocketScratch() {
     thread_local PocketScratch scratch;
     return scratch;
 }
@@ -139,9 +149,14 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
     // is read in the order the walk met it, and only up to the first open hex, as it may store wild tiles.
     const auto keepClosed = [&](const std::vector<HexCoordinate>& pocket, const std::vector<HexCoordinate>& border) {
         if (border.empty()) return;
+        // Border hexes mostly share an owner: one already found hostile is not looked up again.
+        const std::string* lastClosing = nullptr;
         for (const auto& hex : border) {
             const std::string* borderOwner = ownerOf(tileRef(hex));
-            if (!borderOwner || *borderOwner == owner || isAllied(owner, *borderOwner)) return;
+            if (!borderOwner) return;
+            if (lastClosing && *borderOwner == *lastClosing) continue;
+            if (*borderOwner == owner || isAllied(owner, *borderOwner)) return;
+            lastClosing = borderOwner;
         }
         encircled.insert(encircled.end(), pocket.begin(), pocket.end());
     };
@@ -157,20 +172,62 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
     }
     minR -= 1;
     maxR += 1;
-    const auto limit = std::max<std::int64_t>(smallestGrid, gridCellsPerTile * static_cast<std::int64_t>(territory.size()));
+    const auto limit = std::max<std::int64_t>(
+        smallestGrid, gridCellsPerTile * static_cast<std::int64_t>(std::max(tiles_.size(), territory.size())));
     // In 128 bits: a territory may be spread over any part of the grid.
-    const __int128 width = static_cast<__int128>(maxQ) - minQ + 1;
-    const __int128 depth = static_cast<__int128>(maxR) - minR + 1;
-    if (width <= limit && depth <= limit && width * depth <= limit) {
-        const std::int64_t height = maxR - minR + 1;
-        std::vector<std::uint8_t>& cells = scratch.cells;
-        cells.assign(static_cast<std::size_t>((maxQ - minQ + 1) * height), 0);
-        floodPockets(
-            territory, scratch,
-            [&](const HexCoordinate& c) -> std::uint8_t& {
-                return cells[static_cast<std::size_t>((c.q - minQ) * height + (c.r - minR))];
-            },
-            keepClosed);
+    const auto inside = [&](std::int64_t from, std::int64_t to, std::int64_t start, std::int64_t extent) {
+        return static_cast<__int128>(from) >= start &&
+               static_cast<__int128>(to) < static_cast<__int128>(start) + extent;
+    };
+    if (!scratch.gridClean || !inside(minQ, maxQ, scratch.gridQ, scratch.gridWidth) ||
+        !inside(minR, maxR, scratch.gridR, scratch.gridHeight)) {
+        // Over the old box too when that fits, so that the box soon holds every territory.
+        __int128 fromQ = minQ, toQ = maxQ, fromR = minR, toR = maxR;
+        const bool hadGrid = scratch.gridClean && scratch.gridWidth > 0;
+        const auto lay = [&](__int128 q0, __int128 q1, __int128 r0, __int128 r1, bool withSpare) {
+            const __int128 width = q1 - q0 + 1;
+            const __int128 depth = r1 - r0 + 1;
+            // Room for the land to grow by half its extent each way.
+            const __int128 spareQ = withSpare ? width / 2 + 8 : 0;
+            const __int128 spareR = withSpare ? depth / 2 + 8 : 0;
+            const __int128 w = width + 2 * spareQ;
+            const __int128 d = depth + 2 * spareR;
+            if (w > limit || d > limit || w * d > limit) return false;
+            if (q0 - spareQ < std::numeric_limits<std::int64_t>::min() ||
+                r0 - spareR < std::numeric_limits<std::int64_t>::min() ||
+                q1 + spareQ > std::numeric_limits<std::int64_t>::max() ||
+                r1 + spareR > std::numeric_limits<std::int64_t>::max())
+                return false;
+            scratch.gridQ = static_cast<std::int64_t>(q0 - spareQ);
+            scratch.gridR = static_cast<std::int64_t>(r0 - spareR);
+            scratch.gridWidth = static_cast<std::int64_t>(w);
+            scratch.gridHeight = static_cast<std::int64_t>(d);
+            scratch.cells.assign(static_cast<std::size_t>(w * d), 0);
+            return true;
+        };
+        const __int128 oldQ = scratch.gridQ, oldR = scratch.gridR;
+        const __int128 oldToQ = oldQ + scratch.gridWidth - 1, oldToR = oldR + scratch.gridHeight - 1;
+        scratch.gridWidth = scratch.gridHeight = 0;
+        scratch.cells.clear();
+        scratch.gridClean = true;
+        if (!(hadGrid && lay(std::min(fromQ, oldQ), std::max(toQ, oldToQ), std::min(fromR, oldR),
+                             std::max(toR, oldToR), true)) &&
+            !lay(fromQ, toQ, fromR, toR, true))
+            lay(fromQ, toQ, fromR, toR, false);
+    }
+    if (inside(minQ, maxQ, scratch.gridQ, scratch.gridWidth) && inside(minR, maxR, scratch.gridR, scratch.gridHeight)) {
+        const std::int64_t gridQ = scratch.gridQ;
+        const std::int64_t gridR = scratch.gridR;
+        const std::int64_t height = scratch.gridHeight;
+        std::uint8_t* cells = scratch.cells.data();
+        const auto cellAt = [&](const HexCoordinate& c) -> std::uint8_t& {
+            return cells[static_cast<std::size_t>((c.q - gridQ) * height + (c.r - gridR))];
+        };
+        scratch.gridClean = false;
+        floodPockets(territory, scratch, cellAt, keepClosed);
+        // The flood marked the territory's cells only (the border marks go as each pocket is done).
+        for (const auto& c : territory) cellAt(c) = 0;
+        scratch.gridClean = true;
         return;
     }
 

@@ -41,6 +41,7 @@ void GameWorldEngine::copyStateFrom(const GameWorldEngine& other) {
     pocketCache_ = other.pocketCache_;
     tiles_.adoptOwnershipChanges(other.tiles_);
     tiles_.adoptNeighbourReads(other.tiles_);
+    tiles_.adoptContacts(other.tiles_);
 }
 
 void GameWorldEngine::restoreWorld(WorldState&& world) {

@@ -123,6 +123,11 @@ public:
     }
     // The tiles with a starter shield left, ascending by q then r.
     const TileStore::OwnedSet& shieldedCoordinates() const { return tiles_.shieldedCoordinates(); }
+    // See TileStore::contactCoordinates and edgeCoordinates.
+    const TileStore::OwnedSet* contactCoordinates(const std::string& playerID) {
+        return tiles_.contactCoordinates(playerID);
+    }
+    const TileStore::OwnedSet* edgeCoordinates(const std::string& playerID) { return tiles_.edgeCoordinates(playerID); }
     // See TileStore::ownedCoordinatesStamp and identity.
     std::uint64_t ownedCoordinatesStamp(const std::string& playerID) const {
         return tiles_.ownedCoordinatesStamp(playerID);

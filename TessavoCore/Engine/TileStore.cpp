@@ -156,6 +156,7 @@ const HexTile& TileStore::store(HexTile tile) {
         trackFlags(coordinate, tile);
         HexTile& stored = tiles_.emplace(coordinate, std::move(tile)).first->second;
         placeSlot(coordinate, &stored);
+        if (contactsBuilt_) noteContactChange(coordinate, nullptr);
         return stored;
     }
     noteWrite(it->first, &it->second);
@@ -177,7 +178,14 @@ const HexTile& TileStore::store(HexTile tile) {
     }
     trackFlags(it->first, tile);
     if (it->second.hx != tile.hx) noteSlotHX(it->first, tile.hx);
+    if (sameOwner || !contactsBuilt_) {
+        it->second = std::move(tile);
+        return it->second;
+    }
+    // The old owner's id lives in the tile being replaced.
+    const std::optional<std::string> previous = before ? std::optional<std::string>(*before) : std::nullopt;
     it->second = std::move(tile);
+    noteContactChange(it->first, previous ? &*previous : nullptr);
     return it->second;
 }
 
@@ -197,6 +205,7 @@ bool TileStore::erase(const HexCoordinate& coordinate) {
     const HexCoordinate key = it->first;
     tiles_.erase(it);
     dropSlot(key);
+    forgetContacts();
     return true;
 }
 
@@ -216,6 +225,7 @@ void TileStore::clear() {
     ++ownershipVersion_;
     ++removals_;
     neighbourReads_.clear();
+    forgetContacts();
 }
 
 void TileStore::assign(Map&& tiles) {
@@ -235,6 +245,7 @@ void TileStore::willReplaceAll() { noteWholeMap(); }
 void TileStore::reindex() {
     ++removals_;
     neighbourReads_.clear();
+    forgetContacts();
     noteAllWritten();
     byOwner_.clear();
     ownerStamps_.clear();
@@ -294,6 +305,76 @@ bool TileStore::takeGainsSinceNeighbourRead(const std::string& owner, std::vecto
     if (!whole) gained.swap(read.gained);
     read.gained.clear();
     return !whole;
+}
+
+void TileStore::buildContacts() {
+    if (contactsBuilt_) return;
+    contacts_.clear();
+    edges_.clear();
+    for (const auto& [owner, coordinates] : byOwner_)
+        for (const auto& coordinate : coordinates) refreshContact(coordinate);
+    contactsBuilt_ = true;
+}
+
+const TileStore::OwnedSet* TileStore::contactCoordinates(const std::string& playerID) {
+    buildContacts();
+    const auto it = contacts_.find(playerID);
+    return it == contacts_.end() ? nullptr : &it->second;
+}
+
+const TileStore::OwnedSet* TileStore::edgeCoordinates(const std::string& playerID) {
+    buildContacts();
+    const auto it = edges_.find(playerID);
+    return it == edges_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+void keepIn(std::unordered_map<std::string, TileStore::OwnedSet>& index, const std::string& owner,
+            const HexCoordinate& key, bool member) {
+    if (member) {
+        index[owner].insert(key);
+    } else if (const auto it = index.find(owner); it != index.end()) {
+        it->second.erase(key);
+        if (it->second.empty()) index.erase(it);
+    }
+}
+
+} // namespace
+
+void TileStore::refreshContact(const HexCoordinate& key) {
+    const HexTile* tile = find(key);
+    const std::string* owner = tile ? ownerOf(*tile) : nullptr;
+    if (!owner) return;
+    bool contact = false;
+    bool edge = false;
+    for (const auto& d : HexCoordinate::directions()) {
+        const HexTile* next = find({key.q + d.dq, key.r + d.dr});
+        const std::string* nextOwner = next ? ownerOf(*next) : nullptr;
+        const bool own = nextOwner && *nextOwner == *owner;
+        edge = edge || !own;
+        if (!next || (nextOwner && !own)) {
+            contact = true;
+            break;
+        }
+    }
+    keepIn(contacts_, *owner, key, contact);
+    keepIn(edges_, *owner, key, edge);
+}
+
+void TileStore::noteContactChange(const HexCoordinate& key, const std::string* previousOwner) {
+    if (previousOwner) {
+        keepIn(contacts_, *previousOwner, key, false);
+        keepIn(edges_, *previousOwner, key, false);
+    }
+    refreshContact(key);
+    for (const auto& d : HexCoordinate::directions()) refreshContact({key.q + d.dq, key.r + d.dr});
+}
+
+void TileStore::forgetContacts() {
+    contacts_.clear();
+    edges_.clear();
+    contactsBuilt_ = false;
 }
 
 void TileStore::noteOwnershipChange(const HexCoordinate& key, const std::string& owner) {
@@ -483,6 +564,7 @@ bool TileStore::holds(const MarkHandle& mark) const {
 void TileStore::rollBack(const MarkHandle& mark) {
     if (!holds(mark)) throw std::logic_error("the tile journal no longer holds this mark");
     if (!changesOpen_) ++unrecordedWrites_;
+    forgetContacts();
     auto& segments = journal_->segments;
     bool replacedWhole = false;
     while (!segments.empty() && segments.back().id >= mark->segment_) {

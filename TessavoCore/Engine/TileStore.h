@@ -158,10 +158,26 @@ public:
     // `gained` gets the coordinates the owner gained since the previous call (some perhaps lost again, some
     // twice), the only ones whose neighbours may not all be stored. The reader then reads before any write.
     bool takeGainsSinceNeighbourRead(const std::string& owner, std::vector<HexCoordinate>& gained);
+
+    // The owner's tiles with a neighbour that is held by someone else or not stored at all, ascending by q
+    // then r; nullptr when there are none. A pass that only acts on other owners' land can skip the rest:
+    // every neighbour of theirs is stored (a read stores nothing) and is the owner's own or nobody's. Built
+    // on the first call, then kept up to date with every write.
+    const OwnedSet* contactCoordinates(const std::string& playerID);
+    // The owner's tiles with a neighbour that is not the owner's own (nobody's, someone else's or not stored),
+    // ascending by q then r; nullptr when there are none. Kept as the above.
+    const OwnedSet* edgeCoordinates(const std::string& playerID);
     // Takes the other store's gains as this one's, for a copy of its tiles.
     void adoptNeighbourReads(const TileStore& other) {
         neighbourReads_ = other.neighbourReads_;
         removals_ = other.removals_;
+    }
+
+    // Takes the other store's contact index as this one's, for a copy of its tiles.
+    void adoptContacts(const TileStore& other) {
+        contacts_ = other.contacts_;
+        edges_ = other.edges_;
+        contactsBuilt_ = other.contactsBuilt_;
     }
 
     // ---- Journal ----
@@ -243,6 +259,11 @@ private:
     void forgetReleasedSegments();
 
     void noteOwnershipChange(const HexCoordinate& key, const std::string& owner);
+    // After the tile at `key` came into the map or changed owner (`previousOwner`: its owner before).
+    void noteContactChange(const HexCoordinate& key, const std::string* previousOwner);
+    void refreshContact(const HexCoordinate& key);
+    void buildContacts();
+    void forgetContacts();
     void noteWritten(const HexCoordinate& key);
     void noteAllWritten();
     static void addToTally(OwnerTally& tally, const HexCoordinate& key, const HexTile& tile);
@@ -279,6 +300,9 @@ private:
         bool overflowed = false;
     };
     std::unordered_map<std::string, NeighbourRead> neighbourReads_;
+    std::unordered_map<std::string, OwnedSet> contacts_;
+    std::unordered_map<std::string, OwnedSet> edges_;
+    bool contactsBuilt_ = false;
     std::shared_ptr<Journal> journal_;
     bool changesOpen_ = false;
     std::uint64_t unrecordedWrites_ = 0;

@@ -220,6 +220,81 @@ TEST(TileStore, FindFollowsTheMapThroughEveryKindOfWrite) {
     }
 }
 
+// The owner's tiles next to an unstored hex or to another owner's tile (`edge`: to any hex not the owner's),
+// by a full scan.
+TileStore::OwnedSet contactsByScan(const TileStore& store, const std::string& owner, bool edge) {
+    TileStore::OwnedSet contacts;
+    if (const auto* owned = store.ownedCoordinates(owner))
+        for (const auto& coordinate : *owned)
+            for (const auto& around : coordinate.neighbors()) {
+                const HexTile* next = store.find(around);
+                const std::string* nextOwner = next ? ownerOf(*next) : nullptr;
+                if (!next || (nextOwner && *nextOwner != owner) || (edge && !nextOwner)) contacts.insert(coordinate);
+            }
+    return contacts;
+}
+
+void expectContactsMatchTheTiles(TileStore& store, const std::vector<std::string>& owners) {
+    for (const auto& owner : owners) {
+        const TileStore::OwnedSet* contact = store.contactCoordinates(owner);
+        EXPECT_EQ(contact ? *contact : TileStore::OwnedSet{}, contactsByScan(store, owner, false)) << owner;
+        const TileStore::OwnedSet* edge = store.edgeCoordinates(owner);
+        EXPECT_EQ(edge ? *edge : TileStore::OwnedSet{}, contactsByScan(store, owner, true)) << owner;
+    }
+}
+
+// The tiles facing other owners or any land not their own, kept up to date write by write once built, equal
+// a scan after any series of writes: owners changing, land given up, wild tiles stored next to the land,
+// erasures, rollback, a copy.
+TEST(TileStore, ContactTilesFollowEveryWrite) {
+    const std::vector<std::string> owners{"a", "b", "c"};
+    using Write = std::function<void(TileStore&)>;
+    const auto take = [](HexCoordinate at, std::string owner) -> Write {
+        return [=](TileStore& s) { s.store(ownedBy(at, owner, 2)); };
+    };
+    const auto release = [](HexCoordinate at) -> Write {
+        return [=](TileStore& s) { s.store(HexTile::generateWildTile(at)); };
+    };
+    const std::vector<std::pair<std::string, std::vector<Write>>> cases{
+        {"a tile inside one land taken by another", {take({-2, 0}, "b")}},
+        {"a front pushed forward tile by tile", {take({0, 0}, "a"), take({1, 0}, "a"), take({1, -1}, "a")}},
+        {"land given up to the wild, then taken back", {release({2, 0}), release({2, -1}), take({2, 0}, "c")}},
+        {"wild tiles stored around the rim", {release({4, 0}), release({3, 1}), release({-4, 4}), release({0, 4})}},
+        {"owned tiles stored where nothing was", {take({5, 0}, "b"), take({-5, 2}, "c"), take({5, -1}, "a")}},
+        {"a whole land handed over", {[](TileStore& s) {
+             const TileStore::OwnedSet land = *s.ownedCoordinates("a");
+             for (const auto& at : land) s.store(ownedBy(at, "c", 1));
+         }}},
+        {"erased, then written", {[](TileStore& s) { s.erase({1, 1}); }, take({1, 1}, "a"), release({-1, 2})}},
+    };
+    for (const auto& [name, writes] : cases) {
+        SCOPED_TRACE(name);
+        // Two lands meeting along q = 0 (left wild where r is odd), inside a ring of hexes never stored.
+        TileStore::Map tiles;
+        TileStore store{tiles};
+        for (const auto& hex : HexCoordinate{0, 0}.hexesWithin(3)) {
+            if (hex.q == 0 && hex.r % 2 != 0)
+                store.store(HexTile::generateWildTile(hex));
+            else
+                store.store(ownedBy(hex, hex.q < 0 || (hex.q == 0 && hex.r < 0) ? "a" : "b", 2));
+        }
+        expectContactsMatchTheTiles(store, owners);
+        const auto mark = store.mark();
+        for (const auto& write : writes) {
+            write(store);
+            expectContactsMatchTheTiles(store, owners);
+        }
+        // A copy takes the kept index along.
+        TileStore::Map copiedTiles = tiles;
+        TileStore copy{copiedTiles};
+        copy.adoptContacts(store);
+        take({-1, 1}, "c")(copy);
+        expectContactsMatchTheTiles(copy, owners);
+        store.rollBack(mark);
+        expectContactsMatchTheTiles(store, owners);
+    }
+}
+
 // Whatever may leave a neighbour of an owned tile unstored makes the reader read every tile again; otherwise
 // it gets exactly the coordinates gained since its last read.
 TEST(TileStore, NeighbourReadsGetTheGainsOrAskForAWholeRead) {
