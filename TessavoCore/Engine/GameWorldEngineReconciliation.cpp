@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -365,10 +367,20 @@ void GameWorldEngine::reconcileAuthoritativeShardState(const AuthoritativeShardS
         mergeKeepingLocal(world_.alliedTroopLoans, *pull.remoteAlliedLoans, [&](const AlliedTroopLoan& loan) {
             return hasFaction(loan.lenderID) || hasFaction(loan.borrowerID);
         });
-    if (pull.remoteTileTradeOffers)
+    if (pull.remoteTileTradeOffers) {
+        // An answer is final: a server copy still pending has not taken in the answer given here, and
+        // adopting it would put the offer up for an answer again.
+        std::unordered_map<std::string, TileTradeOfferStatus> answered;
+        for (const auto& offer : world_.tileTradeOffers)
+            if (offer.status != TileTradeOfferStatus::pending) answered.emplace(offer.id, offer.status);
         mergeKeepingLocal(world_.tileTradeOffers, *pull.remoteTileTradeOffers, [&](const TileTradeOffer& offer) {
             return hasFaction(offer.proposerID) || hasFaction(offer.recipientID);
         });
+        for (auto& offer : world_.tileTradeOffers) {
+            const auto given = answered.find(offer.id);
+            if (offer.status == TileTradeOfferStatus::pending && given != answered.end()) offer.status = given->second;
+        }
+    }
 
     // 16. Raiders.
     if (pull.remoteRaiderCamps) transient_.raiderCamps = *pull.remoteRaiderCamps;

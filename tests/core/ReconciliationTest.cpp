@@ -443,6 +443,48 @@ TEST(Reconciliation, TradesWithComputerFactionsStayLocal) {
     EXPECT_EQ(ids, (std::vector<std::string>{"b:faction-solaris", "c:player-y", "a:player-z"}));
 }
 
+TEST(Reconciliation, AnOfferAnsweredHereStaysAnsweredOverAServerCopyStillPending) {
+    using S = TileTradeOfferStatus;
+    struct Case {
+        const char* name;
+        S local;
+        S server;
+        S expected;
+    };
+    const Case cases[] = {
+        {"accepted here, server not told", S::accepted, S::pending, S::accepted},
+        {"declined here, server not told", S::declined, S::pending, S::declined},
+        {"cancelled here, server not told", S::cancelled, S::pending, S::cancelled},
+        {"answered elsewhere", S::pending, S::declined, S::declined},
+        {"pending on both sides", S::pending, S::pending, S::pending},
+        {"the server's answer wins over a different one", S::accepted, S::cancelled, S::cancelled},
+    };
+    for (const auto& c : cases) {
+        EngineHarness h;
+        h.soloWorld();
+        TileTradeOffer offer;
+        offer.id = "offer-1";
+        offer.proposerID = "player-bob";
+        offer.recipientID = local;
+        offer.status = c.local;
+        h.engine.setTileTradeOffers({offer});
+
+        TileTradeOffer copy = offer;
+        copy.status = c.server;
+        TileTradeOffer other = copy;
+        other.id = "offer-2";
+        other.status = S::pending;
+        Pull pull;
+        pull.offers = std::vector<TileTradeOffer>{copy, other};
+        pull.into(h.engine);
+
+        const auto& offers = h.engine.tileTradeOffers();
+        ASSERT_EQ(offers.size(), 2u) << c.name;
+        EXPECT_EQ(offers[0].status, c.expected) << c.name;
+        EXPECT_EQ(offers[1].status, S::pending) << c.name;
+    }
+}
+
 TEST(Reconciliation, RelationsFromTheServer) {
     EngineHarness h;
     h.soloWorld();

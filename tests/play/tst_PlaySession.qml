@@ -281,7 +281,7 @@ TestCase {
         const gift = session.rivalOffersBorderHex(screen.vm)
         verify(gift.q !== undefined, "there is room at the border for the other player")
         compare(session.tile(screen.vm, gift.q, gift.r).owner, "")
-        const inboxRoot = find(screen, "inboxActivityFeedContent")
+        let inboxRoot = find(screen, "inboxActivityFeedContent")
         passUntil(function() { return findVisible(inboxRoot, "tileTradeAcceptButton") !== null }, 5,
                   "the offer reaches the inbox")
         const offerCard = tradeCard(inboxRoot)
@@ -289,6 +289,24 @@ TestCase {
         compare(findChild(offerCard, "tileTradeBadge").text, "Tile Gift")
         compare(session.tile(screen.vm, gift.q, gift.r).owner.length > 0, true, "the hex is the other player's")
         snap(screen, "trade-offer")
+
+        // ---- The hub's diplomacy puts the same offer up for an answer ----
+        tap(find(screen, "hubSectionDiplomacy"))
+        session.advance(0.5)
+        const offerID = "5B0D3E61-2F4A-4C7E-8D19-6A3F0C2E9B47"
+        verify(findVisible(find(screen, "diplomacyDashboardContent"), "acceptTradeButton_" + offerID) !== null,
+               "the hub offers the pending hex trade")
+        snap(screen, "diplomacy-pending-trade")
+        // Its "Pending" chip sits inside the offer's card.
+        const offerCardInHub = findVisible(find(screen, "diplomacyDashboardContent"), "pendingTrade_" + offerID)
+        const pill = findVisible(offerCardInHub, "pendingTradePill")
+        const pillAt = pill.mapToItem(offerCardInHub, 0, 0)
+        verify(pillAt.y >= 0 && pillAt.y + pill.height <= offerCardInHub.height,
+               "the chip at " + pillAt.y + " lies within the card's height " + offerCardInHub.height)
+        tap(find(screen, "hubSectionInbox"))
+        session.advance(0.5)
+        // The section is built anew.
+        inboxRoot = find(screen, "inboxActivityFeedContent")
         tap(findVisible(inboxRoot, "tileTradeAcceptButton"))
         // The answer is applied at once; the backend keeps no answer to a trade between players (its offer table
         // and the hexes stay as the other player's server wrote them), so its next pull hands the hex back.
@@ -308,6 +326,9 @@ TestCase {
         verify(diplomacyRoot.visible)
         verify(diplomacyRoot.presenter.factionModel.rowCount() > 0, "the neighbour's card")
         snap(screen, "diplomacy-hub")
+        // Answered from the inbox, the offer is not put up for an answer again.
+        verify(findVisible(diplomacyRoot, "pendingTradesSection") === null, "no hex trade waits for an answer")
+        verify(findVisible(diplomacyRoot, "acceptTradeButton_" + offerID) === null, "no second accept")
         tap(find(screen, "regionSheetCloseButton"))
         tryVerify(function() { return !find(screen, "regionSheet").presented }, 2000, "the hub closes")
 

@@ -29,17 +29,31 @@ ColumnLayout {
             ColumnLayout {
                 width: parent.width
                 spacing: 8
-                RowLayout {
+                // Anchored rather than laid out: a RowLayout keeps the height the wrapping title had while the
+                // card was still narrow and centres the chip on it, below the card.
+                Item {
                     Layout.fillWidth: true
+                    implicitHeight: Math.max(offerTitle.implicitHeight, pendingPill.implicitHeight)
                     Text {
+                        id: offerTitle
                         objectName: "pendingTradeTitle"
-                        Layout.fillWidth: true
+                        anchors.left: parent.left
+                        anchors.right: pendingPill.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
                         text: offerCard.modelData.title
                         font: TessavoTypography.bodyBold
                         color: TessavoPalette.textPrimary
                         wrapMode: Text.Wrap
                     }
-                    TessavoBadgePill { text: "Pending"; tint: TessavoPalette.sovereignGold }
+                    TessavoBadgePill {
+                        id: pendingPill
+                        objectName: "pendingTradePill"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Pending"
+                        tint: TessavoPalette.sovereignGold
+                    }
                 }
                 Text {
                     objectName: "pendingTradeDetail"
