@@ -126,19 +126,9 @@ std::optional<HexCoordinate> GameMapHost::activeAttackSourceForSelectedTarget() 
 }
 
 std::optional<MapCoordinatorHost::DirectRangedSpec> GameMapHost::directRangedSpec(const HexCoordinate& source) const {
-    GameWorldEngine& world = viewModel_->engine();
-    const HexTile tile = world.tile(source);
-    if (tile.ownership.ownerID() != GameWorldEngine::localPlayerID || tile.hx < 2 || !tile.improvement) return std::nullopt;
-    RangedAttackKind kind;
-    if (*tile.improvement == RegionalImprovement::beam)
-        kind = tile.structureTier >= 3 ? RangedAttackKind::directionalBeamExplode : RangedAttackKind::directionalBeam;
-    else if (*tile.improvement == RegionalImprovement::artillery)
-        kind = RangedAttackKind::mortar;
-    else
-        return std::nullopt;
-    const std::vector<HexCoordinate> targets = world.validRangedTargets(source, kind, GameWorldEngine::localPlayerID);
-    if (targets.empty()) return std::nullopt;
-    return DirectRangedSpec{kind, std::set<HexCoordinate>(targets.begin(), targets.end())};
+    auto spec = viewModel_->directRangedSpec(source);
+    if (!spec) return std::nullopt;
+    return DirectRangedSpec{spec->kind, std::move(spec->validTargets)};
 }
 
 QPointF GameMapHost::activeDragCurrentPoint() const { return viewModel_->selection().activeDragCurrentPoint(); }
