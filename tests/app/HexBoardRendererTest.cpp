@@ -30,18 +30,23 @@ struct Drawn {
     MapBoardFrame frame;
 };
 
-Drawn drawFrame(BoardHost& host, const MapProjector& projector, const QSize& size,
-                const QColor& background = Qt::transparent, HexBoardDecorations* decorations = nullptr,
-                std::optional<HeldBands> heldBands = std::nullopt) {
-    HexBoardCanvas canvas(host, decorations);
-    canvas.prepare(true);
-    canvas.holdBands(heldBands);
+// The whole board drawn by `canvas` over `background`.
+Drawn paintWhole(HexBoardCanvas& canvas, const MapProjector& projector, const QSize& size, const QColor& background) {
     Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
     drawn.image.fill(background);
     QPainter painter(&drawn.image);
     painter.setRenderHint(QPainter::Antialiasing);
     drawn.frame = canvas.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), projector);
     return drawn;
+}
+
+Drawn drawFrame(BoardHost& host, const MapProjector& projector, const QSize& size,
+                const QColor& background = Qt::transparent, HexBoardDecorations* decorations = nullptr,
+                std::optional<HeldBands> heldBands = std::nullopt) {
+    HexBoardCanvas canvas(host, decorations);
+    canvas.prepare(true);
+    canvas.holdBands(heldBands);
+    return paintWhole(canvas, projector, size, background);
 }
 
 // A projector whose hexes are `radius` points across, with hex (0, 0) centred at `centre`.
@@ -598,14 +603,7 @@ TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
     const QSize size(600, 600);
     const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const QColor ground(236, 232, 223);
-    const auto whole = [&] {
-        Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
-        drawn.image.fill(ground);
-        QPainter painter(&drawn.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawn.frame = canvas.paint(painter, bounds, projector);
-        return drawn;
-    };
+    const auto whole = [&] { return paintWhole(canvas, projector, size, ground); };
     host.animationEngineInstance.startAmbientLoop();
     const Drawn first = whole();
     ASSERT_TRUE(first.frame.hasAmbientAnimation);
@@ -673,14 +671,7 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
     const QSize size(600, 600);
     const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const QColor ground(236, 232, 223);
-    const auto whole = [&] {
-        Drawn drawn{QImage(size, QImage::Format_ARGB32_Premultiplied), {}};
-        drawn.image.fill(ground);
-        QPainter painter(&drawn.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawn.frame = canvas.paint(painter, bounds, projector);
-        return drawn;
-    };
+    const auto whole = [&] { return paintWhole(canvas, projector, size, ground); };
     host.animationEngineInstance.startAmbientLoop();
     Drawn last = whole();
     ASSERT_TRUE(last.frame.ambientRows.has_value());
