@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,6 +115,13 @@ private:
     std::int64_t widthR_ = 0;
 };
 
+// The tile at a hex as tileRef gives it (a hex never seen gets its wild tile, stored), reading a stored
+// tile straight from the store's table: most reads here are of stored tiles.
+inline const HexTile& readTile(GameWorldEngine& engine, const HexCoordinate& at) {
+    if (const HexTile* stored = engine.findTile(at)) return *stored;
+    return engine.tileRef(at);
+}
+
 // The six neighbours in direction order, without a vector per tile.
 std::array<HexCoordinate, 6> neighboursOf(const HexCoordinate& at) {
     std::array<HexCoordinate, 6> out;
@@ -181,19 +187,25 @@ const PreyIndex& raiderPreyIndex(const std::string& hordeID, GameWorldEngine& en
         bool valid = false;
     };
     thread_local Kept kept;
-    thread_local std::vector<std::pair<std::string, std::uint64_t>> owners;
+    // The owners by reference: their names are copied only when the index is built again.
+    thread_local std::vector<std::pair<const std::string*, std::uint64_t>> owners;
     owners.clear();
     for (const auto& [owner, coordinates] : engine.ownedCoordinatesByOwner())
-        if (isRaiderPrey(engine, hordeID, owner)) owners.emplace_back(owner, engine.ownedCoordinatesStamp(owner));
-    std::sort(owners.begin(), owners.end());
+        if (isRaiderPrey(engine, hordeID, owner)) owners.emplace_back(&owner, engine.ownedCoordinatesStamp(owner));
+    std::sort(owners.begin(), owners.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    const auto sameOwners = [&] {
+        return std::equal(kept.owners.begin(), kept.owners.end(), owners.begin(), owners.end(),
+                          [](const auto& k, const auto& o) { return k.second == o.second && k.first == *o.first; });
+    };
     const TileStore::OwnedSet& shielded = engine.shieldedCoordinates();
-    if (kept.valid && kept.store == engine.tileStoreIdentity() && kept.owners == owners &&
+    if (kept.valid && kept.store == engine.tileStoreIdentity() && sameOwners() &&
         std::equal(kept.shielded.begin(), kept.shielded.end(), shielded.begin(), shielded.end()))
         return kept.index;
     kept.valid = false;
     kept.index.rebuild(AIRivalEngine::raiderTargetCoordinates(hordeID, engine));
     kept.store = engine.tileStoreIdentity();
-    kept.owners.swap(owners);
+    kept.owners.clear();
+    for (const auto& [owner, stamp] : owners) kept.owners.emplace_back(*owner, stamp);
     kept.shielded.assign(shielded.begin(), shielded.end());
     kept.valid = true;
     return kept.index;
@@ -204,27 +216,27 @@ const PreyIndex& raiderPreyIndex(const std::string& hordeID, GameWorldEngine& en
 // may, so whoever makes one forgets. Kept across turns.
 class DefenseMemo {
 public:
-    DefenseMemo() : defenses_(keptDefenses()) { defenses_.clear(); }
+    DefenseMemo() : table_(keptTable()) { table_.forget(); }
     std::int64_t operator()(GameWorldEngine& engine, const HexTile& tile) {
-        const auto [it, added] = defenses_.try_emplace(tile.coordinate);
-        if (!it->second.exact) it->second = {engine.effectiveDefense(tile), true};
-        return it->second.value;
+        Defense& defense = table_.at(tile.coordinate).first;
+        if (!defense.exact) defense = {engine.effectiveDefense(tile), true};
+        return defense.value;
     }
     // Whether the tile's defence is `attack` or more. Friendly neighbours never lower a defence, so the
     // tile's own defence often settles it; the neighbours are read all the same, as they store wild tiles.
     bool atLeast(GameWorldEngine& engine, const HexTile& tile, std::int64_t attack) {
-        const auto [it, added] = defenses_.try_emplace(tile.coordinate);
+        auto [defense, added] = table_.at(tile.coordinate);
         if (added) {
-            it->second.value = tile.effectiveDefense();
+            defense.value = tile.effectiveDefense();
             if (ownerOf(tile))
                 for (const auto& d : HexCoordinate::directions())
-                    engine.tileRef({tile.coordinate.q + d.dq, tile.coordinate.r + d.dr});
+                    readTile(engine, {tile.coordinate.q + d.dq, tile.coordinate.r + d.dr});
         }
-        if (it->second.value >= attack) return true;
-        if (!it->second.exact) it->second = {engine.effectiveDefense(tile), true};
-        return it->second.value >= attack;
+        if (defense.value >= attack) return true;
+        if (!defense.exact) defense = {engine.effectiveDefense(tile), true};
+        return defense.value >= attack;
     }
-    void forget() { defenses_.clear(); }
+    void forget() { table_.forget(); }
 
 private:
     // Exact, or only a floor under the defence (the tile's own).
@@ -232,13 +244,87 @@ private:
         std::int64_t value = 0;
         bool exact = false;
     };
-    using Defenses = std::unordered_map<HexCoordinate, Defense>;
-    // Out of line, so that the thread's map is looked up once per step rather than at every read.
-    [[gnu::noinline]] static Defenses& keptDefenses() {
-        thread_local Defenses defenses;
-        return defenses;
+    // Open addressing over a power-of-two table; an entry counts only when it carries the current
+    // generation, so forgetting costs nothing and no entry is allocated on its own.
+    class Table {
+    public:
+        // The entry of `at`, and whether it was just added (then with a zero floor).
+        std::pair<Defense&, bool> at(const HexCoordinate& at) {
+            if (2 * (used_ + 1) > slots_.size()) grow();
+            for (std::size_t i = std::hash<HexCoordinate>{}(at) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                Slot& slot = slots_[i];
+                if (slot.generation != generation_) {
+                    slot = {at, {}, generation_};
+                    ++used_;
+                    return {slot.defense, true};
+                }
+                if (slot.coordinate == at) return {slot.defense, false};
+            }
+        }
+        void forget() {
+            used_ = 0;
+            if (++generation_ == 0) {
+                for (Slot& slot : slots_) slot.generation = 0;
+                generation_ = 1;
+            }
+        }
+
+    private:
+        struct Slot {
+            HexCoordinate coordinate;
+            Defense defense;
+            std::uint32_t generation = 0;
+        };
+        void grow() {
+            std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+            old.swap(slots_);
+            const std::uint32_t live = generation_;
+            used_ = 0;
+            for (const Slot& slot : old)
+                if (slot.generation == live) at(slot.coordinate).first = slot.defense;
+        }
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+        std::uint32_t generation_ = 1;
+    };
+    // Out of line, so that the thread's table is looked up once per step rather than at every read.
+    [[gnu::noinline]] static Table& keptTable() {
+        thread_local Table table;
+        return table;
     }
-    Defenses& defenses_;
+    Table& table_;
+};
+
+// What a step worked out about each owner it met (its relation to the faction, whether it is prey), so that
+// an owner met again is not looked up again. Whoever changes what it holds forgets. The entries are kept
+// across steps (by type) for their strings' room.
+template <typename Value>
+class OwnerMemo {
+public:
+    OwnerMemo() : entries_(keptEntries()) {}
+    template <typename Compute>
+    Value operator()(const std::string& owner, Compute&& compute) {
+        if (last_ < used_ && entries_[last_].first == owner) return entries_[last_].second;
+        for (std::size_t i = 0; i < used_; ++i)
+            if (entries_[i].first == owner) return entries_[last_ = i].second;
+        const Value value = compute();
+        if (used_ == entries_.size())
+            entries_.emplace_back(owner, value);
+        else
+            entries_[used_] = {owner, value};
+        last_ = used_++;
+        return value;
+    }
+    void forget() { used_ = 0; }
+
+private:
+    [[gnu::noinline]] static std::vector<std::pair<std::string, Value>>& keptEntries() {
+        thread_local std::vector<std::pair<std::string, Value>> entries;
+        return entries;
+    }
+    std::vector<std::pair<std::string, Value>>& entries_;
+    std::size_t used_ = 0;
+    std::size_t last_ = 0;
 };
 
 // A tile as the turn's step found it: where, and how much HX it held.
@@ -399,14 +485,12 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
     // The border hexes are still read, as the search would store the same wild tiles.
     const bool mayAttack = archetype == AIArchetype::ambitiousConqueror || mayBeAtWar(engine, factionID);
     DefenseMemo defenseOf;
-    // Neighbours mostly share an owner: the relation is looked up again only for another owner, or after
-    // a declaration of war.
-    std::optional<std::string> lastOwner;
-    DiplomaticRelation lastRelation = DiplomaticRelation::neutral;
+    // Each owner's relation is looked up once, and again only after a declaration of war.
+    OwnerMemo<DiplomaticRelation> relationTo;
     for (const HexCoordinate& at : contactCoordinatesCopy(engine, factionID)) {
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         if (!mayAttack) {
-            for (const auto& neighbour : neighboursOf(at)) engine.tileRef(neighbour);
+            for (const auto& neighbour : neighboursOf(at)) readTile(engine, neighbour);
             continue;
         }
         const HexTile& source = *engine.findTile(at);
@@ -414,23 +498,21 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
         const std::int64_t attackValue = source.attackLevel + committed;
 
         for (const auto& neighbour : neighboursOf(at)) {
-            const HexTile& target = engine.tileRef(neighbour);
+            const HexTile& target = readTile(engine, neighbour);
             const std::string* ownerPtr = ownerOf(target);
             if (!ownerPtr || *ownerPtr == factionID) continue;
 
-            if (!lastOwner || *lastOwner != *ownerPtr) {
-                lastOwner = *ownerPtr;
-                lastRelation = engine.diplomaticRelation(factionID, *ownerPtr);
-            }
-            if (lastRelation != DiplomaticRelation::hostile) {
+            const DiplomaticRelation relation =
+                relationTo(*ownerPtr, [&] { return engine.diplomaticRelation(factionID, *ownerPtr); });
+            if (relation != DiplomaticRelation::hostile) {
                 // Only a conqueror turns on a faction it is not at war with, and only when it would win.
                 if (archetype != AIArchetype::ambitiousConqueror) continue;
                 if (defenseOf.atLeast(engine, target, attackValue)) continue;
                 engine.declareWar(std::string(*ownerPtr), factionID);
                 defenseOf.forget();
-                lastOwner.reset();
+                relationTo.forget();
             }
-            if (defenseOf.atLeast(engine, engine.tileRef(neighbour), attackValue)) continue;
+            if (defenseOf.atLeast(engine, readTile(engine, neighbour), attackValue)) continue;
 
             CombatResolution resolution;
             if (!attempt([&] {
@@ -451,7 +533,7 @@ void AIRivalEngine::executeTacticalCombatAndExpansion(const std::string& faction
         if (engine.storedTileHX(at) < minimumSourceHX) continue;
         std::optional<HexCoordinate> candidate;
         for (const auto& neighbour : neighboursOf(at)) {
-            if (isWildTile(engine.tileRef(neighbour))) {
+            if (isWildTile(readTile(engine, neighbour))) {
                 candidate = neighbour;
                 break;
             }
@@ -498,14 +580,13 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
 
     std::int64_t attacks = 0;
     DefenseMemo defenseOf;
-    // Neighbours mostly share an owner: whether it is prey is worked out again only for another owner, or
-    // after an attack.
-    std::optional<std::string> preyOwner;
-    bool isPrey = false;
+    // Whether an owner is prey is worked out once per owner, and again after an attack (which may end a
+    // horde).
+    OwnerMemo<bool> isPrey;
     for (const TileHX& listed : sources) {
         if (attacks >= RaiderTuning::maxAttacksPerTick) break;
         // Read in place: nothing below writes a tile before the attack, and the attack is the last read.
-        const HexTile& source = engine.tileRef(listed.coordinate);
+        const HexTile& source = readTile(engine, listed.coordinate);
         if (!isOwnedBy(source, factionID) || source.hx < minimumSourceHX) continue;
         const HexCoordinate from = source.coordinate;
         const std::int64_t committed = source.hx - 1;
@@ -516,14 +597,10 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         const HexTile* chosen = nullptr;
         const auto& directions = HexCoordinate::directions();
         for (std::size_t i = 0; i < directions.size(); ++i) {
-            const HexTile& target = engine.tileRef({from.q + directions[i].dq, from.r + directions[i].dr});
+            const HexTile& target = readTile(engine, {from.q + directions[i].dq, from.r + directions[i].dr});
             const std::string* owner = ownerOf(target);
             if (!owner || target.starterShieldTurns > 0) continue;
-            if (!preyOwner || *preyOwner != *owner) {
-                preyOwner = *owner;
-                isPrey = isRaiderPrey(engine, factionID, *owner);
-            }
-            if (!isPrey) continue;
+            if (!isPrey(*owner, [&] { return isRaiderPrey(engine, factionID, *owner); })) continue;
             if (defenseOf.atLeast(engine, target, attackValue)) continue;
             const std::int64_t defense = defenseOf(engine, target);
             const std::tuple<std::int64_t, std::int64_t, std::size_t> rank{defense, -target.hx, i};
@@ -546,7 +623,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         if (!attempt([&] { resolution = engine.launchTacticalAttack(factionID, from, targetAt, committed); }))
             continue;
         defenseOf.forget();
-        preyOwner.reset();
+        isPrey.forget();
         acted.insert(from);
         attacks += 1;
         engine.recordRaiderAttackEvent(displayName, targetAt, victim, -targetHX, resolution.attackerWon, engine.now());
@@ -562,7 +639,7 @@ void AIRivalEngine::executeRaiderCombatAndMarch(const std::string& factionID, Ga
         if (engine.storedTileHX(at) < minimumSourceHX || acted.count(at)) continue;
         std::optional<std::tuple<std::int64_t, std::int64_t, std::int64_t>> best;
         for (const auto& neighbour : neighboursOf(at)) {
-            const HexTile& candidate = engine.tileRef(neighbour);
+            const HexTile& candidate = readTile(engine, neighbour);
             if (!isWildTile(candidate) || candidate.landmark) continue;
             const std::tuple<std::int64_t, std::int64_t, std::int64_t> rank{prey.distanceToNearest(neighbour),
                                                                              neighbour.q, neighbour.r};

@@ -156,11 +156,18 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
     for (const auto& [id, player] : engine.players()) contacts.insert(id);
     contacts.erase(factionID);
 
-    const std::int64_t power = standingPower(engine, factionID);
+    // A horde reads neither power nor karma: those are worked out for the other archetypes only.
+    const bool horde = archetype == AIArchetype::raiderHorde;
+    const std::int64_t power = horde ? 0 : standingPower(engine, factionID);
 
     for (const std::string& contact : contacts) {
-        const std::int64_t contactPower = std::max<std::int64_t>(standingPower(engine, contact), 1);
         const DiplomaticRelation relation = engine.diplomaticRelation(factionID, contact);
+        if (horde) {
+            if (relation != DiplomaticRelation::hostile && !engine.isRaiderFaction(contact))
+                engine.declareWar(contact, factionID);
+            continue;
+        }
+        const std::int64_t contactPower = std::max<std::int64_t>(standingPower(engine, contact), 1);
         const auto contactPlayer = engine.players().find(contact);
         const DiplomacyKarmaTier tier =
             karmaTier(contactPlayer != engine.players().end() ? contactPlayer->second.diplomacyKarma : 0);
@@ -186,8 +193,6 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
                 attempt([&] { engine.formCoalition(contact, factionID); });
             break;
         case AIArchetype::raiderHorde:
-            if (relation != DiplomaticRelation::hostile && !engine.isRaiderFaction(contact))
-                engine.declareWar(contact, factionID);
             break;
         case AIArchetype::pragmaticMerchant: {
             if (tier == DiplomacyKarmaTier::tarnished) {

@@ -55,12 +55,22 @@ std::vector<RegionalQuest> GameWorldEngine::defaultRegionalQuests() {
 void GameWorldEngine::evaluateQuests(const std::string& playerID) {
     const PlayerState* player = findPlayer(playerID);
     if (!player) return;
-    // The stored tiles themselves: nothing below writes a tile.
+    // The stored tiles themselves (nothing below writes a tile), gathered only when an open quest counts them.
     std::vector<const HexTile*> owned;
-    if (const auto* coordinates = tiles_.ownedCoordinates(playerID)) {
-        owned.reserve(coordinates->size());
-        for (const auto& coordinate : *coordinates) owned.push_back(tiles_.find(coordinate));
-    }
+    bool gathered = false;
+    const auto ownedTiles = [&]() -> const std::vector<const HexTile*>& {
+        if (gathered) return owned;
+        gathered = true;
+        if (const auto* coordinates = tiles_.ownedCoordinates(playerID)) {
+            owned.reserve(coordinates->size());
+            for (const auto& coordinate : *coordinates) owned.push_back(tiles_.find(coordinate));
+        }
+        return owned;
+    };
+    const auto anyOwned = [&](const auto& holds) {
+        const auto& tiles = ownedTiles();
+        return std::any_of(tiles.begin(), tiles.end(), holds);
+    };
 
     const auto progressOf = [&](const std::string& id) -> std::optional<std::int64_t> {
         if (id == "quest-exp-1") {
@@ -69,19 +79,20 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
             return std::max(discovered, walked);
         }
         if (id == "quest-exp-2")
-            return std::any_of(owned.begin(), owned.end(), [](const HexTile* t) { return t->landmark.has_value(); });
+            return anyOwned([](const HexTile* t) { return t->landmark.has_value(); });
         if (id == "quest-bld-1")
-            return std::any_of(owned.begin(), owned.end(), [](const HexTile* t) { return t->structureTier >= 2; });
-        if (id == "quest-bld-2")
-            return std::count_if(owned.begin(), owned.end(),
-                                 [](const HexTile* t) { return t->improvement.has_value(); });
+            return anyOwned([](const HexTile* t) { return t->structureTier >= 2; });
+        if (id == "quest-bld-2") {
+            const auto& tiles = ownedTiles();
+            return std::count_if(tiles.begin(), tiles.end(), [](const HexTile* t) { return t->improvement.has_value(); });
+        }
         if (id == "quest-str-1") {
             for (const auto& coordinate : tiles_.besiegedCoordinates())
                 if (!isOwnedBy(*tiles_.find(coordinate), playerID)) return 1;
             return 0;
         }
         if (id == "quest-str-2")
-            return std::any_of(owned.begin(), owned.end(), [](const HexTile* t) { return carriesWeapon(*t); });
+            return anyOwned([](const HexTile* t) { return carriesWeapon(*t); });
         return std::nullopt;
     };
 

@@ -43,10 +43,18 @@ std::vector<AIFaction> GameWorldEngine::spawnBalancedRaiderFactionsIfNeeded(Date
     std::map<ShardKey, std::map<std::string, Holding>> playerTilesByShard;
     for (const auto& [owner, coordinates] : tiles_.ownersIndex()) {
         if (isRaiderFaction(owner)) continue;
+        // Tiles in q, r order mostly share the shard of the one before: the holding is looked up again only
+        // for another shard.
+        Holding* holding = nullptr;
+        ShardKey holdingKey{};
         for (const auto& coordinate : coordinates) {
-            Holding& holding = playerTilesByShard[shardKey(coordinate)][owner];
-            holding.coordinates.push_back(coordinate);
-            holding.totalHX += countedHX(*tiles_.find(coordinate));
+            const ShardKey key = shardKey(coordinate);
+            if (!holding || key != holdingKey) {
+                holding = &playerTilesByShard[key][owner];
+                holdingKey = key;
+            }
+            holding->coordinates.push_back(coordinate);
+            holding->totalHX += countedHX(*tiles_.find(coordinate));
         }
     }
     if (playerTilesByShard.empty()) return {};

@@ -202,13 +202,15 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
             scratch.gridR = static_cast<std::int64_t>(r0 - spareR);
             scratch.gridWidth = static_cast<std::int64_t>(w);
             scratch.gridHeight = static_cast<std::int64_t>(d);
-            scratch.cells.assign(static_cast<std::size_t>(w * d), 0);
+            // A clean grid is all zeros whatever its box: only the cells it lacks are added.
+            if (scratch.cells.size() < static_cast<std::size_t>(w * d))
+                scratch.cells.resize(static_cast<std::size_t>(w * d), 0);
             return true;
         };
         const __int128 oldQ = scratch.gridQ, oldR = scratch.gridR;
         const __int128 oldToQ = oldQ + scratch.gridWidth - 1, oldToR = oldR + scratch.gridHeight - 1;
         scratch.gridWidth = scratch.gridHeight = 0;
-        scratch.cells.clear();
+        if (!scratch.gridClean) scratch.cells.clear();
         scratch.gridClean = true;
         if (!(hadGrid && lay(std::min(fromQ, oldQ), std::max(toQ, oldToQ), std::min(fromR, oldR),
                              std::max(toR, oldToR), true)) &&

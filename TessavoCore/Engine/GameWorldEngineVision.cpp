@@ -123,8 +123,12 @@ std::vector<HexTile> GameWorldEngine::discoveredTiles(const std::string& playerI
 void GameWorldEngine::revealVisionRadius(const HexCoordinate& around, const std::string& playerID) {
     const std::int64_t r = effectiveVisionRadius(playerID);
     for (const auto& hex : around.hexesWithin(r)) {
-        HexTile tile = tileRef(hex);
-        if (tile.discoveredByPlayerIDs.insert(playerID).second) tiles_.store(std::move(tile));
+        // Most hexes are known already: only those that are not are copied.
+        const HexTile& stored = tileRef(hex);
+        if (stored.discoveredByPlayerIDs.count(playerID)) continue;
+        HexTile tile = stored;
+        tile.discoveredByPlayerIDs.insert(playerID);
+        tiles_.store(std::move(tile));
     }
 }
 
