@@ -55,21 +55,13 @@ std::vector<RegionalQuest> GameWorldEngine::defaultRegionalQuests() {
 void GameWorldEngine::evaluateQuests(const std::string& playerID) {
     const PlayerState* player = findPlayer(playerID);
     if (!player) return;
-    // The stored tiles themselves (nothing below writes a tile), gathered only when an open quest counts them.
-    std::vector<const HexTile*> owned;
-    bool gathered = false;
-    const auto ownedTiles = [&]() -> const std::vector<const HexTile*>& {
-        if (gathered) return owned;
-        gathered = true;
-        if (const auto* coordinates = tiles_.ownedCoordinates(playerID)) {
-            owned.reserve(coordinates->size());
-            for (const auto& coordinate : *coordinates) owned.push_back(tiles_.find(coordinate));
-        }
-        return owned;
-    };
+    // The stored tiles themselves (nothing below writes a tile), read only as far as a quest needs them.
+    const TileStore::OwnedSet* owned = tiles_.ownedCoordinates(playerID);
     const auto anyOwned = [&](const auto& holds) {
-        const auto& tiles = ownedTiles();
-        return std::any_of(tiles.begin(), tiles.end(), holds);
+        if (owned)
+            for (const auto& coordinate : *owned)
+                if (holds(tiles_.find(coordinate))) return true;
+        return false;
     };
 
     const auto progressOf = [&](const std::string& id) -> std::optional<std::int64_t> {
@@ -83,8 +75,9 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
         if (id == "quest-bld-1")
             return anyOwned([](const HexTile* t) { return t->structureTier >= 2; });
         if (id == "quest-bld-2") {
-            const auto& tiles = ownedTiles();
-            return std::count_if(tiles.begin(), tiles.end(), [](const HexTile* t) { return t->improvement.has_value(); });
+            // The owned tiles with a structure, as the store keeps them.
+            const TileStore::OwnerTally* tally = tiles_.ownerTally(playerID);
+            return tally ? static_cast<std::int64_t>(tally->structures.size()) : 0;
         }
         if (id == "quest-str-1") {
             for (const auto& coordinate : tiles_.besiegedCoordinates())

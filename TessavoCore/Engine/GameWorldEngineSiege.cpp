@@ -87,6 +87,8 @@ struct PocketScratch {
     // False while a flood may have left marks (it did not finish): the grid is laid out afresh.
     bool gridClean = true;
     ChunkedFlags chunked;
+    // The territory's coordinates in its order, walked several times.
+    std::vector<HexCoordinate> land;
     std::vector<HexCoordinate> pocket;
     std::vector<HexCoordinate> border;
 };
@@ -100,7 +102,8 @@ struct PocketScratch {
 // Floods every pocket of the territory, in the territory's order, over flags read through `cellAt`; each
 // pocket goes to `found` with its border in the order the walk met it.
 template <typename CellAt, typename Found>
-void floodPockets(const TileStore::OwnedSet& territory, PocketScratch& scratch, CellAt&& cellAt, Found&& found) {
+void floodPockets(const std::vector<HexCoordinate>& territory, PocketScratch& scratch, CellAt&& cellAt,
+                  Found&& found) {
     std::vector<HexCoordinate>& pocket = scratch.pocket;
     std::vector<HexCoordinate>& border = scratch.border;
     for (const auto& c : territory) cellAt(c) = inTerritory;
@@ -162,11 +165,13 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
     };
 
     // The grid covers the territory and one hex around it.
-    const std::int64_t minQ = territory.begin()->q - 1;
-    const std::int64_t maxQ = territory.rbegin()->q + 1;
-    std::int64_t minR = territory.begin()->r;
+    std::vector<HexCoordinate>& land = scratch.land;
+    land.assign(territory.begin(), territory.end());
+    const std::int64_t minQ = land.front().q - 1;
+    const std::int64_t maxQ = land.back().q + 1;
+    std::int64_t minR = land.front().r;
     std::int64_t maxR = minR;
-    for (const auto& c : territory) {
+    for (const auto& c : land) {
         minR = std::min(minR, c.r);
         maxR = std::max(maxR, c.r);
     }
@@ -226,9 +231,9 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
             return cells[static_cast<std::size_t>((c.q - gridQ) * height + (c.r - gridR))];
         };
         scratch.gridClean = false;
-        floodPockets(territory, scratch, cellAt, keepClosed);
+        floodPockets(land, scratch, cellAt, keepClosed);
         // The flood marked the territory's cells only (the border marks go as each pocket is done).
-        for (const auto& c : territory) cellAt(c) = 0;
+        for (const auto& c : land) cellAt(c) = 0;
         scratch.gridClean = true;
         return;
     }
@@ -236,7 +241,7 @@ void GameWorldEngine::findEncircledPockets(const std::string& owner, const TileS
     ChunkedFlags& chunked = scratch.chunked;
     chunked.reset();
     floodPockets(
-        territory, scratch, [&](const HexCoordinate& c) -> std::uint8_t& { return chunked[c]; }, keepClosed);
+        land, scratch, [&](const HexCoordinate& c) -> std::uint8_t& { return chunked[c]; }, keepClosed);
 }
 
 std::set<HexCoordinate> GameWorldEngine::detectEncircledPockets() {
