@@ -153,14 +153,33 @@ void AIRivalEngine::evaluateDiplomacy(const std::string& factionID, AIArchetype 
         // Most neighbours are the faction's own or the last contact seen again: those skip the set.
         for (const HexCoordinate& coordinate : owned) readAround(coordinate, lastContact);
     }
-    for (const auto& [id, player] : engine.players()) contacts.insert(id);
-    contacts.erase(factionID);
+    // The owners met and every player but the faction itself, in order: both lists are ordered, so they are
+    // merged rather than the players put in the set one by one. Copied, as a step may end a faction; the
+    // strings are kept across turns for their room.
+    thread_local std::vector<std::string> ordered;
+    std::size_t count = 0;
+    const auto add = [&](const std::string& id) {
+        if (id == factionID) return;
+        if (count == ordered.size())
+            ordered.push_back(id);
+        else
+            ordered[count].assign(id);
+        ++count;
+    };
+    auto met = contacts.begin();
+    for (const auto& [id, player] : engine.players()) {
+        for (; met != contacts.end() && *met < id; ++met) add(*met);
+        if (met != contacts.end() && *met == id) ++met;
+        add(id);
+    }
+    for (; met != contacts.end(); ++met) add(*met);
 
     // A horde reads neither power nor karma: those are worked out for the other archetypes only.
     const bool horde = archetype == AIArchetype::raiderHorde;
     const std::int64_t power = horde ? 0 : standingPower(engine, factionID);
 
-    for (const std::string& contact : contacts) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& contact = ordered[i];
         const DiplomaticRelation relation = engine.diplomaticRelation(factionID, contact);
         if (horde) {
             if (relation != DiplomaticRelation::hostile && !engine.isRaiderFaction(contact))

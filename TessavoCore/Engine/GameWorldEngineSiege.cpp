@@ -106,36 +106,32 @@ void floodPockets(const std::vector<HexCoordinate>& territory, PocketScratch& sc
                   Found&& found) {
     std::vector<HexCoordinate>& pocket = scratch.pocket;
     std::vector<HexCoordinate>& border = scratch.border;
+    const auto& directions = HexCoordinate::directions();
     for (const auto& c : territory) cellAt(c) = inTerritory;
     for (const auto& start : territory) {
         if (cellAt(start) & visitedCell) continue;
-        // Breadth first, the pocket list doubling as the queue.
+        // Breadth first, the pocket list doubling as the queue. A neighbour outside the territory is on the
+        // border; the walk meets the border in the order a pass over the pocket's neighbours would.
         pocket.clear();
+        border.clear();
         pocket.push_back(start);
         cellAt(start) |= visitedCell;
         for (std::size_t head = 0; head < pocket.size(); ++head) {
             const HexCoordinate current = pocket[head];
-            for (const auto& d : HexCoordinate::directions()) {
+            for (const auto& d : directions) {
                 const HexCoordinate next{current.q + d.dq, current.r + d.dr};
                 std::uint8_t& cell = cellAt(next);
-                if ((cell & inTerritory) && !(cell & visitedCell)) {
-                    cell |= visitedCell;
-                    pocket.push_back(next);
-                }
-            }
-        }
-        // A neighbour in the territory belongs to this very pocket (the walk took every one), so the
-        // border is the neighbours outside the territory.
-        border.clear();
-        for (const auto& c : pocket)
-            for (const auto& d : HexCoordinate::directions()) {
-                const HexCoordinate next{c.q + d.dq, c.r + d.dr};
-                std::uint8_t& cell = cellAt(next);
-                if (!(cell & (inTerritory | borderCell))) {
+                if (cell & inTerritory) {
+                    if (!(cell & visitedCell)) {
+                        cell |= visitedCell;
+                        pocket.push_back(next);
+                    }
+                } else if (!(cell & borderCell)) {
                     cell |= borderCell;
                     border.push_back(next);
                 }
             }
+        }
         for (const auto& hex : border) cellAt(hex) &= static_cast<std::uint8_t>(~borderCell);
         found(pocket, border);
     }
