@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <set>
@@ -304,9 +305,9 @@ public:
     OwnerMemo() : entries_(keptEntries()) {}
     template <typename Compute>
     Value operator()(const std::string& owner, Compute&& compute) {
-        if (last_ < used_ && entries_[last_].first == owner) return entries_[last_].second;
+        if (last_ < used_ && same(entries_[last_].first, owner)) return entries_[last_].second;
         for (std::size_t i = 0; i < used_; ++i)
-            if (entries_[i].first == owner) return entries_[last_ = i].second;
+            if (same(entries_[i].first, owner)) return entries_[last_ = i].second;
         const Value value = compute();
         if (used_ == entries_.size())
             entries_.emplace_back(owner, value);
@@ -318,6 +319,10 @@ public:
     void forget() { used_ = 0; }
 
 private:
+    // Inline: the library's comparison is a call of its own at every neighbour read.
+    static bool same(const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
     [[gnu::noinline]] static std::vector<std::pair<std::string, Value>>& keptEntries() {
         thread_local std::vector<std::pair<std::string, Value>> entries;
         return entries;
