@@ -98,6 +98,27 @@ TEST(GameWorldEngineQuests, ProgressFollowsTheWorldUntilCompleted) {
     EXPECT_TRUE(quest(h.engine, "quest-bld-2").isCompleted);
 }
 
+// Structures count for whoever holds the tile now: one on another owner's land does not count, and a
+// tile changing hands with its structure moves the count with it.
+TEST(GameWorldEngineQuests, StructureCountFollowsTheTilesOwner) {
+    EngineHarness h;
+    h.soloWorld();
+    h.own({1, 0}, local);
+    h.own({3, 0}, "rival");
+    for (const HexCoordinate at : {HexCoordinate{1, 0}, HexCoordinate{3, 0}})
+        h.editTile(at, [](HexTile& t) { t.improvement = RegionalImprovement::spring; });
+    h.engine.evaluateQuests(local);
+    EXPECT_EQ(quest(h.engine, "quest-bld-2").currentProgress, 1);
+
+    h.editTile({1, 0}, [](HexTile& t) { t.ownership = TileOwnership::owned("rival"); });
+    h.engine.evaluateQuests(local);
+    EXPECT_EQ(quest(h.engine, "quest-bld-2").currentProgress, 0);
+
+    h.editTile({3, 0}, [](HexTile& t) { t.ownership = TileOwnership::owned(local); });
+    h.engine.evaluateQuests(local);
+    EXPECT_EQ(quest(h.engine, "quest-bld-2").currentProgress, 1);
+}
+
 TEST(GameWorldEngineQuests, EncirclementQuestCountsOnlyOthersSieges) {
     EngineHarness h;
     h.soloWorld();
