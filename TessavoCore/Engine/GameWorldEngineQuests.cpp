@@ -55,13 +55,26 @@ std::vector<RegionalQuest> GameWorldEngine::defaultRegionalQuests() {
 void GameWorldEngine::evaluateQuests(const std::string& playerID) {
     const PlayerState* player = findPlayer(playerID);
     if (!player) return;
-    // The stored tiles themselves (nothing below writes a tile), read only as far as a quest needs them.
-    const TileStore::OwnedSet* owned = tiles_.ownedCoordinates(playerID);
-    const auto anyOwned = [&](const auto& holds) {
-        if (owned)
-            for (const auto& coordinate : *owned)
-                if (holds(tiles_.find(coordinate))) return true;
-        return false;
+    // What the open quests look for among the owned tiles, found in one walk over them, made only when one of
+    // those quests is open and ended once everything is found (nothing below writes a tile).
+    struct Found {
+        bool landmark = false;
+        bool upgraded = false;
+        bool weapon = false;
+    };
+    std::optional<Found> found;
+    const auto ownedHold = [&]() -> const Found& {
+        if (found) return *found;
+        found.emplace();
+        if (const auto* coordinates = tiles_.ownedCoordinates(playerID))
+            for (const auto& coordinate : *coordinates) {
+                const HexTile& tile = *tiles_.find(coordinate);
+                found->landmark = found->landmark || tile.landmark.has_value();
+                found->upgraded = found->upgraded || tile.structureTier >= 2;
+                found->weapon = found->weapon || carriesWeapon(tile);
+                if (found->landmark && found->upgraded && found->weapon) break;
+            }
+        return *found;
     };
 
     const auto progressOf = [&](const std::string& id) -> std::optional<std::int64_t> {
@@ -71,9 +84,9 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
             return std::max(discovered, walked);
         }
         if (id == "quest-exp-2")
-            return anyOwned([](const HexTile* t) { return t->landmark.has_value(); });
+            return ownedHold().landmark;
         if (id == "quest-bld-1")
-            return anyOwned([](const HexTile* t) { return t->structureTier >= 2; });
+            return ownedHold().upgraded;
         if (id == "quest-bld-2") {
             // The owned tiles with a structure, as the store keeps them.
             const TileStore::OwnerTally* tally = tiles_.ownerTally(playerID);
@@ -85,7 +98,7 @@ void GameWorldEngine::evaluateQuests(const std::string& playerID) {
             return 0;
         }
         if (id == "quest-str-2")
-            return anyOwned([](const HexTile* t) { return carriesWeapon(*t); });
+            return ownedHold().weapon;
         return std::nullopt;
     };
 
