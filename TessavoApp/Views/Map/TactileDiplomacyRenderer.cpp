@@ -364,10 +364,12 @@ std::vector<VisiblePart>& visibleParts() {
 }
 constexpr std::size_t keptVisibleParts = 2;
 
-// Where the painter maps points to whole device pixels by a whole ratio alone, at full opacity and source-over,
-// that ratio, else 0: a part blitted there lands on the very pixels the strokes would.
+// Where the painter maps points to whole device pixels by a whole ratio and a shift by whole points alone, at full
+// opacity and source-over, that ratio, else 0: a part blitted there lands on the very pixels the strokes would.
 int wholeRatio(QPainter& painter) {
-    if (!painter.device() || painter.worldTransform().type() != QTransform::TxNone || painter.opacity() != 1 ||
+    const QTransform& shift = painter.worldTransform();
+    if (!painter.device() || shift.type() > QTransform::TxTranslate || shift.dx() != std::round(shift.dx()) ||
+        shift.dy() != std::round(shift.dy()) || painter.opacity() != 1 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return 0;
     const double ratio = painter.device()->devicePixelRatioF();
@@ -379,8 +381,9 @@ bool drawVisiblePart(QPainter& painter, const SupplyLineGeometry& geometry, bool
     const int ratio = wholeRatio(painter);
     if (ratio == 0) return false;
     const QPaintDevice& device = *painter.device();
-    const QRectF reach =
-        spriteExtent(geometry).intersected(QRectF(0, 0, double(device.width()) / ratio, double(device.height()) / ratio));
+    const QPointF shift(painter.worldTransform().dx(), painter.worldTransform().dy());
+    const QRectF reach = spriteExtent(geometry).intersected(
+        QRectF(-shift, QSizeF(double(device.width()) / ratio, double(device.height()) / ratio)));
     if (reach.isEmpty()) return true;
     const QRectF area(QPointF(std::floor(reach.left()), std::floor(reach.top())),
                       QPointF(std::ceil(reach.right()), std::ceil(reach.bottom())));
