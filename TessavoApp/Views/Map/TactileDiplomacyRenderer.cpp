@@ -377,13 +377,11 @@ int wholeRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
-bool drawVisiblePart(QPainter& painter, const SupplyLineGeometry& geometry, bool paused) {
+// The part within the frame's `bounds`, whatever part of the frame the painter draws now.
+bool drawVisiblePart(QPainter& painter, const QRectF& bounds, const SupplyLineGeometry& geometry, bool paused) {
     const int ratio = wholeRatio(painter);
     if (ratio == 0) return false;
-    const QPaintDevice& device = *painter.device();
-    const QPointF shift(painter.worldTransform().dx(), painter.worldTransform().dy());
-    const QRectF reach = spriteExtent(geometry).intersected(
-        QRectF(-shift, QSizeF(double(device.width()) / ratio, double(device.height()) / ratio)));
+    const QRectF reach = spriteExtent(geometry).intersected(bounds);
     if (reach.isEmpty()) return true;
     const QRectF area(QPointF(std::floor(reach.left()), std::floor(reach.top())),
                       QPointF(std::ceil(reach.right()), std::ceil(reach.bottom())));
@@ -439,7 +437,7 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         if (sprite) {
             painter.drawImage(source - sprite->origin, sprite->image);
         } else if (const auto geometry = supplyLineGeometry(source, destination)) {
-            if (!drawVisiblePart(painter, *geometry, isPaused(route.status)))
+            if (!drawVisiblePart(painter, bounds, *geometry, isPaused(route.status)))
                 drawSupplyLine(painter, *geometry, isPaused(route.status));
         }
     }
