@@ -230,6 +230,18 @@ int bandableRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
+// `to` set up as `from` (but for its transform and clip).
+void setUpAs(QPainter& to, const QPainter& from) {
+    to.setRenderHints(from.renderHints());
+    to.setFont(from.font());
+    to.setPen(from.pen());
+    to.setBrush(from.brush());
+    to.setBrushOrigin(from.brushOrigin());
+    to.setBackground(from.background());
+    to.setBackgroundMode(from.backgroundMode());
+    to.setLayoutDirection(from.layoutDirection());
+}
+
 // Calls `draw` with a painter of its own over the painter's image, clipped to `rows` (whole logical rows) and
 // set up as `painter`, on this thread.
 void drawInRows(QPainter& painter, int ratio, const RasterRows& rows,
@@ -240,14 +252,7 @@ void drawInRows(QPainter& painter, int ratio, const RasterRows& rows,
                 image->format());
     view.setDevicePixelRatio(ratio);
     QPainter band(&view);
-    band.setRenderHints(painter.renderHints());
-    band.setFont(painter.font());
-    band.setPen(painter.pen());
-    band.setBrush(painter.brush());
-    band.setBrushOrigin(painter.brushOrigin());
-    band.setBackground(painter.background());
-    band.setBackgroundMode(painter.backgroundMode());
-    band.setLayoutDirection(painter.layoutDirection());
+    setUpAs(band, painter);
     band.setClipRect(QRect(0, rows.begin / ratio, logicalWidth, (rows.end - rows.begin) / ratio));
     band.setTransform(painter.worldTransform());
     const ScopedRasterRows marked(band, rows);
@@ -284,8 +289,8 @@ RasterRows clearOf(RasterRows rows, int ratio, const QSize& size, const std::vec
 }
 
 // Calls `draw` with a painter of its own over a view of the painter's image that holds just `box` (whole logical
-// pixels), set up as `painter` and moved so that each shape lands where it would in the whole image: the direct
-// rasterisers lay exactly the whole frame's pixels there without a clip.
+// pixels), set up as `painter` and moved by whole pixels so that each shape lands where it would in the whole
+// image, without a clip; a shape cut by the box's side sums its coverage from there, a level apart at most.
 void drawInBox(QPainter& painter, int ratio, const RasterRows& box,
                const std::function<void(QPainter&, const RasterRows&)>& draw) {
     auto* image = static_cast<QImage*>(painter.device());
@@ -296,13 +301,7 @@ void drawInBox(QPainter& painter, int ratio, const RasterRows& box,
                 right - left, bottom - top, image->bytesPerLine(), image->format());
     view.setDevicePixelRatio(ratio);
     QPainter part(&view);
-    part.setRenderHints(painter.renderHints());
-    part.setFont(painter.font());
-    part.setPen(painter.pen());
-    part.setBrush(painter.brush());
-    part.setBackground(painter.background());
-    part.setBackgroundMode(painter.backgroundMode());
-    part.setLayoutDirection(painter.layoutDirection());
+    setUpAs(part, painter);
     part.setTransform(painter.worldTransform() * QTransform::fromTranslate(-double(left) / ratio, -double(top) / ratio));
     draw(part, RasterRows{top, bottom, left, right});
 }
