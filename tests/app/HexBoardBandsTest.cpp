@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
-#include <atomic>
 #include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "support/BoardFixture.h"
 #include "Views/Diorama/DioramaBoardDecorations.h"
@@ -175,6 +177,35 @@ TEST(HexBoardBands, RasterKeepsToTheMarkedRowsAndLaysTheSamePixels) {
                 const QRgb expected = rows.contains(y) ? whole.pixel(x, y) : 0;
                 ASSERT_EQ(band.pixel(x, y), expected) << "rows " << rows.begin << "-" << rows.end << " at " << x
                                                       << ", " << y;
+            }
+    }
+}
+
+// What lies outside some boxes is every pixel of the rows in none of them, each once: the band layer's pieces are
+// cut there and what the animation left is drawn again there.
+TEST(RasterRowSets, TheRowsOutsideBoxesAreEveryPixelInNoneOfThem) {
+    struct Case {
+        const char* what;
+        std::vector<RasterRows> rows, cut;
+    };
+    const Case cases[] = {
+        {"a box inside a block", {{0, 16, 0, 40}}, {{4, 9, 10, 20}}},
+        {"boxes over the block's edges", {{0, 16, 0, 40}}, {{-3, 5, 30, 50}, {12, 20, -5, 8}}},
+        {"whole rows", {{0, 16}, {20, 24}}, {{3, 6}}},
+        {"overlapping boxes", {{0, 16, 0, 40}}, {{2, 10, 5, 25}, {6, 14, 15, 35}}},
+        {"nothing cut", {{0, 8, 0, 40}}, {}},
+    };
+    const auto inside = [](const std::vector<RasterRows>& boxes, int x, int y) {
+        return int(std::count_if(boxes.begin(), boxes.end(), [&](const RasterRows& r) {
+            return r.contains(y) && x >= r.left && x < r.right;
+        }));
+    };
+    for (const Case& c : cases) {
+        const std::vector<RasterRows> left = rowsOutside(c.rows, c.cut);
+        for (int y = -4; y < 28; ++y)
+            for (int x = -8; x < 56; ++x) {
+                const bool expected = inside(c.rows, x, y) > 0 && inside(c.cut, x, y) == 0;
+                ASSERT_EQ(inside(left, x, y), expected ? 1 : 0) << c.what << " at " << x << ", " << y;
             }
     }
 }

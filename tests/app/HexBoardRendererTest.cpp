@@ -586,8 +586,22 @@ TEST(HexBoardFrame, AmbientAnimationOnlyWithSomethingThatMovesByItself) {
 
 namespace TESSAVO_FILE_LOCAL {
 
-// Where only the ambient animation moved, redrawing the rows it held and the rows it holds, over the ground
-// there, gives the whole frame.
+// The ground laid back over a box of the frame, as the map surface lays its base map.
+void layGround(QImage& image, const RasterRows& box, const QColor& ground) {
+    const int left = std::clamp(box.left, 0, image.width()), right = std::clamp(box.right, left, image.width());
+    for (int y = std::max(box.begin, 0); y < std::min(box.end, image.height()); ++y)
+        std::fill(reinterpret_cast<QRgb*>(image.scanLine(y)) + left, reinterpret_cast<QRgb*>(image.scanLine(y)) + right,
+                  ground.rgba());
+}
+
+// A shape cut by a box's side sums its coverage from there rather than from its own edge: a level apart at most.
+bool withinRounding(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 1 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
+}
+
+// Where only the ambient animation moved, redrawing the boxes it held and the boxes it holds, over the ground
+// there, gives the whole frame, the other pixels of their rows left as they were.
 TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
     BoardHost host;
     const HexCoordinate home{0, -3}, siege{1, 2};
@@ -626,19 +640,19 @@ TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
         painter.setRenderHint(QPainter::Antialiasing);
         const MapBoardRowsRedraw redraw{*first.frame.ambientRows, [&](const RasterRows& rows) {
                                             laidBack.push_back(rows);
-                                            for (int y = rows.begin; y < rows.end; ++y)
-                                                std::fill_n(reinterpret_cast<QRgb*>(redrawn.scanLine(y)),
-                                                            redrawn.width(), ground.rgba());
+                                            layGround(redrawn, rows, ground);
                                         }};
         const MapBoardFrame frame = canvas.paintRows(painter, bounds, projector, redraw);
         EXPECT_EQ(frame.redrawnRows.size(), laidBack.size());
         EXPECT_EQ(frame.hitShapes.size(), second.frame.hitShapes.size());
     }
     ASSERT_FALSE(laidBack.empty());
+    // The two tiles' boxes, not the width of their rows.
+    for (const RasterRows& box : laidBack) EXPECT_LT(box.right - box.left, size.width() / 2);
     int differing = 0;
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            if (redrawn.pixel(x, y) != second.image.pixel(x, y)) ++differing;
+            if (!withinRounding(redrawn.pixel(x, y), second.image.pixel(x, y))) ++differing;
     EXPECT_EQ(differing, 0);
 }
 
@@ -684,18 +698,15 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
         {
             QPainter painter(&redrawn);
             painter.setRenderHint(QPainter::Antialiasing);
-            const MapBoardRowsRedraw redraw{*last.frame.ambientRows, [&](const RasterRows& rows) {
-                                                for (int y = rows.begin; y < rows.end; ++y)
-                                                    std::fill_n(reinterpret_cast<QRgb*>(redrawn.scanLine(y)),
-                                                                redrawn.width(), ground.rgba());
-                                            }};
+            const MapBoardRowsRedraw redraw{*last.frame.ambientRows,
+                                            [&](const RasterRows& rows) { layGround(redrawn, rows, ground); }};
             frame = canvas.paintRows(painter, bounds, projector, redraw);
         }
         ASSERT_NE(expected.image, last.image) << seconds;  // the rims pulsed
         int differing = 0;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
-                if (redrawn.pixel(x, y) != expected.image.pixel(x, y)) ++differing;
+                if (!withinRounding(redrawn.pixel(x, y), expected.image.pixel(x, y))) ++differing;
         EXPECT_EQ(differing, 0) << seconds;
         ASSERT_EQ(frame.hitShapes.size(), expected.frame.hitShapes.size());
         for (std::size_t i = 0; i < frame.hitShapes.size(); ++i) {

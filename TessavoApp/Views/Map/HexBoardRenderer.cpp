@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include "Engine/GameWorldEngine.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
@@ -136,17 +137,27 @@ void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vecto
     painter.restore();
 }
 
-// Device row ranges sorted and merged where they meet.
-std::vector<RasterRows> merged(std::vector<RasterRows> rows) {
-    std::sort(rows.begin(), rows.end(), [](const RasterRows& a, const RasterRows& b) { return a.begin < b.begin; });
+// Device boxes, each grown over those it meets or touches to their bounding box, sorted by rows.
+std::vector<RasterRows> merged(const std::vector<RasterRows>& boxes) {
     std::vector<RasterRows> out;
-    for (const RasterRows& r : rows) {
-        if (r.end <= r.begin) continue;
-        if (!out.empty() && r.begin <= out.back().end)
-            out.back().end = std::max(out.back().end, r.end);
-        else
-            out.push_back(r);
+    for (RasterRows r : boxes) {
+        if (r.end <= r.begin || r.right <= r.left) continue;
+        for (std::size_t i = 0; i < out.size();) {
+            const RasterRows& o = out[i];
+            if (o.begin <= r.end && r.begin <= o.end && o.left <= r.right && r.left <= o.right) {
+                r = {std::min(r.begin, o.begin), std::max(r.end, o.end), std::min(r.left, o.left),
+                     std::max(r.right, o.right)};
+                out.erase(out.begin() + std::ptrdiff_t(i));
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        out.push_back(r);
     }
+    std::sort(out.begin(), out.end(), [](const RasterRows& a, const RasterRows& b) {
+        return std::tie(a.begin, a.left) < std::tie(b.begin, b.left);
+    });
     return out;
 }
 
@@ -219,6 +230,18 @@ int bandableRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
+// `to` set up as `from` (but for its transform and clip).
+void setUpAs(QPainter& to, const QPainter& from) {
+    to.setRenderHints(from.renderHints());
+    to.setFont(from.font());
+    to.setPen(from.pen());
+    to.setBrush(from.brush());
+    to.setBrushOrigin(from.brushOrigin());
+    to.setBackground(from.background());
+    to.setBackgroundMode(from.backgroundMode());
+    to.setLayoutDirection(from.layoutDirection());
+}
+
 // Calls `draw` with a painter of its own over the painter's image, clipped to `rows` (whole logical rows) and
 // set up as `painter`, on this thread.
 void drawInRows(QPainter& painter, int ratio, const RasterRows& rows,
@@ -229,45 +252,64 @@ void drawInRows(QPainter& painter, int ratio, const RasterRows& rows,
                 image->format());
     view.setDevicePixelRatio(ratio);
     QPainter band(&view);
-    band.setRenderHints(painter.renderHints());
-    band.setFont(painter.font());
-    band.setPen(painter.pen());
-    band.setBrush(painter.brush());
-    band.setBrushOrigin(painter.brushOrigin());
-    band.setBackground(painter.background());
-    band.setBackgroundMode(painter.backgroundMode());
-    band.setLayoutDirection(painter.layoutDirection());
+    setUpAs(band, painter);
     band.setClipRect(QRect(0, rows.begin / ratio, logicalWidth, (rows.end - rows.begin) / ratio));
     band.setTransform(painter.worldTransform());
     const ScopedRasterRows marked(band, rows);
     draw(band, rows);
 }
 
-// `end` moved down, then `begin` up, to whole logical rows clear of every one of `whole` (device rows, first and
-// last) that crosses them, within the image's `height` rows.
-RasterRows clearOf(RasterRows rows, int ratio, int height, const std::vector<std::pair<int, int>>& whole) {
-    rows.begin = std::max(rows.begin / ratio * ratio, 0);
-    rows.end = std::min((rows.end + ratio - 1) / ratio * ratio, height);
+// Whole logical pixels within `size`, grown clear of every one of `whole` (device boxes) that it cuts.
+RasterRows clearOf(RasterRows rows, int ratio, const QSize& size, const std::vector<QRect>& whole) {
+    const auto down = [ratio](int v) { return v / ratio * ratio; };
+    const auto up = [ratio](int v) { return (v + ratio - 1) / ratio * ratio; };
+    const bool columns = rows.right < RasterRows::wholeWidth;
+    rows.begin = std::max(down(rows.begin), 0);
+    rows.end = std::min(up(rows.end), size.height());
+    if (columns) {
+        rows.left = std::max(down(rows.left), 0);
+        rows.right = std::min(up(rows.right), size.width());
+    }
     for (bool moved = true; moved;) {
         moved = false;
-        for (const auto& [first, last] : whole) {
-            if (rows.end < height && first < rows.end && last >= rows.end) {
-                rows.end = std::min((last + ratio) / ratio * ratio, height);
-                moved = true;
-            }
-            if (rows.begin > 0 && first < rows.begin && last >= rows.begin) {
-                rows.begin = std::max(first / ratio * ratio, 0);
-                moved = true;
-            }
+        for (const QRect& box : whole) {
+            if (!rows.meets(box.top(), box.bottom(), box.left(), box.right())) continue;
+            const auto grow = [&](int& edge, int to) {
+                moved = moved || edge != to;
+                edge = to;
+            };
+            if (box.bottom() >= rows.end && rows.end < size.height()) grow(rows.end, std::min(up(box.bottom() + 1), size.height()));
+            if (box.top() < rows.begin && rows.begin > 0) grow(rows.begin, std::max(down(box.top()), 0));
+            if (!columns) continue;
+            if (box.right() >= rows.right && rows.right < size.width()) grow(rows.right, std::min(up(box.right() + 1), size.width()));
+            if (box.left() < rows.left && rows.left > 0) grow(rows.left, std::max(down(box.left()), 0));
         }
     }
     return rows;
 }
 
+// Calls `draw` with a painter of its own over a view of the painter's image that holds just `box` (whole logical
+// pixels), set up as `painter` and moved by whole pixels so that each shape lands where it would in the whole
+// image, without a clip; a shape cut by the box's side sums its coverage from there, a level apart at most.
+void drawInBox(QPainter& painter, int ratio, const RasterRows& box,
+               const std::function<void(QPainter&, const RasterRows&)>& draw) {
+    auto* image = static_cast<QImage*>(painter.device());
+    const int top = std::clamp(box.begin, 0, image->height()), bottom = std::clamp(box.end, top, image->height());
+    const int left = std::clamp(box.left, 0, image->width()), right = std::clamp(box.right, left, image->width());
+    if (bottom <= top || right <= left) return;
+    QImage view(const_cast<uchar*>(image->constBits()) + qsizetype(top) * image->bytesPerLine() + left * 4,
+                right - left, bottom - top, image->bytesPerLine(), image->format());
+    view.setDevicePixelRatio(ratio);
+    QPainter part(&view);
+    setUpAs(part, painter);
+    part.setTransform(painter.worldTransform() * QTransform::fromTranslate(-double(left) / ratio, -double(top) / ratio));
+    draw(part, RasterRows{top, bottom, left, right});
+}
+
 // Draws `draw(painter, rows)` over `count` bands of the painter's image, each on a painter of its own over the
 // same pixels, clipped to its rows and set up as `painter`, on the frame threads and this one. No band edge cuts
 // through any of `whole` (device rows, first and last).
-void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std::pair<int, int>>& whole,
+void drawInBands(QPainter& painter, int ratio, int count, const std::vector<QRect>& whole,
                  const std::function<void(QPainter&, const RasterRows&)>& draw) {
     auto* image = static_cast<QImage*>(painter.device());
     const int height = image->height();
@@ -277,7 +319,7 @@ void drawInBands(QPainter& painter, int ratio, int count, const std::vector<std:
     int begin = 0;
     for (int i = 1; i <= count && begin < height; ++i) {
         const int end = i == count ? height : std::max(logicalRows * i / count * ratio, begin);
-        const RasterRows band = clearOf({begin, end}, ratio, height, whole);
+        const RasterRows band = clearOf({begin, end}, ratio, image->size(), whole);
         if (band.end > begin) bands.push_back({begin, band.end});
         begin = std::max(band.end, begin);
     }
@@ -374,11 +416,12 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
 
     const QTransform toDevice = painter.deviceTransform();
     const int wholeRatio = bandableRatio(painter);
-    const int imageHeight = wholeRatio != 0 ? static_cast<const QImage*>(painter.device())->height() : 0;
+    const QSize imageSize = wholeRatio != 0 ? static_cast<const QImage*>(painter.device())->size() : QSize();
+    const int imageHeight = imageSize.height();
     int bandRatio = bands == 1 ? 0 : wholeRatio;
-    // The device rows each tile may touch: a band leaves out the tiles that lie wholly outside its rows, and the
-    // ambient animation on the tops of tiles keeps to theirs.
-    std::vector<std::pair<int, int>> tileRows;
+    // The device pixels each tile may touch: a band or a redrawn box leaves out the tiles that lie wholly outside
+    // it, and the ambient animation on the tops of tiles keeps to theirs.
+    std::vector<QRect> tileRows;
     bool inkKnown = true;
     if (wholeRatio != 0 && (bandRatio != 0 || ambient || redraw)) {
         tileRows.reserve(sorted.size());
@@ -392,15 +435,16 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                 tileRows.clear();
                 break;
             }
-            tileRows.emplace_back(int(std::clamp(std::floor(device.top()), -1e9, 1e9)),
-                                  int(std::clamp(std::ceil(device.bottom()), -1e9, 1e9)));
+            const auto whole = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+            tileRows.emplace_back(QPoint(whole(std::floor(device.left())), whole(std::floor(device.top()))),
+                                  QPoint(whole(std::ceil(device.right())), whole(std::ceil(device.bottom()))));
         }
     }
     if (!inkKnown) bandRatio = 0;
-    std::vector<std::pair<int, int>> flags;
+    std::vector<QRect> flags;
     if (wholeRatio != 0)
         for (const ProjectedTile* tile : sorted)
-            if (const auto rows = bookmarkFlagRows(*tile, toDevice)) flags.push_back(*rows);
+            if (const auto box = bookmarkFlagBox(*tile, toDevice)) flags.push_back(*box);
 
     FrameContext frame(bounds, projector, viewModel, animation, tileMap, sorted);
     frame.setAnchor(viewModel.anchorCoordinate());
@@ -414,6 +458,12 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         decorations ? avatarPlacement(frame, sorted, tileMap) : std::optional<AvatarPlacement>();
     if (avatar) ambient = true;
 
+    // The device box of `first`..`last` rows and `from`..`to` columns within the image, if any of it is.
+    const auto inImage = [&](int first, int last, int from, int to) -> std::optional<RasterRows> {
+        if (last < 0 || first >= imageHeight || to < 0 || from >= imageSize.width()) return std::nullopt;
+        return RasterRows{std::max(first, 0), std::min(last + 1, imageHeight), std::max(from, 0),
+                          std::min(to + 1, imageSize.width())};
+    };
     // Where the ambient animation lays ink this frame: the tops of the tiles that hold it, the moving caravans and
     // the avatar, unless something moves over the whole board (ranged aim, siphon beams, any tween or effect: the
     // frame after its last one must clear it everywhere).
@@ -428,17 +478,18 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                 known = false;
                 return;
             }
-            const int first = int(std::clamp(std::floor(device.top()), -1.0, double(imageHeight)));
-            const int last = int(std::clamp(std::ceil(device.bottom()), -1.0, double(imageHeight)));
-            if (last >= 0 && first < imageHeight)
-                rows.push_back({std::max(first, 0), std::min(last + 1, imageHeight)});
+            const auto clamped = [](double v, int size) { return int(std::clamp(v, -1.0, double(size))); };
+            if (const auto box = inImage(clamped(std::floor(device.top()), imageHeight),
+                                         clamped(std::ceil(device.bottom()), imageHeight),
+                                         clamped(std::floor(device.left()), imageSize.width()),
+                                         clamped(std::ceil(device.right()), imageSize.width())))
+                rows.push_back(*box);
         };
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             if (!holdsTopOfInterest(*sorted[i], heldBands.has_value())) continue;
             movesOnScreen = true;
-            const auto [first, last] = tileRows[i];
-            if (last >= 0 && first < imageHeight)
-                rows.push_back({std::max(first, 0), std::min(last + 1, imageHeight)});
+            const QRect& ink = tileRows[i];
+            if (const auto box = inImage(ink.top(), ink.bottom(), ink.left(), ink.right())) rows.push_back(*box);
         }
         forEachCaravanTrain(frame, routes,
                             [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
@@ -460,45 +511,50 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                 known = false;
         }
         if (known) {
-            for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageHeight, flags);
-            lively = merged(std::move(rows));
+            for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageSize, flags);
+            lively = merged(rows);
         }
     }
 
-    // The ground's shapes that may lay ink in `rows` (device rows): the others would lay none there.
+    // The ground's shapes that may lay ink in `rows` (device pixels): the others would lay none there.
     const auto groundIn = [&](const RasterRows& rows) {
         GroundLayer kept;
-        const auto meets = [&](double top, double bottom, double pad) {
-            const QRectF device = toDevice.mapRect(QRectF(0, top - pad, 1, bottom - top + 2 * pad));
-            return !(device.bottom() + 2 < rows.begin) && !(device.top() - 2 >= rows.end);
+        const auto meets = [&](QRectF points, double pad) {
+            const QRectF device = toDevice.mapRect(points.adjusted(-pad, -pad, pad, pad));
+            return !(device.bottom() + 2 < rows.begin) && !(device.top() - 2 >= rows.end) &&
+                   !(device.right() + 2 < rows.left) && !(device.left() - 2 >= rows.right);
         };
         for (const GroundLayer::Fill& fill : ground.fills) {
-            double top = std::numeric_limits<double>::infinity(), bottom = -top;
+            double top = std::numeric_limits<double>::infinity(), bottom = -top, left = top, right = -top;
             for (const QPointF& p : *fill.ring) {
                 top = std::min(top, p.y());
                 bottom = std::max(bottom, p.y());
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
             }
-            if (fill.ring->size() == 0 || meets(top, bottom, 1)) kept.fills.push_back(fill);
+            if (fill.ring->size() == 0 || meets(QRectF(QPointF(left, top), QPointF(right, bottom)), 1))
+                kept.fills.push_back(fill);
         }
         for (const GroundLayer::Lines& lines : ground.strokes) {
             GroundLayer::Lines part{{}, lines.width, lines.color};
             for (const QLineF& line : lines.lines)
-                if (meets(std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()), lines.width))
-                    part.lines.push_back(line);
+                if (meets(QRectF(line.p1(), line.p2()).normalized(), lines.width)) part.lines.push_back(line);
             if (!part.lines.empty()) kept.strokes.push_back(std::move(part));
         }
         return kept;
     };
-    const auto drawTiles = [&](QPainter& target, const RasterRows* rows) {
+    // `rows`: the band (clipped to it) or the box (a view of just it) being drawn, if any.
+    const auto drawTiles = [&](QPainter& target, const RasterRows* rows, bool clipped) {
         TileDrawContext context = tileContext;
-        context.band = rows;
+        context.band = clipped ? rows : nullptr;
         BoardRaster canvas(target);
         if (rows && wholeRatio != 0)
             drawGroundLayer(canvas, groundIn(*rows));
         else
             drawGroundLayer(canvas, ground);
         for (std::size_t i = 0; i < sorted.size(); ++i)
-            if (!rows || tileRows.empty() || rows->meets(tileRows[i].first, tileRows[i].second))
+            if (!rows || tileRows.empty() ||
+                rows->meets(tileRows[i].top(), tileRows[i].bottom(), tileRows[i].left(), tileRows[i].right()))
                 drawProjectedHexTile(canvas, *sorted[i], context, badges[i]);
     };
     // The passes over the tiles.
@@ -526,16 +582,17 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     };
 
     if (redraw && lively) {
-        // The rows the animation left and the rows it holds now, each laid back to the base map and drawn again.
+        // The boxes the animation left and the boxes it holds now, each laid back to the base map and drawn again.
+        // Boxes given alone are drawn as they are: grown together they could take in more than was asked.
         std::vector<RasterRows> rows = redraw->previous;
         if (!redraw->previousOnly) rows.insert(rows.end(), lively->begin(), lively->end());
-        for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageHeight, flags);
-        result.redrawnRows = merged(std::move(rows));
+        for (RasterRows& r : rows) r = clearOf(r, wholeRatio, imageSize, flags);
+        result.redrawnRows = redraw->previousOnly ? std::move(rows) : merged(rows);
         for (const RasterRows& r : result.redrawnRows) {
             redraw->restoreBaseMap(r);
-            drawInRows(painter, wholeRatio, r, [&](QPainter& band, const RasterRows& bandRows) {
-                drawTiles(band, &bandRows);
-                drawPasses(band);
+            drawInBox(painter, wholeRatio, r, [&](QPainter& part, const RasterRows& box) {
+                drawTiles(part, &box, false);
+                drawPasses(part);
             });
         }
     } else {
@@ -545,11 +602,11 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
             result.redrawnRows = {{0, height}};
         }
         if (bandRatio == 0) {
-            drawTiles(painter, nullptr);
+            drawTiles(painter, nullptr, false);
         } else {
             const int count = bands == automaticBands ? bandsFor(imageHeight) : bands;
             drawInBands(painter, bandRatio, std::max(count, 1), flags,
-                        [&](QPainter& band, const RasterRows& rows) { drawTiles(band, &rows); });
+                        [&](QPainter& band, const RasterRows& rows) { drawTiles(band, &rows, true); });
         }
         drawPasses(painter);
     }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 
 #include <cmath>
@@ -169,9 +170,10 @@ TileBadge tileBadge(const ProjectedTile& item, const TileDrawContext& context, d
 
 void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context,
                           const TileBadge& badge);
-// The device rows a tile's bookmark flag may touch, if it has one. Qt strokes its thin outline a little
-// differently under a clip, so bands are cut clear of flags and the band holding one draws it unclipped.
-std::optional<std::pair<int, int>> bookmarkFlagRows(const ProjectedTile& item, const QTransform& toDevice);
+// The device pixels a tile's bookmark flag may touch, if it has one. Qt strokes its thin outline a little
+// differently under a clip or cut by the image's edge, so bands and redrawn boxes are cut clear of flags and the
+// band holding one draws it unclipped.
+std::optional<QRect> bookmarkFlagBox(const ProjectedTile& item, const QTransform& toDevice);
 // Where the tile pass may lay ink for a tile (points), the decorations' marks on its top included; none when the
 // decorations draw there without saying how far.
 std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge);

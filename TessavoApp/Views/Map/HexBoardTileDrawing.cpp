@@ -78,10 +78,11 @@ TileTop tileTop(const ProjectedTile& item) {
 
 struct BookmarkRibbon {
     std::array<QPointF, 5> points;
-    // The device rows its fill and outline may touch.
-    std::pair<int, int> rows(const QTransform& toDevice) const {
+    // The device pixels its fill and outline may touch (first and last row and column).
+    QRect box(const QTransform& toDevice) const {
         const QRectF box = toDevice.mapRect(QPolygonF(QList<QPointF>(points.begin(), points.end())).boundingRect());
-        return {int(std::floor(box.top())) - 2, int(std::ceil(box.bottom())) + 2};
+        return QRect(QPoint(int(std::floor(box.left())) - 2, int(std::floor(box.top())) - 2),
+                     QPoint(int(std::ceil(box.right())) + 2, int(std::ceil(box.bottom())) + 2));
     }
 };
 
@@ -452,8 +453,8 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
     if (ribbon && context.band) {
         // Rows beyond the image's belong to the first band or the last.
         const int height = static_cast<const QImage*>(p.device())->height();
-        const auto [first, last] = ribbon->rows(p.deviceTransform());
-        flagHere = context.band->holds(std::max(first, 0), std::min(last, height - 1));
+        const QRect box = ribbon->box(p.deviceTransform());
+        flagHere = context.band->holds(std::max(box.top(), 0), std::min(box.bottom(), height - 1));
     }
     if (flagHere) {
         p.save();
@@ -513,10 +514,10 @@ TileBadge tileBadge(const ProjectedTile& item, const TileDrawContext& context, d
     return {};
 }
 
-std::optional<std::pair<int, int>> bookmarkFlagRows(const ProjectedTile& item, const QTransform& toDevice) {
+std::optional<QRect> bookmarkFlagBox(const ProjectedTile& item, const QTransform& toDevice) {
     const std::optional<BookmarkRibbon> ribbon = bookmarkRibbon(item, tileTop(item));
     if (!ribbon) return std::nullopt;
-    return ribbon->rows(toDevice);
+    return ribbon->box(toDevice);
 }
 
 std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge) {

@@ -30,22 +30,22 @@ struct MapBoardFrame {
     std::vector<ProjectedHexHitShape> hitShapes;
     // Something on the board animates by itself, so the animation loop keeps redrawing.
     bool hasAmbientAnimation = false;
-    // The device rows that hold all of that animation's ink, when it keeps to some rows (whole logical rows,
-    // none cutting a bookmark flag): a frame where only it moves redraws just these and the rows it moves into.
-    // None when it may be anywhere.
+    // The device boxes (rows and columns) that hold all of that animation's ink, when it keeps to some (whole
+    // logical pixels, none cutting a bookmark flag): a frame where only it moves redraws just these and the boxes
+    // it moves into. None when it may be anywhere.
     std::optional<std::vector<RasterRows>> ambientRows;
-    // The device rows a redraw of some rows drew (the whole image when it drew the whole frame).
+    // The device boxes a redraw of some boxes drew (the whole image when it drew the whole frame).
     std::vector<RasterRows> redrawnRows;
     // Where the board drew home bases' pulsing bands: the level (0 to 1) their pulse stands at now.
     std::optional<double> bandPulse;
 };
 
-// A redraw of some rows of the last frame, where only the board's ambient animation moved: the rows that held it
-// then, and how to lay the base map back over rows before the board is drawn there again.
+// A redraw of some boxes of the last frame, where only the board's ambient animation moved: the boxes that held it
+// then, and how to lay the base map back over a box before the board is drawn there again.
 struct MapBoardRowsRedraw {
     std::vector<RasterRows> previous;
     std::function<void(const RasterRows&)> restoreBaseMap;
-    // Only the rows in `previous`, not those the animation holds now.
+    // Only the boxes in `previous`, not those the animation holds now.
     bool previousOnly = false;
 };
 

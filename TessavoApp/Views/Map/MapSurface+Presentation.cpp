@@ -87,22 +87,24 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
         std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
         patches.clear();
         for (const RasterRows& part : rowsOutside({{first, end}}, live)) {
+            // Live parts end on whole logical pixels, so the pieces here do too.
+            const int from = std::clamp(part.left, 0, width), to = std::clamp(part.right, from, width);
             std::fill(differs.begin(), differs.end(), 0);
             for (int y = part.begin; y < part.end; ++y) {
                 const auto* a = reinterpret_cast<const QRgb*>(frame_.constScanLine(y));
                 const auto* b = reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y));
-                for (int x = 0; x < width; ++x) differs[std::size_t(x)] |= char(a[x] != b[x]);
+                for (int x = from; x < to; ++x) differs[std::size_t(x)] |= char(a[x] != b[x]);
             }
-            for (int x = 0; x < width;) {
+            for (int x = from; x < to;) {
                 if (!differs[std::size_t(x)]) {
                     ++x;
                     continue;
                 }
                 int last = x;
-                for (int next = x + 1; next < width && next <= last + 8; ++next)
+                for (int next = x + 1; next < to && next <= last + 8; ++next)
                     if (differs[std::size_t(next)]) last = next;
                 // Whole logical pixels.
-                const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, width);
+                const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, to);
                 patches.push_back(QRect(left, part.begin, right - left, part.end - part.begin));
                 x = right;
             }

@@ -292,13 +292,15 @@ void MapSurface::updatePolish() {
     const MapProjection view(displayed_, QSizeF(pixels) / ratio);
     if (baseMapStale_) renderBaseMap(baseImage_, view);
 
-    const int height = pixels.height();
-    const qsizetype line = frame_.bytesPerLine();
+    const int height = pixels.height(), wide = pixels.width();
     const auto restoreBaseMapIn = [&](QImage& image) {
-        return [&image, this, height, line](const RasterRows& rows) {
+        return [&image, this, height, wide](const RasterRows& rows) {
             const int begin = std::clamp(rows.begin, 0, height), end = std::clamp(rows.end, begin, height);
-            std::memcpy(image.scanLine(begin), baseImage_.constScanLine(begin),
-                        std::size_t(line) * std::size_t(end - begin));
+            const int left = std::clamp(rows.left, 0, wide), right = std::clamp(rows.right, left, wide);
+            for (int y = begin; y < end; ++y)
+                std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + left,
+                            reinterpret_cast<const QRgb*>(baseImage_.constScanLine(y)) + left,
+                            sizeof(QRgb) * std::size_t(right - left));
         };
     };
     // Only the ambient animation moved and the last frame said which rows it held: the board redraws those and
@@ -346,7 +348,7 @@ void MapSurface::updatePolish() {
             }
         } else {
             frame = draw(frame_, bandLayer_ ? std::optional(HeldBands{}) : std::nullopt, someRows ? &*previous : nullptr);
-            // The rows the animation left go back to the two levels.
+            // What the animation left goes back to the two levels.
             if (bandLayer_ && frame.ambientRows) {
                 const std::vector<RasterRows> left = rowsOutside(frame.redrawnRows, *frame.ambientRows);
                 if (!left.empty()) {

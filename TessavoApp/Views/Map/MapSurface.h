@@ -35,8 +35,8 @@ class Timer;
 //
 // Nothing is drawn while nothing changes. The base map is kept in an image of its own and drawn again only when
 // the camera, the size, the style or the tiles at hand change. A frame asked for by the board's own ambient
-// animation alone (a pulsing mark on a tile) redraws only the rows that animation keeps to, over the kept base
-// map there, when the last frame said which rows those are.
+// animation alone (a pulsing mark on a tile) redraws only the boxes that animation keeps to, over the kept base
+// map there, when the last frame said which boxes those are.
 //
 // Input: the primary and secondary buttons go through one gesture machine (clicks, the slingshot, the press,
 // the map pan) whose handler is the game's coordinator; the map follows the pointer while the map pan runs,

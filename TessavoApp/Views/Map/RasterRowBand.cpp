@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <climits>
@@ -20,18 +21,13 @@ bool anyMeets(const std::vector<RasterRows>& rows, int first, int end) {
     return std::any_of(rows.begin(), rows.end(), [&](const RasterRows& r) { return r.begin < end && r.end > first; });
 }
 
-std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, std::vector<RasterRows> cut) {
-    std::sort(cut.begin(), cut.end(), [](const RasterRows& a, const RasterRows& b) { return a.begin < b.begin; });
+std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut) {
+    const auto box = [](const RasterRows& r) { return QRect(r.left, r.begin, r.right - r.left, r.end - r.begin); };
+    QRegion left;
+    for (const RasterRows& r : rows) left += box(r);
+    for (const RasterRows& c : cut) left -= box(c);
     std::vector<RasterRows> out;
-    for (const RasterRows& r : rows) {
-        int begin = r.begin;
-        for (const RasterRows& c : cut) {
-            if (c.end <= begin || c.begin >= r.end) continue;
-            if (c.begin > begin) out.push_back({begin, c.begin});
-            begin = std::max(begin, c.end);
-        }
-        if (begin < r.end) out.push_back({begin, r.end});
-    }
+    for (const QRect& r : left) out.push_back({r.top(), r.bottom() + 1, r.left(), r.right() + 1});
     return out;
 }
 

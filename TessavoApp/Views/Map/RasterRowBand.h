@@ -8,19 +8,25 @@ class QPainter;
 
 namespace tessavo {
 
-// Whole rows [begin, end) of a painter's image: what a band of the board frame may write.
+// Rows [begin, end) of a painter's image, in columns [left, right) (the whole width unless narrowed): what a band
+// of the board frame, or a redraw of some of it, may write.
 struct RasterRows {
+    static constexpr int wholeWidth = 1 << 24;
     int begin = 0;
     int end = 0;
+    int left = 0;
+    int right = wholeWidth;
     bool contains(int row) const { return row >= begin && row < end; }
     bool meets(int first, int last) const { return last >= begin && first < end; }
     bool holds(int first, int last) const { return first >= begin && last < end; }
+    // Whether the device box of rows first..last and columns from..to (inclusive) meets these rows and columns.
+    bool meets(int first, int last, int from, int to) const { return meets(first, last) && to >= left && from < right; }
 };
 
 // Whether any of `rows` meets the rows [first, end).
 bool anyMeets(const std::vector<RasterRows>& rows, int first, int end);
-// The rows of `rows` outside `cut`.
-std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, std::vector<RasterRows> cut);
+// The parts of `rows` outside `cut`, columns included.
+std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut);
 
 // While alive, marks `painter` on this thread as clipped to exactly `rows` of its image, full width (the caller
 // sets that clip). The direct rasterisers then keep to those rows instead of handing every shape to the clipped

@@ -364,10 +364,12 @@ std::vector<VisiblePart>& visibleParts() {
 }
 constexpr std::size_t keptVisibleParts = 2;
 
-// Where the painter maps points to whole device pixels by a whole ratio alone, at full opacity and source-over,
-// that ratio, else 0: a part blitted there lands on the very pixels the strokes would.
+// Where the painter maps points to whole device pixels by a whole ratio and a shift by whole points alone, at full
+// opacity and source-over, that ratio, else 0: a part blitted there lands on the very pixels the strokes would.
 int wholeRatio(QPainter& painter) {
-    if (!painter.device() || painter.worldTransform().type() != QTransform::TxNone || painter.opacity() != 1 ||
+    const QTransform& shift = painter.worldTransform();
+    if (!painter.device() || shift.type() > QTransform::TxTranslate || shift.dx() != std::round(shift.dx()) ||
+        shift.dy() != std::round(shift.dy()) || painter.opacity() != 1 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return 0;
     const double ratio = painter.device()->devicePixelRatioF();
@@ -375,12 +377,11 @@ int wholeRatio(QPainter& painter) {
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
 
-bool drawVisiblePart(QPainter& painter, const SupplyLineGeometry& geometry, bool paused) {
+// The part within the frame's `bounds`, whatever part of the frame the painter draws now.
+bool drawVisiblePart(QPainter& painter, const QRectF& bounds, const SupplyLineGeometry& geometry, bool paused) {
     const int ratio = wholeRatio(painter);
     if (ratio == 0) return false;
-    const QPaintDevice& device = *painter.device();
-    const QRectF reach =
-        spriteExtent(geometry).intersected(QRectF(0, 0, double(device.width()) / ratio, double(device.height()) / ratio));
+    const QRectF reach = spriteExtent(geometry).intersected(bounds);
     if (reach.isEmpty()) return true;
     const QRectF area(QPointF(std::floor(reach.left()), std::floor(reach.top())),
                       QPointF(std::ceil(reach.right()), std::ceil(reach.bottom())));
@@ -436,7 +437,7 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         if (sprite) {
             painter.drawImage(source - sprite->origin, sprite->image);
         } else if (const auto geometry = supplyLineGeometry(source, destination)) {
-            if (!drawVisiblePart(painter, *geometry, isPaused(route.status)))
+            if (!drawVisiblePart(painter, bounds, *geometry, isPaused(route.status)))
                 drawSupplyLine(painter, *geometry, isPaused(route.status));
         }
     }
