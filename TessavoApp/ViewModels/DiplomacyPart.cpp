@@ -133,14 +133,14 @@ void DiplomacyPart::confirmWarDeclarationAndAttack(const std::string& targetFact
     declareWar(targetFactionID);
     cancelWarDeclaration();
     if (source && target) {
-        viewModel_.attackRivalTileFromSource(*source, *target, std::nullopt);
+        viewModel_.tileCommands().attackRivalTileFromSource(*source, *target, std::nullopt);
         return;
     }
     if (!viewModel_.selection().selectedCoordinate()) return;
     const HexCoordinate selected = *viewModel_.selection().selectedCoordinate();
     if (engine().tile(selected).ownership.ownerID() != std::optional<std::string>(targetFactionID)) return;
     if (const auto attackSource = viewModel_.selection().activeAttackSourceForSelectedTarget())
-        viewModel_.attackRivalTileFromSource(attackSource->coordinate, selected, std::nullopt);
+        viewModel_.tileCommands().attackRivalTileFromSource(attackSource->coordinate, selected, std::nullopt);
 }
 
 void DiplomacyPart::cancelWarDeclaration() {

@@ -63,7 +63,7 @@ void GameViewModel::advanceTurn() {
     if (!guardDeveloperServerTool()) return;
     const std::int64_t income = turnIncome();
     performEngineAction(GameAction::ProcessTurn{}, "New turn · +" + std::to_string(income) + " HX");
-    checkAndTriggerFirstContactCameraPan();
+    tileCommands_->checkAndTriggerFirstContactCameraPan();
     checkAndTriggerRaiderIncursionFeedback();
 }
 
@@ -177,7 +177,7 @@ void GameViewModel::triggerAIRivalActions() {
     setStatusBanner("Rivals moved");
     bumpStateVersion();
     saveWorldSnapshot();
-    checkAndTriggerFirstContactCameraPan();
+    tileCommands_->checkAndTriggerFirstContactCameraPan();
 }
 
 void GameViewModel::clearPlayerData() {

@@ -295,7 +295,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     selection_->setSelectedAttackSource(std::nullopt);
     selection_->setActiveDragSourceHex(std::nullopt);
     selection_->setActiveDragTargetHex(std::nullopt);
-    activePourStepIndex_ = 0;
+    tileCommands_->resetPourCadence();
     interactionStateMachine_->resetToIdle();
     dioramaAnimator_->resetBaseline({});
 

@@ -170,8 +170,9 @@ void GameViewModel::forwardPresentationEvent(const GamePresentationEvent& event)
 
 void GameViewModel::handlePresentationEvent(const GamePresentationEvent& event) {
     const ReactionContext context{GameWorldEngine::localPlayerID, ownRemotePlayerID(),
-                                  interactionStateMachine_->isQuickPourActive() || activePourStepIndex_ > 0,
-                                  static_cast<int>(activePourStepIndex_)};
+                                  interactionStateMachine_->isQuickPourActive() ||
+                                      tileCommands_->activePourStepIndex() > 0,
+                                  static_cast<int>(tileCommands_->activePourStepIndex())};
     const PresentationReaction reaction = std::visit(ReactionTable{context}, event.value);
     // This device's own command, echoed back by the backend: it was animated when it was applied here.
     if (reaction.actor && *reaction.actor == context.remote) return;

@@ -112,7 +112,7 @@ void GameViewModel::handleMapTap(const LocationCoordinate2D& at) {
     }
     // Hidden or empty ground.
     if (interactionStateMachine_->isQuickPourActive()) {
-        activePourStepIndex_ = 0;
+        tileCommands_->resetPourCadence();
         interactionStateMachine_->exitQuickPour();
     }
     selection_->clearSelection();
@@ -156,21 +156,21 @@ void GameViewModel::handleHexTap(const HexCoordinate& hex) {
     // 2. An aimed shot fires at a highlighted hex; any other hex cancels the aim first.
     if (selection_->activeRangedTargeting()) {
         if (selection_->activeRangedTargeting()->validTargets.count(hex)) {
-            executeRangedAttack(hex);
+            tileCommands_->executeRangedAttack(hex);
             return;
         }
         const HexCoordinate weapon = selection_->activeRangedTargeting()->source;
-        cancelRangedTargeting();
+        tileCommands_->cancelRangedTargeting();
         if (hex == weapon) return;
     }
 
     // 3. Quick pour: one HX into an own tile; any other hex ends the mode.
     if (interactionStateMachine_->isQuickPourActive()) {
         if (isOwnTile(engine_->tile(hex))) {
-            pourOneHX(hex, true, std::nullopt);
+            tileCommands_->pourOneHX(hex, true, std::nullopt);
             return;
         }
-        activePourStepIndex_ = 0;
+        tileCommands_->resetPourCadence();
         interactionStateMachine_->exitQuickPour();
     }
 
@@ -186,22 +186,22 @@ void GameViewModel::handleHexTap(const HexCoordinate& hex) {
         }
         // A ready weapon fires at once at a hex it can hit.
         const auto fireIfWeaponTarget = [&] {
-            const auto weapon = directRangedSpec(source);
+            const auto weapon = tileCommands_->directRangedSpec(source);
             if (!weapon || !weapon->validTargets.count(hex)) return false;
-            executeDirectRangedAttack(source, hex, weapon->kind);
+            tileCommands_->executeDirectRangedAttack(source, hex, weapon->kind);
             return true;
         };
         if (source.distance(hex) == 1) {
             const HexTile target = engine_->tile(hex);
             if (target.ownership.isWild()) {
-                claimWildTileFromSource(source, hex);
+                tileCommands_->claimWildTileFromSource(source, hex);
             } else if (isOwnTile(target)) {
-                if (target.hx < maxTileHXCapacity(hex))
-                    transferFriendlyHX(source, hex);
+                if (target.hx < tileCommands_->maxTileHXCapacity(hex))
+                    tileCommands_->transferFriendlyHX(source, hex);
                 else
                     selection_->selectTile(hex);
             } else if (!fireIfWeaponTarget()) {
-                attackRivalTileFromSource(source, hex, std::nullopt);
+                tileCommands_->attackRivalTileFromSource(source, hex, std::nullopt);
             }
         } else if (!fireIfWeaponTarget()) {
             selection_->selectTile(hex);

@@ -126,12 +126,13 @@ void GameViewModel::start() {
         *this, environment_.notificationService ? *environment_.notificationService : LocalNotificationService::shared());
     privacy_->installDefaults();
     selection_ = std::make_unique<SelectionPart>(*this);
+    tileCommands_ = std::make_unique<TileCommandsPart>(*this);
     walking_ = std::make_unique<WalkingPart>(*this);
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{
              locationManager_.get(), interactionStateMachine_.get(), privacy_.get(), onboarding_.get(),
-             syncStatus_.get(), inbox_.get(), diplomacy_.get(), selection_.get(), camera_.get(),
+             syncStatus_.get(), inbox_.get(), diplomacy_.get(), selection_.get(), tileCommands_.get(), camera_.get(),
              &camera_->cameraHUDState(), walking_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 

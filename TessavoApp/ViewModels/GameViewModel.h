@@ -1,10 +1,10 @@
 #pragma once
 
 // The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
-// own properties and signals (privacy, onboarding, sync status, inbox, diplomacy, selection, camera, walking),
-// reached through CONSTANT properties; the rest is defined over GameViewModel+<Concern>.cpp (start-up and state
-// here in GameViewModel.cpp, properties, persistence and reset, turn timer and lifecycle, banners, presentation
-// feedback, dispatch, bookmarks, placement preview, tile commands).
+// own properties and signals (privacy, onboarding, sync status, inbox, diplomacy, selection, tile commands,
+// camera, walking), reached through CONSTANT properties; the rest is defined over GameViewModel+<Concern>.cpp (start-up
+// and state here in GameViewModel.cpp, properties, persistence and reset, turn timer and lifecycle, banners,
+// presentation feedback, dispatch, bookmarks, placement preview).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -44,6 +44,7 @@
 #include "ViewModels/SelectionPart.h"
 #include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/TileCommandsPart.h"
 #include "ViewModels/WalkingPart.h"
 #include "ViewModels/WorldChange.h"
 
@@ -119,6 +120,8 @@ class GameViewModel : public QObject {
     Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacyPart CONSTANT)
     // The selected hex, the queries on it and what the tile commands hold between taps.
     Q_PROPERTY(tessavo::SelectionPart* selection READ selectionPart CONSTANT)
+    // Stacking, pouring, claims, supplies, attacks and weapons on single tiles.
+    Q_PROPERTY(tessavo::TileCommandsPart* tileCommands READ tileCommandsPart CONSTANT)
     Q_PROPERTY(tessavo::CameraPart* camera READ cameraPart CONSTANT)
     Q_PROPERTY(tessavo::WalkingPart* walking READ walkingPart CONSTANT)
 
@@ -228,10 +231,6 @@ public:
     const std::vector<HexTile>& placementPreviewTiles() const { return placementPreviewTiles_; }
     void setPlacementPreviewTiles(std::vector<HexTile> value);
 
-    // ---- Tile commands (state) ----
-    std::int64_t activePourStepIndex() const { return activePourStepIndex_; }
-    void setActivePourStepIndex(std::int64_t value) { activePourStepIndex_ = value; }
-
     // ---- Banners (GameViewModel+Banners.cpp) ----
     const std::optional<std::string>& statusBanner() const { return statusBanner_; }
     const std::optional<std::string>& errorBanner() const { return errorBanner_; }
@@ -264,6 +263,8 @@ public:
     DiplomacyPart& diplomacy() const { return *diplomacy_; }
     // The selected hex, the queries on it and what the tile commands hold between taps.
     SelectionPart& selection() const { return *selection_; }
+    // The commands on single tiles and what a hold-to-pour runs on.
+    TileCommandsPart& tileCommands() const { return *tileCommands_; }
     // Where the map looks, its tilt and compass.
     CameraPart& camera() const { return *camera_; }
     // Walking with Stride: the walk's commands, its switches and the location samples.
@@ -412,72 +413,6 @@ public:
     // From the candidate home base while placing; 99 for a player without tiles.
     std::int64_t distanceToOwnedRegion(const HexCoordinate& hex) const;
 
-    // ---- Tile commands (GameViewModel+TileCommands.cpp) ----
-    // Stacks reserve HX on an own tile; true when the command was applied.
-    bool reinforceTile(const HexCoordinate& at, std::int64_t by, std::int64_t stepIndex, bool autoLiftIfCommandReady);
-    void reinforceSelectedTile(std::int64_t by);
-    Q_INVOKABLE void reinforceAttackSourceForSelectedTile();
-    Q_INVOKABLE void toggleQuickPourMode();
-    // One HX into an own tile; the lift defaults to "not in quick pour".
-    bool pourOneHX(const HexCoordinate& into, bool autoExitIfReserveEmpty,
-                   std::optional<bool> autoLiftIfCommandReady);
-    Q_INVOKABLE void exitQuickPourMode(bool quiet);
-    Q_INVOKABLE void resetPourCadence() { activePourStepIndex_ = 0; }
-    // Hold-to-pour on the view model's timers. The inspector's button pours 280 ms after the press, then every
-    // 160 ms, from step 0 (the button resets the step on release); the map's press-and-hold pours at once,
-    // then every 160 ms while quick pour lasts. A run stops at the first pour that fails, or at endHoldPour();
-    // a new run replaces a running one.
-    static constexpr double holdPourFirstDelaySeconds = 0.28;
-    static constexpr double holdPourIntervalSeconds = 0.16;
-    void beginInspectorHoldPour(const HexCoordinate& at, bool autoLiftIfCommandReady);
-    void beginMapHoldPour(const HexCoordinate& at);
-    Q_INVOKABLE void endHoldPour();
-    bool isHoldPourActive() const;
-    void claimWildTileFromSource(const std::optional<HexCoordinate>& sourceCoord, const HexCoordinate& targetCoord);
-    Q_INVOKABLE void claimSelectedWildTile();
-    void transferFriendlyHX(const HexCoordinate& from, const HexCoordinate& to);
-    // A target held by a player who is not an enemy opens the war confirmation instead. The committed HX is
-    // always all but one of the source's.
-    void attackRivalTileFromSource(const HexCoordinate& sourceCoord, const HexCoordinate& targetCoord,
-                                   std::optional<std::int64_t> customCommitHX);
-    Q_INVOKABLE void launchTacticalAttackOnSelectedTile();
-    bool canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to);
-    void executeDragAction(const HexCoordinate& from, const HexCoordinate& to);
-    std::int64_t maxTileHXCapacity(const HexCoordinate& hex);
-    std::int64_t remainingHXCapacity(const HexCoordinate& hex);
-    void checkAndTriggerFirstContactCameraPan();
-
-    // ---- Ranged attacks, structures, settlers and respawn (GameViewModel+Weapons.cpp) ----
-    struct DirectRangedSpec {
-        RangedAttackKind kind{};
-        std::set<HexCoordinate> validTargets;
-        bool operator==(const DirectRangedSpec&) const = default;
-    };
-    static constexpr double mortarImpactDelaySeconds = 0.42;
-    // Source none: the selection. Committed none: all but one of the source's HX.
-    void beginRangedTargeting(RangedAttackKind kind, const std::optional<HexCoordinate>& from,
-                              std::optional<std::int64_t> committedHX);
-    void executeRangedAttack(const HexCoordinate& to);
-    Q_INVOKABLE void cancelRangedTargeting();
-    std::set<HexCoordinate> validRangedTargets(RangedAttackKind kind, const HexCoordinate& from);
-    // What a ready own weapon tile fires at once, when it has targets.
-    std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate& hex);
-    void executeDirectRangedAttack(const HexCoordinate& from, const HexCoordinate& to, RangedAttackKind kind);
-    void buildImprovementOnSelectedTile(RegionalImprovement improvement);
-    Q_INVOKABLE void demolishStructureOnSelectedTile();
-    bool canTriggerHivePulse(HivePulseVariant variant, const HexCoordinate& at);
-    void triggerHivePulse(HivePulseVariant variant);
-    // `at` none: the selection.
-    void setSiphonDirection(const std::string& direction, const std::optional<HexCoordinate>& at);
-    bool canAffordSettler() const;
-    Q_INVOKABLE void foundSettlerHubOnSelectedTile();
-    bool isPlayerWipedOut() const;
-    void executeComebackRespawn(const HexCoordinate& at);
-    void executeFreshFrontierRespawn(const HexCoordinate& at) { executeComebackRespawn(at); }
-    // Respawns through the engine directly, outside the dispatcher.
-    void executeTrapFreeRespawn(const HexCoordinate& at);
-    bool isTileActionable(const HexCoordinate& hex);
-
     // ---- Next-move cycling (GameViewModel+NextMove.cpp) ----
     struct TacticalMove {
         enum class Kind { expandWild, attackRival, transferSupply };
@@ -500,35 +435,6 @@ public:
     Q_INVOKABLE void handleMapTap(double latitude, double longitude);
     Q_INVOKABLE void handleHexTap(int q, int r);
     Q_INVOKABLE int distanceToOwnedRegion(int q, int r) const;
-    Q_INVOKABLE bool isTileActionable(int q, int r);
-    Q_INVOKABLE bool reinforceTile(int q, int r, int by, int stepIndex, bool autoLiftIfCommandReady);
-    Q_INVOKABLE void reinforceSelectedTile(int by);
-    Q_INVOKABLE bool pourOneHX(int q, int r, bool autoExitIfReserveEmpty);
-    Q_INVOKABLE void beginInspectorHoldPour(int q, int r, bool autoLiftIfCommandReady);
-    Q_INVOKABLE void beginMapHoldPour(int q, int r);
-    Q_INVOKABLE void claimWildTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
-    Q_INVOKABLE void transferFriendlyHX(int fromQ, int fromR, int toQ, int toR);
-    Q_INVOKABLE void attackRivalTileFromSource(int sourceQ, int sourceR, int targetQ, int targetR);
-    Q_INVOKABLE bool canExecuteDragAction(int fromQ, int fromR, int toQ, int toR);
-    Q_INVOKABLE void executeDragAction(int fromQ, int fromR, int toQ, int toR);
-    Q_INVOKABLE int maxTileHXCapacity(int q, int r);
-    Q_INVOKABLE int remainingHXCapacity(int q, int r);
-    Q_INVOKABLE void beginRangedTargeting(const QString& kind);
-    Q_INVOKABLE void beginRangedTargeting(const QString& kind, int fromQ, int fromR);
-    Q_INVOKABLE void executeRangedAttack(int q, int r);
-    // {q, r} hexes.
-    Q_INVOKABLE QVariantList validRangedTargets(const QString& kind, int fromQ, int fromR);
-    // {kind, validTargets}, or null.
-    Q_INVOKABLE QVariant directRangedSpec(int q, int r);
-    Q_INVOKABLE void executeDirectRangedAttack(int fromQ, int fromR, int toQ, int toR, const QString& kind);
-    Q_INVOKABLE void buildImprovementOnSelectedTile(const QString& improvement);
-    Q_INVOKABLE bool canTriggerHivePulse(const QString& variant, int q, int r);
-    Q_INVOKABLE void triggerHivePulse(const QString& variant);
-    Q_INVOKABLE void setSiphonDirection(const QString& direction);
-    Q_INVOKABLE void setSiphonDirection(const QString& direction, int q, int r);
-    Q_INVOKABLE void executeComebackRespawn(int q, int r);
-    Q_INVOKABLE void executeFreshFrontierRespawn(int q, int r);
-    Q_INVOKABLE void executeTrapFreeRespawn(int q, int r);
 
     // ---- Location ----
     // The first accepted fix of a tracking session.
@@ -669,6 +575,7 @@ private:
     InboxPart* inboxPart() const { return inbox_.get(); }
     DiplomacyPart* diplomacyPart() const { return diplomacy_.get(); }
     SelectionPart* selectionPart() const { return selection_.get(); }
+    TileCommandsPart* tileCommandsPart() const { return tileCommands_.get(); }
     CameraPart* cameraPart() const { return camera_.get(); }
     WalkingPart* walkingPart() const { return walking_.get(); }
     QGeoCoordinate qmlAnchorCoordinate() const;
@@ -710,8 +617,6 @@ private:
     bool isOwnTile(const HexTile& tile) const;
     // An own tile of at least 2 HX.
     bool canCommandFrom(const HexCoordinate& hex);
-    void playDefeatFeedback();
-    void playRangedFireFeedback(RangedAttackKind kind);
 
     // ---- Collaborators ----
     GameViewModelEnvironment environment_;
@@ -730,6 +635,8 @@ private:
     std::unique_ptr<SelectionPart> selection_;
     // It reads the own-tile rules the tile commands use.
     friend class SelectionPart;
+    std::unique_ptr<TileCommandsPart> tileCommands_;
+    friend class TileCommandsPart;
     std::unique_ptr<CameraPart> camera_;
     std::unique_ptr<WalkingPart> walking_;
     GameActionDispatcher actionDispatcher_;
@@ -741,7 +648,6 @@ private:
     LocationCoordinate2D anchorCoordinate_;
     HexCoordinate candidateHomeBaseHex_;
     std::vector<HexTile> placementPreviewTiles_;
-    std::int64_t activePourStepIndex_ = 0;
     std::optional<std::string> statusBanner_;
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
@@ -795,11 +701,6 @@ private:
         std::unordered_map<HexCoordinate, Entry> entries;
     };
     mutable VisibleHexIndex visibleHexIndex_;
-    // The running hold-to-pour, and the step it runs.
-    std::unique_ptr<Timer> holdPourTimer_;
-    std::function<bool()> holdPourStep_;
-    // Delayed impact cues of mortar shots; each fires once.
-    std::vector<std::unique_ptr<Timer>> pendingImpactCues_;
 
     // Keys of saved data that did not read and could not be kept aside: they are never written over.
     QStringList unwritableKeys_;

@@ -126,7 +126,7 @@ void SelectionPart::peekTile(const HexCoordinate& hex) {
     if (viewModel_.isPlacingHomeBase()) return;
     auto& gestures = viewModel_.interactionStateMachine();
     if (gestures.isQuickPourActive()) {
-        viewModel_.resetPourCadence();
+        viewModel_.tileCommands().resetPourCadence();
         gestures.exitQuickPour();
     }
     setSelectedCoordinate(hex);
@@ -202,8 +202,8 @@ QVariantList SelectionPart::qmlAdjacentOwnedSourcesForSelectedTarget() const {
     return toQmlList(adjacentOwnedSourcesForSelectedTarget());
 }
 
-bool SelectionPart::qmlCanAffordSettler() const { return viewModel_.canAffordSettler(); }
-bool SelectionPart::qmlIsPlayerWipedOut() const { return viewModel_.isPlayerWipedOut(); }
+bool SelectionPart::qmlCanAffordSettler() const { return viewModel_.tileCommands().canAffordSettler(); }
+bool SelectionPart::qmlIsPlayerWipedOut() const { return viewModel_.tileCommands().isPlayerWipedOut(); }
 bool SelectionPart::qmlHasAvailableMoves() const { return viewModel_.hasAvailableMoves(); }
 
 QVariantList SelectionPart::qmlAvailableTacticalMoves() const {

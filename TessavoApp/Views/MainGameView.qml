@@ -121,7 +121,8 @@ Rectangle {
                 width: Math.min(implicitWidth, parent.width)
                 presenter: DragPreviewPresenter {
                     objectName: "dragPreviewPresenter"
-                    viewModel: mainGameView.viewModel
+                    selection: mainGameView.viewModel.selection
+                    tileCommands: mainGameView.viewModel.tileCommands
                 }
             }
         }

@@ -120,7 +120,7 @@ void BM_StackCommand(benchmark::State& state) {
         const HexCoordinate at = own.nextTileWithRoom();
         QElapsedTimer timer;
         timer.start();
-        applied += viewModel.reinforceTile(at, 1, 0, false) ? 1 : 0;
+        applied += viewModel.tileCommands().reinforceTile(at, 1, 0, false) ? 1 : 0;
         commandNs += double(timer.nsecsElapsed());
         processUntilIdle();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
@@ -172,8 +172,8 @@ void BM_HoldToPourFiftySteps(benchmark::State& state) {
         while (poured < steps) {
             own.fillReserve();
             const HexCoordinate at = own.nextTileWithRoom();
-            viewModel.beginInspectorHoldPour(at, false);
-            double delay = GameViewModel::holdPourFirstDelaySeconds;
+            viewModel.tileCommands().beginInspectorHoldPour(at, false);
+            double delay = TileCommandsPart::holdPourFirstDelaySeconds;
             const auto room = [&] {
                 return viewModel.engine().tile(at).hx < viewModel.engine().maxTileHXCapacity(at, GameWorldEngine::localPlayerID);
             };
@@ -185,11 +185,11 @@ void BM_HoldToPourFiftySteps(benchmark::State& state) {
                 processUntilIdle();
                 seconds += double(timer.nsecsElapsed()) / 1e9;
                 frameSeconds += frames.seconds() - framesBefore;
-                delay = GameViewModel::holdPourIntervalSeconds;
+                delay = TileCommandsPart::holdPourIntervalSeconds;
                 ++poured;
             }
-            viewModel.endHoldPour();
-            viewModel.resetPourCadence();
+            viewModel.tileCommands().endHoldPour();
+            viewModel.tileCommands().resetPourCadence();
         }
         state.SetIterationTime(seconds);
         totalSeconds += seconds;
@@ -197,9 +197,9 @@ void BM_HoldToPourFiftySteps(benchmark::State& state) {
     const double perRun = totalSeconds / double(state.iterations());
     const double framesPerRun = frameSeconds / double(state.iterations());
     state.counters["stepMs"] = perRun * 1000 / steps;
-    state.counters["corePercent"] = 100 * perRun / (steps * GameViewModel::holdPourIntervalSeconds);
+    state.counters["corePercent"] = 100 * perRun / (steps * TileCommandsPart::holdPourIntervalSeconds);
     state.counters["withoutFramesCorePercent"] =
-        100 * (perRun - framesPerRun) / (steps * GameViewModel::holdPourIntervalSeconds);
+        100 * (perRun - framesPerRun) / (steps * TileCommandsPart::holdPourIntervalSeconds);
 }
 BENCHMARK(BM_HoldToPourFiftySteps)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -161,10 +161,11 @@ TEST(DragPreviewPill, NoTileUnderThePointerCancelsWithoutAskingForTheWeapon) {
     EXPECT_EQ(asked, 0);
 }
 
-TEST(DragPreviewPresenter, FollowsTheViewModelsDragAndItsWeapon) {
+TEST(DragPreviewPresenter, FollowsTheSelectionsDragAndItsWeapon) {
     BoardHarness h;
     DragPreviewPresenter presenter;
-    presenter.setViewModel(&h.vm());
+    presenter.setSelection(&h.vm().selection());
+    presenter.setTileCommands(&h.vm().tileCommands());
     EXPECT_FALSE(presenter.hasPill());
 
     // A beam on the home base with a rival in its line.
@@ -175,7 +176,7 @@ TEST(DragPreviewPresenter, FollowsTheViewModelsDragAndItsWeapon) {
         t.structureTier = 2;
     });
     h.addRival("rival", rival, 3);
-    ASSERT_TRUE(h.vm().directRangedSpec(home));
+    ASSERT_TRUE(h.vm().tileCommands().directRangedSpec(home));
 
     QSignalSpy changes(&presenter, &DragPreviewPresenter::changed);
     h.vm().selection().setActiveDragSourceHex(home);

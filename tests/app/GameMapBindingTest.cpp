@@ -218,7 +218,7 @@ TEST(GameMapBinding, APlayerPoursSelectsAndDragsWithTheMouse) {
     const HexCoordinate home{0, 0}, east{1, 0};
     ASSERT_TRUE(viewModel.engine().tile(east).ownership.isWild());
 
-    viewModel.toggleQuickPourMode();
+    viewModel.tileCommands().toggleQuickPourMode();
     ASSERT_TRUE(viewModel.interactionStateMachine().isQuickPourActive());
     const std::int64_t before = viewModel.engine().tile(home).hx;
     const QPoint pour = pointOf(home);
@@ -227,7 +227,7 @@ TEST(GameMapBinding, APlayerPoursSelectsAndDragsWithTheMouse) {
     harness.scheduler->advance(0.16);  // and one more while held
     QTest::mouseRelease(&window, Qt::LeftButton, {}, pour);
     EXPECT_EQ(viewModel.engine().tile(home).hx, before + 2);
-    viewModel.exitQuickPourMode(true);
+    viewModel.tileCommands().exitQuickPourMode(true);
     harness.advance(0.5);
 
     const QPoint from = pointOf(home), to = pointOf(east);

@@ -80,15 +80,15 @@ TEST(GameViewModelBoard, AClickOnHiddenGroundClearsTheSelectionAndEndsQuickPour)
     BoardHarness h;
     auto& vm = h.vm();
     vm.selection().selectTile({0, 0});
-    vm.toggleQuickPourMode();
+    vm.tileCommands().toggleQuickPourMode();
     ASSERT_EQ(h.phase(), quickPour);
-    vm.setActivePourStepIndex(3);
+    vm.tileCommands().setActivePourStepIndex(3);
 
     vm.handleMapTap(HexCoordinate{40, 40}.centerCoordinate(vm.anchorCoordinate(), 0, 0));
 
     EXPECT_EQ(vm.selection().selectedCoordinate(), std::nullopt);
     EXPECT_EQ(h.phase(), idle);
-    EXPECT_EQ(vm.activePourStepIndex(), 0);
+    EXPECT_EQ(vm.tileCommands().activePourStepIndex(), 0);
 }
 
 // One tap on a hex, from a situation, to the selection, the phase and what was sent.
@@ -104,58 +104,95 @@ TEST(GameViewModelBoard, TapRouting) {
     };
     const std::vector<Case> cases{
         {"a first tap on an own tile that can command makes it ready",
-         [&](BoardHarness& h) { h.own(home, local, 3); }, home, home, commandReady(home), {}},
-        {"a tap on a tile that cannot command inspects it", [&](BoardHarness& h) { h.own(home, local, 1); }, home,
-         home, inspecting(home), {}},
+         [&](BoardHarness& h) { h.own(home, local, 3); },
+         home,
+         home,
+         commandReady(home),
+         {}},
+        {"a tap on a tile that cannot command inspects it",
+         [&](BoardHarness& h) { h.own(home, local, 1); },
+         home,
+         home,
+         inspecting(home),
+         {}},
         {"the selected hex again clears the selection",
-         [&](BoardHarness& h) { h.vm().selection().selectTile(east); }, east, std::nullopt, idle, {}},
+         [&](BoardHarness& h) { h.vm().selection().selectTile(east); },
+         east,
+         std::nullopt,
+         idle,
+         {}},
         {"the ready source again turns into inspection and stays selected",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
              h.vm().selection().selectTile(home);
          },
-         home, home, inspecting(home), {}},
+         home,
+         home,
+         inspecting(home),
+         {}},
         {"a ready source claims a wild neighbour",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
              h.vm().selection().selectTile(home);
          },
-         east, east, commandReady(east), {"submitOptimisticEnvelope(claimWildTile)"}},
+         east,
+         east,
+         commandReady(east),
+         {"submitOptimisticEnvelope(claimWildTile)"}},
         {"a ready source sends supplies to an own neighbour below capacity",
          [&](BoardHarness& h) {
              h.own(home, local, 5);
              h.own(west, local, 1);
              h.vm().selection().selectTile(home);
          },
-         west, west, commandReady(west), {"submitOptimisticEnvelope(transferFriendlyHX)"}},
+         west,
+         west,
+         commandReady(west),
+         {"submitOptimisticEnvelope(transferFriendlyHX)"}},
         {"a ready source selects a full own neighbour",
          [&](BoardHarness& h) {
              h.own(home, local, 5);
              h.own(west, local, 10);
              h.vm().selection().selectTile(home);
          },
-         west, west, commandReady(west), {}},
+         west,
+         west,
+         commandReady(west),
+         {}},
         {"a ready source attacks an enemy neighbour",
          [&](BoardHarness& h) {
              h.own(home, local, 8);
              h.addRival("rival", east, 1);
              h.vm().selection().selectTile(home);
          },
-         east, east, commandReady(east), {"submitOptimisticEnvelope(launchTacticalAttack)"}},
+         east,
+         east,
+         commandReady(east),
+         {"submitOptimisticEnvelope(launchTacticalAttack)"}},
         {"a ready source selects a far hex",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
              h.vm().selection().selectTile(home);
          },
-         far, far, inspecting(far), {}},
+         far,
+         far,
+         inspecting(far),
+         {}},
         {"quick pour pours into an own tile",
          [&](BoardHarness& h) {
              h.own(home, local, 3);
-             h.vm().toggleQuickPourMode();
+             h.vm().tileCommands().toggleQuickPourMode();
          },
-         home, std::nullopt, quickPour, {"submitOptimisticEnvelope(reinforceTile)"}},
+         home,
+         std::nullopt,
+         quickPour,
+         {"submitOptimisticEnvelope(reinforceTile)"}},
         {"quick pour ends on a wild hex, which is then selected",
-         [&](BoardHarness& h) { h.vm().toggleQuickPourMode(); }, east, east, inspecting(east), {}},
+         [&](BoardHarness& h) { h.vm().tileCommands().toggleQuickPourMode(); },
+         east,
+         east,
+         inspecting(east),
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,7 +69,7 @@ TEST(GameViewModelCamera, EachCameraSignalIsToldOncePerRealChangeAndNotForOtherC
         {"commands elsewhere",
          [&] {
              vm.selection().selectTile({1, 0});
-             vm.reinforceSelectedTile(1);
+             vm.tileCommands().reinforceSelectedTile(1);
              vm.selection().clearSelection();
              vm.inbox().setIsShowingInboxSheet(true);
              vm.privacy().setDelayedStrideBroadcast(false);

@@ -308,41 +308,41 @@ TEST(GameViewModelDiplomacy, ThePartTellsEachRealChangeOnceAndNothingForOtherCom
               &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &DiplomacyPart::pendingWarAttackSourceChanged,
               &DiplomacyPart::pendingWarAttackTargetChanged, &DiplomacyPart::preselectedTileForTradeChanged);
     expectSignalsPerStep(
-        spies,
-        {
-            {"commands elsewhere",
-             [&] {
-                 vm.selection().selectTile(RivalWorldHarness::ownBorder);
-                 EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
-                 vm.privacy().setDelayedStrideBroadcast(false);
-                 vm.inbox().setIsShowingInboxSheet(true);
-             },
-             {0, 0, 0, 0, 0, 0}},
-            {"a treaty changes the world, not the part", [&] { part.proposePact(rival); }, {0, 0, 0, 0, 0, 0}},
-            {"prompt", [&] { part.promptWarDeclaration(rival); }, {0, 1, 1, 0, 0, 0}},
-            {"the same prompt again", [&] { part.promptWarDeclaration(rival); }, {0, 0, 0, 0, 0, 0}},
-            {"cancel", [&] { part.cancelWarDeclaration(); }, {0, 1, 1, 0, 0, 0}},
-            {"an attack on a rival at peace",
-             [&] {
-                 vm.attackRivalTileFromSource(RivalWorldHarness::ownBorder, RivalWorldHarness::rivalBorder,
-                                              std::nullopt);
-             },
-             {0, 1, 1, 1, 1, 0}},
-            {"clearing the faction clears the attack", [&] { part.setPendingWarDeclarationFactionID(std::nullopt); },
-             {0, 0, 1, 1, 1, 0}},
-            {"a tile handed to trade, twice",
-             [&] {
-                 part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
-                 part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
-             },
-             {0, 0, 0, 0, 0, 1}},
-            {"the sheet shown, twice",
-             [&] {
-                 part.setIsShowingDiplomacySheet(true);
-                 part.setIsShowingDiplomacySheet(true);
-             },
-             {1, 0, 0, 0, 0, 0}},
-        });
+        spies, {
+                   {"commands elsewhere",
+                    [&] {
+                        vm.selection().selectTile(RivalWorldHarness::ownBorder);
+                        EXPECT_TRUE(vm.tileCommands().reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
+                        vm.privacy().setDelayedStrideBroadcast(false);
+                        vm.inbox().setIsShowingInboxSheet(true);
+                    },
+                    {0, 0, 0, 0, 0, 0}},
+                   {"a treaty changes the world, not the part", [&] { part.proposePact(rival); }, {0, 0, 0, 0, 0, 0}},
+                   {"prompt", [&] { part.promptWarDeclaration(rival); }, {0, 1, 1, 0, 0, 0}},
+                   {"the same prompt again", [&] { part.promptWarDeclaration(rival); }, {0, 0, 0, 0, 0, 0}},
+                   {"cancel", [&] { part.cancelWarDeclaration(); }, {0, 1, 1, 0, 0, 0}},
+                   {"an attack on a rival at peace",
+                    [&] {
+                        vm.tileCommands().attackRivalTileFromSource(RivalWorldHarness::ownBorder,
+                                                                    RivalWorldHarness::rivalBorder, std::nullopt);
+                    },
+                    {0, 1, 1, 1, 1, 0}},
+                   {"clearing the faction clears the attack",
+                    [&] { part.setPendingWarDeclarationFactionID(std::nullopt); },
+                    {0, 0, 1, 1, 1, 0}},
+                   {"a tile handed to trade, twice",
+                    [&] {
+                        part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+                        part.setPreselectedTileForTrade(RivalWorldHarness::ownBorder);
+                    },
+                    {0, 0, 0, 0, 0, 1}},
+                   {"the sheet shown, twice",
+                    [&] {
+                        part.setIsShowingDiplomacySheet(true);
+                        part.setIsShowingDiplomacySheet(true);
+                    },
+                    {1, 0, 0, 0, 0, 0}},
+               });
 }
 
 } // namespace TESSAVO_FILE_LOCAL

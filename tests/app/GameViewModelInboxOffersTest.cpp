@@ -57,7 +57,7 @@ TEST(GameViewModelInbox, TheInboxIsToldOncePerChangeAndTheCountOnlyWhenItMoves) 
 
     // Commands elsewhere leave the inbox alone.
     vm.selection().selectTile(RivalWorldHarness::ownBorder);
-    EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
+    EXPECT_TRUE(vm.tileCommands().reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
     vm.privacy().setDelayedStrideBroadcast(false);
     EXPECT_EQ(items.count(), 0);
     EXPECT_EQ(unread.count(), 0);

@@ -127,7 +127,7 @@ TEST(GameViewModelPresentation, EachEventAnimatesSoundsAndFeelsAsTheTableSays) {
         harness.saveSoloWorld();
         auto& vm = harness.start();
         harness.feedback->cues.clear();
-        vm.setActivePourStepIndex(row.pourStep);
+        vm.tileCommands().setActivePourStepIndex(row.pourStep);
         if (row.quickPour) {
             ASSERT_TRUE(vm.interactionStateMachine().toggleQuickPour(true));
         }

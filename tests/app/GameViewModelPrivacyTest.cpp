@@ -72,7 +72,7 @@ TEST(GameViewModelPrivacy, TheSettingsAreAnnouncedOncePerRealChangeAndNotByOther
 
     // A tile command, a selection and a turn change nothing the privacy screens show.
     vm.selection().selectTile(RivalWorldHarness::ownBorder);
-    EXPECT_TRUE(vm.reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
+    EXPECT_TRUE(vm.tileCommands().reinforceTile(RivalWorldHarness::ownBorder, 1, 0, false));
     vm.advanceTurn();
     EXPECT_EQ(settings.count(), 0);
     EXPECT_EQ(safety.count(), 0);

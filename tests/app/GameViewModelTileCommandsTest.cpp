@@ -56,7 +56,7 @@ TEST(GameViewModelTileCommands, Stacking) {
         if (c.at == home) h.own(home, local, c.tileHX);
         h.setReserve(c.reserve);
         h.clearRecords();
-        EXPECT_EQ(h.vm().reinforceTile(c.at, c.by, 0, false), c.applied);
+        EXPECT_EQ(h.vm().tileCommands().reinforceTile(c.at, c.by, 0, false), c.applied);
         EXPECT_EQ(h.world().tile(c.at).hx, c.hxAfter);
         EXPECT_EQ(h.reserve(), c.reserve - (c.hxAfter - c.tileHX));
         expectOutcome(h, c.outcome);
@@ -69,13 +69,13 @@ TEST(GameViewModelTileCommands, AStackOnTheSelectionLiftsItIntoCommandUnlessAimi
     h.own(home, local, 1);
     vm.selection().selectTile(home);
     ASSERT_EQ(h.phase(), inspecting(home));
-    vm.reinforceSelectedTile(1);
+    vm.tileCommands().reinforceSelectedTile(1);
     EXPECT_EQ(h.phase(), commandReady(home));
 
     // Without the lift flag the phase stays.
     h.own(east, local, 1);
     vm.selection().selectTile(east);
-    vm.reinforceTile(east, 1, 0, false);
+    vm.tileCommands().reinforceTile(east, 1, 0, false);
     EXPECT_EQ(h.phase(), inspecting(east));
 }
 
@@ -85,7 +85,7 @@ TEST(GameViewModelTileCommands, ReinforcingTheAttackSourceShowsItsNewStack) {
     h.own(home, local, 4);
     vm.selection().selectTile(east);
     ASSERT_EQ(vm.selection().committedHXForAttack(), 3);
-    vm.reinforceAttackSourceForSelectedTile();
+    vm.tileCommands().reinforceAttackSourceForSelectedTile();
     EXPECT_EQ(h.world().tile(home).hx, 5);
     EXPECT_EQ(h.status(), "Stacked to 5 HX · Ready to expand");
     EXPECT_EQ(vm.selection().committedHXForAttack(), 4);
@@ -99,14 +99,14 @@ TEST(GameViewModelTileCommands, QuickPour) {
     // No reserve: not entered, nothing shown.
     h.setReserve(0);
     h.clearRecords();
-    vm.toggleQuickPourMode();
+    vm.tileCommands().toggleQuickPourMode();
     EXPECT_EQ(h.phase(), idle);
     expectOutcome(h, {"<none>", "<none>", {}, {}});
 
     h.setReserve(2);
     vm.selection().selectTile(home);
     h.clearRecords();
-    vm.toggleQuickPourMode();
+    vm.tileCommands().toggleQuickPourMode();
     EXPECT_EQ(h.phase(), quickPour);
     EXPECT_EQ(vm.selection().selectedCoordinate(), std::nullopt);
     expectOutcome(h, {"Quick-Pour active · Tap owned tiles to add +1 ⬡", "<none>",
@@ -116,22 +116,22 @@ TEST(GameViewModelTileCommands, QuickPour) {
     // ends the mode.
     h.clearRecords();
     vm.handleHexTap(home);
-    EXPECT_EQ(vm.activePourStepIndex(), 1);
+    EXPECT_EQ(vm.tileCommands().activePourStepIndex(), 1);
     EXPECT_EQ(h.phase(), quickPour);
     EXPECT_EQ(h.status(), "Quick-Pour active · Tap owned tiles to add +1 ⬡");
     vm.handleHexTap(home);
     EXPECT_EQ(h.world().tile(home).hx, 3);
     EXPECT_EQ(h.phase(), idle);
-    EXPECT_EQ(vm.activePourStepIndex(), 0);
+    EXPECT_EQ(vm.tileCommands().activePourStepIndex(), 0);
     EXPECT_EQ(h.status(), "Reserve depleted · Quick-Pour complete");
     EXPECT_EQ(h.feedback->cues, (Cues{"playReinforceStep(0)", "triggerReinforcePourTick(0)", "playReinforceStep(1)",
                                       "triggerReinforcePourTick(1)"}));
 
     // Toggling off plays only the light haptic.
     h.setReserve(3);
-    vm.toggleQuickPourMode();
+    vm.tileCommands().toggleQuickPourMode();
     h.clearRecords();
-    vm.toggleQuickPourMode();
+    vm.tileCommands().toggleQuickPourMode();
     EXPECT_EQ(h.phase(), idle);
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerPanelDismiss"}));
 }
@@ -144,7 +144,7 @@ TEST(GameViewModelTileCommands, HoldToPourKeepsItsCadence) {
 
     // The inspector's button: nothing before 280 ms, then one HX every 160 ms with a rising step, until the
     // reserve runs out.
-    vm.beginInspectorHoldPour(home, false);
+    vm.tileCommands().beginInspectorHoldPour(home, false);
     h.advance(0.27, 0.27);
     EXPECT_EQ(h.world().tile(home).hx, 1);
     h.advance(0.01, 0.01);
@@ -153,34 +153,34 @@ TEST(GameViewModelTileCommands, HoldToPourKeepsItsCadence) {
     EXPECT_EQ(h.world().tile(home).hx, 2);
     h.advance(0.01, 0.01);
     EXPECT_EQ(h.world().tile(home).hx, 3);
-    EXPECT_EQ(vm.activePourStepIndex(), 2);
+    EXPECT_EQ(vm.tileCommands().activePourStepIndex(), 2);
     h.advance(0.16, 0.16);
     EXPECT_EQ(h.world().tile(home).hx, 4);
     EXPECT_EQ(h.reserve(), 0);
     h.clearRecords();
     h.advance(0.16, 0.16);
-    EXPECT_FALSE(vm.isHoldPourActive()) << "stops at the first pour that fails";
+    EXPECT_FALSE(vm.tileCommands().isHoldPourActive()) << "stops at the first pour that fails";
     EXPECT_EQ(h.error(), "No Reserve HX left · Wait for next tick");
-    EXPECT_EQ(vm.activePourStepIndex(), 0);
+    EXPECT_EQ(vm.tileCommands().activePourStepIndex(), 0);
 
     // Released early: no more pours.
     h.setReserve(5);
-    vm.beginInspectorHoldPour(home, false);
+    vm.tileCommands().beginInspectorHoldPour(home, false);
     h.advance(0.28, 0.28);
-    vm.endHoldPour();
+    vm.tileCommands().endHoldPour();
     h.advance(1.0, 0.16);
     EXPECT_EQ(h.world().tile(home).hx, 5);
 
     // The map's press-and-hold in quick pour pours at once, then every 160 ms until the pour that empties
     // the reserve ends quick pour.
     h.setReserve(2);
-    vm.toggleQuickPourMode();
-    vm.beginMapHoldPour(home);
+    vm.tileCommands().toggleQuickPourMode();
+    vm.tileCommands().beginMapHoldPour(home);
     EXPECT_EQ(h.world().tile(home).hx, 6);
     h.advance(0.16, 0.16);
     EXPECT_EQ(h.world().tile(home).hx, 7);
     EXPECT_EQ(h.phase(), idle);
-    EXPECT_FALSE(vm.isHoldPourActive());
+    EXPECT_FALSE(vm.tileCommands().isHoldPourActive());
 }
 
 TEST(GameViewModelTileCommands, SendingSupplies) {
@@ -212,7 +212,7 @@ TEST(GameViewModelTileCommands, SendingSupplies) {
         h.own(home, local, c.sourceHX);
         if (c.destinationHX > 0) h.own(c.to, local, c.destinationHX);
         h.clearRecords();
-        h.vm().transferFriendlyHX(home, c.to);
+        h.vm().tileCommands().transferFriendlyHX(home, c.to);
         Outcome expected = c.outcome;
         if (!c.outcome.calls.empty())
             expected.status += std::string(shortName(h.world().tile(c.to).biome));
@@ -225,14 +225,14 @@ TEST(GameViewModelTileCommands, ClaimingSelectsTheNewTile) {
     BoardHarness h;
     h.own(home, local, 3);
     const std::string biome(shortName(h.world().tile(east).biome));
-    h.vm().claimWildTileFromSource(home, east);
+    h.vm().tileCommands().claimWildTileFromSource(home, east);
     EXPECT_EQ(h.status(), "Captured " + biome);
     EXPECT_EQ(h.vm().selection().selectedCoordinate(), east);
     EXPECT_EQ(h.world().tile(east).ownership.ownerID(), std::optional<std::string>(local));
 
     // A refusal plays the defeat haptic and sound and leaves the selection.
     h.clearRecords();
-    h.vm().claimWildTileFromSource(std::nullopt, {9, 9});
+    h.vm().tileCommands().claimWildTileFromSource(std::nullopt, {9, 9});
     EXPECT_NE(h.error(), "<none>");
     EXPECT_EQ(h.vm().selection().selectedCoordinate(), east);
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerCombatDefeat", "playDefeat"}));
@@ -263,7 +263,7 @@ TEST(GameViewModelTileCommands, AttackingThroughTheWarGate) {
         h.addRival("rival", east, c.rivalHX, c.relation);
         *h.roll = c.roll;
         h.clearRecords();
-        vm.attackRivalTileFromSource(home, east, std::nullopt);
+        vm.tileCommands().attackRivalTileFromSource(home, east, std::nullopt);
 
         EXPECT_EQ(vm.diplomacy().isShowingDeclareWarConfirmation(), !c.sent);
         EXPECT_EQ(vm.selection().selectedCoordinate(), c.selected);
@@ -289,7 +289,7 @@ TEST(GameViewModelTileCommands, AttackingTheSelectionNeedsAnAdjacentOwnTile) {
     BoardHarness h;
     h.addRival("rival", {5, 0}, 2);
     h.vm().selection().selectTile({5, 0});
-    h.vm().launchTacticalAttackOnSelectedTile();
+    h.vm().tileCommands().launchTacticalAttackOnSelectedTile();
     EXPECT_EQ(h.error(), "Attack from an adjacent hex");
     EXPECT_TRUE(h.sync->calls.empty());
 }
@@ -301,30 +301,30 @@ TEST(GameViewModelTileCommands, SlingshotDrag) {
     h.own(west, local, 3);
     h.addRival("rival", east, 2);
 
-    EXPECT_TRUE(vm.canExecuteDragAction(home, west));
-    EXPECT_TRUE(vm.canExecuteDragAction(home, east));
-    EXPECT_TRUE(vm.canExecuteDragAction(home, {0, 1}));
-    EXPECT_FALSE(vm.canExecuteDragAction(home, {3, 0}));
-    EXPECT_FALSE(vm.canExecuteDragAction(west, {-3, 0}));
+    EXPECT_TRUE(vm.tileCommands().canExecuteDragAction(home, west));
+    EXPECT_TRUE(vm.tileCommands().canExecuteDragAction(home, east));
+    EXPECT_TRUE(vm.tileCommands().canExecuteDragAction(home, {0, 1}));
+    EXPECT_FALSE(vm.tileCommands().canExecuteDragAction(home, {3, 0}));
+    EXPECT_FALSE(vm.tileCommands().canExecuteDragAction(west, {-3, 0}));
     // An own neighbour under siege takes supplies only from a source under siege too.
     h.editTile(west, [](HexTile& tile) { tile.isUnderSiege = true; });
-    EXPECT_FALSE(vm.canExecuteDragAction(home, west));
+    EXPECT_FALSE(vm.tileCommands().canExecuteDragAction(home, west));
     h.editTile(home, [](HexTile& tile) { tile.isUnderSiege = true; });
-    EXPECT_TRUE(vm.canExecuteDragAction(home, west));
+    EXPECT_TRUE(vm.tileCommands().canExecuteDragAction(home, west));
     h.own({1, -1}, local, 1);
-    EXPECT_FALSE(vm.canExecuteDragAction({1, -1}, {2, -1})) << "a 1-HX source cannot act";
+    EXPECT_FALSE(vm.tileCommands().canExecuteDragAction({1, -1}, {2, -1})) << "a 1-HX source cannot act";
 
     // A release on a far hex that is no target only clears the drag hexes.
     vm.selection().setActiveDragSourceHex(home);
     vm.selection().setActiveDragTargetHex(HexCoordinate{3, 0});
     h.clearRecords();
-    vm.executeDragAction(home, {3, 0});
+    vm.tileCommands().executeDragAction(home, {3, 0});
     EXPECT_EQ(vm.selection().activeDragSourceHex(), std::nullopt);
     EXPECT_EQ(vm.selection().activeDragTargetHex(), std::nullopt);
     EXPECT_TRUE(h.sync->calls.empty());
 
     // A release on a wild neighbour claims it.
-    vm.executeDragAction(home, {0, 1});
+    vm.tileCommands().executeDragAction(home, {0, 1});
     EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(claimWildTile)"}));
 }
 
@@ -332,18 +332,18 @@ TEST(GameViewModelTileCommands, FirstContactPansTheCameraOnce) {
     BoardHarness h;
     auto& vm = h.vm();
     const auto trigger = vm.camera().cameraRecenterTrigger();
-    vm.checkAndTriggerFirstContactCameraPan();
+    vm.tileCommands().checkAndTriggerFirstContactCameraPan();
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
 
     // A rival next to the claimed tile is met.
     h.own(home, local, 4);
     h.addRival("rival", {2, 0}, 2, DiplomaticRelation::neutral);
-    vm.claimWildTileFromSource(home, east);
+    vm.tileCommands().claimWildTileFromSource(home, east);
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
     EXPECT_EQ(vm.camera().cameraTargetCoordinate(), (HexCoordinate{2, 0}.centerCoordinate(vm.anchorCoordinate(), 0, 0)));
     EXPECT_EQ(h.status(), "Rival spotted: rival name");
     EXPECT_EQ(h.world().latestFirstContactRival(), std::nullopt);
-    vm.checkAndTriggerFirstContactCameraPan();
+    vm.tileCommands().checkAndTriggerFirstContactCameraPan();
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
 }
 
@@ -378,31 +378,62 @@ TEST(GameViewModelTileCommands, TheSelectionTellsEachRealChangeOnceAndNothingFor
                              &SelectionPart::selectedAttackSourceChanged, &SelectionPart::committedHXForAttackChanged,
                              &SelectionPart::activeDragSourceHexChanged, &SelectionPart::activeRangedTargetingChanged,
                              &SelectionPart::selectionContextChanged);
+    expectSignalsPerStep(spies,
+                         {
+                             {"sheets elsewhere",
+                              [&] {
+                                  vm.inbox().setIsShowingInboxSheet(true);
+                                  vm.diplomacy().setIsShowingDiplomacySheet(true);
+                                  vm.setIsShowingRegionSheet(true);
+                              },
+                              {0, 0, 0, 0, 0, 0}},
+                             // The rival's tile: its own neighbour becomes the source, committing all of it but one HX.
+                             {"select", [&] { selection.selectTile(east); }, {1, 1, 1, 0, 0, 2}},
+                             {"the same hex again", [&] { selection.selectTile(east); }, {0, 0, 0, 0, 0, 0}},
+                             {"the same source again", [&] { selection.chooseAttackSource(home); }, {0, 0, 0, 0, 0, 0}},
+                             {"a stack changes the world, not the selection",
+                              [&] { EXPECT_TRUE(vm.tileCommands().reinforceTile(home, 1, 0, false)); },
+                              {0, 0, 0, 0, 0, -1}},
+                             {"a drag, twice",
+                              [&] {
+                                  selection.setActiveDragSourceHex(home);
+                                  selection.setActiveDragSourceHex(home);
+                              },
+                              {0, 0, 0, 1, 0, 0}},
+                             // Clearing publishes the aimed shot even when there was none, as every assignment of it.
+                             {"clear", [&] { selection.clearSelection(); }, {1, 0, 0, 1, 1, -1}},
+                         });
+}
+
+TEST(GameViewModelTileCommands, EachCommandTellsThePartsItChangesAndARefusalTellsNone) {
+    BoardHarness h;
+    auto& vm = h.vm();
+    const HexCoordinate full{0, 1};
+    h.own(home, local, 5);
+    h.own(full, local, vm.tileCommands().maxTileHXCapacity(full));
+    h.addRival("rival", east, 2, DiplomaticRelation::neutral);
+    h.setReserve(20);
+    // the board redrawn, the selected hex, the war confirmation
+    auto spies = watch(&vm.tileCommands(), &TileCommandsPart::worldRedrawn);
+    spies.push_back(std::make_unique<QSignalSpy>(&vm.selection(), &SelectionPart::selectedCoordinateChanged));
+    spies.push_back(
+        std::make_unique<QSignalSpy>(&vm.diplomacy(), &DiplomacyPart::isShowingDeclareWarConfirmationChanged));
     expectSignalsPerStep(
-        spies,
-        {
-            {"sheets elsewhere",
-             [&] {
-                 vm.inbox().setIsShowingInboxSheet(true);
-                 vm.diplomacy().setIsShowingDiplomacySheet(true);
-                 vm.setIsShowingRegionSheet(true);
-             },
-             {0, 0, 0, 0, 0, 0}},
-            // The rival's tile: its own neighbour becomes the source, committing all of it but one HX.
-            {"select", [&] { selection.selectTile(east); }, {1, 1, 1, 0, 0, 2}},
-            {"the same hex again", [&] { selection.selectTile(east); }, {0, 0, 0, 0, 0, 0}},
-            {"the same source again", [&] { selection.chooseAttackSource(home); }, {0, 0, 0, 0, 0, 0}},
-            {"a stack changes the world, not the selection",
-             [&] { EXPECT_TRUE(vm.reinforceTile(home, 1, 0, false)); }, {0, 0, 0, 0, 0, -1}},
-            {"a drag, twice",
-             [&] {
-                 selection.setActiveDragSourceHex(home);
-                 selection.setActiveDragSourceHex(home);
-             },
-             {0, 0, 0, 1, 0, 0}},
-            // Clearing publishes the aimed shot even when there was none, as every assignment of it.
-            {"clear", [&] { selection.clearSelection(); }, {1, 0, 0, 1, 1, -1}},
-        });
+        spies, {
+                   {"a stack", [&] { EXPECT_TRUE(vm.tileCommands().reinforceTile(home, 1, 0, false)); }, {1, 0, 0}},
+                   {"a stack on a full tile is refused",
+                    [&] { EXPECT_FALSE(vm.tileCommands().reinforceTile(full, 1, 0, false)); },
+                    {0, 0, 0}},
+                   {"aiming from a tile without a weapon is refused",
+                    [&] { vm.tileCommands().beginRangedTargeting(RangedAttackKind::mortar, home, std::nullopt); },
+                    {0, 0, 0}},
+                   {"an attack on a neutral owner only asks for war",
+                    [&] { vm.tileCommands().attackRivalTileFromSource(home, east, std::nullopt); },
+                    {0, 0, 1}},
+                   {"a claim selects the new tile",
+                    [&] { vm.tileCommands().claimWildTileFromSource(home, west); },
+                    {-1, 1, 0}},
+               });
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -390,10 +390,22 @@ TEST(GameViewModelWalking, EachWalkingSignalIsToldOncePerRealChangeAndNotForOthe
              walking.unlockStrideCamera();
          },
          0, 0, 0},
-        {"a walk starts", [&] { walking.startStride(HexCoordinate{0, 0}); }, 1, 0, 0},
-        {"a step claims the next hex", [&] { walking.stepStride(HexCoordinate{1, 0}); }, 1, 0, 0},
+        {"a walk starts",
+         [&] {
+             walking.startStride(HexCoordinate{0, 0});
+         },
+         1, 0, 0},
+        {"a step claims the next hex",
+         [&] {
+             walking.stepStride(HexCoordinate{1, 0});
+         },
+         1, 0, 0},
         // The reserve moves but stays above zero, and the hex underfoot is not written.
-        {"the home base behind is reinforced", [&] { EXPECT_TRUE(vm.reinforceTile({0, 0}, 1, 0, false)); }, 0, 0, 0},
+        {"the home base behind is reinforced",
+         [&] {
+             EXPECT_TRUE(vm.tileCommands().reinforceTile({0, 0}, 1, 0, false));
+         },
+         0, 0, 0},
         {"the camera is moved by hand", [&] { walking.unlockStrideCamera(); }, 0, 0, 1},
         {"and again", [&] { walking.unlockStrideCamera(); }, 0, 0, 0},
         {"auto-claim off", [&] { walking.toggleAutoClaimUnderfoot(); }, 1, 1, 0},

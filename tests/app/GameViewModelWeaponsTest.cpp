@@ -41,7 +41,7 @@ TEST(GameViewModelWeapons, DirectFireTakesItsKindFromTheStructure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.structure)) + " tier " + std::to_string(c.tier));
         WeaponHarness h(c.structure, c.tier, c.hx);
-        const auto spec = h.vm().directRangedSpec(home);
+        const auto spec = h.vm().tileCommands().directRangedSpec(home);
         ASSERT_EQ(spec.has_value(), c.kind.has_value());
         if (!spec) continue;
         EXPECT_EQ(spec->kind, *c.kind);
@@ -52,7 +52,7 @@ TEST(GameViewModelWeapons, DirectFireTakesItsKindFromTheStructure) {
 TEST(GameViewModelWeapons, ADirectShotCommitsAllButOneAndCuesByKind) {
     {
         WeaponHarness h(RegionalImprovement::artillery, 1, 5);
-        h.vm().executeDirectRangedAttack(home, h.target, RangedAttackKind::mortar);
+        h.vm().tileCommands().executeDirectRangedAttack(home, h.target, RangedAttackKind::mortar);
         EXPECT_EQ(h.status(), "☄️ Mortar fired -4 HX at Hex(2, 0)!");
         EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(launchRangedAttack)"}));
         EXPECT_EQ(h.vm().selection().selectedCoordinate(), home);
@@ -70,7 +70,7 @@ TEST(GameViewModelWeapons, ADirectShotCommitsAllButOneAndCuesByKind) {
     }
     {
         WeaponHarness h(RegionalImprovement::beam, 3, 4);
-        h.vm().executeDirectRangedAttack(home, h.target, RangedAttackKind::directionalBeamExplode);
+        h.vm().tileCommands().executeDirectRangedAttack(home, h.target, RangedAttackKind::directionalBeamExplode);
         EXPECT_EQ(h.status(), "💥 Blast Beam fired -3 HX at Hex(2, 0)!");
         const Cues last2(h.feedback->cues.end() - 2, h.feedback->cues.end());
         EXPECT_EQ(last2, (Cues{"playBlastBeamDischarge", "playBlastBeamDischargeHaptic"}));
@@ -78,7 +78,7 @@ TEST(GameViewModelWeapons, ADirectShotCommitsAllButOneAndCuesByKind) {
     {
         // A 1-HX source does nothing and shows nothing.
         WeaponHarness h(RegionalImprovement::artillery, 1, 1);
-        h.vm().executeDirectRangedAttack(home, h.target, RangedAttackKind::mortar);
+        h.vm().tileCommands().executeDirectRangedAttack(home, h.target, RangedAttackKind::mortar);
         EXPECT_EQ(h.status(), "<none>");
         EXPECT_TRUE(h.sync->calls.empty());
         EXPECT_TRUE(h.feedback->cues.empty());
@@ -90,13 +90,13 @@ TEST(GameViewModelWeapons, AimingOpensFiresAndCancels) {
     auto& vm = h.vm();
 
     // Refusals open no aim.
-    vm.beginRangedTargeting(RangedAttackKind::mortar, home, std::nullopt);
+    vm.tileCommands().beginRangedTargeting(RangedAttackKind::mortar, home, std::nullopt);
     EXPECT_EQ(h.error(), "Requires a Beam or Artillery structure");
     EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
     h.own({0, 3}, local, 5);
     h.editTile({0, 3}, [](HexTile& tile) { tile.improvement = RegionalImprovement::beam; });
     h.clearRecords();
-    vm.beginRangedTargeting(RangedAttackKind::directionalBeam, HexCoordinate{0, 3}, std::nullopt);
+    vm.tileCommands().beginRangedTargeting(RangedAttackKind::directionalBeam, HexCoordinate{0, 3}, std::nullopt);
     EXPECT_EQ(h.error(), "No hostile targets in range for Beam");
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerCombatDefeat"}));
     EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
@@ -104,7 +104,7 @@ TEST(GameViewModelWeapons, AimingOpensFiresAndCancels) {
     // From the selection, with all but one HX.
     vm.selection().selectTile(home);
     const auto version = vm.stateVersion();
-    vm.beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, std::nullopt);
+    vm.tileCommands().beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, std::nullopt);
     ASSERT_TRUE(vm.selection().activeRangedTargeting());
     EXPECT_EQ(*vm.selection().activeRangedTargeting(),
               (RangedTargetingSession{home, RangedAttackKind::directionalBeam, 4, {h.target}}));
@@ -119,7 +119,7 @@ TEST(GameViewModelWeapons, AimingOpensFiresAndCancels) {
     EXPECT_TRUE(h.sync->calls.empty());
 
     // A tap on a neighbour that is no target cancels and then acts from the ready weapon: a claim.
-    vm.beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, std::nullopt);
+    vm.tileCommands().beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, std::nullopt);
     vm.handleHexTap({0, 1});
     EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
     EXPECT_EQ(h.sync->calls, (Calls{"submitOptimisticEnvelope(claimWildTile)"}));
@@ -127,7 +127,7 @@ TEST(GameViewModelWeapons, AimingOpensFiresAndCancels) {
     // A tap on a highlighted target fires, and the source stays ready while it holds 2 HX or more.
     h.own(home, local, 5);
     vm.selection().selectTile(home);
-    vm.beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, 2);
+    vm.tileCommands().beginRangedTargeting(RangedAttackKind::directionalBeam, std::nullopt, 2);
     h.clearRecords();
     vm.handleHexTap(h.target);
     EXPECT_EQ(vm.selection().activeRangedTargeting(), std::nullopt);
@@ -141,16 +141,16 @@ TEST(GameViewModelWeapons, HivePulseChecks) {
     auto& vm = h.vm();
     h.world().grantResources(ResourceBundle(100, 100, 100), local);
     h.own(home, local, 2);
-    EXPECT_FALSE(vm.canTriggerHivePulse(HivePulseVariant::bomb, home));
-    EXPECT_TRUE(vm.canTriggerHivePulse(HivePulseVariant::raiseHive, home));
+    EXPECT_FALSE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::bomb, home));
+    EXPECT_TRUE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::raiseHive, home));
     h.own(home, local, 3);
-    EXPECT_TRUE(vm.canTriggerHivePulse(HivePulseVariant::bomb, home));
-    EXPECT_TRUE(vm.canTriggerHivePulse(HivePulseVariant::mine, home));
+    EXPECT_TRUE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::bomb, home));
+    EXPECT_TRUE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::mine, home));
     h.editTile(home, [](HexTile& tile) { tile.trap = TileTrapState{}; });
-    EXPECT_FALSE(vm.canTriggerHivePulse(HivePulseVariant::mine, home));
-    EXPECT_FALSE(vm.canTriggerHivePulse(HivePulseVariant::raiseHive, east)) << "not own";
+    EXPECT_FALSE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::mine, home));
+    EXPECT_FALSE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::raiseHive, east)) << "not own";
     h.setReserve(-1);
-    EXPECT_FALSE(vm.canTriggerHivePulse(HivePulseVariant::raiseHive, home)) << "reserve in debt";
+    EXPECT_FALSE(vm.tileCommands().canTriggerHivePulse(HivePulseVariant::raiseHive, home)) << "reserve in debt";
 }
 
 TEST(GameViewModelWeapons, SiphonDirections) {
@@ -171,7 +171,7 @@ TEST(GameViewModelWeapons, SiphonDirections) {
         h.own(home, local, 3);
         h.editTile(home, [](HexTile& tile) { tile.improvement = RegionalImprovement::siphon; });
         h.clearRecords();
-        h.vm().setSiphonDirection(c.direction, home);
+        h.vm().tileCommands().setSiphonDirection(c.direction, home);
         EXPECT_EQ(h.sync->calls, c.calls);
         EXPECT_EQ(h.world().tile(home).siphonPreferredDirection, c.stored);
         if (c.stored) EXPECT_EQ(h.status(), "🩸 Siphon focused toward " + *c.stored);
@@ -185,20 +185,20 @@ TEST(GameViewModelWeapons, StructuresAndRefusals) {
     h.setReserve(50);
     vm.selection().selectTile(home);
     h.clearRecords();
-    vm.buildImprovementOnSelectedTile(RegionalImprovement::market);
+    vm.tileCommands().buildImprovementOnSelectedTile(RegionalImprovement::market);
     ASSERT_EQ(h.world().tile(home).improvement, RegionalImprovement::market) << h.error();
     EXPECT_EQ(h.status(), "Built Market (Tier 1)");
-    vm.demolishStructureOnSelectedTile();
+    vm.tileCommands().demolishStructureOnSelectedTile();
     EXPECT_EQ(h.world().tile(home).improvement, std::nullopt);
     EXPECT_EQ(h.status(), "Demolished Market");
 
     // Nothing to demolish: nothing sent. A refused build: its message, the defeat cues.
     h.clearRecords();
-    vm.demolishStructureOnSelectedTile();
+    vm.tileCommands().demolishStructureOnSelectedTile();
     EXPECT_TRUE(h.sync->calls.empty());
     vm.selection().selectTile(east);
     h.clearRecords();
-    vm.buildImprovementOnSelectedTile(RegionalImprovement::market);
+    vm.tileCommands().buildImprovementOnSelectedTile(RegionalImprovement::market);
     EXPECT_NE(h.error(), "<none>");
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerCombatDefeat", "playDefeat"}));
     EXPECT_TRUE(h.sync->calls.empty());
@@ -207,24 +207,24 @@ TEST(GameViewModelWeapons, StructuresAndRefusals) {
 TEST(GameViewModelWeapons, WipedOutAndRespawn) {
     BoardHarness h;
     auto& vm = h.vm();
-    EXPECT_FALSE(vm.isPlayerWipedOut());
+    EXPECT_FALSE(vm.tileCommands().isPlayerWipedOut());
     h.editTile(home, [](HexTile& tile) { tile.ownership = TileOwnership::wild(); });
-    EXPECT_TRUE(vm.isPlayerWipedOut());
+    EXPECT_TRUE(vm.tileCommands().isPlayerWipedOut());
 
     // The trap-free respawn goes around the dispatcher and tells the server of the new base.
     h.clearRecords();
-    vm.executeTrapFreeRespawn({4, 0});
+    vm.tileCommands().executeTrapFreeRespawn({4, 0});
     EXPECT_EQ(h.feedback->cues.front(), "triggerReinforce");
     ASSERT_EQ(h.error(), "<none>");
     EXPECT_EQ(h.status(), "Respawned · +5 HX · 60m shield");
     EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{4, 0}));
     EXPECT_EQ(h.world().tile({4, 0}).ownership.ownerID(), std::optional<std::string>(local));
     EXPECT_EQ(h.sync->calls, (Calls{"syncPlacedHomeBaseToServer"}));
-    EXPECT_FALSE(vm.isPlayerWipedOut());
+    EXPECT_FALSE(vm.tileCommands().isPlayerWipedOut());
 
     // Refused (the player is no longer wiped out): the message, and only the haptic that came first.
     h.clearRecords();
-    vm.executeTrapFreeRespawn({8, 0});
+    vm.tileCommands().executeTrapFreeRespawn({8, 0});
     EXPECT_NE(h.error(), "<none>");
     EXPECT_EQ(h.feedback->cues, (Cues{"triggerReinforce"}));
     EXPECT_TRUE(h.sync->calls.empty());
@@ -234,8 +234,8 @@ TEST(GameViewModelWeapons, BeforeAHomeBaseNobodyIsWipedOutAndEveryTileIsActionab
     ViewModelHarness h;
     auto& vm = h.start();
     ASSERT_TRUE(vm.isPlacingHomeBase());
-    EXPECT_FALSE(vm.isPlayerWipedOut());
-    EXPECT_TRUE(vm.isTileActionable({7, 7}));
+    EXPECT_FALSE(vm.tileCommands().isPlayerWipedOut());
+    EXPECT_TRUE(vm.tileCommands().isTileActionable({7, 7}));
     EXPECT_TRUE(vm.availableTacticalMoves().empty());
 }
 
@@ -244,10 +244,10 @@ TEST(GameViewModelWeapons, ActionableTiles) {
     auto& vm = h.vm();
     h.addRival("rival", east, 2);
     h.addRival("far", {5, 0}, 2);
-    EXPECT_TRUE(vm.isTileActionable(home));
-    EXPECT_TRUE(vm.isTileActionable(east));
-    EXPECT_FALSE(vm.isTileActionable({5, 0}));
-    EXPECT_FALSE(vm.isTileActionable({2, 0})) << "a wild tile two hexes from the nearest own tile";
+    EXPECT_TRUE(vm.tileCommands().isTileActionable(home));
+    EXPECT_TRUE(vm.tileCommands().isTileActionable(east));
+    EXPECT_FALSE(vm.tileCommands().isTileActionable({5, 0}));
+    EXPECT_FALSE(vm.tileCommands().isTileActionable({2, 0})) << "a wild tile two hexes from the nearest own tile";
 }
 
 TEST(GameViewModelNextMove, CyclingWrapsAndFollowsTheList) {
@@ -319,24 +319,26 @@ TEST(GameViewModelQmlCommands, CommandsAreReachableByNameWithRawValues) {
     EXPECT_EQ(vm.selection().selectedCoordinate(), home);
 
     // An unknown structure name does nothing; a known one builds.
-    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "buildImprovementOnSelectedTile", Q_ARG(QString, "Watchtower")));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&vm.tileCommands(), "buildImprovementOnSelectedTile", Q_ARG(QString, "Watchtower")));
     EXPECT_TRUE(h.sync->calls.empty());
-    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "buildImprovementOnSelectedTile", Q_ARG(QString, "Artillery")));
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&vm.tileCommands(), "buildImprovementOnSelectedTile", Q_ARG(QString, "Artillery")));
     EXPECT_EQ(h.world().tile(home).improvement, RegionalImprovement::artillery) << h.error();
 
     h.addRival("rival", {2, 0}, 2);
     h.editTile(home, [](HexTile& tile) { tile.hx = 5; }); // building took HX off the stack
     QVariant spec;
-    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "directRangedSpec", Q_RETURN_ARG(QVariant, spec), Q_ARG(int, 0),
-                                          Q_ARG(int, 0)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm.tileCommands(), "directRangedSpec", Q_RETURN_ARG(QVariant, spec),
+                                          Q_ARG(int, 0), Q_ARG(int, 0)));
     ASSERT_TRUE(spec.isValid());
     EXPECT_EQ(spec.toMap().value("kind").toString(), QString("Catapult / Mortar"));
     EXPECT_EQ(spec.toMap().value("validTargets").toList().size(), 1);
 
     int capacity = 0;
-    ASSERT_TRUE(QMetaObject::invokeMethod(&vm, "remainingHXCapacity", Q_RETURN_ARG(int, capacity), Q_ARG(int, 0),
-                                          Q_ARG(int, 0)));
-    EXPECT_EQ(capacity, vm.maxTileHXCapacity(home) - h.world().tile(home).hx);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&vm.tileCommands(), "remainingHXCapacity", Q_RETURN_ARG(int, capacity),
+                                          Q_ARG(int, 0), Q_ARG(int, 0)));
+    EXPECT_EQ(capacity, vm.tileCommands().maxTileHXCapacity(home) - h.world().tile(home).hx);
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -599,12 +599,12 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
 
     const HexCoordinate home = a.localPlayer().homeBaseCoordinate;
     // A second between the commands: the polling reads only events newer than the newest it has seen.
-    a.reinforceTile(home, 2, 0, false);
+    a.tileCommands().reinforceTile(home, 2, 0, false);
     first.harness.clock->advance(1);
     a.diplomacy().declareWar(playerID("bbbbbbbb"));
     first.harness.clock->advance(1);
     const auto animatedBefore = second.harness.animator->appliedEvents.size();
-    a.attackRivalTileFromSource(home, targetLocal, std::nullopt);
+    a.tileCommands().attackRivalTileFromSource(home, targetLocal, std::nullopt);
     const std::int64_t attackerHX = a.engine().tile(targetLocal).hx;
     const auto attackerOwner = a.engine().tile(targetLocal).ownership.ownerID();
     ASSERT_TRUE(waitUntil([&] { return a.syncStatus().bookkeeping().inFlightOptimisticCoordinates.empty(); }));
@@ -637,7 +637,7 @@ TEST(MultiplayerTwoDevices, AnAttackReachesTheDefenderAsAnAnimationAndARejection
     });
     const std::int64_t reserve = a.localPlayer().hxBalance;
     const std::int64_t homeHX = a.engine().tile(home).hx;
-    a.reinforceTile(home, 1, 0, false);
+    a.tileCommands().reinforceTile(home, 1, 0, false);
     ASSERT_TRUE(waitUntil([&] { return a.errorBanner() == std::optional<std::string>("Out of sync"); }));
     EXPECT_EQ(a.localPlayer().hxBalance, reserve);
     EXPECT_EQ(a.engine().tile(home).hx, homeHX);

@@ -110,8 +110,9 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
         for (const HexTile& source : sources)
             for (const HexCoordinate& target : source.coordinate.neighbors()) {
                 if (target == rivalHex || !a.engine().tile(target).ownership.isWild()) continue;
-                if (source.hx < 2) play([&] { a.reinforceTile(source.coordinate, 2 - source.hx, 0, false); });
-                play([&] { a.claimWildTileFromSource(source.coordinate, target); });
+                if (source.hx < 2)
+                    play([&] { a.tileCommands().reinforceTile(source.coordinate, 2 - source.hx, 0, false); });
+                play([&] { a.tileCommands().claimWildTileFromSource(source.coordinate, target); });
                 EXPECT_EQ(a.engine().tile(target).ownership.ownerID(), std::optional<std::string>(kLocal))
                     << "reserve " << a.localPlayer().hxBalance << ", source " << a.engine().tile(source.coordinate).hx;
                 return target;
@@ -134,9 +135,9 @@ TEST(MultiplayerTwoDevices, AKilledWebsocketFallsBackToPollingAndAReconnectLoses
     ASSERT_TRUE(waitUntil([&] { return !backend.realtimeConnections()[secondSocket].open; }));
     const auto animatedBefore = second.harness.animator->appliedEvents.size();
     claimed.push_back(claimWildHex());
-    play([&] { a.reinforceTile(home, 2, 0, false); });
+    play([&] { a.tileCommands().reinforceTile(home, 2, 0, false); });
     play([&] { a.diplomacy().declareWar(playerID("bbbbbbbb")); });
-    play([&] { a.attackRivalTileFromSource(home, rivalHex, std::nullopt); });
+    play([&] { a.tileCommands().attackRivalTileFromSource(home, rivalHex, std::nullopt); });
     const HexTile attacked = a.engine().tile(rivalHex);
     const auto expectedOwner = attacked.ownership.ownerID() == std::optional<std::string>(kLocal)
                                    ? std::optional<std::string>(kFirst)

@@ -85,7 +85,7 @@ TEST(PreparedBoardChanges, ACommandOnSomeHexesGivesTheBoardAFreshBuildGives) {
     };
     const std::vector<Case> cases{
         {"a stack on an own tile", [](BoardHarness& h) { h.own(east, local, 2); },
-         [](BoardHarness& h) { ASSERT_TRUE(h.vm().reinforceTile(east, 1, 0, false)); }, true},
+         [](BoardHarness& h) { ASSERT_TRUE(h.vm().tileCommands().reinforceTile(east, 1, 0, false)); }, true},
         {"a stack on the command source: its neighbours' transfer and war hints",
          [](BoardHarness& h) {
              h.own(east, local, 3);
@@ -94,26 +94,27 @@ TEST(PreparedBoardChanges, ACommandOnSomeHexesGivesTheBoardAFreshBuildGives) {
              h.vm().selection().selectTile(east);
              h.vm().interactionStateMachine().enterCommandReady(east);
          },
-         [](BoardHarness& h) { ASSERT_TRUE(h.vm().reinforceTile(east, 1, 0, true)); }, true},
+         [](BoardHarness& h) { ASSERT_TRUE(h.vm().tileCommands().reinforceTile(east, 1, 0, true)); }, true},
         {"a stack while quick-pour shows every own tile's room",
          [](BoardHarness& h) {
              h.own(east, local, 2);
-             h.vm().toggleQuickPourMode();
+             h.vm().tileCommands().toggleQuickPourMode();
          },
-         [](BoardHarness& h) { ASSERT_TRUE(h.vm().pourOneHX(east, false, std::nullopt)); }, true},
-        {"a structure built", [](BoardHarness& h) {
+         [](BoardHarness& h) { ASSERT_TRUE(h.vm().tileCommands().pourOneHX(east, false, std::nullopt)); }, true},
+        {"a structure built",
+         [](BoardHarness& h) {
              h.own(east, local, 10);
              h.setReserve(50);
              h.vm().selection().selectTile(east);
          },
          [](BoardHarness& h) {
-             h.vm().buildImprovementOnSelectedTile(RegionalImprovement::market);
+             h.vm().tileCommands().buildImprovementOnSelectedTile(RegionalImprovement::market);
              ASSERT_EQ(h.world().tile(east).improvement, RegionalImprovement::market) << h.error();
          },
          true},
         {"a wild tile claimed: the frontier moves", [](BoardHarness& h) { h.own(east, local, 3); },
          [](BoardHarness& h) {
-             h.vm().claimWildTileFromSource(east, farEast);
+             h.vm().tileCommands().claimWildTileFromSource(east, farEast);
              ASSERT_EQ(h.world().tile(farEast).ownership.ownerID(), std::optional<std::string>(local)) << h.error();
          },
          false},
@@ -123,7 +124,7 @@ TEST(PreparedBoardChanges, ACommandOnSomeHexesGivesTheBoardAFreshBuildGives) {
              h.addRival("rival-a", farEast, 1);
          },
          [](BoardHarness& h) {
-             h.vm().attackRivalTileFromSource(east, farEast, std::nullopt);
+             h.vm().tileCommands().attackRivalTileFromSource(east, farEast, std::nullopt);
              ASSERT_EQ(h.world().tile(farEast).ownership.ownerID(), std::optional<std::string>(local)) << h.error();
          },
          false},
@@ -154,7 +155,7 @@ TEST(PreparedBoardChanges, AWriteNoCommandReportedBuildsTheWholeBoard) {
     HexBoardCanvas followed(host);
     followed.prepare(false);
     // A command, then a tile written behind the engine's reports before the redraw.
-    ASSERT_TRUE(h.vm().reinforceTile(east, 1, 0, false));
+    ASSERT_TRUE(h.vm().tileCommands().reinforceTile(east, 1, 0, false));
     HexTile tile = h.world().tile(home);
     tile.hx += 1;
     h.world().setTile(tile);

@@ -286,14 +286,14 @@ TEST(InspectorActions, RespawnOnAWildTile) {
 
 struct Pour : Card {
     Pour() {
-        controller.setViewModel(&vm());
+        controller.setTileCommands(&vm().tileCommands());
         controller.setQ(1);
         controller.setR(0);
         controller.setProperty("autoLiftIfCommandReady", true);
         select(RivalWorldHarness::ownBorder);
         clearRecordings();
     }
-    ~Pour() { controller.setViewModel(nullptr); }
+    ~Pour() { controller.setTileCommands(nullptr); }
     void wait(double seconds) { scheduler->advance(seconds); }
     std::int64_t stacked() { return hx(RivalWorldHarness::ownBorder) - 4; }
 
@@ -320,7 +320,7 @@ TEST(HoldToPour, AHoldPoursEvery160msWithRisingStepIndices) {
     for (int step = 0; step < 5; ++step) {
         p.wait(step == 0 ? 0.001 : 0.16);
         EXPECT_EQ(p.stacked(), step + 1);
-        indices.push_back(p.vm().activePourStepIndex());
+        indices.push_back(p.vm().tileCommands().activePourStepIndex());
     }
     // After step k (index k) the next one carries k + 1.
     EXPECT_EQ(indices, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
@@ -328,7 +328,7 @@ TEST(HoldToPour, AHoldPoursEvery160msWithRisingStepIndices) {
     p.controller.dragEnded(0);
     // No tap after a pour, and the index is back at 0.
     EXPECT_EQ(p.stacked(), 5);
-    EXPECT_EQ(p.vm().activePourStepIndex(), 0);
+    EXPECT_EQ(p.vm().tileCommands().activePourStepIndex(), 0);
     p.wait(1);
     EXPECT_EQ(p.stacked(), 5);
 }
@@ -376,7 +376,7 @@ TEST(HoldToPour, DisabledOrMovedOrRefusedItStops) {
         p.controller.setEnabled(false);
         p.wait(0.5);
         EXPECT_EQ(p.stacked(), 1);
-        EXPECT_EQ(p.vm().activePourStepIndex(), 0);
+        EXPECT_EQ(p.vm().tileCommands().activePourStepIndex(), 0);
     }
     {
         // Another tile under the finger: the pour stops and the index returns to 0.
@@ -387,7 +387,7 @@ TEST(HoldToPour, DisabledOrMovedOrRefusedItStops) {
         p.wait(0.5);
         EXPECT_EQ(p.stacked(), 1);
         EXPECT_EQ(p.hx({0, 0}), 5);
-        EXPECT_EQ(p.vm().activePourStepIndex(), 0);
+        EXPECT_EQ(p.vm().tileCommands().activePourStepIndex(), 0);
         p.controller.dragEnded(0);
         EXPECT_EQ(p.hx({0, 0}), 5);
     }
@@ -407,7 +407,7 @@ TEST(HoldToPour, DisabledOrMovedOrRefusedItStops) {
         // The button leaves the bar mid-pour.
         Pour p;
         auto controller = std::make_unique<HoldToPourController>();
-        controller->setViewModel(&p.vm());
+        controller->setTileCommands(&p.vm().tileCommands());
         controller->setQ(1);
         controller->dragChanged(0);
         p.wait(0.3);

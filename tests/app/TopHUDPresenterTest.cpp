@@ -205,12 +205,12 @@ TEST(TurnReservePill, DoneLeavesQuickPour) {
     EXPECT_EQ(play.reserve.quickPourText().toStdString(),
               "Quick-Pour • Tap tiles (+1 ⬡) · " + std::to_string(play.vm().localPlayer().hxBalance) + " left");
 
-    play.vm().setActivePourStepIndex(4);
+    play.vm().tileCommands().setActivePourStepIndex(4);
     play.harness.feedback->cues.clear();
     play.reserve.finishQuickPour();
     EXPECT_FALSE(machine.isQuickPourActive());
     EXPECT_FALSE(play.reserve.isQuickPourActive());
-    EXPECT_EQ(play.vm().activePourStepIndex(), 0);
+    EXPECT_EQ(play.vm().tileCommands().activePourStepIndex(), 0);
     // The view model's light haptic: the generic pattern.
     EXPECT_EQ(play.harness.feedback->cues, std::vector<std::string>{"triggerPanelDismiss"});
 }

@@ -1,45 +1,51 @@
 #include "Views/HUD/DragPreviewPresenter.h"
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SelectionPart.h"
+#include "ViewModels/TileCommandsPart.h"
 
 namespace tessavo {
 
 DragPreviewPresenter::DragPreviewPresenter(QObject* parent) : QObject(parent) {}
 
-void DragPreviewPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->selection(), nullptr, this, nullptr);
-    }
-    viewModel_ = viewModel;
-    if (viewModel) {
+void DragPreviewPresenter::setSelection(SelectionPart* selection) {
+    if (selection == selection_) return;
+    if (selection_) disconnect(selection_, nullptr, this, nullptr);
+    selection_ = selection;
+    if (selection) {
         for (auto signal : {&SelectionPart::activeDragSourceHexChanged, &SelectionPart::activeDragTargetHexChanged})
-            connect(&viewModel->selection(), signal, this, &DragPreviewPresenter::rebuild);
-        connect(viewModel, &GameViewModel::stateVersionChanged, this, &DragPreviewPresenter::rebuild);
+            connect(selection, signal, this, &DragPreviewPresenter::rebuild);
     }
-    emit viewModelChanged();
+    emit partsChanged();
+    rebuild();
+}
+
+void DragPreviewPresenter::setTileCommands(TileCommandsPart* commands) {
+    if (commands == commands_) return;
+    if (commands_) disconnect(commands_, nullptr, this, nullptr);
+    commands_ = commands;
+    if (commands) connect(commands, &TileCommandsPart::worldRedrawn, this, &DragPreviewPresenter::rebuild);
+    emit partsChanged();
     rebuild();
 }
 
 void DragPreviewPresenter::rebuild() {
     std::optional<hud::DragPreviewPill> pill;
-    if (viewModel_ && viewModel_->selection().activeDragSourceHex()) {
-        auto& engine = viewModel_->engine();
-        const auto& tiles = engine.tiles();
+    if (selection_ && commands_ && selection_->activeDragSourceHex()) {
+        auto& world = commands_->world();
+        const auto& tiles = world.tiles();
         const auto tileAt = [&tiles](const std::optional<HexCoordinate>& hex) -> std::optional<HexTile> {
             if (!hex) return std::nullopt;
             const auto found = tiles.find(*hex);
             if (found == tiles.end()) return std::nullopt;
             return found->second;
         };
-        if (const auto source = tileAt(viewModel_->selection().activeDragSourceHex())) {
+        if (const auto source = tileAt(selection_->activeDragSourceHex())) {
             const auto reach = [this, &source]() -> std::optional<hud::DragRangedReach> {
-                auto spec = viewModel_->directRangedSpec(source->coordinate);
+                auto spec = commands_->directRangedSpec(source->coordinate);
                 if (!spec) return std::nullopt;
                 return hud::DragRangedReach{spec->kind, std::move(spec->validTargets)};
             };
-            pill = hud::dragPreviewPill(*source, tileAt(viewModel_->selection().activeDragTargetHex()), engine, reach);
+            pill = hud::dragPreviewPill(*source, tileAt(selection_->activeDragTargetHex()), world, reach);
         }
     }
     if (pill == pill_) return;

@@ -11,14 +11,19 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class SelectionPart;
+class TileCommandsPart;
 
-// The slingshot drag's preview pill: rebuilt from the view model's drag source and target whenever either
-// moves or the world changes. The main screen decides when it shows and where.
+// The slingshot drag's preview pill: rebuilt from the selection's drag source and target whenever either moves
+// or the world changes, with the tile commands' reading of what the drag would do. The main screen decides
+// when it shows and where.
 class DragPreviewPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/SelectionPart.h")
+    Q_MOC_INCLUDE("ViewModels/TileCommandsPart.h")
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY partsChanged)
+    Q_PROPERTY(tessavo::TileCommandsPart* tileCommands READ tileCommands WRITE setTileCommands NOTIFY partsChanged)
     // A drag runs from a tile the world holds.
     Q_PROPERTY(bool hasPill READ hasPill NOTIFY changed)
     Q_PROPERTY(bool isCancel READ isCancel NOTIFY changed)
@@ -31,8 +36,10 @@ class DragPreviewPresenter : public QObject {
 public:
     explicit DragPreviewPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    SelectionPart* selection() const { return selection_; }
+    void setSelection(SelectionPart* selection);
+    TileCommandsPart* tileCommands() const { return commands_; }
+    void setTileCommands(TileCommandsPart* commands);
 
     const std::optional<hud::DragPreviewPill>& pill() const { return pill_; }
     bool hasPill() const { return pill_.has_value(); }
@@ -43,13 +50,14 @@ public:
     bool isTextGold() const { return pill_ && pill_->isTextGold; }
 
 signals:
-    void viewModelChanged();
+    void partsChanged();
     void changed();
 
 private:
     void rebuild();
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<SelectionPart> selection_;
+    QPointer<TileCommandsPart> commands_;
     std::optional<hud::DragPreviewPill> pill_;
 };
 

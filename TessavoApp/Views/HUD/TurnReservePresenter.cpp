@@ -82,12 +82,12 @@ QString TurnReservePresenter::quickPourText() const {
 void TurnReservePresenter::toggleQuickPour() {
     // A dimmed pill (no reserve, not pouring) takes no taps.
     if (!viewModel_ || !isEnabled()) return;
-    viewModel_->toggleQuickPourMode();
+    viewModel_->tileCommands().toggleQuickPourMode();
 }
 
 void TurnReservePresenter::finishQuickPour() {
     if (!viewModel_) return;
-    viewModel_->exitQuickPourMode(false);
+    viewModel_->tileCommands().exitQuickPourMode(false);
 }
 
 } // namespace tessavo

@@ -1,7 +1,7 @@
 #include "Views/Inspector/HoldToPourController.h"
 
 #include "Platform/Scheduler.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/TileCommandsPart.h"
 
 namespace tessavo {
 
@@ -9,12 +9,12 @@ HoldToPourController::HoldToPourController(QObject* parent) : QObject(parent) {}
 
 HoldToPourController::~HoldToPourController() { abandonPress(); }
 
-void HoldToPourController::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
+void HoldToPourController::setTileCommands(TileCommandsPart* commands) {
+    if (commands == commands_) return;
     abandonPress();
     timer_.reset();
-    viewModel_ = viewModel;
-    emit viewModelChanged();
+    commands_ = commands;
+    emit tileCommandsChanged();
 }
 
 void HoldToPourController::setQ(int q) {
@@ -55,25 +55,25 @@ void HoldToPourController::dragChanged(double distance) {
         return;
     }
     // A running press goes on; a press spoiled by movement stays spoiled until the finger lifts.
-    if (pressStarted_ || isCancelledByDrag_ || !viewModel_) return;
+    if (pressStarted_ || isCancelledByDrag_ || !commands_) return;
     pressStarted_ = true;
     didPour_ = false;
-    viewModel_->setActivePourStepIndex(0);
-    if (!timer_) timer_ = viewModel_->environment().scheduler->makeTimer([this] { runStep(); });
+    commands_->setActivePourStepIndex(0);
+    if (!timer_) timer_ = commands_->scheduler().makeTimer([this] { runStep(); });
     timer_->start(holdDelaySeconds, false);
     emit stateChanged();
 }
 
 void HoldToPourController::runStep() {
-    if (!viewModel_ || !pressStarted_) return;
+    if (!commands_ || !pressStarted_) return;
     if (!didPour_) {
         didPour_ = true;
         emit stateChanged();
     }
     const HexCoordinate at{q_, r_};
     // A refused step ends the pour while the finger is still down.
-    if (!viewModel_->reinforceTile(at, 1, viewModel_->activePourStepIndex(), autoLiftIfCommandReady_)) return;
-    viewModel_->setActivePourStepIndex(viewModel_->activePourStepIndex() + 1);
+    if (!commands_->reinforceTile(at, 1, commands_->activePourStepIndex(), autoLiftIfCommandReady_)) return;
+    commands_->setActivePourStepIndex(commands_->activePourStepIndex() + 1);
     if (pressStarted_ && timer_) timer_->start(stepIntervalSeconds, false);
 }
 
@@ -81,12 +81,12 @@ void HoldToPourController::dragEnded(double distance) {
     const bool isTap = enabled_ && !didPour_ && !isCancelledByDrag_ && pressStarted_ && distance <= slop;
     cancelHold();
     isCancelledByDrag_ = false;
-    if (!isTap || !viewModel_) return;
+    if (!isTap || !commands_) return;
     if (overridesTap_) {
         emit tapped();
         return;
     }
-    viewModel_->reinforceTile(HexCoordinate{q_, r_}, 1, 0, autoLiftIfCommandReady_);
+    commands_->reinforceTile(HexCoordinate{q_, r_}, 1, 0, autoLiftIfCommandReady_);
 }
 
 void HoldToPourController::cancelHold() {
@@ -94,7 +94,7 @@ void HoldToPourController::cancelHold() {
     const bool changed = pressStarted_ || didPour_;
     pressStarted_ = false;
     didPour_ = false;
-    if (viewModel_) viewModel_->setActivePourStepIndex(0);
+    if (commands_) commands_->setActivePourStepIndex(0);
     if (changed) emit stateChanged();
 }
 

@@ -8,16 +8,18 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class TileCommandsPart;
 class Timer;
 
 // The press logic of the inspector's Stack button: a quick tap stacks one HX; a press held 280 ms starts a pour
 // of one HX every 160 ms until the finger lifts, moves more than 12 points, the button is disabled or moved to
-// another tile, or the view model refuses a step. Time runs on the view model's timers.
+// another tile, or the tile commands refuse a step. Time runs on the game's timers.
 class HoldToPourController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/TileCommandsPart.h")
+    Q_PROPERTY(
+        tessavo::TileCommandsPart* tileCommands READ tileCommands WRITE setTileCommands NOTIFY tileCommandsChanged)
     // The tile that receives the HX.
     Q_PROPERTY(int q READ q WRITE setQ NOTIFY coordinateChanged)
     Q_PROPERTY(int r READ r WRITE setR NOTIFY coordinateChanged)
@@ -36,8 +38,8 @@ public:
     explicit HoldToPourController(QObject* parent = nullptr);
     ~HoldToPourController() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    TileCommandsPart* tileCommands() const { return commands_; }
+    void setTileCommands(TileCommandsPart* commands);
     int q() const { return q_; }
     void setQ(int q);
     int r() const { return r_; }
@@ -55,7 +57,7 @@ public:
     Q_INVOKABLE void cancelHold();
 
 signals:
-    void viewModelChanged();
+    void tileCommandsChanged();
     void coordinateChanged();
     void autoLiftIfCommandReadyChanged();
     void overridesTapChanged();
@@ -69,7 +71,7 @@ private:
     void abandonPress();
     void runStep();
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<TileCommandsPart> commands_;
     int q_ = 0;
     int r_ = 0;
     bool autoLiftIfCommandReady_ = false;

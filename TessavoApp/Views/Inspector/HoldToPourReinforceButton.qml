@@ -29,7 +29,7 @@ Item {
 
     HoldToPourController {
         id: controller
-        viewModel: button.viewModel
+        tileCommands: button.viewModel.tileCommands
         q: button.q
         r: button.r
         autoLiftIfCommandReady: button.autoLiftIfCommandReady

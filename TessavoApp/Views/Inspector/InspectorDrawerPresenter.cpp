@@ -252,13 +252,13 @@ void InspectorDrawerPresenter::toggleAim(const QString& kindName) {
     auto& interaction = viewModel_->interactionStateMachine();
     if (model.isAiming) {
         panelDismissHaptic();
-        viewModel_->cancelRangedTargeting();
+        viewModel_->tileCommands().cancelRangedTargeting();
         interaction.exitRangedTargeting(false);
         return;
     }
     // The map aims at once; a refusal by the view model takes it back to inspecting the tile.
     interaction.enterRangedTargeting(tile.coordinate);
-    viewModel_->beginRangedTargeting(*kind, tile.coordinate, model.commit);
+    viewModel_->tileCommands().beginRangedTargeting(*kind, tile.coordinate, model.commit);
     if (!viewModel_->selection().activeRangedTargeting()) interaction.exitRangedTargeting(false);
 }
 
@@ -269,7 +269,9 @@ void InspectorDrawerPresenter::strike() {
     const auto model = attackStrikeModel(*viewModel_, tile);
     if (!model) return;
     switch (model->action) {
-    case StrikeAction::attack: viewModel_->attackRivalTileFromSource(model->source, tile.coordinate, model->commit); break;
+    case StrikeAction::attack:
+        viewModel_->tileCommands().attackRivalTileFromSource(model->source, tile.coordinate, model->commit);
+        break;
     case StrikeAction::declareWar: viewModel_->diplomacy().promptWarDeclaration(model->ownerID); break;
     case StrikeAction::none: break;
     }
@@ -282,7 +284,7 @@ void InspectorDrawerPresenter::build(const QString& improvementName) {
     if (!improvement) return;
     // The button is disabled below the stack the build needs.
     if (!blueprintModel(*viewModel_, viewModel_->engine().tile(*at), *improvement).canBuild) return;
-    viewModel_->buildImprovementOnSelectedTile(*improvement);
+    viewModel_->tileCommands().buildImprovementOnSelectedTile(*improvement);
 }
 
 void InspectorDrawerPresenter::upgrade() {
@@ -300,7 +302,7 @@ void InspectorDrawerPresenter::upgrade() {
 void InspectorDrawerPresenter::demolish() {
     if (!viewModel_) return;
     panelDismissHaptic();
-    viewModel_->demolishStructureOnSelectedTile();
+    viewModel_->tileCommands().demolishStructureOnSelectedTile();
 }
 
 void InspectorDrawerPresenter::lend(int amount) {

@@ -398,24 +398,24 @@ void TileInspectorPresenter::activate(const QString& id) {
                                             std::to_string(target) + " (Cap " + std::to_string(cap) + " HX)!");
     } else if (id == QLatin1String("cancelAim")) {
         viewModel_->feedback().perform(FeedbackCue::genericHaptic);
-        viewModel_->cancelRangedTargeting();
+        viewModel_->tileCommands().cancelRangedTargeting();
         viewModel_->interactionStateMachine().exitRangedTargeting(false);
     } else if (id == QLatin1String("respawn")) {
-        viewModel_->executeTrapFreeRespawn(at);
+        viewModel_->tileCommands().executeTrapFreeRespawn(at);
     } else if (id == QLatin1String("rePickBase")) {
         // Re-picking deletes the world on this device and the player's data on the server: it asks first.
         panelHaptic();
         isShowingRePickConfirmation_ = true;
         emit rePickConfirmationChanged();
     } else if (id == QLatin1String("stackSource") || id == QLatin1String("stackAttackSource")) {
-        viewModel_->reinforceAttackSourceForSelectedTile();
+        viewModel_->tileCommands().reinforceAttackSourceForSelectedTile();
     } else if (id == QLatin1String("claim")) {
         const auto& selected = viewModel_->selection().selectedCoordinate();
         if (!selected) return;
         // The source as it stands now: one picked in the drawer since the bar was drawn counts.
         std::optional<HexCoordinate> source;
         if (const auto current = viewModel_->selection().activeAttackSourceForSelectedTarget()) source = current->coordinate;
-        viewModel_->claimWildTileFromSource(source, *selected);
+        viewModel_->tileCommands().claimWildTileFromSource(source, *selected);
     } else if (id == QLatin1String("diplomacy")) {
         viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
     } else if (id == QLatin1String("stackAlly")) {
@@ -427,7 +427,7 @@ void TileInspectorPresenter::activate(const QString& id) {
     } else if (id == QLatin1String("declareWar")) {
         viewModel_->diplomacy().promptWarDeclaration(s->owner);
     } else if (id == QLatin1String("attack")) {
-        if (s->source) viewModel_->attackRivalTileFromSource(s->source->coordinate, at, std::nullopt);
+        if (s->source) viewModel_->tileCommands().attackRivalTileFromSource(s->source->coordinate, at, std::nullopt);
     }
 }
 

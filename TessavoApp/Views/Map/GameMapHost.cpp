@@ -126,7 +126,7 @@ std::optional<HexCoordinate> GameMapHost::activeAttackSourceForSelectedTarget() 
 }
 
 std::optional<MapCoordinatorHost::DirectRangedSpec> GameMapHost::directRangedSpec(const HexCoordinate& source) const {
-    auto spec = viewModel_->directRangedSpec(source);
+    auto spec = viewModel_->tileCommands().directRangedSpec(source);
     if (!spec) return std::nullopt;
     return DirectRangedSpec{spec->kind, std::move(spec->validTargets)};
 }
@@ -138,14 +138,16 @@ void GameMapHost::handleMapTap(const LocationCoordinate2D& at) { viewModel_->han
 void GameMapHost::selectTile(const HexCoordinate& hex) { viewModel_->selection().selectTile(hex); }
 void GameMapHost::peekTile(const HexCoordinate& hex) { viewModel_->selection().peekTile(hex); }
 bool GameMapHost::canExecuteDragAction(const HexCoordinate& from, const HexCoordinate& to) {
-    return viewModel_->canExecuteDragAction(from, to);
+    return viewModel_->tileCommands().canExecuteDragAction(from, to);
 }
 void GameMapHost::executeDragAction(const HexCoordinate& from, const HexCoordinate& to) {
-    viewModel_->executeDragAction(from, to);
+    viewModel_->tileCommands().executeDragAction(from, to);
 }
-bool GameMapHost::pourOneHX(const HexCoordinate& into) { return viewModel_->pourOneHX(into, true, std::nullopt); }
-void GameMapHost::resetPourStepIndex() { viewModel_->setActivePourStepIndex(0); }
-void GameMapHost::cancelRangedTargeting() { viewModel_->cancelRangedTargeting(); }
+bool GameMapHost::pourOneHX(const HexCoordinate& into) {
+    return viewModel_->tileCommands().pourOneHX(into, true, std::nullopt);
+}
+void GameMapHost::resetPourStepIndex() { viewModel_->tileCommands().setActivePourStepIndex(0); }
+void GameMapHost::cancelRangedTargeting() { viewModel_->tileCommands().cancelRangedTargeting(); }
 void GameMapHost::setActiveDragSourceHex(const std::optional<HexCoordinate>& hex) {
     viewModel_->selection().setActiveDragSourceHex(hex);
 }
