@@ -46,6 +46,13 @@
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/TileCommandsPart.h"
 #include "ViewModels/WalkingPart.h"
+#include "ViewModels/BottomDockSource.h"
+#include "ViewModels/InboxFeedSource.h"
+#include "ViewModels/MainScreenSource.h"
+#include "ViewModels/ObjectivesSource.h"
+#include "ViewModels/RegionDashboardSource.h"
+#include "ViewModels/TopHUDSource.h"
+#include "ViewModels/TurnReserveSource.h"
 #include "ViewModels/WorldChange.h"
 
 #include <QGeoCoordinate>
@@ -86,7 +93,15 @@ class SupabaseGameServiceClient;
 struct SupabaseBackendConfig;
 class Timer;
 
-class GameViewModel : public QObject {
+class GameViewModel : public QObject,
+                      public ChangeSettling,
+                      public BottomDockSource,
+                      public InboxFeedSource,
+                      public MainScreenSource,
+                      public ObjectivesSource,
+                      public RegionDashboardSource,
+                      public TopHUDSource,
+                      public TurnReserveSource {
     Q_OBJECT
     QML_ELEMENT
 
@@ -217,14 +232,14 @@ public:
     GameCenterService& gameCenter() const { return *gameCenter_; }
     MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
     GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
-    GameFeedback& feedback() const { return *environment_.feedback; }
+    GameFeedback& feedback() const override { return *environment_.feedback; }
     const GameViewModelEnvironment& environment() const { return environment_; }
-    Date now() const;
+    Date now() const override;
 
     // ---- Placement and camera (state) ----
-    bool isPlacingHomeBase() const { return isPlacingHomeBase_; }
+    bool isPlacingHomeBase() const override { return isPlacingHomeBase_; }
     void setIsPlacingHomeBase(bool value);
-    const LocationCoordinate2D& anchorCoordinate() const { return anchorCoordinate_; }
+    const LocationCoordinate2D& anchorCoordinate() const override { return anchorCoordinate_; }
     void setAnchorCoordinate(const LocationCoordinate2D& value);
     const HexCoordinate& candidateHomeBaseHex() const { return candidateHomeBaseHex_; }
     void setCandidateHomeBaseHex(const HexCoordinate& value);
@@ -232,8 +247,8 @@ public:
     void setPlacementPreviewTiles(std::vector<HexTile> value);
 
     // ---- Banners (GameViewModel+Banners.cpp) ----
-    const std::optional<std::string>& statusBanner() const { return statusBanner_; }
-    const std::optional<std::string>& errorBanner() const { return errorBanner_; }
+    const std::optional<std::string>& statusBanner() const override { return statusBanner_; }
+    const std::optional<std::string>& errorBanner() const override { return errorBanner_; }
     // Every set is published; a text restarts the countdown after which both banners clear.
     void setStatusBanner(std::optional<std::string> text);
     void setErrorBanner(std::optional<std::string> text);
@@ -247,9 +262,9 @@ public:
 
     // ---- Sheets ----
     bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
-    void setIsShowingRegionSheet(bool value);
+    void setIsShowingRegionSheet(bool value) override;
     bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
-    void setIsShowingSettingsSheet(bool value);
+    void setIsShowingSettingsSheet(bool value) override;
 
     // ---- Owned parts ----
     // The privacy choices, safety tools and their sheets.
@@ -292,8 +307,9 @@ public:
                                                                 std::uint64_t unreportedTileWrites) const;
     // True while a command runs: its signals come in a burst, and a screen that redraws on each may wait
     // for `changesSettled` to redraw once.
-    bool isSettlingChanges() const { return settlingDepth_ > 0; }
-    bool isDeveloperModeUnlocked() const { return isDeveloperModeUnlocked_; }
+    bool isSettlingChanges() const override { return settlingDepth_ > 0; }
+    QMetaObject::Connection onChangesSettled(QObject* context, std::function<void()> settled) override;
+    bool isDeveloperModeUnlocked() const override { return isDeveloperModeUnlocked_; }
     void setIsDeveloperModeUnlocked(bool value);
 
     // ---- Multiplayer state (driven by the multiplayer half) ----
@@ -303,30 +319,30 @@ public:
     void setProvisionalPlayerDisplayName(std::optional<std::string> value);
     bool hasRegisteredPlayerOnServer() const { return hasRegisteredPlayerOnServer_; }
     void setHasRegisteredPlayerOnServer(bool value);
-    bool isShowingDisplayNamePrompt() const { return isShowingDisplayNamePrompt_; }
+    bool isShowingDisplayNamePrompt() const override { return isShowingDisplayNamePrompt_; }
     void setIsShowingDisplayNamePrompt(bool value);
     bool canDismissDisplayNamePrompt() const { return canDismissDisplayNamePrompt_; }
     void setCanDismissDisplayNamePrompt(bool value);
-    RegionDashboardTab selectedDashboardTab() const { return selectedDashboardTab_; }
-    void setSelectedDashboardTab(RegionDashboardTab value);
+    RegionDashboardTab selectedDashboardTab() const override { return selectedDashboardTab_; }
+    void setSelectedDashboardTab(RegionDashboardTab value) override;
     const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
     void setRemoteShardFeed(std::vector<RegionShardEvent> value);
     bool isAppActiveForPresence() const { return isAppActiveForPresence_; }
 
     // ---- Derived getters ----
     // The engine's local player, or before any home base a placeholder with the saved colours.
-    PlayerState localPlayer() const;
-    std::string localFactionColorHex() const;
-    std::string localAvatarColorHex() const;
+    PlayerState localPlayer() const override;
+    std::string localFactionColorHex() const override;
+    std::string localAvatarColorHex() const override;
     bool hasCustomAvatarColorwayOverride() const;
-    std::string effectivePlayerDisplayName() const;
+    std::string effectivePlayerDisplayName() const override;
     bool hasChosenDisplayName() const { return chosenPlayerDisplayName_.has_value(); }
     std::vector<HexTile> localOwnedTiles() const;
-    ResourceBundle localResources() const;
-    std::int64_t turnIncome() const;
+    ResourceBundle localResources() const override;
+    std::int64_t turnIncome() const override;
     std::int64_t hourlyIncome() const { return turnIncome(); }
     // "player-" followed by the device identity: this device's own commands come back under it.
-    std::string ownRemotePlayerID() const;
+    std::string ownRemotePlayerID() const override;
     // The shard, on the canonical global grid, of the candidate home-base hex while placing, else of the home base.
     HexShardID activeCanonicalShardID() const;
     // The saved display names, when they still pass validation (normalised).
@@ -343,8 +359,8 @@ public:
     // The saved world, if one reads. A saved world that does not read is first kept aside under its own key.
     std::optional<GameWorldSnapshot> loadPersistedSnapshot();
     void applySavedCustomizationColors();
-    Q_INVOKABLE void setCustomFactionColor(const QString& hex);
-    void setCustomAvatarColorway(const std::optional<std::string>& hex);
+    Q_INVOKABLE void setCustomFactionColor(const QString& hex) override;
+    void setCustomAvatarColorway(const std::optional<std::string>& hex) override;
     Q_INVOKABLE void setCustomAvatarColorway(const QString& hex) {
         setCustomAvatarColorway(hex.isEmpty() ? std::nullopt : std::optional<std::string>(hex.toStdString()));
     }
@@ -376,7 +392,7 @@ public:
 
     // ---- Bookmarks (GameViewModel+Bookmarks.cpp) ----
     std::vector<TileBookmark> bookmarkedTiles() const;
-    std::optional<TileBookmark> bookmark(const HexCoordinate& hex) const;
+    std::optional<TileBookmark> bookmark(const HexCoordinate& hex) const override;
     bool canBookmark(const HexCoordinate& hex) const;
     Q_INVOKABLE bool canBookmark(const QVariant& hex) const;
     // A blank name names the bookmark after the tile; the engine refuses hexes the player may not bookmark
@@ -384,17 +400,17 @@ public:
     void saveTileBookmark(const HexCoordinate& at, const std::string& name, TileBookmarkTag tag);
     // `tag` is the tag's label ("Defense", "Pin", ...).
     Q_INVOKABLE void saveTileBookmark(const QVariant& hex, const QString& name, const QString& tag);
-    void removeTileBookmark(const HexCoordinate& at);
+    void removeTileBookmark(const HexCoordinate& at) override;
     Q_INVOKABLE void removeTileBookmark(const QVariant& hex);
     void toggleQuickBookmark(const HexCoordinate& at);
     Q_INVOKABLE void toggleQuickBookmark(const QVariant& hex);
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     // The candidate's preview tile, or a wild tile generated for it when the preview does not hold it.
-    HexTile candidateHomeTilePreview() const;
+    HexTile candidateHomeTilePreview() const override;
     // Places the home base on the candidate and re-anchors the grid on it. False when it was refused (the
     // candidate belongs to another player).
-    Q_INVOKABLE bool confirmHomeBasePlacement();
+    Q_INVOKABLE bool confirmHomeBasePlacement() override;
     Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
@@ -413,6 +429,10 @@ public:
     // From the candidate home base while placing; 99 for a player without tiles.
     std::int64_t distanceToOwnedRegion(const HexCoordinate& hex) const;
 
+    // ---- The turn reserve pill's pour commands, answered by the tile commands ----
+    void toggleQuickPourMode() override { tileCommands_->toggleQuickPourMode(); }
+    void exitQuickPourMode(bool quiet) override { tileCommands_->exitQuickPourMode(quiet); }
+
     // ---- Next-move cycling (GameViewModel+NextMove.cpp) ----
     struct TacticalMove {
         enum class Kind { expandWild, attackRival, transferSupply };
@@ -423,9 +443,9 @@ public:
     };
     std::vector<TacticalMove> availableTacticalMoves() const;
     // The engine keeps the suggestions: counting them walks nothing.
-    std::size_t availableMoveCount() const;
+    std::size_t availableMoveCount() const override;
     bool hasAvailableMoves() const { return availableMoveCount() > 0; }
-    Q_INVOKABLE void cycleToNextAvailableMove();
+    Q_INVOKABLE void cycleToNextAvailableMove() override;
     // The dock button: the next suggested move, else a Stride walk started or ended.
     Q_INVOKABLE void handleNextOrStrideTap();
 
@@ -452,9 +472,9 @@ public:
     Q_INVOKABLE void spawnRivalFactionNearby();
     Q_INVOKABLE void spawnRaiderFactionNearby();
     Q_INVOKABLE void triggerAIRivalActions();
-    Q_INVOKABLE void clearPlayerData();
+    Q_INVOKABLE void clearPlayerData() override;
     Q_INVOKABLE void resetDemoWorld() { clearPlayerData(); }
-    Q_INVOKABLE void resetServer();
+    Q_INVOKABLE void resetServer() override;
     void checkAndTriggerRaiderIncursionFeedback();
     // The raider alarm: the warning sound, then the light haptic.
     void triggerRaiderIncursionFeedback();
@@ -463,24 +483,24 @@ public:
     static constexpr double shardFeedRefreshIntervalSeconds = 10;
     static constexpr std::int64_t shardFeedReadLimit = 50;
     // The human players: the local one first, then the others by name (localised, case-insensitive).
-    std::vector<PlayerState> dashboardPlayers() const;
+    std::vector<PlayerState> dashboardPlayers() const override;
     // The local player plus the humans seen within 180 seconds of the latest pull (when recent) or now.
-    std::int64_t onlinePlayersCount() const;
-    bool isPlayerOnline(const PlayerState& player, Date at) const;
+    std::int64_t onlinePlayersCount() const override;
+    bool isPlayerOnline(const PlayerState& player, Date at) const override;
     // Nobody without a base; the local player unless placing it; others once scouted or as coalition allies.
-    bool canJumpToBase(const PlayerState& player) const;
+    bool canJumpToBase(const PlayerState& player) const override;
     void flyToPlayerBase(const PlayerState& player);
-    Q_INVOKABLE void flyToPlayerBase(const QString& playerID);
+    Q_INVOKABLE void flyToPlayerBase(const QString& playerID) override;
     // The remote events, then the engine's own log; one per id (the first wins), newest first.
-    std::vector<RegionShardEvent> mergedShardFeed() const;
+    std::vector<RegionShardEvent> mergedShardFeed() const override;
     void flyToShardEvent(const RegionShardEvent& event);
-    Q_INVOKABLE void flyToShardEvent(const QString& eventID);
+    Q_INVOKABLE void flyToShardEvent(const QString& eventID) override;
     // Reads the newest events of the connected (else the active) shard into remoteShardFeed; unless forced,
     // not within 10 seconds of the previous refresh. A failed read keeps the previous feed.
-    Q_INVOKABLE void refreshShardFeed(bool force);
-    Q_INVOKABLE void unlockDeveloperMode();
+    Q_INVOKABLE void refreshShardFeed(bool force) override;
+    Q_INVOKABLE void unlockDeveloperMode() override;
     // The name prompt, dismissible only when a name was chosen before.
-    Q_INVOKABLE void openDisplayNameEditor();
+    Q_INVOKABLE void openDisplayNameEditor() override;
     // Shows the hub on `tab` and reads the feed at once.
     void openDashboard(RegionDashboardTab tab);
     // `tab` is the tab's raw value.
@@ -488,13 +508,45 @@ public:
     DiplomaticRelation diplomaticStanding(const std::string& factionID) const;
 
     // ---- Multiplayer: connection and servers (GameViewModel+Multiplayer.cpp) ----
-    Q_INVOKABLE void retryServerConnection();
-    Q_INVOKABLE void syncShardNow();
+    Q_INVOKABLE void retryServerConnection() override;
+    Q_INVOKABLE void syncShardNow() override;
     // Only to a backend the developer tools may change (the mock or a loopback endpoint, unless the build
     // enables them for every backend).
     Q_INVOKABLE void connectToCustomSupabase(const QString& url, const QString& anonKey);
     Q_INVOKABLE void useDefaultProductionServer();
     Q_INVOKABLE void disconnectFromSupabase() { useDefaultProductionServer(); }
+
+    // ---- What the HUD's and the hub's screens read and ask (GameViewModel+HUDSources.cpp) ----
+    Scheduler& scheduler() const override;
+    bool isQuickPourActive() const override;
+    ReserveReading reserveReading() const override;
+    bool isOwnedByLocalPlayer(const HexCoordinate& at) const override;
+    std::optional<std::string> playerDisplayName(const std::string& playerID) const override;
+    std::optional<PlaystyleMasteryState> playstyleMastery() const override;
+    std::optional<Playstyle> selectedPlaystyle() const override;
+    std::int64_t streamingRatePer10Minutes() const override;
+    double streamingRatePerHour() const override;
+    std::optional<TileStreamingYieldState> nextTileCycle() const override;
+    std::vector<RegionalQuest> prioritizedActiveQuests() const override;
+    std::optional<RegionalQuestClaimResult> claimCompletedQuest(const std::string& questID) override;
+    void selectPlaystyle(Playstyle style) override;
+    void announceProgress(const std::string& banner) override;
+    ChangeLinks followBottomDock(QObject* context, std::function<void()> changed) override;
+    ChangeLinks followTurnReserve(QObject* context, std::function<void()> changed) override;
+    ChangeLinks followTopHUD(QObject* context, std::function<void()> changed) override;
+    ChangeLinks followMainScreen(QObject* context, std::function<void()> changed) override;
+    ChangeLinks followObjectives(QObject* context, std::function<void()> changed) override;
+    const Clock& clock() const override;
+    HexTile tile(const HexCoordinate& at) const override;
+    std::optional<TileTradeOfferStatus> tileTradeOfferStatus(const std::string& offerID) const override;
+    ChangeLinks followInboxFeed(QObject* context, std::function<void()> changed) override;
+    std::int64_t currentTurn() const override;
+    std::size_t ownedTileCount(const std::string& playerID) const override;
+    std::int64_t buildMinimumTileHX(RegionalImprovement structure) const override;
+    std::int64_t buildStackCompressionCost(RegionalImprovement structure) const override;
+    std::vector<TileBookmark> sortedTileBookmarks() const override;
+    DiplomaticRelation diplomaticRelation(const std::string& factionID) const override;
+    ChangeLinks followRegionDashboard(QObject* context, std::function<void()> changed) override;
 
 signals:
     void isPlacingHomeBaseChanged();

@@ -29,7 +29,12 @@ Rectangle {
     MainScreenPresenter {
         id: screen
         objectName: "mainScreenPresenter"
-        viewModel: mainGameView.viewModel
+        source: mainGameView.viewModel
+        syncStatus: mainGameView.viewModel ? mainGameView.viewModel.syncStatus : null
+        diplomacy: mainGameView.viewModel ? mainGameView.viewModel.diplomacy : null
+        selection: mainGameView.viewModel ? mainGameView.viewModel.selection : null
+        privacy: mainGameView.viewModel ? mainGameView.viewModel.privacy : null
+        camera: mainGameView.viewModel ? mainGameView.viewModel.camera : null
     }
     Component.onCompleted: screen.screenAppeared()
 

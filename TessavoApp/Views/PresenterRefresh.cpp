@@ -1,5 +1,6 @@
 #include "Views/PresenterRefresh.h"
 
+#include "ViewModels/ChangeSettling.h"
 #include "ViewModels/GameViewModel.h"
 
 namespace tessavo {
@@ -7,12 +8,15 @@ namespace tessavo {
 PresenterRefresh::PresenterRefresh(std::function<void()> refresh, QObject* parent)
     : QObject(parent), refresh_(std::move(refresh)) {}
 
-void PresenterRefresh::setViewModel(GameViewModel* viewModel) {
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
-    viewModel_ = viewModel;
+void PresenterRefresh::setViewModel(GameViewModel* viewModel) { follow(viewModel); }
+
+void PresenterRefresh::follow(QObject* source) {
+    disconnect(settledLink_);
+    source_ = source;
+    settling_ = dynamic_cast<ChangeSettling*>(source);
     pending_ = false;
-    if (viewModel)
-        connect(viewModel, &GameViewModel::changesSettled, this, [this] {
+    if (settling_)
+        settledLink_ = settling_->onChangesSettled(this, [this] {
             if (!pending_) return;
             pending_ = false;
             refresh_();
@@ -20,11 +24,20 @@ void PresenterRefresh::setViewModel(GameViewModel* viewModel) {
 }
 
 void PresenterRefresh::request() {
-    if (viewModel_ && viewModel_->isSettlingChanges()) {
+    if (source_ && settling_ && settling_->isSettlingChanges()) {
         pending_ = true;
         return;
     }
     refresh_();
+}
+
+void PresenterRefresh::keep(std::vector<QMetaObject::Connection> links) {
+    links_.insert(links_.end(), links.begin(), links.end());
+}
+
+void PresenterRefresh::forget() {
+    for (const auto& link : links_) disconnect(link);
+    links_.clear();
 }
 
 } // namespace tessavo

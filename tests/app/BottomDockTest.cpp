@@ -7,6 +7,7 @@
 #include "GameViewModelBoardSupport.h"
 #include "Views/HUD/BottomDockPresenter.h"
 #include "Views/HUD/BottomDockRules.h"
+#include "PresenterInputs.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -120,7 +121,7 @@ TEST(BottomDockRules, EachStepGoesWhereItsLabelPoints) {
 TEST(BottomDock, PlacementCardUntilTheBaseIsBuilt) {
     ViewModelHarness harness;
     BottomDockPresenter dock;
-    dock.setViewModel(&harness.start());
+    wire(dock, &harness.start());
     auto& vm = *harness.viewModel;
     ASSERT_TRUE(vm.isPlacingHomeBase());
     EXPECT_EQ(dock.dockCase(), "placement");
@@ -144,7 +145,7 @@ TEST(BottomDock, PlacementCardUntilTheBaseIsBuilt) {
 
 // A world in play; the walk starts at the home base.
 struct InPlay : BoardHarness {
-    InPlay() { dock.setViewModel(&vm()); }
+    InPlay() { wire(dock, &vm()); }
     BottomDockPresenter dock;
 };
 

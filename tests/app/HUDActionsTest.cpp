@@ -5,6 +5,7 @@
 #include "Views/HUD/MainScreenPresenter.h"
 #include "Views/HUD/TopHUDPresenter.h"
 #include "Views/HUD/TurnReservePresenter.h"
+#include "PresenterInputs.h"
 
 namespace tessavo {
 namespace {
@@ -39,15 +40,15 @@ struct Actions {
             return std::make_unique<RecordingSync>(viewModel, calls);
         };
         vm = std::make_unique<GameViewModel>(harness.engine, ViewModelHarness::mockClient(), std::move(environment));
-        hud.setViewModel(vm.get());
-        reserve.setViewModel(vm.get());
-        screen.setViewModel(vm.get());
+        wire(hud, vm.get());
+        wire(reserve, vm.get());
+        wire(screen, vm.get());
         harness.feedback->cues.clear();
     }
     ~Actions() {
-        hud.setViewModel(nullptr);
-        reserve.setViewModel(nullptr);
-        screen.setViewModel(nullptr);
+        wire(hud, nullptr);
+        wire(reserve, nullptr);
+        wire(screen, nullptr);
     }
 
     // The shard feed was last read a second ago; a forced refresh reads it again now.

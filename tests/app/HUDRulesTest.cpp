@@ -2,6 +2,7 @@
 
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Clock.h"
+#include "ViewModels/PlayerPresence.h"
 #include "Views/HUD/HUDRules.h"
 
 namespace tessavo {
@@ -150,24 +151,18 @@ TEST(HUDRules, OnlinePlayersCountTheLocalPlayerAndHumansSeenLately) {
     engine.addPlayer(player("raider-horde-1", false, Date(1000)));  // raider horde
 
     // Me, a and d.
-    EXPECT_EQ(onlinePlayersCount(engine, Date(1000), Date::distantPast()), 3);
+    EXPECT_EQ(presence::onlinePlayersCount(engine, Date(1000), Date::distantPast()), 3);
     // Within 5 seconds of a player pull, presence is measured from the pull: b was then just inside.
-    EXPECT_EQ(onlinePlayersCount(engine, Date(1003), Date(999)), 4);
-    EXPECT_EQ(onlinePlayersCount(engine, Date(1005), Date(999)), 2);
+    EXPECT_EQ(presence::onlinePlayersCount(engine, Date(1003), Date(999)), 4);
+    EXPECT_EQ(presence::onlinePlayersCount(engine, Date(1005), Date(999)), 2);
 }
 
 TEST(HUDRules, DeclareWarMessageNamesAKnownFaction) {
-    GameWorldEngineServices services;
-    services.clock = std::make_shared<ManualClock>(Date(1000));
-    GameWorldEngine engine(false, 2, std::move(services));
-    engine.addPlayer(player("ai-iron", true, std::nullopt));
-    EXPECT_EQ(declareWarMessage(std::string("ai-iron"), engine),
-              "Name of ai-iron is currently Neutral (⚖️). Under civilized rules of engagement (TES-42), you must "
+    EXPECT_EQ(declareWarMessage(std::string("Iron Pact")),
+              "Iron Pact is currently Neutral (⚖️). Under civilized rules of engagement (TES-42), you must "
               "formally declare war before attacking their territory.");
-    const std::string general = "Under civilized rules of engagement (TES-42), you must formally declare war "
-                                "before attacking neutral territory.";
-    EXPECT_EQ(declareWarMessage(std::string("ai-unknown"), engine), general);
-    EXPECT_EQ(declareWarMessage(std::nullopt, engine), general);
+    EXPECT_EQ(declareWarMessage(std::nullopt), "Under civilized rules of engagement (TES-42), you must formally "
+                                               "declare war before attacking neutral territory.");
 }
 
 } // namespace TESSAVO_FILE_LOCAL

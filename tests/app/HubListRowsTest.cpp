@@ -9,6 +9,7 @@
 #include "Views/Hub/DiplomacyDashboardPresenter.h"
 #include "Views/Hub/InboxFeedPresenter.h"
 #include "Views/Hub/RegionDashboardPresenter.h"
+#include "PresenterInputs.h"
 
 #include <functional>
 
@@ -48,7 +49,7 @@ struct FeedFixture {
     FeedFixture() {
         harness.saveSoloWorld();
         vm = &harness.start();
-        feed.setViewModel(vm);
+        wire(feed, vm);
     }
     InboxItem trade(const std::string& title) {
         InboxItem item;
@@ -174,7 +175,7 @@ TEST(WorldFeedRows, ANewEventInsertsOneRowAtTheTopAndKeepsTheOthers) {
     snapshot.shardEventLog.clear();
     vm.engine().restore(snapshot);
     RegionDashboardPresenter hub;
-    hub.setViewModel(&vm);
+    wire(hub, &vm);
     const auto event = [](double time, const std::string& message) {
         RegionShardEvent made;
         made.id = UUID::generate();
@@ -225,9 +226,9 @@ struct ListsFixture {
         }
         engine.setTradeRoutes(std::move(routes));
         engine.setActiveQuests({quest("q-a", 3), quest("q-b", 2), quest("q-c", 1)});
-        hub.setViewModel(vm);
+        wire(hub, vm);
         dashboard.setDiplomacy(&vm->diplomacy());
-        objectives.setViewModel(vm);
+        wire(objectives, vm);
         objectives.toggleShowAllQuests();
     }
     static RegionalQuest quest(const std::string& id, std::int64_t progress) {
@@ -317,8 +318,8 @@ TEST(HubListRows, TheRowsEmptyWhenTheViewModelGoesFirst) {
     GameViewModel& vm = harness.start();
     InboxFeedPresenter feed;
     RegionDashboardPresenter hub;
-    feed.setViewModel(&vm);
-    hub.setViewModel(&vm);
+    wire(feed, &vm);
+    wire(hub, &vm);
     vm.inbox().setInboxItems(vm.inbox().generateDefaultInboxItems());
     ASSERT_GT(feed.cardModel()->count(), 0);
     ASSERT_GT(hub.feedModel()->count(), 0);

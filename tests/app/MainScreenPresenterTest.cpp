@@ -5,6 +5,7 @@
 #include "GameViewModelTestSupport.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "Views/HUD/MainScreenPresenter.h"
+#include "PresenterInputs.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -14,7 +15,7 @@ using testing::ViewModelHarness;
 // The screen over a first-launch view model, its splash just shown.
 struct Screen {
     Screen() {
-        presenter.setViewModel(&harness.start());
+        wire(presenter, &harness.start());
         presenter.screenAppeared();
     }
     GameViewModel& vm() { return *harness.viewModel; }
@@ -144,7 +145,7 @@ TEST(MainScreen, AppearingRecentresTheCameraOnTheAnchor) {
     vm.camera().recenterCamera(LocationCoordinate2D{10, 10}, true);
     const auto trigger = vm.camera().cameraRecenterTrigger();
     MainScreenPresenter presenter;
-    presenter.setViewModel(&vm);
+    wire(presenter, &vm);
     presenter.screenAppeared();
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
     EXPECT_EQ(vm.camera().cameraTargetCoordinate(), vm.anchorCoordinate());
@@ -157,7 +158,7 @@ TEST(MainScreen, TheDragPreviewShowsOnlyForADragFromAnOwnTile) {
     harness.saveSoloWorld();
     auto& vm = harness.start();
     MainScreenPresenter presenter;
-    presenter.setViewModel(&vm);
+    wire(presenter, &vm);
 
     const HexCoordinate rival{1, 0};
     PlayerState other;
@@ -196,7 +197,7 @@ TEST(MainScreen, CancellingTheWarConfirmationClearsThePendingAttack) {
     harness.saveSoloWorld();
     auto& vm = harness.start();
     MainScreenPresenter presenter;
-    presenter.setViewModel(&vm);
+    wire(presenter, &vm);
 
     PlayerState rival;
     rival.id = "ai-iron";

@@ -6,6 +6,7 @@
 #include "GameViewModelBoardSupport.h"
 #include "Views/HUD/ObjectivesPresenter.h"
 #include "Views/HUD/ObjectivesRules.h"
+#include "PresenterInputs.h"
 
 #include <cmath>
 #include <limits>
@@ -112,7 +113,7 @@ TEST(ObjectivesRules, TopQuestReadyCountAndTheShortList) {
 
 // A world in play with quests of the test's choosing.
 struct Objectives : BoardHarness {
-    Objectives() { panel.setViewModel(&vm()); }
+    Objectives() { wire(panel, &vm()); }
     void setQuests(std::vector<RegionalQuest> quests) {
         world().setActiveQuests(std::move(quests));
         vm().bumpStateVersion();

@@ -7,6 +7,8 @@
 #include "ViewModels/MapCameraHUDState.h"
 #include "Views/HUD/TopHUDPresenter.h"
 #include "Views/HUD/TurnReservePresenter.h"
+#include "FakeReserveSource.h"
+#include "PresenterInputs.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -17,8 +19,8 @@ using testing::ViewModelHarness;
 struct InPlay {
     InPlay() {
         harness.saveSoloWorld();
-        hud.setViewModel(&harness.start());
-        reserve.setViewModel(harness.viewModel.get());
+        wire(hud, &harness.start());
+        wire(reserve, harness.viewModel.get());
     }
     GameViewModel& vm() { return *harness.viewModel; }
     void startWalk() { vm().engine().startStride(GameWorldEngine::localPlayerID, {0, 0}); }
@@ -40,7 +42,7 @@ TEST(TopHUD, ArrangementSwitchesAtAUsableWidthOf680) {
 TEST(TopHUD, PlacingTheHomeBaseLeavesOutTheCommandBarAndTheHomeButton) {
     ViewModelHarness harness;
     TopHUDPresenter hud;
-    hud.setViewModel(&harness.start());
+    wire(hud, &harness.start());
     ASSERT_TRUE(harness.viewModel->isPlacingHomeBase());
     EXPECT_FALSE(hud.showsCommandBar());
     EXPECT_FALSE(hud.showsHomeButton());
@@ -213,6 +215,47 @@ TEST(TurnReservePill, DoneLeavesQuickPour) {
     EXPECT_EQ(play.vm().tileCommands().activePourStepIndex(), 0);
     // The view model's light haptic: the generic pattern.
     EXPECT_EQ(play.harness.feedback->cues, std::vector<std::string>{"triggerPanelDismiss"});
+}
+
+TEST(TurnReservePill, RedrawsOncePerSettledBurstAndOnlyFromTheSourceItHolds) {
+    ManualScheduler firstTimers;
+    ManualScheduler secondTimers;
+    FakeReserveSource first;
+    auto second = std::make_unique<FakeReserveSource>();
+    first.timers = &firstTimers;
+    second->timers = &secondTimers;
+    first.reading.reserve = 40;
+    second->reading.reserve = 7;
+    TurnReservePresenter pill;
+    pill.setSource(&first);
+    EXPECT_TRUE(pill.quickPourText().endsWith("· 40 left"));
+
+    // Two changes inside one command: nothing until it settles, then one redraw.
+    QSignalSpy redraws(&pill, &TurnReservePresenter::changed);
+    first.settling = true;
+    first.reading.reserve = 41;
+    emit first.reserveChanged();
+    emit first.reserveChanged();
+    EXPECT_EQ(redraws.count(), 0);
+    first.settling = false;
+    emit first.changesSettled();
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_TRUE(pill.quickPourText().endsWith("· 41 left"));
+
+    // Once the pill reads another source, the first one's changes and timers reach it no more.
+    pill.setSource(second.get());
+    EXPECT_TRUE(pill.quickPourText().endsWith("· 7 left"));
+    redraws.clear();
+    first.reading.reserve = 42;
+    emit first.reserveChanged();
+    emit first.changesSettled();
+    firstTimers.advance(3);
+    EXPECT_EQ(redraws.count(), 0);
+
+    // A source that goes first leaves the pill reading nothing.
+    second.reset();
+    EXPECT_TRUE(pill.quickPourText().endsWith("· 0 left"));
+    pill.toggleQuickPour();
 }
 
 } // namespace TESSAVO_FILE_LOCAL

@@ -8,6 +8,7 @@
 #include "Views/Hub/InboxFeedPresenter.h"
 #include "Views/Hub/RegionDashboardPresenter.h"
 #include "Views/Hub/WorldHubRules.h"
+#include "PresenterInputs.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -54,7 +55,7 @@ struct HubFixture {
     HubFixture() {
         harness.saveSoloWorld();
         vm = &harness.start();
-        hub.setViewModel(vm);
+        wire(hub, vm);
     }
     ViewModelHarness harness;
     GameViewModel* vm = nullptr;
@@ -231,7 +232,7 @@ TEST(WorldHubFeed, RefreshesAreThrottledUnlessForcedAndAFailedReadKeepsTheFeed) 
     harness.saveSoloWorld();
     auto& vm = harness.start(client);
     RegionDashboardPresenter hub;
-    hub.setViewModel(&vm);
+    wire(hub, &vm);
     const std::string shard = vm.activeCanonicalShardID().description();
     const auto row = [&](const char* id, const char* message) {
         return Json{{"id", id}, {"shard_id", shard}, {"message", message}, {"created_at", "2023-01-01T00:00:00Z"}};
@@ -287,7 +288,7 @@ TEST(WorldHubFrame, BadgesAndSectionsWithAFreshSectionPerPresentation) {
     EXPECT_EQ(haptics(f.harness), hapticsBefore + 2);
     // A new presentation starts on World; the sub-tab is the view model's and stays.
     RegionDashboardPresenter next;
-    next.setViewModel(f.vm);
+    wire(next, f.vm);
     EXPECT_EQ(next.activeHubSection(), "World");
     EXPECT_EQ(next.selectedTab(), "shardFeed");
 }
@@ -339,7 +340,7 @@ TEST(WorldHubFrame, ServerResetsFromTheHubRefuseOnASharedBackend) {
     auto& vm = harness.start(std::make_shared<SupabaseGameServiceClient>(
         SupabaseBackendConfig(QUrl("https://project.supabase.co"), "anon-key", false, false)));
     RegionDashboardPresenter hub;
-    hub.setViewModel(&vm);
+    wire(hub, &vm);
     vm.unlockDeveloperMode();
     vm.setIsShowingRegionSheet(true);
     const auto world = vm.engine().exportSnapshot(0, 0);
@@ -426,7 +427,7 @@ struct InboxFixture {
     InboxFixture() {
         harness.saveSoloWorld();
         vm = &harness.start();
-        feed.setViewModel(vm);
+        wire(feed, vm);
     }
     InboxItem trade(const ResourceBundle& offered, const ResourceBundle& requested) {
         InboxItem item;

@@ -19,7 +19,9 @@ Item {
     BottomDockPresenter {
         id: dockPresenter
         objectName: "bottomDockPresenter"
-        viewModel: band.viewModel
+        source: band.viewModel
+        selection: band.viewModel ? band.viewModel.selection : null
+        walking: band.viewModel ? band.viewModel.walking : null
     }
 
     readonly property real dockMaxWidth: dockPresenter.dockMaxWidth(isLandscape, containerWidth)

@@ -1,7 +1,7 @@
 #include "Views/HUD/BottomDockPresenter.h"
 
-#include "Services/HexInteractionStateMachine.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SelectionPart.h"
+#include "ViewModels/WalkingPart.h"
 
 namespace tessavo {
 
@@ -13,52 +13,40 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 BottomDockPresenter::BottomDockPresenter(QObject* parent) : QObject(parent) {}
 
-void BottomDockPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->selection(), nullptr, &settled_, nullptr);
-        disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
-        disconnect(&viewModel_->walking(), nullptr, &settled_, nullptr);
-    }
-    viewModel_ = viewModel;
-    settled_.setViewModel(viewModel);
-    if (viewModel) {
-        for (auto signal : {&SelectionPart::selectedCoordinateChanged, &SelectionPart::selectionContextChanged})
-            connect(&viewModel->selection(), signal, &settled_, &PresenterRefresh::request);
-        for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::stateVersionChanged,
-                            &GameViewModel::localPlayerChanged, &GameViewModel::candidateHomeTilePreviewChanged}) {
-            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
-        }
-        for (auto signal : {&WalkingPart::strideChanged, &WalkingPart::isAutoClaimUnderfootEnabledChanged,
-                            &WalkingPart::isCameraFollowingStrideChanged})
-            connect(&viewModel->walking(), signal, &settled_, &PresenterRefresh::request);
-        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, &settled_,
-                &PresenterRefresh::request);
-    }
-    emit viewModelChanged();
+void BottomDockPresenter::setSource(QObject* source) {
+    if (source_.set(source)) rewire();
+}
+
+void BottomDockPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(source_.object());
+    if (source_) settled_.keep(source_->followBottomDock(&settled_, [this] { settled_.request(); }));
+    for (auto signal : {&SelectionPart::selectedCoordinateChanged, &SelectionPart::selectionContextChanged})
+        settled_.listen(selection_.data(), signal);
+    for (auto signal : {&WalkingPart::strideChanged, &WalkingPart::isAutoClaimUnderfootEnabledChanged,
+                        &WalkingPart::isCameraFollowingStrideChanged})
+        settled_.listen(walking_.data(), signal);
+    emit inputsChanged();
     emit changed();
 }
 
 hud::DockCase BottomDockPresenter::dockCaseValue() const {
-    if (!viewModel_) return hud::DockCase::empty;
-    return hud::dockCase(viewModel_->isPlacingHomeBase(), viewModel_->walking().isStrideActive(),
-                         viewModel_->selection().selectedCoordinate().has_value());
+    return hud::dockCase(isPlacingHomeBase(), isStrideActive(),
+                         selection_ && selection_->selectedCoordinate().has_value());
 }
 
 QString BottomDockPresenter::dockCase() const { return QString::fromUtf8(hud::dockCaseName(dockCaseValue()).data()); }
 
-bool BottomDockPresenter::isPlacingHomeBase() const { return viewModel_ && viewModel_->isPlacingHomeBase(); }
+bool BottomDockPresenter::isPlacingHomeBase() const { return source_ && source_->isPlacingHomeBase(); }
 
-bool BottomDockPresenter::isStrideActive() const { return viewModel_ && viewModel_->walking().isStrideActive(); }
+bool BottomDockPresenter::isStrideActive() const { return walking_ && walking_->isStrideActive(); }
 
 bool BottomDockPresenter::showsNextButton() const {
-    return viewModel_ && hud::showsNextMoveButton(nextMoveCount(), viewModel_->walking().isStrideActive(),
-                                                  viewModel_->interactionStateMachine().isQuickPourActive());
+    return source_ && hud::showsNextMoveButton(nextMoveCount(), isStrideActive(), source_->isQuickPourActive());
 }
 
 qint64 BottomDockPresenter::nextMoveCount() const {
-    return viewModel_ ? static_cast<qint64>(viewModel_->availableMoveCount()) : 0;
+    return source_ ? static_cast<qint64>(source_->availableMoveCount()) : 0;
 }
 
 QString BottomDockPresenter::nextButtonText() const { return qstr(hud::nextMoveButtonText(nextMoveCount())); }
@@ -68,49 +56,49 @@ QString BottomDockPresenter::nextAccessibilityLabel() const {
 }
 
 QString BottomDockPresenter::placementBiomeLabel() const {
-    if (!viewModel_) return {};
-    return qstr(hud::biomeShortLabel(viewModel_->candidateHomeTilePreview().biome));
+    if (!source_) return {};
+    return qstr(hud::biomeShortLabel(source_->candidateHomeTilePreview().biome));
 }
 
 bool BottomDockPresenter::hasActiveStride() const {
-    return viewModel_ && viewModel_->walking().activeStride().has_value();
+    return walking_ && walking_->activeStride().has_value();
 }
 
 QString BottomDockPresenter::underfootText() const {
-    if (!viewModel_) return {};
-    const auto tile = viewModel_->walking().underfootTile();
+    if (!walking_) return {};
+    const auto tile = walking_->underfootTile();
     return QStringLiteral("Underfoot: ") + (tile ? qstr(tile->displayTitle()) : QStringLiteral("Unknown"));
 }
 
 QString BottomDockPresenter::strideHexesText() const {
-    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
+    const auto walk = walking_ ? walking_->activeStride() : std::nullopt;
     return walk ? qstr(hud::strideHexesText(static_cast<std::int64_t>(walk->pathCoordinates.size()))) : QString();
 }
 
 QString BottomDockPresenter::strideFoundText() const {
-    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
+    const auto walk = walking_ ? walking_->activeStride() : std::nullopt;
     return walk ? qstr(hud::strideFoundText(walk->newlyDiscoveredTilesCount)) : QString();
 }
 
 QString BottomDockPresenter::strideClaimedText() const {
-    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
+    const auto walk = walking_ ? walking_->activeStride() : std::nullopt;
     return walk ? qstr(hud::strideClaimedText(walk->tilesClaimedDuringStride)) : QString();
 }
 
 QString BottomDockPresenter::strideEarnedText() const {
-    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
+    const auto walk = walking_ ? walking_->activeStride() : std::nullopt;
     return walk ? qstr(hud::strideEarnedText(walk->hxEarnedDuringStride)) : QString();
 }
 
 QString BottomDockPresenter::compactStrideText() const {
-    const auto walk = viewModel_ ? viewModel_->walking().activeStride() : std::nullopt;
+    const auto walk = walking_ ? walking_->activeStride() : std::nullopt;
     if (!walk) return {};
     return qstr(hud::compactStrideText(static_cast<std::int64_t>(walk->pathCoordinates.size()),
                                        walk->hxEarnedDuringStride));
 }
 
 bool BottomDockPresenter::isCameraFollowing() const {
-    return viewModel_ && viewModel_->walking().isCameraFollowingStride();
+    return walking_ && walking_->isCameraFollowingStride();
 }
 
 QString BottomDockPresenter::cameraToggleTitle() const {
@@ -122,19 +110,18 @@ QString BottomDockPresenter::cameraToggleSymbol() const {
 }
 
 QString BottomDockPresenter::claimLine() const {
-    if (!viewModel_) return QStringLiteral("none");
-    const WalkingPart& walking = viewModel_->walking();
-    const auto tile = walking.underfootTile();
-    const auto line = hud::strideClaimLine(walking.isAutoClaimUnderfootEnabled(), tile && tile->ownership.isWild());
+    if (!walking_) return QStringLiteral("none");
+    const auto tile = walking_->underfootTile();
+    const auto line = hud::strideClaimLine(walking_->isAutoClaimUnderfootEnabled(), tile && tile->ownership.isWild());
     return QString::fromUtf8(hud::strideClaimLineName(line).data());
 }
 
 bool BottomDockPresenter::canClaimUnderfoot() const {
-    return viewModel_ && viewModel_->walking().canClaimUnderfootTile();
+    return walking_ && walking_->canClaimUnderfootTile();
 }
 
 QString BottomDockPresenter::underfootBiomeLabel() const {
-    const auto tile = viewModel_ ? viewModel_->walking().underfootTile() : std::nullopt;
+    const auto tile = walking_ ? walking_->underfootTile() : std::nullopt;
     return tile ? qstr(hud::biomeShortLabel(tile->biome)) : QString();
 }
 
@@ -149,31 +136,31 @@ double BottomDockPresenter::dockMaxWidth(bool isLandscape, double containerWidth
 }
 
 void BottomDockPresenter::cycleToNextMove() {
-    if (viewModel_) viewModel_->cycleToNextAvailableMove();
+    if (source_) source_->cycleToNextAvailableMove();
 }
 
 void BottomDockPresenter::confirmHomeBasePlacement() {
-    if (viewModel_) viewModel_->confirmHomeBasePlacement();
+    if (source_) source_->confirmHomeBasePlacement();
 }
 
 void BottomDockPresenter::endStride() {
-    if (viewModel_) viewModel_->walking().endStride();
+    if (walking_) walking_->endStride();
 }
 
 void BottomDockPresenter::claimTileUnderfoot() {
     // The button is disabled then; a stray call changes nothing either.
-    if (viewModel_ && viewModel_->walking().canClaimUnderfootTile()) viewModel_->walking().claimTileUnderfoot();
+    if (walking_ && walking_->canClaimUnderfootTile()) walking_->claimTileUnderfoot();
 }
 
 void BottomDockPresenter::toggleCameraFollowing() {
-    if (viewModel_) viewModel_->walking().toggleCameraFollowingStride();
+    if (walking_) walking_->toggleCameraFollowingStride();
 }
 
 void BottomDockPresenter::stepStride(int index) {
-    if (!viewModel_ || index < 0) return;
-    const auto walk = viewModel_->walking().activeStride();
+    if (!walking_ || index < 0) return;
+    const auto walk = walking_->activeStride();
     if (!walk || static_cast<std::size_t>(index) >= hud::strideSteps.size()) return;
-    viewModel_->walking().stepStride(hud::strideStepTarget(walk->currentTile, static_cast<std::size_t>(index)));
+    walking_->stepStride(hud::strideStepTarget(walk->currentTile, static_cast<std::size_t>(index)));
 }
 
 } // namespace tessavo

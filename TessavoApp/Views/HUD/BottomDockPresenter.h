@@ -9,21 +9,26 @@
 #include <optional>
 #include <utility>
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SelectionPart.h"
+#include "ViewModels/WalkingPart.h"
+#include "ViewModels/BottomDockSource.h"
 #include "Views/HUD/BottomDockRules.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/PresenterSource.h"
 
 namespace tessavo {
 
-class GameViewModel;
 
 // The bottom band of the main screen: which card the dock holds, the "Next" button, the home-base placement
-// card, and the Stride card and strip. Every value is read from the view model when asked; every action is
-// one call to it.
+// card, and the Stride card and strip. Every value is read from its inputs when asked; every action is one
+// call to them.
 class BottomDockPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // A BottomDockSource (the view model), and the selection and walking parts.
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::WalkingPart* walking READ walking WRITE setWalking NOTIFY inputsChanged)
 
     // "placement", "strideCard", "selection" or "empty".
     Q_PROPERTY(QString dockCase READ dockCase NOTIFY changed)
@@ -59,8 +64,16 @@ class BottomDockPresenter : public QObject {
 public:
     explicit BottomDockPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
+    SelectionPart* selection() const { return selection_; }
+    void setSelection(SelectionPart* selection) {
+        if (replaceInput(selection_, selection)) rewire();
+    }
+    WalkingPart* walking() const { return walking_; }
+    void setWalking(WalkingPart* walking) {
+        if (replaceInput(walking_, walking)) rewire();
+    }
 
     hud::DockCase dockCaseValue() const;
     QString dockCase() const;
@@ -101,11 +114,15 @@ public:
     Q_INVOKABLE void stepStride(int index);
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
 
 private:
-    QPointer<GameViewModel> viewModel_;
+    void rewire();
+
+    PresenterSource<BottomDockSource> source_;
+    QPointer<SelectionPart> selection_;
+    QPointer<WalkingPart> walking_;
     PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 

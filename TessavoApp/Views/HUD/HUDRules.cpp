@@ -41,13 +41,11 @@ QPointF dragPreviewCenter(double screenWidth, double screenHeight, QPointF point
     return {x, y};
 }
 
-std::string declareWarMessage(const std::optional<std::string>& factionID, const GameWorldEngine& engine) {
-    if (factionID) {
-        if (const PlayerState* faction = engine.player(*factionID)) {
-            return faction->displayName +
-                   " is currently Neutral (⚖️). Under civilized rules of engagement (TES-42), you must formally "
-                   "declare war before attacking their territory.";
-        }
+std::string declareWarMessage(const std::optional<std::string>& factionName) {
+    if (factionName) {
+        return *factionName +
+               " is currently Neutral (⚖️). Under civilized rules of engagement (TES-42), you must formally "
+               "declare war before attacking their territory.";
     }
     return "Under civilized rules of engagement (TES-42), you must formally declare war before attacking neutral "
            "territory.";

@@ -3,10 +3,9 @@
 // The rules of the main screen and its heads-up display that decide a number or a text, as plain functions
 // over plain values, so that every one is reachable by a unit test without a window.
 
-#include "Engine/GameWorldEngine.h"
 #include "Foundation/Date.h"
-#include "ViewModels/PlayerPresence.h"
 #include "ViewModels/ServerBootState.h"
+#include "ViewModels/TurnReserveSource.h"
 
 #include <QPointF>
 
@@ -24,11 +23,9 @@ double dragPreviewMaxWidth(double screenWidth);
 // the top, 101 from the bottom, 12 beside a pill of at most 250); an axis without room is centred.
 QPointF dragPreviewCenter(double screenWidth, double screenHeight, QPointF pointer);
 
-// The declare-war confirmation's message for the pending faction (none: the general one).
-std::string declareWarMessage(const std::optional<std::string>& factionID, const GameWorldEngine& engine);
-
-// The view model owns the online rule; the screens read it from there.
-using presence::onlinePlayersCount;
+// The declare-war confirmation's message naming the pending faction (none, or a faction nobody knows: the
+// general one).
+std::string declareWarMessage(const std::optional<std::string>& factionName);
 
 // ---- Launch splash ----
 
@@ -42,14 +39,8 @@ inline constexpr double splashTapHideSeconds = 0.3;
 
 // ---- Turn reserve pill ----
 
-struct ReservePillInputs {
+struct ReservePillInputs : ReserveReading {
     Date now;
-    Date lastTurnTimestamp;
-    std::int64_t reserve = 0;
-    std::int64_t capacity = 0;
-    double perMinuteRate = 0;
-    double passiveYieldMultiplier = 1;
-    std::int64_t turnIncome = 0;
     bool isQuickPourActive = false;
 };
 

@@ -2,7 +2,11 @@
 
 #include "Models/AppVersion.h"
 #include "Platform/Scheduler.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/DiplomacyPart.h"
+#include "ViewModels/PrivacyPart.h"
+#include "ViewModels/SelectionPart.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "Views/HUD/HUDRules.h"
 
 namespace tessavo {
@@ -11,41 +15,36 @@ MainScreenPresenter::MainScreenPresenter(QObject* parent) : QObject(parent) {}
 
 MainScreenPresenter::~MainScreenPresenter() = default;
 
-void MainScreenPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
-        disconnect(&viewModel_->diplomacy(), nullptr, &settled_, nullptr);
-        disconnect(&viewModel_->selection(), nullptr, &settled_, nullptr);
-    }
-    viewModel_ = viewModel;
-    settled_.setViewModel(viewModel);
-    if (viewModel) {
-        const SyncStatusPart* status = &viewModel->syncStatus();
-        connect(status, &SyncStatusPart::serverBootStateChanged, this, &MainScreenPresenter::serverBootStateChanged);
-        connect(status, &SyncStatusPart::presenceRevisionChanged, &settled_, &PresenterRefresh::request);
-        connect(&viewModel->diplomacy(), &DiplomacyPart::pendingWarDeclarationFactionIDChanged, &settled_,
-                &PresenterRefresh::request);
-        connect(&viewModel->selection(), &SelectionPart::activeDragSourceHexChanged, &settled_,
-                &PresenterRefresh::request);
-        for (auto signal : {&GameViewModel::isShowingDisplayNamePromptChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::stateVersionChanged}) {
-            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
-        }
-    }
-    emit viewModelChanged();
+void MainScreenPresenter::setSource(QObject* source) {
+    if (source_.set(source)) rewire();
+}
+
+void MainScreenPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(source_.object());
+    if (source_) settled_.keep(source_->followMainScreen(&settled_, [this] { settled_.request(); }));
+    if (syncStatus_)
+        settled_.keep({connect(syncStatus_, &SyncStatusPart::serverBootStateChanged, this,
+                               &MainScreenPresenter::serverBootStateChanged)});
+    settled_.listen(syncStatus_.data(), &SyncStatusPart::presenceRevisionChanged);
+    settled_.listen(diplomacy_.data(), &DiplomacyPart::pendingWarDeclarationFactionIDChanged);
+    settled_.listen(selection_.data(), &SelectionPart::activeDragSourceHexChanged);
+    emit inputsChanged();
     emit changed();
 }
 
+bool MainScreenPresenter::isConnected() const {
+    return syncStatus_ && syncStatus_->serverBootState().isConnected();
+}
+
 QString MainScreenPresenter::gateState() const {
-    if (!viewModel_) return QStringLiteral("connecting");
-    return QString::fromUtf8(viewModel_->syncStatus().serverBootState().caseName());
+    if (!syncStatus_) return QStringLiteral("connecting");
+    return QString::fromUtf8(syncStatus_->serverBootState().caseName());
 }
 
 QString MainScreenPresenter::gateMessage() const {
-    if (!viewModel_) return {};
-    return QString::fromStdString(viewModel_->syncStatus().serverBootState().message());
+    if (!syncStatus_) return {};
+    return QString::fromStdString(syncStatus_->serverBootState().message());
 }
 
 QString MainScreenPresenter::versionText() const {
@@ -54,24 +53,17 @@ QString MainScreenPresenter::versionText() const {
 }
 
 bool MainScreenPresenter::showsDisplayNamePrompt() const {
-    return viewModel_ && viewModel_->isShowingDisplayNamePrompt() && !isShowingSplash_;
+    return source_ && source_->isShowingDisplayNamePrompt() && !isShowingSplash_;
 }
 
 bool MainScreenPresenter::showsDragPreview() const {
-    if (!viewModel_) return false;
-    const auto& source = viewModel_->selection().activeDragSourceHex();
-    if (!source) return false;
-    const auto& tiles = viewModel_->engine().tiles();
-    const auto found = tiles.find(*source);
-    if (found == tiles.end()) return false;
-    const auto& ownership = found->second.ownership;
-    return ownership.ownerID() == std::optional<std::string>(GameWorldEngine::localPlayerID);
+    if (!source_ || !selection_) return false;
+    const auto& dragged = selection_->activeDragSourceHex();
+    return dragged && source_->isOwnedByLocalPlayer(*dragged);
 }
 
 qint64 MainScreenPresenter::onlinePlayersCount() const {
-    if (!viewModel_) return 1;
-    return hud::onlinePlayersCount(viewModel_->engine(), viewModel_->now(),
-                                   viewModel_->syncStatus().bookkeeping().lastPlayerPullDate);
+    return source_ ? source_->onlinePlayersCount() : 1;
 }
 
 QString MainScreenPresenter::onlinePlayersLabel() const {
@@ -79,45 +71,45 @@ QString MainScreenPresenter::onlinePlayersLabel() const {
 }
 
 bool MainScreenPresenter::canDeclareWar() const {
-    return viewModel_ && viewModel_->diplomacy().pendingWarDeclarationFactionID().has_value();
+    return diplomacy_ && diplomacy_->pendingWarDeclarationFactionID().has_value();
 }
 
 QString MainScreenPresenter::declareWarMessage() const {
-    if (!viewModel_) return {};
-    return QString::fromStdString(
-        hud::declareWarMessage(viewModel_->diplomacy().pendingWarDeclarationFactionID(), viewModel_->engine()));
+    if (!source_ || !diplomacy_) return {};
+    const auto& faction = diplomacy_->pendingWarDeclarationFactionID();
+    return QString::fromStdString(hud::declareWarMessage(faction ? source_->playerDisplayName(*faction) : std::nullopt));
 }
 
 void MainScreenPresenter::screenAppeared() {
-    if (!viewModel_) return;
-    viewModel_->camera().recenterCamera(viewModel_->anchorCoordinate(), false);
+    if (!source_) return;
+    if (camera_) camera_->recenterCamera(source_->anchorCoordinate(), false);
     after(hud::splashMinimumSeconds, [this] {
         hasMinimumSplashElapsed_ = true;
         emit splashChanged();
-        if (viewModel_ && viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashAutoHideSeconds);
+        if (isConnected()) hideSplash(hud::splashAutoHideSeconds);
     });
 }
 
 void MainScreenPresenter::serverBootStateChanged() {
     emit changed();
-    if (!viewModel_ || !viewModel_->syncStatus().serverBootState().isConnected()) return;
+    if (!isConnected()) return;
     if (!hasMinimumSplashElapsed_ || !isShowingSplash_) return;
     after(hud::splashConnectedGraceSeconds, [this] {
         // The connection may have dropped again in the meantime.
-        if (viewModel_ && viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashAutoHideSeconds);
+        if (isConnected()) hideSplash(hud::splashAutoHideSeconds);
     });
 }
 
 void MainScreenPresenter::tapSplash() {
-    if (viewModel_ && viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
+    if (isConnected()) hideSplash(hud::splashTapHideSeconds);
 }
 
 void MainScreenPresenter::retryServerConnection() {
-    if (viewModel_) viewModel_->retryServerConnection();
+    if (source_) source_->retryServerConnection();
 }
 
 void MainScreenPresenter::playOffline() {
-    if (viewModel_ && !viewModel_->syncStatus().serverBootState().isConnected()) hideSplash(hud::splashTapHideSeconds);
+    if (syncStatus_ && !isConnected()) hideSplash(hud::splashTapHideSeconds);
 }
 
 void MainScreenPresenter::hideSplash(double fadeSeconds) {
@@ -130,8 +122,8 @@ void MainScreenPresenter::hideSplash(double fadeSeconds) {
 }
 
 void MainScreenPresenter::after(double seconds, std::function<void()> check) {
-    if (!viewModel_) return;
-    auto timer = viewModel_->environment().scheduler->makeTimer(std::move(check));
+    if (!source_) return;
+    auto timer = source_->scheduler().makeTimer(std::move(check));
     timer->start(seconds, false);
     delayedChecks_.push_back(std::move(timer));
 }
@@ -141,26 +133,26 @@ double MainScreenPresenter::dragPreviewMaxWidth(double screenWidth) const {
 }
 
 QPointF MainScreenPresenter::dragPreviewCenter(double screenWidth, double screenHeight) const {
-    const QPointF pointer = viewModel_ ? viewModel_->selection().activeDragCurrentPoint() : QPointF();
+    const QPointF pointer = selection_ ? selection_->activeDragCurrentPoint() : QPointF();
     return hud::dragPreviewCenter(screenWidth, screenHeight, pointer);
 }
 
 void MainScreenPresenter::confirmDeclareWar() {
-    if (!viewModel_) return;
-    const auto faction = viewModel_->diplomacy().pendingWarDeclarationFactionID();
-    if (faction) viewModel_->diplomacy().confirmWarDeclarationAndAttack(*faction);
-    viewModel_->diplomacy().setIsShowingDeclareWarConfirmation(false);
+    if (!diplomacy_) return;
+    const auto faction = diplomacy_->pendingWarDeclarationFactionID();
+    if (faction) diplomacy_->confirmWarDeclarationAndAttack(*faction);
+    diplomacy_->setIsShowingDeclareWarConfirmation(false);
 }
 
 void MainScreenPresenter::cancelDeclareWar() {
-    if (!viewModel_) return;
+    if (!diplomacy_) return;
     // Clearing the faction also clears the pending attack's source and target.
-    viewModel_->diplomacy().setPendingWarDeclarationFactionID(std::nullopt);
-    viewModel_->diplomacy().setIsShowingDeclareWarConfirmation(false);
+    diplomacy_->setPendingWarDeclarationFactionID(std::nullopt);
+    diplomacy_->setIsShowingDeclareWarConfirmation(false);
 }
 
 void MainScreenPresenter::closeTileReport() {
-    if (viewModel_) viewModel_->privacy().setReportingTileCoordinate(std::nullopt);
+    if (privacy_) privacy_->setReportingTileCoordinate(std::nullopt);
 }
 
 } // namespace tessavo

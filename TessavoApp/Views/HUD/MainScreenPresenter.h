@@ -6,23 +6,35 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/DiplomacyPart.h"
+#include "ViewModels/PrivacyPart.h"
+#include "ViewModels/SelectionPart.h"
+#include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/MainScreenSource.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/PresenterSource.h"
 
 #include <memory>
 #include <vector>
 
 namespace tessavo {
 
-class GameViewModel;
 class Timer;
 
 // The main game screen's own state and rules: the launch splash with its server gate, which layers show, the
 // drag preview's placement, the declare-war confirmation and the online count. The screen binds to it and acts
-// through it; everything else it shows comes from the view model.
+// through it; everything else it shows comes from the view model and its parts.
 class MainScreenPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // A MainScreenSource (the view model), and the parts the screen reads.
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatus WRITE setSyncStatus NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
 
     // ---- Launch splash and server gate ----
     Q_PROPERTY(bool isShowingSplash READ isShowingSplash NOTIFY splashChanged)
@@ -48,8 +60,28 @@ public:
     explicit MainScreenPresenter(QObject* parent = nullptr);
     ~MainScreenPresenter() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
+    SyncStatusPart* syncStatus() const { return syncStatus_; }
+    void setSyncStatus(SyncStatusPart* syncStatus) {
+        if (replaceInput(syncStatus_, syncStatus)) rewire();
+    }
+    DiplomacyPart* diplomacy() const { return diplomacy_; }
+    void setDiplomacy(DiplomacyPart* diplomacy) {
+        if (replaceInput(diplomacy_, diplomacy)) rewire();
+    }
+    SelectionPart* selection() const { return selection_; }
+    void setSelection(SelectionPart* selection) {
+        if (replaceInput(selection_, selection)) rewire();
+    }
+    PrivacyPart* privacy() const { return privacy_; }
+    void setPrivacy(PrivacyPart* privacy) {
+        if (replaceInput(privacy_, privacy)) rewire();
+    }
+    CameraPart* camera() const { return camera_; }
+    void setCamera(CameraPart* camera) {
+        if (replaceInput(camera_, camera)) rewire();
+    }
 
     bool isShowingSplash() const { return isShowingSplash_; }
     bool hasMinimumSplashElapsed() const { return hasMinimumSplashElapsed_; }
@@ -86,18 +118,25 @@ public:
     Q_INVOKABLE void closeTileReport();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void splashChanged();
     void changed();
 
 private:
+    void rewire();
+    bool isConnected() const;
     void serverBootStateChanged();
     void hideSplash(double fadeSeconds);
-    // Runs `check` once after `seconds` on the view model's timers; such checks are never cancelled.
+    // Runs `check` once after `seconds` on the source's timers; such checks are never cancelled.
     void after(double seconds, std::function<void()> check);
 
-    QPointer<GameViewModel> viewModel_;
-    // The view model's signals come in bursts while a command runs: told once it settles.
+    PresenterSource<MainScreenSource> source_;
+    QPointer<SyncStatusPart> syncStatus_;
+    QPointer<DiplomacyPart> diplomacy_;
+    QPointer<SelectionPart> selection_;
+    QPointer<PrivacyPart> privacy_;
+    QPointer<CameraPart> camera_;
+    // The source's signals come in bursts while a command runs: told once it settles.
     PresenterRefresh settled_{[this] { emit changed(); }, this};
     bool isShowingSplash_ = true;
     bool hasMinimumSplashElapsed_ = false;

@@ -18,7 +18,8 @@ Item {
     ObjectivesPresenter {
         id: objectives
         objectName: "objectivesPresenter"
-        viewModel: view.viewModel
+        source: view.viewModel
+        onboarding: view.viewModel ? view.viewModel.onboarding : null
     }
     Component.onCompleted: objectives.isExpanded = initiallyExpanded
 

@@ -1,10 +1,9 @@
 #include "Views/HUD/ObjectivesPresenter.h"
 
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/OnboardingPart.h"
 #include "ViewModels/KeyedListModel.h"
 #include "Views/HUD/ObjectivesRules.h"
-#include "ViewModels/ViewModelShared.h"
 
 namespace tessavo {
 
@@ -22,21 +21,19 @@ ObjectivesPresenter::ObjectivesPresenter(QObject* parent)
 
 void ObjectivesPresenter::refreshQuestRows() { questModel_->applyEntries(visibleQuests(), QStringLiteral("id")); }
 
-void ObjectivesPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->onboarding(), nullptr, this, nullptr);
+void ObjectivesPresenter::setSource(QObject* source) {
+    if (source_.set(source)) rewire();
+}
+
+void ObjectivesPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(source_.object());
+    if (source_) {
+        settled_.keep(source_->followObjectives(&settled_, [this] { settled_.request(); }));
+        settled_.keep({connect(source_.object(), &QObject::destroyed, this, &ObjectivesPresenter::refreshQuestRows)});
     }
-    viewModel_ = viewModel;
-    settled_.setViewModel(viewModel);
-    if (viewModel) {
-        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
-            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
-        connect(&viewModel->onboarding(), &OnboardingPart::changed, &settled_, &PresenterRefresh::request);
-        connect(viewModel, &QObject::destroyed, this, &ObjectivesPresenter::refreshQuestRows);
-    }
-    emit viewModelChanged();
+    settled_.listen(onboarding_.data(), &OnboardingPart::changed);
+    emit inputsChanged();
     emit changed();
 }
 
@@ -55,29 +52,28 @@ struct MasteryView {
     Playstyle style = Playstyle::explorer;
 };
 
-MasteryView masteryOf(const GameViewModel* viewModel) {
-    if (!viewModel) return {};
-    const auto& engine = viewModel->engine();
-    const auto& mastery = engine.playstyleMastery();
-    return {mastery, hud::currentPlaystyle(mastery, engine.onboardingState().selectedPlaystyle)};
+MasteryView masteryOf(const ObjectivesSource* source) {
+    if (!source) return {};
+    const auto mastery = source->playstyleMastery();
+    return {mastery, hud::currentPlaystyle(mastery, source->selectedPlaystyle())};
 }
 
 } // namespace
 
 QString ObjectivesPresenter::playstyleEmoji() const {
-    return qstr(hud::playstylePresentation(masteryOf(viewModel_).style).emoji);
+    return qstr(hud::playstylePresentation(masteryOf(source_.get()).style).emoji);
 }
 
 QString ObjectivesPresenter::masteryHeading() const {
-    return qstr(hud::playstylePresentation(masteryOf(viewModel_).style).name) + QStringLiteral(" Mastery");
+    return qstr(hud::playstylePresentation(masteryOf(source_.get()).style).name) + QStringLiteral(" Mastery");
 }
 
 QColor ObjectivesPresenter::accentColor() const {
-    return hud::objectivesColor(qstr(hud::playstylePresentation(masteryOf(viewModel_).style).colorHex));
+    return hud::objectivesColor(qstr(hud::playstylePresentation(masteryOf(source_.get()).style).colorHex));
 }
 
 qint64 ObjectivesPresenter::masteryTier() const {
-    const auto view = masteryOf(viewModel_);
+    const auto view = masteryOf(source_.get());
     return view.mastery ? view.mastery->tier : 1;
 }
 
@@ -88,31 +84,31 @@ QString ObjectivesPresenter::tierCapsuleText() const {
 }
 
 QString ObjectivesPresenter::masterySubtitle() const {
-    const auto view = masteryOf(viewModel_);
+    const auto view = masteryOf(source_.get());
     if (!view.mastery) return QStringLiteral("Tap an archetype to activate perks");
     return qstr(hud::playstylePresentation(view.style).masteryTitle);
 }
 
 QString ObjectivesPresenter::xpText() const {
-    const auto view = masteryOf(viewModel_);
+    const auto view = masteryOf(source_.get());
     return QString::number(view.mastery ? view.mastery->xp : 0) + QStringLiteral(" XP");
 }
 
-bool ObjectivesPresenter::isMaxTier() const { return !hud::nextTierXPThreshold(masteryOf(viewModel_).mastery); }
+bool ObjectivesPresenter::isMaxTier() const { return !hud::nextTierXPThreshold(masteryOf(source_.get()).mastery); }
 
 QString ObjectivesPresenter::nextTierText() const {
-    const auto threshold = hud::nextTierXPThreshold(masteryOf(viewModel_).mastery);
+    const auto threshold = hud::nextTierXPThreshold(masteryOf(source_.get()).mastery);
     if (!threshold) return QStringLiteral("Max Mastery Tier Reached");
     return QString::number(*threshold) + QStringLiteral(" XP for Tier ") + QString::number(masteryTier() + 1);
 }
 
 double ObjectivesPresenter::masteryProgress() const {
-    const auto view = masteryOf(viewModel_);
+    const auto view = masteryOf(source_.get());
     return hud::masteryProgress(view.mastery, view.style);
 }
 
 QVariantList ObjectivesPresenter::playstyleChips() const {
-    const auto view = masteryOf(viewModel_);
+    const auto view = masteryOf(source_.get());
     QVariantList chips;
     for (const Playstyle style : allCases<Playstyle>()) {
         const auto& shown = hud::playstylePresentation(style);
@@ -129,7 +125,7 @@ QVariantList ObjectivesPresenter::playstyleChips() const {
 }
 
 QVariantList ObjectivesPresenter::perks() const {
-    const auto view = masteryOf(viewModel_);
+    const auto view = masteryOf(source_.get());
     QVariantList rows;
     for (const auto& perk : masteryPerks(view.style)) {
         rows.append(QVariantMap{
@@ -145,9 +141,7 @@ QVariantList ObjectivesPresenter::perks() const {
 // ---- Streaming yields ----------------------------------------------------------------------------------
 
 qint64 ObjectivesPresenter::streamingRatePer10m() const {
-    if (!viewModel_) return 0;
-    const auto& engine = viewModel_->engine();
-    return engine.streamingYieldManager()->totalYieldRatePer10Minutes(localID, engine.tiles());
+    return source_ ? source_->streamingRatePer10Minutes() : 0;
 }
 
 QString ObjectivesPresenter::rateText() const {
@@ -155,35 +149,27 @@ QString ObjectivesPresenter::rateText() const {
 }
 
 QString ObjectivesPresenter::hourlyRateText() const {
-    double perHour = 0;
-    if (viewModel_) {
-        const auto& engine = viewModel_->engine();
-        perHour = engine.streamingYieldManager()->totalYieldRatePerHour(localID, engine.tiles());
-    }
+    const double perHour = source_ ? source_->streamingRatePerHour() : 0;
     return QStringLiteral("(") + QString::number(hud::roundedHourlyRate(perHour)) + QStringLiteral("/hr)");
 }
 
 namespace {
 
-std::optional<TileStreamingYieldState> nextTileCycle(const GameViewModel* viewModel) {
-    if (!viewModel) return std::nullopt;
-    const auto& engine = viewModel->engine();
-    const auto states = engine.streamingYieldManager()->activeStates(localID, engine.tiles());
-    if (states.empty()) return std::nullopt;
-    return states.front();
+std::optional<TileStreamingYieldState> nextTileCycle(const ObjectivesSource* source) {
+    return source ? source->nextTileCycle() : std::nullopt;
 }
 
 } // namespace
 
-bool ObjectivesPresenter::hasNextTileCycle() const { return nextTileCycle(viewModel_).has_value(); }
+bool ObjectivesPresenter::hasNextTileCycle() const { return nextTileCycle(source_.get()).has_value(); }
 
 double ObjectivesPresenter::nextTileCycleProgress() const {
-    const auto cycle = nextTileCycle(viewModel_);
+    const auto cycle = nextTileCycle(source_.get());
     return cycle ? cycle->progress : 0;
 }
 
 QString ObjectivesPresenter::nextTileCycleText() const {
-    const auto cycle = nextTileCycle(viewModel_);
+    const auto cycle = nextTileCycle(source_.get());
     if (!cycle) return {};
     return QStringLiteral("Next +1 ⬡ in ") +
            QString::fromStdString(hud::formattedDuration(hud::remainingCycleSeconds(*cycle)));
@@ -192,7 +178,7 @@ QString ObjectivesPresenter::nextTileCycleText() const {
 // ---- Quests --------------------------------------------------------------------------------------------
 
 std::vector<RegionalQuest> ObjectivesPresenter::quests() const {
-    return viewModel_ ? viewModel_->engine().prioritizedActiveQuests() : std::vector<RegionalQuest>{};
+    return source_ ? source_->prioritizedActiveQuests() : std::vector<RegionalQuest>{};
 }
 
 bool ObjectivesPresenter::hasTopQuest() const { return hud::topQuest(quests()).has_value(); }
@@ -261,7 +247,7 @@ QVariantList ObjectivesPresenter::visibleQuests() const {
 
 void ObjectivesPresenter::genericHaptic() {
     // The feedback performs it only while haptics are switched on.
-    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+    if (source_) source_->feedback().perform(FeedbackCue::genericHaptic);
 }
 
 void ObjectivesPresenter::expand() {
@@ -280,36 +266,24 @@ void ObjectivesPresenter::toggleShowAllQuests() {
     emit changed();
 }
 
-void ObjectivesPresenter::announce(const std::string& banner) {
-    viewModel_->setStatusBanner(banner);
-    viewModel_->scheduleBannerDismissal();
-    viewModel_->bumpStateVersion();
-    viewModel_->saveWorldSnapshot();
-    // The view model's change notification: every reader of the player and of the progression reads again
-    // (the engine was changed directly, so it reported nothing).
-    emit viewModel_->localPlayerChanged();
-    emit viewModel_->onboarding().changed();
-}
-
 void ObjectivesPresenter::claimQuest(const RegionalQuest& quest) { claimQuest(QString::fromStdString(quest.id)); }
 
 void ObjectivesPresenter::claimQuest(const QString& questID) {
-    if (!viewModel_) return;
-    const auto result = viewModel_->engine().claimCompletedQuest(questID.toStdString(), localID);
+    if (!source_) return;
+    const auto result = source_->claimCompletedQuest(questID.toStdString());
     if (!result) return;
-    viewModel_->feedback().perform(FeedbackCue::triggerClaimWild);
-    announce(hud::questClaimBanner(*result));
+    source_->feedback().perform(FeedbackCue::triggerClaimWild);
+    source_->announceProgress(hud::questClaimBanner(*result));
 }
 
 void ObjectivesPresenter::activateOrSwitchPlaystyle(const QString& playstyle) {
-    if (!viewModel_) return;
+    if (!source_) return;
     const auto style = fromRawValue<Playstyle>(playstyle.toStdString());
     if (!style) return;
     genericHaptic();
-    auto& engine = viewModel_->engine();
-    engine.selectPlaystyle(*style);
-    const auto& mastery = engine.playstyleMastery();
-    announce(hud::playstyleActivatedBanner(*style, mastery ? mastery->tier : 1));
+    source_->selectPlaystyle(*style);
+    const auto mastery = source_->playstyleMastery();
+    source_->announceProgress(hud::playstyleActivatedBanner(*style, mastery ? mastery->tier : 1));
 }
 
 } // namespace tessavo

@@ -7,23 +7,26 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "Views/PresenterRefresh.h"
-
+#include "ViewModels/OnboardingPart.h"
 #include "Models/Onboarding/RegionalQuest.h"
+#include "ViewModels/ObjectivesSource.h"
+#include "Views/PresenterRefresh.h"
+#include "Views/PresenterSource.h"
 
 namespace tessavo {
 
-class GameViewModel;
 class KeyedListModel;
 
 // The objectives panel: the local player's playstyle and mastery, the streaming yield of the owned tiles and
 // the regional quests, in a collapsed pill and an expanded card. Every figure is read from the world anew
 // (the world itself publishes nothing, so each change of the view model's state version re-reads it). The
-// quest claim and the playstyle switch go straight to the engine.
+// quest claim and the playstyle switch are the source's.
 class ObjectivesPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // An ObjectivesSource (the view model), and the onboarding part whose progression the panel follows.
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY inputsChanged)
     Q_PROPERTY(bool isExpanded READ isExpanded WRITE setIsExpanded NOTIFY isExpandedChanged)
     Q_PROPERTY(bool showAllQuests READ showAllQuests NOTIFY showAllQuestsChanged)
 
@@ -71,8 +74,12 @@ class ObjectivesPresenter : public QObject {
 public:
     explicit ObjectivesPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
+    OnboardingPart* onboarding() const { return onboarding_; }
+    void setOnboarding(OnboardingPart* onboarding) {
+        if (replaceInput(onboarding_, onboarding)) rewire();
+    }
 
     bool isExpanded() const { return isExpanded_; }
     // The initial face; afterwards the expand and collapse buttons change it.
@@ -124,7 +131,7 @@ public:
     Q_INVOKABLE void activateOrSwitchPlaystyle(const QString& playstyle);
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void isExpandedChanged();
     void showAllQuestsChanged();
     void changed();
@@ -132,14 +139,13 @@ signals:
 private:
     std::vector<RegionalQuest> quests() const;
     void genericHaptic();
-    // Banner, its dismissal, a new state version, the save and the change notification, in that order.
-    void announce(const std::string& banner);
-
+    void rewire();
     void refreshQuestRows();
 
-    QPointer<GameViewModel> viewModel_;
+    PresenterSource<ObjectivesSource> source_;
+    QPointer<OnboardingPart> onboarding_;
     KeyedListModel* questModel_;
-    // The view model's signals come in bursts while a command runs: told once it settles.
+    // The source's signals come in bursts while a command runs: told once it settles.
     PresenterRefresh settled_{[this] { emit changed(); }, this};
     bool isExpanded_ = false;
     bool showAllQuests_ = false;

@@ -17,12 +17,16 @@ Item {
     TopHUDPresenter {
         id: topHud
         objectName: "topHUDPresenter"
-        viewModel: topLayer.viewModel
+        source: topLayer.viewModel
+        walking: topLayer.viewModel ? topLayer.viewModel.walking : null
+        camera: topLayer.viewModel ? topLayer.viewModel.camera : null
+        syncStatusPart: topLayer.viewModel ? topLayer.viewModel.syncStatus : null
+        inbox: topLayer.viewModel ? topLayer.viewModel.inbox : null
     }
     TurnReservePresenter {
         id: turnReserve
         objectName: "turnReservePresenter"
-        viewModel: topLayer.viewModel
+        source: topLayer.viewModel
     }
     property alias presenter: topHud
     property alias reservePresenter: turnReserve

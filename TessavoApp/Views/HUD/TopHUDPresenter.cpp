@@ -5,7 +5,10 @@
 #include "Services/DesignSystem/TessavoLayout.h"
 #include "Services/DesignSystem/TessavoPalette.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/InboxPart.h"
+#include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/WalkingPart.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "Views/HUD/HUDRules.h"
 #include "ViewModels/QmlValues.h"
@@ -16,34 +19,29 @@ namespace tessavo {
 
 TopHUDPresenter::TopHUDPresenter(QObject* parent) : QObject(parent) {}
 
-void TopHUDPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->camera().cameraHUDState(), nullptr, this, nullptr);
-        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
-        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
-        disconnect(&viewModel_->walking(), nullptr, &settled_, nullptr);
-    }
-    viewModel_ = viewModel;
-    settled_.setViewModel(viewModel);
-    if (viewModel) {
-        for (auto signal : {&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::statusBannerChanged,
-                            &GameViewModel::errorBannerChanged,
-                            &GameViewModel::stateVersionChanged}) {
-            connect(viewModel, signal, &settled_, &PresenterRefresh::request);
-        }
-        for (auto signal : {&WalkingPart::strideChanged, &WalkingPart::isCameraFollowingStrideChanged})
-            connect(&viewModel->walking(), signal, &settled_, &PresenterRefresh::request);
+void TopHUDPresenter::setSource(QObject* source) {
+    if (source_.set(source)) rewire();
+}
+
+void TopHUDPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(source_.object());
+    if (source_) settled_.keep(source_->followTopHUD(&settled_, [this] { settled_.request(); }));
+    for (auto signal : {&WalkingPart::strideChanged, &WalkingPart::isCameraFollowingStrideChanged})
+        settled_.listen(walking_.data(), signal);
+    // The sync, the inbox and the camera change outside commands: told at once.
+    ChangeLinks links;
+    if (syncStatus_)
         for (auto signal : {&SyncStatusPart::shardSyncStatusChanged, &SyncStatusPart::presenceRevisionChanged})
-            connect(&viewModel->syncStatus(), signal, this, &TopHUDPresenter::changed);
-        connect(&viewModel->inbox(), &InboxPart::unreadInboxCountChanged, this, &TopHUDPresenter::changed);
-        MapCameraHUDState& hud = viewModel->camera().cameraHUDState();
-        connect(&hud, &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed);
-        connect(&hud, &MapCameraHUDState::is3DPitchedChanged, this, &TopHUDPresenter::changed);
+            links.push_back(connect(syncStatus_, signal, this, &TopHUDPresenter::changed));
+    if (inbox_) links.push_back(connect(inbox_, &InboxPart::unreadInboxCountChanged, this, &TopHUDPresenter::changed));
+    if (camera_) {
+        MapCameraHUDState& hud = camera_->cameraHUDState();
+        links.push_back(connect(&hud, &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed));
+        links.push_back(connect(&hud, &MapCameraHUDState::is3DPitchedChanged, this, &TopHUDPresenter::changed));
     }
-    emit viewModelChanged();
+    settled_.keep(std::move(links));
+    emit inputsChanged();
     emit changed();
 }
 
@@ -57,35 +55,33 @@ double TopHUDPresenter::usableWidth(double screenWidth) const {
 
 QString TopHUDPresenter::watermarkText() const { return toQmlText(AppVersion::fullDisplayWithTimestamp); }
 
-bool TopHUDPresenter::showsCommandBar() const { return viewModel_ && !viewModel_->isPlacingHomeBase(); }
+bool TopHUDPresenter::showsCommandBar() const { return source_ && !source_->isPlacingHomeBase(); }
 
 QString TopHUDPresenter::syncStatus() const {
-    return toQmlText(rawValue(viewModel_ ? viewModel_->syncStatus().shardSyncStatus() : ShardSyncStatus::offline));
+    return toQmlText(rawValue(syncStatus_ ? syncStatus_->shardSyncStatus() : ShardSyncStatus::offline));
 }
 
 QColor TopHUDPresenter::syncStatusColor() const {
-    return TessavoPalette::color(toQmlText(colorHex(viewModel_ ? viewModel_->syncStatus().shardSyncStatus() : ShardSyncStatus::offline)));
+    return TessavoPalette::color(toQmlText(colorHex(syncStatus_ ? syncStatus_->shardSyncStatus() : ShardSyncStatus::offline)));
 }
 
 bool TopHUDPresenter::isSyncing() const {
-    return viewModel_ && viewModel_->syncStatus().shardSyncStatus() == ShardSyncStatus::syncing;
+    return syncStatus_ && syncStatus_->shardSyncStatus() == ShardSyncStatus::syncing;
 }
 
 QString TopHUDPresenter::onlineCountText() const {
-    if (!viewModel_) return QStringLiteral("1");
-    return QString::number(hud::onlinePlayersCount(viewModel_->engine(), viewModel_->now(),
-                                                   viewModel_->syncStatus().bookkeeping().lastPlayerPullDate));
+    return source_ ? QString::number(source_->onlinePlayersCount()) : QStringLiteral("1");
 }
 
-bool TopHUDPresenter::showsUnreadBadge() const { return viewModel_ && viewModel_->inbox().unreadInboxCount() >= 1; }
+bool TopHUDPresenter::showsUnreadBadge() const { return inbox_ && inbox_->unreadInboxCount() >= 1; }
 
 QString TopHUDPresenter::worldHubAccessibilityLabel() const {
-    const qint64 unread = viewModel_ ? viewModel_->inbox().unreadInboxCount() : 0;
+    const qint64 unread = inbox_ ? inbox_->unreadInboxCount() : 0;
     return QStringLiteral("World Hub, ") + onlineCountText() + QStringLiteral(" Online Players, ") +
            QString::number(unread) + QStringLiteral(" Unread Notifications");
 }
 
-bool TopHUDPresenter::isStrideActive() const { return viewModel_ && viewModel_->walking().isStrideActive(); }
+bool TopHUDPresenter::isStrideActive() const { return walking_ && walking_->isStrideActive(); }
 
 QString TopHUDPresenter::strideTitle() const {
     return isStrideActive() ? QStringLiteral("End Stride") : QStringLiteral("Stride");
@@ -96,33 +92,33 @@ QString TopHUDPresenter::strideAccessibilityLabel() const {
 }
 
 bool TopHUDPresenter::showsToast() const {
-    return viewModel_ && (viewModel_->errorBanner() || viewModel_->statusBanner());
+    return source_ && (source_->errorBanner() || source_->statusBanner());
 }
 
-bool TopHUDPresenter::toastIsError() const { return viewModel_ && viewModel_->errorBanner().has_value(); }
+bool TopHUDPresenter::toastIsError() const { return source_ && source_->errorBanner().has_value(); }
 
 QString TopHUDPresenter::toastText() const {
-    if (!viewModel_) return {};
+    if (!source_) return {};
     // The error wins; a status that arrives meanwhile waits behind it (and clears with it).
-    if (const auto& error = viewModel_->errorBanner()) return QString::fromStdString(*error);
-    if (const auto& status = viewModel_->statusBanner()) return QString::fromStdString(*status);
+    if (const auto& error = source_->errorBanner()) return QString::fromStdString(*error);
+    if (const auto& status = source_->statusBanner()) return QString::fromStdString(*status);
     return {};
 }
 
 QString TopHUDPresenter::tiltTitle() const {
     // The title names the mode a tap switches to.
-    return viewModel_ && viewModel_->camera().cameraHUDState().is3DPitched() ? QStringLiteral("2D")
+    return camera_ && camera_->cameraHUDState().is3DPitched() ? QStringLiteral("2D")
                                                                              : QStringLiteral("3D");
 }
 
-bool TopHUDPresenter::showsHomeButton() const { return viewModel_ && !viewModel_->isPlacingHomeBase(); }
+bool TopHUDPresenter::showsHomeButton() const { return source_ && !source_->isPlacingHomeBase(); }
 
 bool TopHUDPresenter::showsLocateButton() const {
-    return viewModel_ && (viewModel_->isPlacingHomeBase() || isStrideActive());
+    return source_ && (source_->isPlacingHomeBase() || isStrideActive());
 }
 
 bool TopHUDPresenter::isCameraFollowing() const {
-    return isStrideActive() && viewModel_->walking().isCameraFollowingStride();
+    return isStrideActive() && walking_->isCameraFollowingStride();
 }
 
 QString TopHUDPresenter::locateSymbol() const {
@@ -141,59 +137,59 @@ QString TopHUDPresenter::locateAccessibilityLabel() const {
 }
 
 bool TopHUDPresenter::showsCompass() const {
-    return viewModel_ && viewModel_->camera().cameraHUDState().isRotatedOffNorth();
+    return camera_ && camera_->cameraHUDState().isRotatedOffNorth();
 }
 
 double TopHUDPresenter::compassHeading() const {
-    return viewModel_ ? viewModel_->camera().cameraHUDState().heading() : 0;
+    return camera_ ? camera_->cameraHUDState().heading() : 0;
 }
 
 void TopHUDPresenter::genericHaptic() {
     // The feedback performs it only while haptics are switched on.
-    viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+    source_->feedback().perform(FeedbackCue::genericHaptic);
 }
 
 void TopHUDPresenter::openGameMenu() {
-    if (!viewModel_) return;
+    if (!source_) return;
     genericHaptic();
-    viewModel_->setIsShowingSettingsSheet(true);
+    source_->setIsShowingSettingsSheet(true);
 }
 
 void TopHUDPresenter::openWorldHub(const QString& shownStatus) {
-    if (!viewModel_) return;
+    if (!source_) return;
     genericHaptic();
     // Offline, the tap also asks for a sync (which retries the connection when there is none).
-    if (shownStatus == QLatin1String("offline")) viewModel_->syncShardNow();
-    viewModel_->setSelectedDashboardTab(RegionDashboardTab::players);
-    viewModel_->setIsShowingRegionSheet(true);
-    viewModel_->refreshShardFeed(true);
+    if (shownStatus == QLatin1String("offline")) source_->syncShardNow();
+    source_->setSelectedDashboardTab(RegionDashboardTab::players);
+    source_->setIsShowingRegionSheet(true);
+    source_->refreshShardFeed(true);
 }
 
 void TopHUDPresenter::toggleStride(bool shownActive) {
-    if (!viewModel_) return;
+    if (!source_ || !walking_) return;
     genericHaptic();
-    // A second start while a walk is under way does nothing in the view model.
+    // A second start while a walk is under way does nothing in the walking part.
     if (shownActive) {
-        viewModel_->walking().endStride();
+        walking_->endStride();
     } else {
-        viewModel_->walking().startStride(std::optional<HexCoordinate>());
+        walking_->startStride(std::optional<HexCoordinate>());
     }
 }
 
 void TopHUDPresenter::toggleTilt() {
-    if (viewModel_) viewModel_->camera().toggleCameraPitch();
+    if (camera_) camera_->toggleCameraPitch();
 }
 
 void TopHUDPresenter::centerOnHomeBase() {
-    if (viewModel_) viewModel_->camera().recenterOnHomeBase();
+    if (camera_) camera_->recenterOnHomeBase();
 }
 
 void TopHUDPresenter::locate() {
-    if (viewModel_) viewModel_->camera().centerOnUserGPSLocation();
+    if (camera_) camera_->centerOnUserGPSLocation();
 }
 
 void TopHUDPresenter::resetNorth() {
-    if (viewModel_) viewModel_->camera().resetCameraNorth();
+    if (camera_) camera_->resetCameraNorth();
 }
 
 } // namespace tessavo

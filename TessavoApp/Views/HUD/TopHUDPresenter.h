@@ -6,18 +6,28 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/InboxPart.h"
+#include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/WalkingPart.h"
+#include "ViewModels/TopHUDSource.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/PresenterSource.h"
 
 namespace tessavo {
 
-class GameViewModel;
 
 // The top band of the main screen: the arrangement by width, the command bar's world hub and Stride buttons,
 // the banner lane's one toast and the camera control stack. Texts, visibility and tints; the buttons' steps.
 class TopHUDPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // A TopHUDSource (the view model), and the parts the band reads.
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::WalkingPart* walking READ walking WRITE setWalking NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::SyncStatusPart* syncStatusPart READ syncStatusPart WRITE setSyncStatusPart NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::InboxPart* inbox READ inbox WRITE setInbox NOTIFY inputsChanged)
 
     Q_PROPERTY(QString watermarkText READ watermarkText CONSTANT)
     // The command bar and the Stride button wait for the home base.
@@ -57,8 +67,24 @@ class TopHUDPresenter : public QObject {
 public:
     explicit TopHUDPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
+    WalkingPart* walking() const { return walking_; }
+    void setWalking(WalkingPart* walking) {
+        if (replaceInput(walking_, walking)) rewire();
+    }
+    CameraPart* camera() const { return camera_; }
+    void setCamera(CameraPart* camera) {
+        if (replaceInput(camera_, camera)) rewire();
+    }
+    SyncStatusPart* syncStatusPart() const { return syncStatus_; }
+    void setSyncStatusPart(SyncStatusPart* syncStatus) {
+        if (replaceInput(syncStatus_, syncStatus)) rewire();
+    }
+    InboxPart* inbox() const { return inbox_; }
+    void setInbox(InboxPart* inbox) {
+        if (replaceInput(inbox_, inbox)) rewire();
+    }
 
     // Side controls beside the column from a usable width of 680.
     Q_INVOKABLE bool isInlineArrangement(double usableWidth) const;
@@ -99,14 +125,19 @@ public:
     Q_INVOKABLE void resetNorth();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
 
 private:
     void genericHaptic();
+    void rewire();
 
-    QPointer<GameViewModel> viewModel_;
-    // The view model's signals come in bursts while a command runs: the band is told once it settles.
+    PresenterSource<TopHUDSource> source_;
+    QPointer<WalkingPart> walking_;
+    QPointer<CameraPart> camera_;
+    QPointer<SyncStatusPart> syncStatus_;
+    QPointer<InboxPart> inbox_;
+    // The source's signals come in bursts while a command runs: the band is told once it settles.
     PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 

@@ -9,9 +9,10 @@
 #include <memory>
 #include <optional>
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/TurnReserveSource.h"
 #include "Views/HUD/HUDRules.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/PresenterSource.h"
 
 namespace tessavo {
 
@@ -22,7 +23,8 @@ class Timer;
 class TurnReservePresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // A TurnReserveSource (the view model).
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
     Q_PROPERTY(QString countdown READ countdown NOTIFY changed)
     Q_PROPERTY(QString reserveText READ reserveText NOTIFY changed)
@@ -41,10 +43,10 @@ public:
     explicit TurnReservePresenter(QObject* parent = nullptr);
     ~TurnReservePresenter() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
 
-    // Everything the pill shows, for the view model's clock now.
+    // Everything the pill shows, for the source's clock now.
     hud::ReservePillState state() const;
 
     double progress() const { return state().progress; }
@@ -65,7 +67,7 @@ public:
     Q_INVOKABLE void finishQuickPour();
 
 signals:
-    void viewModelChanged();
+    void sourceChanged();
     void changed();
 
 private:
@@ -84,7 +86,7 @@ private:
     std::optional<Shown> told_;
     PresenterRefresh settled_{[this] { refresh(); }, this};
 
-    QPointer<GameViewModel> viewModel_;
+    PresenterSource<TurnReserveSource> source_;
     std::unique_ptr<Timer> refreshTimer_;
 };
 

@@ -1,15 +1,15 @@
 #include "Views/Hub/DeveloperResetDialogs.h"
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/RegionDashboardSource.h"
 
 namespace tessavo {
 
-bool DeveloperResetDialogs::confirm(DeveloperReset reset, GameViewModel& viewModel) {
+bool DeveloperResetDialogs::confirm(DeveloperReset reset, DeveloperResetCommands& commands) {
     if (!isShowing(reset)) return false;
     open_.reset();
     switch (reset) {
-    case DeveloperReset::clearPlayerData: viewModel.clearPlayerData(); break;
-    case DeveloperReset::resetServer: viewModel.resetServer(); break;
+    case DeveloperReset::clearPlayerData: commands.clearPlayerData(); break;
+    case DeveloperReset::resetServer: commands.resetServer(); break;
     }
     return true;
 }

@@ -4,7 +4,7 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class DeveloperResetCommands;
 
 enum class DeveloperReset { clearPlayerData, resetServer };
 
@@ -17,7 +17,7 @@ public:
     void cancel() { open_.reset(); }
     // When that dialog is open: closes it and runs its command once (the view model refuses, with its banner,
     // where developer tools may not change this backend). Answers whether it ran; the sheet then closes.
-    bool confirm(DeveloperReset reset, GameViewModel& viewModel);
+    bool confirm(DeveloperReset reset, DeveloperResetCommands& commands);
 
 private:
     std::optional<DeveloperReset> open_;

@@ -17,7 +17,9 @@ Item {
     InboxFeedPresenter {
         id: inbox
         objectName: "inboxFeedPresenter"
-        viewModel: feed.viewModel
+        source: feed.viewModel
+        inbox: feed.viewModel ? feed.viewModel.inbox : null
+        camera: feed.viewModel ? feed.viewModel.camera : null
         onDismissRequested: feed.dismiss()
     }
 

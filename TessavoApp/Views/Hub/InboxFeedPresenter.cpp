@@ -2,10 +2,10 @@
 
 #include "Models/ResourceType.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/InboxPart.h"
 #include "ViewModels/KeyedListModel.h"
 #include "Views/Hub/InboxFeedRules.h"
-#include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
 
@@ -41,23 +41,24 @@ InboxFeedPresenter::InboxFeedPresenter(QObject* parent)
       counterOfferedType_(qs(std::string(rawValue(ResourceType::wood)))),
       counterRequestedType_(qs(std::string(rawValue(ResourceType::stone)))) {}
 
-void InboxFeedPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel_ == viewModel) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
-    }
-    viewModel_ = viewModel;
-    if (viewModel_) {
-        // Every published change that reaches the feed redraws it.
+void InboxFeedPresenter::setSource(QObject* source) {
+    if (source_.set(source)) rewire();
+}
+
+void InboxFeedPresenter::rewire() {
+    for (const auto& link : links_) disconnect(link);
+    links_.clear();
+    // Every published change that reaches the feed redraws it.
+    if (inbox_)
         for (auto signal : {&InboxPart::inboxItemsChanged, &InboxPart::unreadInboxCountChanged})
-            connect(&viewModel_->inbox(), signal, this, &InboxFeedPresenter::refresh);
-        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged})
-            connect(viewModel_, signal, this, &InboxFeedPresenter::refresh);
-        // The rows outlive a view model that goes first: empty them as its reads would be.
-        connect(viewModel_, &QObject::destroyed, this, &InboxFeedPresenter::refresh);
+            links_.push_back(connect(inbox_, signal, this, &InboxFeedPresenter::refresh));
+    if (source_) {
+        for (auto& link : source_->followInboxFeed(this, [this] { refresh(); })) links_.push_back(link);
+        // The rows outlive a source that goes first: empty them as its reads would be.
+        links_.push_back(connect(source_.object(), &QObject::destroyed, this, &InboxFeedPresenter::refresh));
     }
-    emit viewModelChanged();
+    if (inbox_) links_.push_back(connect(inbox_, &QObject::destroyed, this, &InboxFeedPresenter::refresh));
+    emit inputsChanged();
     refresh();
 }
 
@@ -70,8 +71,8 @@ void InboxFeedPresenter::refresh() {
 
 QVariantList InboxFeedPresenter::filters() const {
     QVariantList list;
-    if (!viewModel_) return list;
-    const auto& items = viewModel_->inbox().inboxItems();
+    if (!inbox_) return list;
+    const auto& items = inbox_->inboxItems();
     for (const auto filter : visibleFilters(items)) {
         const QString id = qs(std::string(rawValue(filter)));
         list.append(QVariantMap{{"id", id},
@@ -83,24 +84,24 @@ QVariantList InboxFeedPresenter::filters() const {
 }
 
 QString InboxFeedPresenter::headerText() const {
-    if (!viewModel_) return {};
+    if (!inbox_) return {};
     const auto filter = filterFrom(activeFilter_);
-    const auto& items = viewModel_->inbox().inboxItems();
+    const auto& items = inbox_->inboxItems();
     const auto shown = std::count_if(items.begin(), items.end(), [&](const InboxItem& item) { return matches(filter, item); });
-    return qs(inboxfeed::headerText(viewModel_->inbox().unreadInboxCount(), shown));
+    return qs(inboxfeed::headerText(inbox_->unreadInboxCount(), shown));
 }
 
-bool InboxFeedPresenter::hasUnread() const { return viewModel_ && viewModel_->inbox().unreadInboxCount() >= 1; }
+bool InboxFeedPresenter::hasUnread() const { return inbox_ && inbox_->unreadInboxCount() >= 1; }
 
-bool InboxFeedPresenter::showsClear() const { return viewModel_ && !viewModel_->inbox().inboxItems().empty(); }
+bool InboxFeedPresenter::showsClear() const { return inbox_ && !inbox_->inboxItems().empty(); }
 
 // ---- Cards --------------------------------------------------------------------------------------------------
 
 std::vector<std::pair<QString, QVariantMap>> InboxFeedPresenter::shownCards() const {
     std::vector<std::pair<QString, QVariantMap>> shown;
-    if (!viewModel_) return shown;
+    if (!inbox_ || !source_) return shown;
     const auto filter = filterFrom(activeFilter_);
-    for (const auto& item : viewModel_->inbox().inboxItems())
+    for (const auto& item : inbox_->inboxItems())
         if (matches(filter, item)) shown.emplace_back(qs(item.id.uuidString()), cardFor(item));
     return shown;
 }
@@ -118,6 +119,7 @@ void InboxFeedPresenter::refreshCards() {
 }
 
 void InboxFeedPresenter::refreshCardsOf(std::initializer_list<QString> itemIDs) {
+    if (!source_) return;
     for (const QString& id : itemIDs) {
         if (id.isEmpty() || cardModel_->indexOf(id) < 0) continue;
         if (const InboxItem* item = findItem(id)) cardModel_->update({id, {cardFor(*item), editorFor(id)}});
@@ -133,15 +135,15 @@ QVariantMap InboxFeedPresenter::editorFor(const QString& itemID) const {
 }
 
 QVariantMap InboxFeedPresenter::cardFor(const InboxItem& item) const {
-    auto& engine = viewModel_->engine();
-    const Date now = viewModel_->now();
+    const InboxFeedSource& world = *source_.get();
+    const Date now = world.now();
     QVariantMap card{
         {"id", qs(item.id.uuidString())},
         {"categoryText", qs(categoryBadgeText(item.category))},
         {"categoryEmoji", qs(emoji(item.category))},
         {"severityColor", qs(colorHex(item.severity))},
         {"isRead", item.isRead},
-        {"timeText", qs(item.relativeTimeText(*viewModel_->environment().clock))},
+        {"timeText", qs(item.relativeTimeText(world.clock()))},
         {"title", qs(item.title)},
         {"subtitle", qs(item.subtitle)},
         {"kind", item.payload ? qs(std::string(item.payload->kind())) : QString()},
@@ -170,7 +172,7 @@ QVariantMap InboxFeedPresenter::cardFor(const InboxItem& item) const {
                      {"signEnabled", state.signEnabled},
                      {"declineEnabled", state.declineEnabled}});
     } else if (const auto* trade = std::get_if<InboxPayload::TradeProposal>(&*item.payload)) {
-        const auto state = tradeCardState(*trade, item.answer, engine.resources(localID), now);
+        const auto state = tradeCardState(*trade, item.answer, world.localResources(), now);
         card.insert({{"exchangeText", qs(exchangeText(trade->offered, trade->requested))},
                      {"offered", resourceEntries(trade->offered)},
                      {"requested", resourceEntries(trade->requested)},
@@ -185,17 +187,11 @@ QVariantMap InboxFeedPresenter::cardFor(const InboxItem& item) const {
                      {"isCountering", counteringItemID_ == qs(item.id.uuidString())}});
     } else if (const auto* tileTrade = std::get_if<InboxPayload::TileTradeProposal>(&*item.payload)) {
         const auto& offer = tileTrade->offer;
-        TileTradeOfferStatus live = offer.status;
-        for (const auto& held : engine.tileTradeOffers()) {
-            if (held.id == offer.id) {
-                live = held.status;
-                break;
-            }
-        }
+        const TileTradeOfferStatus live = world.tileTradeOfferStatus(offer.id).value_or(offer.status);
         std::optional<HexTile> requested;
-        if (offer.requestedCoordinate) requested = engine.tile(*offer.requestedCoordinate);
-        const auto state = tileTradeCardState(offer, live, engine.tile(offer.offeredCoordinate), requested,
-                                              engine.resources(localID), item.answer);
+        if (offer.requestedCoordinate) requested = world.tile(*offer.requestedCoordinate);
+        const auto state = tileTradeCardState(offer, live, world.tile(offer.offeredCoordinate), requested,
+                                              world.localResources(), item.answer);
         card.insert({{"tileSymbol", qs(state.symbol)},
                      {"tileTitle", qs(state.title)},
                      {"tileBadge", qs(state.badge)},
@@ -213,10 +209,10 @@ QVariantMap InboxFeedPresenter::cardFor(const InboxItem& item) const {
 }
 
 const InboxItem* InboxFeedPresenter::findItem(const QString& itemID) const {
-    if (!viewModel_) return nullptr;
+    if (!inbox_) return nullptr;
     const auto id = UUID::parse(itemID.toStdString());
     if (!id) return nullptr;
-    for (const auto& item : viewModel_->inbox().inboxItems())
+    for (const auto& item : inbox_->inboxItems())
         if (item.id == *id) return &item;
     return nullptr;
 }
@@ -224,31 +220,31 @@ const InboxItem* InboxFeedPresenter::findItem(const QString& itemID) const {
 // ---- Commands -----------------------------------------------------------------------------------------------
 
 void InboxFeedPresenter::chooseFilter(const QString& filter) {
-    if (!viewModel_) return;
+    if (!source_) return;
     activeFilter_ = qs(std::string(rawValue(filterFrom(filter))));
     refresh();
-    viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+    source_->feedback().perform(FeedbackCue::genericHaptic);
 }
 
 void InboxFeedPresenter::clearAll() {
-    if (viewModel_) viewModel_->inbox().clearAllInboxItems();
+    if (inbox_) inbox_->clearAllInboxItems();
 }
 
 void InboxFeedPresenter::flyToHex(const QString& itemID) {
     const InboxItem* item = findItem(itemID);
     if (!item || !item->targetCoordinate) return;
     const HexCoordinate target = *item->targetCoordinate;
-    viewModel_->inbox().markInboxItemAsRead(item->id);
-    viewModel_->camera().flyCamera(target);
+    inbox_->markInboxItemAsRead(item->id);
+    if (camera_) camera_->flyCamera(target);
     emit dismissRequested();
 }
 
 void InboxFeedPresenter::accept(const QString& itemID) {
-    if (const InboxItem* item = findItem(itemID)) viewModel_->inbox().acceptTradeOffer(InboxItem(*item));
+    if (const InboxItem* item = findItem(itemID)) inbox_->acceptTradeOffer(InboxItem(*item));
 }
 
 void InboxFeedPresenter::decline(const QString& itemID) {
-    if (const InboxItem* item = findItem(itemID)) viewModel_->inbox().declineTradeOffer(InboxItem(*item));
+    if (const InboxItem* item = findItem(itemID)) inbox_->declineTradeOffer(InboxItem(*item));
 }
 
 void InboxFeedPresenter::setCounteringItem(const QString& itemID) {
@@ -271,7 +267,7 @@ void InboxFeedPresenter::sendCounter(const QString& itemID) {
         const auto requestedType = resourceFrom(counterRequestedType_).value_or(ResourceType::stone);
         const ResourceBundle offered(std::map<ResourceType, std::int64_t>{{offeredType, counterOfferedCount_}});
         const ResourceBundle requested(std::map<ResourceType, std::int64_t>{{requestedType, counterRequestedCount_}});
-        viewModel_->inbox().counterTradeOffer(InboxItem(*item), offered, requested);
+        inbox_->counterTradeOffer(InboxItem(*item), offered, requested);
     }
     setCounteringItem({});
 }
@@ -303,7 +299,7 @@ void InboxFeedPresenter::setCounterRequestedType(const QString& type) {
 }
 
 void InboxFeedPresenter::playDismissHaptic() {
-    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+    if (source_) source_->feedback().perform(FeedbackCue::genericHaptic);
 }
 
 QVariantList InboxFeedPresenter::resourceOptions() const {

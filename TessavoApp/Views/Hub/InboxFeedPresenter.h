@@ -9,19 +9,26 @@
 
 #include <cstdint>
 
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/InboxPart.h"
+#include "ViewModels/InboxFeedSource.h"
+#include "Views/PresenterSource.h"
+
 namespace tessavo {
 
-class GameViewModel;
 class KeyedListModel;
 struct InboxItem;
 
 // The inbox feed's own state (the active filter and the feed-wide counter-offer editor) and every text and
-// enabled rule of its pills, header and cards, read from the view model at each redraw. One presenter lives
+// enabled rule of its pills, header and cards, read from its inputs at each redraw. One presenter lives
 // as long as one feed view: a new feed starts on "All" with the editor closed at its first values.
 class InboxFeedPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // An InboxFeedSource (the view model), the inbox part it shows and the camera part a card flies.
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::InboxPart* inbox READ inbox WRITE setInbox NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
     Q_PROPERTY(QString activeFilter READ activeFilter NOTIFY changed)
     // {id, title, count, selected} per visible pill.
     Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
@@ -45,8 +52,16 @@ public:
 
     explicit InboxFeedPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
+    InboxPart* inbox() const { return inbox_; }
+    void setInbox(InboxPart* inbox) {
+        if (replaceInput(inbox_, inbox)) rewire();
+    }
+    CameraPart* camera() const { return camera_; }
+    void setCamera(CameraPart* camera) {
+        if (replaceInput(camera_, camera)) rewire();
+    }
 
     QString activeFilter() const { return activeFilter_; }
     QVariantList filters() const;
@@ -83,7 +98,7 @@ public:
     Q_INVOKABLE void playDismissHaptic();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
     void counterChanged();
     // The host closes itself (the stand-alone sheet, or the whole hub).
@@ -93,7 +108,8 @@ private:
     QVariantMap cardFor(const InboxItem& item) const;
     QVariantMap editorFor(const QString& itemID) const;
     const InboxItem* findItem(const QString& itemID) const;
-    // The cards again from the view model, applied to the model row by row; then `changed`.
+    void rewire();
+    // The cards again from the inputs, applied to the model row by row; then `changed`.
     void refresh();
     std::vector<std::pair<QString, QVariantMap>> shownCards() const;
     void refreshCards();
@@ -103,7 +119,10 @@ private:
 
     KeyedListModel* cardModel_;
 
-    QPointer<GameViewModel> viewModel_;
+    PresenterSource<InboxFeedSource> source_;
+    QPointer<InboxPart> inbox_;
+    QPointer<CameraPart> camera_;
+    std::vector<QMetaObject::Connection> links_;
     QString activeFilter_;
     QString counteringItemID_;
     QString counterOfferedType_;

@@ -4,9 +4,11 @@
 #include "Models/RegionalImprovement.h"
 #include "Models/TileBookmark.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/InboxPart.h"
+#include "ViewModels/PrivacyPart.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/KeyedListModel.h"
-#include "ViewModels/ViewModelShared.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -42,29 +44,25 @@ RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
     connect(this, &RegionDashboardPresenter::changed, this, &RegionDashboardPresenter::refreshPlayerRows);
 }
 
-void RegionDashboardPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel_ == viewModel) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->syncStatus(), nullptr, this, nullptr);
-        disconnect(&viewModel_->inbox(), nullptr, this, nullptr);
+void RegionDashboardPresenter::setSource(QObject* source) {
+    if (source_.set(source)) rewire();
+}
+
+void RegionDashboardPresenter::rewire() {
+    for (const auto& link : links_) disconnect(link);
+    links_.clear();
+    if (source_) {
+        links_ = source_->followRegionDashboard(this, [this] { emit changed(); });
+        links_.push_back(connect(source_.object(), &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows));
+        links_.push_back(
+            connect(source_.object(), &QObject::destroyed, this, &RegionDashboardPresenter::refreshPlayerRows));
     }
-    viewModel_ = viewModel;
-    if (viewModel_) {
-        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::selectedDashboardTabChanged,
-                            &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::remoteShardFeedChanged,
-                            &GameViewModel::bookmarksChanged,
-                            &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
-                            &GameViewModel::isPlacingHomeBaseChanged})
-            connect(viewModel_, signal, this, &RegionDashboardPresenter::changed);
-        connect(&viewModel_->syncStatus(), &SyncStatusPart::presenceRevisionChanged, this,
-                &RegionDashboardPresenter::changed);
-        connect(&viewModel_->inbox(), &InboxPart::unreadInboxCountChanged, this, &RegionDashboardPresenter::changed);
-        connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows);
-        connect(viewModel_, &QObject::destroyed, this, &RegionDashboardPresenter::refreshPlayerRows);
-    }
-    emit viewModelChanged();
+    if (syncStatus_)
+        links_.push_back(connect(syncStatus_, &SyncStatusPart::presenceRevisionChanged, this,
+                                 &RegionDashboardPresenter::changed));
+    if (inbox_)
+        links_.push_back(connect(inbox_, &InboxPart::unreadInboxCountChanged, this, &RegionDashboardPresenter::changed));
+    emit inputsChanged();
     emit changed();
 }
 
@@ -74,15 +72,15 @@ QString RegionDashboardPresenter::activeHubSection() const { return qs(rawValue(
 
 QVariantList RegionDashboardPresenter::sections() const {
     QVariantList list;
-    if (!viewModel_) return list;
+    if (!source_) return list;
     for (const auto section : allCases<WorldHubSection>()) {
         QString badge;
         QString badgeColor;
         if (section == WorldHubSection::world) {
-            badge = QString::number(viewModel_->onlinePlayersCount());
+            badge = QString::number(source_->onlinePlayersCount());
             badgeColor = QStringLiteral("strideEmerald");
         } else if (section == WorldHubSection::inbox) {
-            if (const auto text = inboxSectionBadge(viewModel_->inbox().unreadInboxCount())) badge = qs(*text);
+            if (const auto text = inboxSectionBadge(inbox_ ? inbox_->unreadInboxCount() : 0)) badge = qs(*text);
             badgeColor = QStringLiteral("hostileCrimson");
         }
         const QString id = qs(rawValue(section));
@@ -92,54 +90,54 @@ QVariantList RegionDashboardPresenter::sections() const {
 }
 
 QString RegionDashboardPresenter::selectedTab() const {
-    return viewModel_ ? qs(rawValue(viewModel_->selectedDashboardTab())) : QString();
+    return source_ ? qs(rawValue(source_->selectedDashboardTab())) : QString();
 }
 
 QVariantList RegionDashboardPresenter::tabs() const {
     QVariantList list;
-    if (!viewModel_) return list;
+    if (!source_) return list;
     for (const auto tab : allCases<RegionDashboardTab>()) {
         const QString badge =
-            tab == RegionDashboardTab::players ? QString::number(viewModel_->onlinePlayersCount()) : QString();
+            tab == RegionDashboardTab::players ? QString::number(source_->onlinePlayersCount()) : QString();
         list.append(tabEntry(qs(rawValue(tab)), qs(title(tab)), qs(systemImage(tab)), badge,
-                             QStringLiteral("strideEmerald"), tab == viewModel_->selectedDashboardTab()));
+                             QStringLiteral("strideEmerald"), tab == source_->selectedDashboardTab()));
     }
     return list;
 }
 
 void RegionDashboardPresenter::appeared() {
-    if (viewModel_) viewModel_->refreshShardFeed(true);
+    if (source_) source_->refreshShardFeed(true);
 }
 
 void RegionDashboardPresenter::selectSection(const QString& section) {
-    if (!viewModel_) return;
+    if (!source_) return;
     if (const auto chosen = fromRawValue<WorldHubSection>(section.toStdString())) activeHubSection_ = *chosen;
     emit changed();
     genericHaptic();
 }
 
 void RegionDashboardPresenter::selectTab(const QString& tab) {
-    if (!viewModel_) return;
+    if (!source_) return;
     const auto chosen = fromRawValue<RegionDashboardTab>(tab.toStdString());
     if (!chosen) return;
-    viewModel_->setSelectedDashboardTab(*chosen);
-    if (*chosen == RegionDashboardTab::shardFeed) viewModel_->refreshShardFeed(true);
+    source_->setSelectedDashboardTab(*chosen);
+    if (*chosen == RegionDashboardTab::shardFeed) source_->refreshShardFeed(true);
     genericHaptic();
 }
 
 void RegionDashboardPresenter::done() {
-    if (!viewModel_) return;
+    if (!source_) return;
     genericHaptic();
     dismiss();
 }
 
-// Taps are timed on the view model's clock, which tests hold still.
+// Taps are timed on the source's clock, which tests hold still.
 void RegionDashboardPresenter::tapVersionFooter() {
-    if (viewModel_) tapVersionFooter(viewModel_->now().timeIntervalSinceReferenceDate);
+    if (source_) tapVersionFooter(source_->now().timeIntervalSinceReferenceDate);
 }
 
 void RegionDashboardPresenter::tapVersionFooter(double atSeconds) {
-    if (viewModel_ && footerTaps_.tap(atSeconds)) viewModel_->unlockDeveloperMode();
+    if (source_ && footerTaps_.tap(atSeconds)) source_->unlockDeveloperMode();
 }
 
 // ---- Danger zone --------------------------------------------------------------------------------------------
@@ -160,7 +158,7 @@ void RegionDashboardPresenter::cancelDialogs() {
 }
 
 void RegionDashboardPresenter::confirm(DeveloperReset reset) {
-    if (!viewModel_ || !dialogs_.confirm(reset, *viewModel_)) return;
+    if (!source_ || !dialogs_.confirm(reset, *source_.get())) return;
     emit changed();
     dismiss();
 }
@@ -171,29 +169,27 @@ void RegionDashboardPresenter::confirmResetServer() { confirm(DeveloperReset::re
 // ---- My Region ----------------------------------------------------------------------------------------------
 
 QVariantMap RegionDashboardPresenter::economy() const {
-    if (!viewModel_) return {};
-    auto& engine = viewModel_->engine();
-    const PlayerState player = viewModel_->localPlayer();
-    return {{"turnText", "Turn " + QString::number(engine.currentTurn())},
-            {"playerName", qs(viewModel_->effectivePlayerDisplayName())},
-            {"ownedHexes", QString::number(engine.ownedTileCount(localID))},
+    if (!source_) return {};
+    const PlayerState player = source_->localPlayer();
+    return {{"turnText", "Turn " + QString::number(source_->currentTurn())},
+            {"playerName", qs(source_->effectivePlayerDisplayName())},
+            {"ownedHexes", QString::number(source_->ownedTileCount(player.id))},
             {"reserveText", "⬡" + QString::number(player.hxBalance)},
-            {"yieldText", "+" + QString::number(engine.turnHXIncome(localID))},
+            {"yieldText", "+" + QString::number(source_->turnIncome())},
             {"isPrivacySafe", player.isPrivacySafeHomeBase}};
 }
 
 QVariantList RegionDashboardPresenter::blueprints() const {
     QVariantList list;
-    if (!viewModel_) return list;
-    const auto& engine = viewModel_->engine();
+    if (!source_) return list;
     for (const auto structure : allCases<RegionalImprovement>()) {
         const auto kind = category(structure);
         list.append(QVariantMap{
             {"id", qs(rawValue(structure))},
             {"category", qs(rawValue(kind))},
             {"categoryTint", kind == StructureCategory::economy ? "strideEmerald" : "hostileCrimson"},
-            {"requirement", qs(requirementChipText(engine.buildMinimumTileHX(structure, localID),
-                                                   engine.buildStackCompressionCost(structure, localID)))},
+            {"requirement", qs(requirementChipText(source_->buildMinimumTileHX(structure),
+                                                   source_->buildStackCompressionCost(structure)))},
             {"description", qs(description(structure))}});
     }
     return list;
@@ -201,9 +197,8 @@ QVariantList RegionDashboardPresenter::blueprints() const {
 
 QVariantList RegionDashboardPresenter::bookmarks() const {
     QVariantList list;
-    if (!viewModel_) return list;
-    auto& engine = viewModel_->engine();
-    for (const auto& bookmark : engine.sortedTileBookmarks()) {
+    if (!source_) return list;
+    for (const auto& bookmark : source_->sortedTileBookmarks()) {
         const QString name = qs(bookmark.name);
         list.append(QVariantMap{
             {"q", static_cast<int>(bookmark.coordinate.q)},
@@ -212,7 +207,7 @@ QVariantList RegionDashboardPresenter::bookmarks() const {
             {"tagLabel", qs(rawValue(bookmark.tag))},
             {"emoji", qs(emoji(bookmark.tag))},
             {"tint", qs(tintHex(bookmark.tag))},
-            {"location", qs(bookmarkLocationText(bookmark.coordinate, engine.tile(bookmark.coordinate).hx))},
+            {"location", qs(bookmarkLocationText(bookmark.coordinate, source_->tile(bookmark.coordinate).hx))},
             {"deleteName", "Delete " + name + " Bookmark"}});
     }
     return list;
@@ -227,37 +222,37 @@ QVariantList worldhub::swatchEntries(const std::vector<FactionColorPreset>& pres
 }
 
 QVariantList RegionDashboardPresenter::regionSwatches() const {
-    if (!viewModel_) return {};
-    return swatchEntries(FactionColorPreset::curatedRegionColors(), viewModel_->localFactionColorHex());
+    if (!source_) return {};
+    return swatchEntries(FactionColorPreset::curatedRegionColors(), source_->localFactionColorHex());
 }
 
 QVariantList RegionDashboardPresenter::avatarSwatches() const {
-    if (!viewModel_) return {};
-    return swatchEntries(FactionColorPreset::curatedAvatarColorways(), viewModel_->localAvatarColorHex());
+    if (!source_) return {};
+    return swatchEntries(FactionColorPreset::curatedAvatarColorways(), source_->localAvatarColorHex());
 }
 
 bool RegionDashboardPresenter::matchRegionEnabled() const {
-    return viewModel_ && viewModel_->localPlayer().avatarColorHex.has_value();
+    return source_ && source_->localPlayer().avatarColorHex.has_value();
 }
 
-bool RegionDashboardPresenter::showsDangerZone() const { return viewModel_ && viewModel_->isDeveloperModeUnlocked(); }
+bool RegionDashboardPresenter::showsDangerZone() const { return source_ && source_->isDeveloperModeUnlocked(); }
 
 // ---- Players and feed ---------------------------------------------------------------------------------------
 
 QString RegionDashboardPresenter::onlineText() const {
-    return viewModel_ ? QString::number(viewModel_->onlinePlayersCount()) + QStringLiteral(" Online") : QString();
+    return source_ ? QString::number(source_->onlinePlayersCount()) + QStringLiteral(" Online") : QString();
 }
 
 QVariantList RegionDashboardPresenter::players() const {
     QVariantList list;
-    if (!viewModel_) return list;
-    const auto& engine = viewModel_->engine();
-    const Date now = viewModel_->now();
-    const std::string localColor = viewModel_->localFactionColorHex();
-    for (const auto& player : viewModel_->dashboardPlayers()) {
+    if (!source_) return list;
+    const Date now = source_->now();
+    const std::string localColor = source_->localFactionColorHex();
+    const std::string localID = source_->localPlayer().id;
+    for (const auto& player : source_->dashboardPlayers()) {
         const bool isLocal = player.id == localID;
-        const auto relation = engine.diplomaticRelation(player.id);
-        const bool canJump = viewModel_->canJumpToBase(player);
+        const auto relation = source_->diplomaticRelation(player.id);
+        const bool canJump = source_->canJumpToBase(player);
         const auto badge = relationBadge(relation);
         const auto base = baseChip(player.hasPlacedBase, canJump, player.homeBaseCoordinate);
         list.append(QVariantMap{
@@ -267,8 +262,8 @@ QVariantList RegionDashboardPresenter::players() const {
             {"dotColor", qs(dotColorHex(isLocal, localColor, relation, player.factionColorHex))},
             {"badgeText", isLocal ? QStringLiteral("YOU") : qs(badge.text)},
             {"badgeColor", isLocal ? QStringLiteral("electricCyanText") : qs(badge.colorHex)},
-            {"isOnline", viewModel_->isPlayerOnline(player, now)},
-            {"tiles", QString::number(engine.ownedTileCount(player.id))},
+            {"isOnline", source_->isPlayerOnline(player, now)},
+            {"tiles", QString::number(source_->ownedTileCount(player.id))},
             {"hx", "⬡" + QString::number(player.hxBalance)},
             {"trust", qs(trustChipValue(player.diplomacyKarma))},
             {"trustColor", qs(trustChipColorHex(player.diplomacyKarma))},
@@ -297,13 +292,13 @@ QVariantList RegionDashboardPresenter::feedEvents() const {
 
 void RegionDashboardPresenter::refreshFeedRows() {
     std::vector<KeyedListModel::Row> rows;
-    if (!viewModel_) {
+    if (!source_) {
         feedModel_->apply({});
         return;
     }
-    const auto merged = viewModel_->mergedShardFeed();
-    const std::string ownID = viewModel_->ownRemotePlayerID();
-    const auto& players = viewModel_->engine().players();
+    const auto merged = source_->mergedShardFeed();
+    const std::string ownID = source_->ownRemotePlayerID();
+    const std::string localID = source_->localPlayer().id;
     for (std::size_t i = 0; i < merged.size() && i < shownFeedEventLimit; ++i) {
         const auto& event = merged[i];
         // The backend's lines name players by identity: the names the engine knows read better.
@@ -311,8 +306,8 @@ void RegionDashboardPresenter::refreshFeedRows() {
         if (event.payload)
             for (const auto& [key, id] : *event.payload) {
                 if (!key.ends_with("ID")) continue;
-                const auto found = players.find(id == ownID ? std::string(GameWorldEngine::localPlayerID) : id);
-                if (found != players.end()) names.emplace_back(id, found->second.displayName);
+                if (auto name = source_->playerDisplayName(id == ownID ? localID : id))
+                    names.emplace_back(id, std::move(*name));
             }
         const QString id = qs(event.id.uuidString());
         rows.push_back({id,
@@ -327,60 +322,60 @@ QString RegionDashboardPresenter::versionText() const { return qs(versionFooterT
 // ---- Controls -----------------------------------------------------------------------------------------------
 
 void RegionDashboardPresenter::refreshFeed() {
-    if (viewModel_) viewModel_->refreshShardFeed(true);
+    if (source_) source_->refreshShardFeed(true);
 }
 
 void RegionDashboardPresenter::flyToPlayer(const QString& playerID) {
-    if (!viewModel_) return;
-    viewModel_->flyToPlayerBase(playerID);
+    if (!source_) return;
+    source_->flyToPlayerBase(playerID);
     dismiss();
 }
 
 void RegionDashboardPresenter::flyToEvent(const QString& eventID) {
-    if (!viewModel_) return;
-    viewModel_->flyToShardEvent(eventID);
+    if (!source_) return;
+    source_->flyToShardEvent(eventID);
     dismiss();
 }
 
 void RegionDashboardPresenter::flyToBookmark(int q, int r) {
-    if (!viewModel_) return;
-    if (const auto found = viewModel_->bookmark(HexCoordinate{q, r})) viewModel_->camera().flyToBookmark(*found);
+    if (!source_) return;
+    if (const auto found = source_->bookmark(HexCoordinate{q, r}); found && camera_) camera_->flyToBookmark(*found);
     dismiss();
 }
 
 void RegionDashboardPresenter::deleteBookmark(int q, int r) {
-    if (viewModel_) viewModel_->removeTileBookmark(HexCoordinate{q, r});
+    if (source_) source_->removeTileBookmark(HexCoordinate{q, r});
 }
 
 void RegionDashboardPresenter::chooseRegionColor(const QString& hex) {
-    if (viewModel_) viewModel_->setCustomFactionColor(hex);
+    if (source_) source_->setCustomFactionColor(hex);
 }
 
 void RegionDashboardPresenter::chooseAvatarColor(const QString& hex) {
-    if (viewModel_ && !hex.isEmpty()) viewModel_->setCustomAvatarColorway(std::optional<std::string>(hex.toStdString()));
+    if (source_ && !hex.isEmpty()) source_->setCustomAvatarColorway(std::optional<std::string>(hex.toStdString()));
 }
 
 void RegionDashboardPresenter::matchRegion() {
-    if (matchRegionEnabled()) viewModel_->setCustomAvatarColorway(std::optional<std::string>());
+    if (matchRegionEnabled()) source_->setCustomAvatarColorway(std::optional<std::string>());
 }
 
 void RegionDashboardPresenter::togglePrivacySafe() {
-    if (!viewModel_) return;
-    viewModel_->privacy().togglePrivacySafeHomeMode();
+    if (!source_ || !privacy_) return;
+    privacy_->togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
     emit changed();
 }
 
 void RegionDashboardPresenter::rename() {
-    if (!viewModel_) return;
+    if (!source_) return;
     dismiss();
-    viewModel_->openDisplayNameEditor();
+    source_->openDisplayNameEditor();
 }
 
 void RegionDashboardPresenter::dismiss() {
-    if (viewModel_) viewModel_->setIsShowingRegionSheet(false);
+    if (source_) source_->setIsShowingRegionSheet(false);
 }
 
-void RegionDashboardPresenter::genericHaptic() { viewModel_->feedback().perform(FeedbackCue::genericHaptic); }
+void RegionDashboardPresenter::genericHaptic() { source_->feedback().perform(FeedbackCue::genericHaptic); }
 
 } // namespace tessavo

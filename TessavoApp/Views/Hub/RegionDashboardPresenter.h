@@ -1,7 +1,13 @@
 #pragma once
 
+#include "ViewModels/CameraPart.h"
+#include "ViewModels/InboxPart.h"
+#include "ViewModels/PrivacyPart.h"
+#include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/RegionDashboardSource.h"
 #include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
+#include "Views/PresenterSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +21,6 @@
 
 namespace tessavo {
 
-class GameViewModel;
 class KeyedListModel;
 struct FactionColorPreset;
 
@@ -25,13 +30,18 @@ QVariantList swatchEntries(const std::vector<FactionColorPreset>& presets, const
 } // namespace worldhub
 
 // The World hub sheet's own state (the active section and the two confirmation dialogs) and every text,
-// badge, colour and enabled rule of its sections, read from the view model at each redraw. One presenter
+// badge, colour and enabled rule of its sections, read from its inputs at each redraw. One presenter
 // lives as long as one presentation of the sheet, so each presentation starts on the World section with both
 // dialogs closed; the World sub-tab is the view model's and survives.
 class RegionDashboardPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // A RegionDashboardSource (the view model), and the parts the hub reads.
+    Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::InboxPart* inbox READ inbox WRITE setInbox NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::SyncStatusPart* syncStatus READ syncStatus WRITE setSyncStatus NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
     // {id, title, symbol, badge ("" for none), badgeColor, selected} per section and per World sub-tab.
     Q_PROPERTY(QString activeHubSection READ activeHubSection NOTIFY changed)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
@@ -60,8 +70,24 @@ class RegionDashboardPresenter : public QObject {
 public:
     explicit RegionDashboardPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* sourceObject() const { return source_.object(); }
+    void setSource(QObject* source);
+    InboxPart* inbox() const { return inbox_; }
+    void setInbox(InboxPart* inbox) {
+        if (replaceInput(inbox_, inbox)) rewire();
+    }
+    SyncStatusPart* syncStatus() const { return syncStatus_; }
+    void setSyncStatus(SyncStatusPart* syncStatus) {
+        if (replaceInput(syncStatus_, syncStatus)) rewire();
+    }
+    PrivacyPart* privacy() const { return privacy_; }
+    void setPrivacy(PrivacyPart* privacy) {
+        if (replaceInput(privacy_, privacy)) rewire();
+    }
+    CameraPart* camera() const { return camera_; }
+    void setCamera(CameraPart* camera) {
+        if (replaceInput(camera_, camera)) rewire();
+    }
 
     QString activeHubSection() const;
     QVariantList sections() const;
@@ -121,18 +147,24 @@ public:
     Q_INVOKABLE void dismiss();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
 
 private:
+    void rewire();
     void genericHaptic();
     void ask(DeveloperReset reset);
     void confirm(DeveloperReset reset);
-    // The feed's rows again from the view model, applied row by row.
+    // The feed's rows again from the source, applied row by row.
     void refreshFeedRows();
     void refreshPlayerRows();
 
-    QPointer<GameViewModel> viewModel_;
+    PresenterSource<RegionDashboardSource> source_;
+    QPointer<InboxPart> inbox_;
+    QPointer<SyncStatusPart> syncStatus_;
+    QPointer<PrivacyPart> privacy_;
+    QPointer<CameraPart> camera_;
+    std::vector<QMetaObject::Connection> links_;
     WorldHubSection activeHubSection_ = WorldHubSection::world;
     DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter footerTaps_;

@@ -21,7 +21,11 @@ Item {
     RegionDashboardPresenter {
         id: dashboard
         objectName: "regionDashboardPresenter"
-        viewModel: sheet.viewModel
+        source: sheet.viewModel
+        inbox: sheet.viewModel ? sheet.viewModel.inbox : null
+        syncStatus: sheet.viewModel ? sheet.viewModel.syncStatus : null
+        privacy: sheet.viewModel ? sheet.viewModel.privacy : null
+        camera: sheet.viewModel ? sheet.viewModel.camera : null
     }
     Component.onCompleted: dashboard.appeared()
 

@@ -62,7 +62,7 @@ Item {
     // banner lane lies under the sheet, so they show here.
     TopHUDPresenter {
         id: banners
-        viewModel: sheet.viewModel
+        source: sheet.viewModel
     }
     HUDToast {
         objectName: "onboardingToast"

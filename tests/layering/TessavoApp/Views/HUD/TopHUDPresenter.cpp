@@ -1,0 +1,2 @@
+#include "ViewModels/GameViewModel.h"
+#include "ViewModels/TopHUDSource.h"
