@@ -344,7 +344,8 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
         const auto measure = [&](const auto& indices) {
             if (distances.empty()) distances.assign(ranked.size(), unmeasured);
             for (const std::uint32_t index : indices)
-                if (distances[index] == unmeasured) distances[index] = prey.distanceToNearest(ranked[index].coordinate);
+                if (distances[index] == unmeasured)
+                    distances[index] = prey.distanceToNearest(ranked[index].coordinate);
         };
         const auto reinforceWeak = [&](std::uint32_t index) {
             const TileHX& tile = ranked[index];
