@@ -73,7 +73,7 @@ public:
     bool empty() const { return coordinates_.empty(); }
 
     // Whether the prey lies close enough together for the short search, and whether a prey tile lies
-    // exactly `ring` steps from `from` (never when it does not).
+    // exactly `ring` steps from `from` (never without the map).
     bool searchable() const { return presence_.built(); }
     bool anyOnRing(const HexCoordinate& from, std::int64_t ring) const { return presence_.anyOnRing(from, ring); }
 
