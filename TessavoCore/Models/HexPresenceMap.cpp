@@ -65,11 +65,4 @@ bool HexPresenceMap::anyOnRing(const HexCoordinate& from, std::int64_t ring) con
     return false;
 }
 
-std::optional<std::int64_t> HexPresenceMap::distanceWithin(const HexCoordinate& from, std::int64_t reach) const {
-    if (bits_.empty()) return std::nullopt;
-    for (std::int64_t ring = 0; ring <= reach; ++ring)
-        if (anyOnRing(from, ring)) return ring;
-    return std::nullopt;
-}
-
 } // namespace tessavo

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tessavo {
@@ -27,12 +26,9 @@ public:
         return bit(row * width_ + column);
     }
 
-    // Whether a member lies exactly `ring` steps from `from`.
+    // Whether a member lies exactly `ring` steps from `from`; never without a map. Asked ring by ring
+    // outward, the first ring that answers yes is the distance to the nearest member.
     bool anyOnRing(const HexCoordinate& from, std::int64_t ring) const;
-
-    // The hex distance from `from` to the nearest member when it is `reach` or less; nothing otherwise, and
-    // nothing when there is no map.
-    std::optional<std::int64_t> distanceWithin(const HexCoordinate& from, std::int64_t reach) const;
 
 private:
     bool bit(std::uint64_t cell) const { return (bits_[static_cast<std::size_t>(cell >> 6)] >> (cell & 63)) & 1; }

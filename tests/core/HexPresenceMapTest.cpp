@@ -13,10 +13,9 @@ namespace TESSAVO_FILE_LOCAL {
 
 using Hexes = std::vector<HexCoordinate>;
 
-std::int64_t nearestByScan(const Hexes& members, const HexCoordinate& from) {
-    std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
-    for (const auto& member : members) nearest = std::min(nearest, from.distance(member));
-    return nearest;
+// Whether some member lies exactly `ring` steps away, by measuring every member.
+bool onRingByScan(const Hexes& members, const HexCoordinate& from, std::int64_t ring) {
+    return std::any_of(members.begin(), members.end(), [&](const auto& m) { return from.distance(m) == ring; });
 }
 
 Hexes scattered(std::uint64_t seed, int count, std::int64_t spread) {
@@ -30,9 +29,9 @@ Hexes scattered(std::uint64_t seed, int count, std::int64_t spread) {
     return out;
 }
 
-// From every hex in and well around the members' box, at every reach: the scanned distance when it is within
-// reach, nothing beyond. Hexes outside the box, and rings that leave it, must neither miss nor invent members.
-TEST(HexPresenceMapTest, NearestWithinReachMatchesAScanOfEveryMember) {
+// From every hex in and well around the members' box, every ring out to seven steps: a member on it exactly
+// when a scan finds one. Hexes outside the box, and rings that leave it, must neither miss nor invent members.
+TEST(HexPresenceMapTest, RingsMatchAScanOfEveryMember) {
     struct Case {
         std::string name;
         Hexes members;
@@ -59,15 +58,10 @@ TEST(HexPresenceMapTest, NearestWithinReachMatchesAScanOfEveryMember) {
         for (std::int64_t q = minQ - 6; q <= maxQ + 6; ++q) {
             for (std::int64_t r = minR - 6; r <= maxR + 6; ++r) {
                 const HexCoordinate at{q, r};
-                const std::int64_t expected = nearestByScan(c.members, at);
-                ASSERT_EQ(map.contains(at), expected == 0) << c.name << " " << at.description();
-                for (std::int64_t reach = 0; reach <= 7; ++reach) {
-                    const auto found = map.distanceWithin(at, reach);
-                    if (expected <= reach) {
-                        ASSERT_EQ(found, expected) << c.name << " " << at.description() << " reach " << reach;
-                    } else {
-                        ASSERT_FALSE(found) << c.name << " " << at.description() << " reach " << reach;
-                    }
+                ASSERT_EQ(map.contains(at), onRingByScan(c.members, at, 0)) << c.name << " " << at.description();
+                for (std::int64_t ring = 0; ring <= 7; ++ring) {
+                    ASSERT_EQ(map.anyOnRing(at, ring), onRingByScan(c.members, at, ring))
+                        << c.name << " " << at.description() << " ring " << ring;
                 }
             }
         }
@@ -94,7 +88,7 @@ TEST(HexPresenceMapTest, BuildsNoMapItCannotHold) {
         map.rebuild(c.members, c.maxCells);
         EXPECT_FALSE(map.built()) << c.name;
         EXPECT_FALSE(map.contains({0, 0})) << c.name;
-        EXPECT_FALSE(map.distanceWithin({0, 0}, 5)) << c.name;
+        EXPECT_FALSE(map.anyOnRing({0, 0}, 0) || map.anyOnRing({0, 0}, 1)) << c.name;
     }
 }
 
