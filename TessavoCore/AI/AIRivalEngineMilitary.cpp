@@ -9,6 +9,7 @@
 #include "Engine/GameEngineError.h"
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Numbers.h"
+#include "Models/HexPresenceMap.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ namespace {
 
 constexpr std::int64_t minimumSourceHX = 2;
 constexpr std::int64_t weakTileHX = 1;
+// How far around a weak tile the prey is looked for before every tile is measured.
+constexpr std::int64_t nearbyPreyReach = 8;
 
 using ai::attempt;
 
@@ -43,6 +47,7 @@ public:
         coordinates_ = std::move(prey);
         sorted_.clear();
         starts_.clear();
+        presence_.rebuild(coordinates_, maxPresenceCells);
         if (coordinates_.empty()) return;
         std::int64_t minQ = std::numeric_limits<std::int64_t>::max(), maxQ = std::numeric_limits<std::int64_t>::min();
         std::int64_t minR = minQ, maxR = maxQ;
@@ -66,6 +71,11 @@ public:
     }
 
     bool empty() const { return coordinates_.empty(); }
+
+    // Whether the prey lies close enough together for the short search, and whether a prey tile lies
+    // exactly `ring` steps from `from` (never without the map).
+    bool searchable() const { return presence_.built(); }
+    bool anyOnRing(const HexCoordinate& from, std::int64_t ring) const { return presence_.anyOnRing(from, ring); }
 
     // The hex distance to the nearest prey tile; the largest value when there is none.
     std::int64_t distanceToNearest(const HexCoordinate& from) const {
@@ -101,6 +111,8 @@ public:
 
 private:
     static constexpr std::int64_t bucketSize = 8;
+    // A map of bits over the prey's box: two megabytes at most.
+    static constexpr std::size_t maxPresenceCells = std::size_t{1} << 24;
     static std::int64_t bucketOf(std::int64_t axial) { return floorDiv(axial, bucketSize); }
     std::size_t slot(const HexCoordinate& c) const {
         return static_cast<std::size_t>((bucketOf(c.q) - minBucketQ_) * widthR_ + (bucketOf(c.r) - minBucketR_));
@@ -114,6 +126,7 @@ private:
     std::int64_t minBucketR_ = 0;
     std::int64_t widthQ_ = 0;
     std::int64_t widthR_ = 0;
+    HexPresenceMap presence_;
 };
 
 // The tile at a hex as tileRef gives it (a hex never seen gets its wild tile, stored), reading a stored
@@ -344,6 +357,7 @@ struct RankingScratch {
     std::vector<TileHX> ranked;
     std::vector<std::int64_t> distances;
     std::vector<std::uint32_t> weak;
+    std::vector<std::uint32_t> nearest;
 };
 
 [[gnu::noinline]] RankingScratch& rankingScratch() {
@@ -355,6 +369,21 @@ struct RankingScratch {
 [[gnu::noinline]] std::vector<TileHX>& raiderSources() {
     thread_local std::vector<TileHX> sources;
     return sources;
+}
+
+// Hands `indices` to `act` in the order of `before` while the budget lasts. The budget runs out long before
+// most are reached: they are put in order a batch at a time, as far as it goes.
+template <typename Before, typename Act>
+void inOrderWhileBudget(std::vector<std::uint32_t>& indices, const std::int64_t& budget, Before before, Act act) {
+    constexpr std::size_t batch = 64;
+    for (std::size_t done = 0; done < indices.size() && budget > 0;) {
+        const auto first = indices.begin() + static_cast<std::ptrdiff_t>(done);
+        const auto last = indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), done + batch));
+        std::nth_element(first, last - 1, indices.end(), before);
+        std::sort(first, last, before);
+        for (auto it = first; it != last && budget > 0; ++it) act(*it);
+        done = static_cast<std::size_t>(last - indices.begin());
+    }
 }
 
 void reinforceWeakTiles(GameWorldEngine& engine, const std::string& factionID, const std::vector<TileHX>& tiles,
@@ -396,36 +425,56 @@ void AIRivalEngine::executeFortification(const std::string& factionID, AIArchety
 
         // Nearest the prey first (no prey: all equally far), then the richer stack, then q, r.
         const PreyIndex& prey = raiderPreyIndex(factionID, engine);
-        distances.reserve(ranked.size());
-        for (const TileHX& tile : ranked) distances.push_back(prey.distanceToNearest(tile.coordinate));
         const auto before = [&](std::uint32_t a, std::uint32_t b) {
             return std::make_tuple(distances[a], -ranked[a].hx, ranked[a].coordinate.q, ranked[a].coordinate.r) <
                    std::make_tuple(distances[b], -ranked[b].hx, ranked[b].coordinate.q, ranked[b].coordinate.r);
         };
-        std::uint32_t front = 0;
-        for (std::uint32_t i = 0; i < ranked.size(); ++i) {
-            if (before(i, front)) front = i;
+        // The distances are measured only once the nearest weak tiles have not used up the budget: the
+        // weak tiles' for their order, the others' only for the front.
+        constexpr std::int64_t unmeasured = -1;
+        const auto measure = [&](const auto& indices) {
+            if (distances.empty()) distances.assign(ranked.size(), unmeasured);
+            for (const std::uint32_t index : indices)
+                if (distances[index] == unmeasured)
+                    distances[index] = prey.distanceToNearest(ranked[index].coordinate);
+        };
+        const auto reinforceWeak = [&](std::uint32_t index) {
+            const TileHX& tile = ranked[index];
+            if (tile.hx >= engine.maxTileHXCapacity(tile.coordinate, factionID)) return;
+            if (attempt([&] { engine.reinforceTile(factionID, tile.coordinate, 1); })) budget -= 1;
+        };
+        for (std::uint32_t i = 0; i < ranked.size(); ++i)
             if (ranked[i].hx <= weakTileHX) weak.push_back(i);
-        }
 
-        // Only weak tiles take reinforcements, and the budget runs out long before most are reached: they
-        // are put in order a batch at a time, as far as the budget goes.
-        constexpr std::size_t batch = 64;
-        for (std::size_t done = 0; done < weak.size() && budget > 0;) {
-            const auto first = weak.begin() + static_cast<std::ptrdiff_t>(done);
-            const auto last = weak.begin() + static_cast<std::ptrdiff_t>(std::min(weak.size(), done + batch));
-            std::nth_element(first, last - 1, weak.end(), before);
-            std::sort(first, last, before);
-            for (auto it = first; it != last; ++it) {
-                if (budget <= 0) break;
-                const TileHX& tile = ranked[*it];
-                if (tile.hx >= engine.maxTileHXCapacity(tile.coordinate, factionID)) continue;
-                if (attempt([&] { engine.reinforceTile(factionID, tile.coordinate, 1); })) budget -= 1;
-            }
-            done = static_cast<std::size_t>(last - weak.begin());
+        // The budget mostly runs out on the first weak tile, so the weak tiles nearest the prey go first:
+        // found ring by ring around all of them at once, stopping at the first ring that meets any prey.
+        std::vector<std::uint32_t>& nearest = scratch.nearest;
+        nearest.clear();
+        std::int64_t reach = 0;
+        for (; reach <= nearbyPreyReach && prey.searchable(); ++reach) {
+            for (const std::uint32_t index : weak)
+                if (prey.anyOnRing(ranked[index].coordinate, reach)) nearest.push_back(index);
+            if (!nearest.empty()) break;
         }
+        if (!nearest.empty()) {
+            inOrderWhileBudget(nearest, budget, [&](std::uint32_t a, std::uint32_t b) {
+                return std::make_tuple(-ranked[a].hx, ranked[a].coordinate.q, ranked[a].coordinate.r) <
+                       std::make_tuple(-ranked[b].hx, ranked[b].coordinate.q, ranked[b].coordinate.r);
+            }, reinforceWeak);
+            if (budget <= 0) return;
+            // What is left follows in the full order.
+            measure(weak);
+            std::erase_if(weak, [&](std::uint32_t index) { return distances[index] == reach; });
+        }
+        measure(weak);
+
+        inOrderWhileBudget(weak, budget, before, reinforceWeak);
 
         if (budget >= 1) {
+            measure(std::views::iota(std::uint32_t{0}, static_cast<std::uint32_t>(ranked.size())));
+            std::uint32_t front = 0;
+            for (std::uint32_t i = 1; i < ranked.size(); ++i)
+                if (before(i, front)) front = i;
             const HexCoordinate frontTile = ranked[front].coordinate;
             const std::int64_t room = engine.maxTileHXCapacity(frontTile, factionID) - engine.tile(frontTile).hx;
             const std::int64_t amount = std::min(room, budget);
