@@ -16,7 +16,7 @@
 #include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TacticalOverlays {
 

@@ -15,7 +15,7 @@
 
 #include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TactileDiplomacyRenderer {
 
