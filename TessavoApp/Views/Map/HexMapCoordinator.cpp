@@ -178,13 +178,8 @@ void HexMapCoordinator::syncFromViewModel() {
 
     validateCommandReadyState();
 
-    std::optional<HexCoordinate> hover;
-    if (!host_.isPlacingHomeBase()) {
-        const auto& phase = machine.corePhase();
-        if (const auto* ready = std::get_if<gesture_phase::CommandReady>(&phase)) hover = ready->source;
-        if (const auto* drag = std::get_if<gesture_phase::SlingshotDrag>(&phase)) hover = drag->source;
-    }
-    animation.setCommandHoverCoordinate(hover);
+    animation.setCommandHoverCoordinate(host_.isPlacingHomeBase() ? std::nullopt
+                                                                  : machine.commandSourceCoordinate());
 
     syncAnimationStateFromViewModel();
     if (board_) board_->prepare(false);

@@ -20,13 +20,6 @@ const std::string* ownerOf(const HexTile& tile) {
     return owned ? &owned->playerID : nullptr;
 }
 
-// The source hex of a command phase (commandReady or slingshotDrag).
-std::optional<HexCoordinate> commandPhaseSource(const HexGestureCorePhase& phase) {
-    if (const auto* ready = std::get_if<gesture_phase::CommandReady>(&phase)) return ready->source;
-    if (const auto* drag = std::get_if<gesture_phase::SlingshotDrag>(&phase)) return drag->source;
-    return std::nullopt;
-}
-
 bool isFriendlyRelation(const std::optional<DiplomaticRelation>& relation) {
     return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
            relation == DiplomaticRelation::coalitionAlly;
@@ -68,9 +61,9 @@ PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel,
         s.strideClaimedCount = std::int64_t(stride->claimedCoordinates.size());
         s.strideCurrentTile = stride->currentTile;
     }
-    const auto& phase = viewModel.interactionStateMachine().corePhase();
-    s.commandSource = commandPhaseSource(phase);
-    s.isQuickPourActive = std::holds_alternative<gesture_phase::QuickPour>(phase);
+    const auto& machine = viewModel.interactionStateMachine();
+    s.commandSource = machine.commandSourceCoordinate();
+    s.isQuickPourActive = machine.isQuickPourActive();
     s.localReserveHX = viewModel.localReserveHX();
     if (const auto ranged = viewModel.activeRangedTargeting()) {
         s.rangedTargetingSource = ranged->source;
@@ -124,9 +117,9 @@ struct BoardContext {
             stridePath.insert(stride->pathCoordinates.begin(), stride->pathCoordinates.end());
             strideClaimed.insert(stride->claimedCoordinates.begin(), stride->claimedCoordinates.end());
         }
-        const HexGestureCorePhase phase = host.interactionStateMachine().corePhase();
-        phaseSource = placing ? std::nullopt : commandPhaseSource(phase);
-        quickPour = !placing && std::holds_alternative<gesture_phase::QuickPour>(phase);
+        const auto& machine = host.interactionStateMachine();
+        phaseSource = placing ? std::nullopt : machine.commandSourceCoordinate();
+        quickPour = !placing && machine.isQuickPourActive();
         if (phaseSource) {
             HexTile source = engine.tile(*phaseSource);
             const std::string* sourceOwner = ownerOf(source);
@@ -311,7 +304,7 @@ PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewMode
                 for (const auto& next : selection->neighbors())
                     if (ownsLocally(tiles, next)) key.selectionBordersTerritory = true;
         }
-        if (const auto source = commandPhaseSource(viewModel.interactionStateMachine().corePhase())) {
+        if (const auto source = viewModel.interactionStateMachine().commandSourceCoordinate()) {
             const HexTile tile = engine.tile(*source);
             const std::string* owner = ownerOf(tile);
             if (owner && *owner == GameWorldEngine::localPlayerID && tile.hx >= 2) key.commandSource = *source;
