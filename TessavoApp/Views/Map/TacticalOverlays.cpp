@@ -16,6 +16,7 @@
 #include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
+#include "Views/Map/TactileDiplomacyRenderer.h"
 #include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TacticalOverlays {
@@ -124,28 +125,16 @@ void drawRing(BoardRaster& raster, const QPointF& centre, double radius, double 
 QColor slingshotColor(const PreparedHexRenderEntry& target) {
     if (target.isPlayerOwned) return rgb(0.16, 0.90, 0.56, 0.98);
     if (!target.isRivalOwned) return rgb(0.14, 0.88, 1, 0.98);
-    if (!target.diplomaticRelation) return rgb(1, 0.72, 0.10, 0.98);
-    switch (*target.diplomaticRelation) {
-    case DiplomaticRelation::neutral: return rgb(1, 0.72, 0.10, 0.98);
-    case DiplomaticRelation::hostile: return rgb(1, 0.26, 0.34, 0.98);
-    case DiplomaticRelation::pact:
-    case DiplomaticRelation::tradePartner: return rgb(0.18, 0.80, 0.72, 0.98);
-    case DiplomaticRelation::coalitionAlly: return rgb(0.28, 0.82, 0.94, 0.98);
-    }
-    return rgb(0.14, 0.88, 1, 0.98);
+    return TactileDiplomacyRenderer::byRelation<QColor>(
+        target.diplomaticRelation, {rgb(1, 0.72, 0.10, 0.98), rgb(1, 0.26, 0.34, 0.98), rgb(0.18, 0.80, 0.72, 0.98),
+                                    rgb(0.28, 0.82, 0.94, 0.98), rgb(1, 0.72, 0.10, 0.98)});
 }
 
 QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
     if (!target.isRivalOwned) return rgb(0.14, 0.88, 1, 0.90);
-    if (!target.diplomaticRelation) return rgb(1, 0.72, 0.12, 0.94);
-    switch (*target.diplomaticRelation) {
-    case DiplomaticRelation::neutral: return rgb(1, 0.72, 0.12, 0.94);
-    case DiplomaticRelation::hostile: return rgb(1, 0.28, 0.36, 0.94);
-    case DiplomaticRelation::pact:
-    case DiplomaticRelation::tradePartner: return rgb(0.18, 0.80, 0.72, 0.94);
-    case DiplomaticRelation::coalitionAlly: return rgb(0.28, 0.82, 0.94, 0.94);
-    }
-    return rgb(1, 0.72, 0.12, 0.94);
+    return TactileDiplomacyRenderer::byRelation<QColor>(
+        target.diplomaticRelation, {rgb(1, 0.72, 0.12, 0.94), rgb(1, 0.28, 0.36, 0.94), rgb(0.18, 0.80, 0.72, 0.94),
+                                    rgb(0.28, 0.82, 0.94, 0.94), rgb(1, 0.72, 0.12, 0.94)});
 }
 
 }  // namespace
