@@ -38,10 +38,12 @@ QColor factionColor(Relation relation) {
 }
 
 QColor outerStrokeColor(Relation relation, bool isSelected) {
+    static constexpr std::array<std::array<double, 4>, 5> columns{
+        {{0.98, 0.44, 0.24, 0.68}, {0.98, 0.26, 0.34, 0.72}, {0.22, 0.82, 0.76, 0.66}, {0.32, 0.84, 0.95, 0.66},
+         {0.98, 0.22, 0.30, 0.68}}};
     if (isSelected) return rgb(1, 1, 1, 0.98);
-    return byRelation<QColor>(relation, {rgb(0.98, 0.44, 0.24, 0.68), rgb(0.98, 0.26, 0.34, 0.72),
-                                         rgb(0.22, 0.82, 0.76, 0.66), rgb(0.32, 0.84, 0.95, 0.66),
-                                         rgb(0.98, 0.22, 0.30, 0.68)});
+    const auto c = byRelation(relation, columns);
+    return rgb(c[0], c[1], c[2], c[3]);
 }
 
 namespace {
