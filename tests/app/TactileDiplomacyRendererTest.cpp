@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "Views/Map/MapProjection.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
 
 using namespace tessavo;

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,6 +36,18 @@ public:
     QPointF point(const ModelPoint& m, double base) const {
         return QPointF(at_.x() + m.x * s_ * cos_ + m.y * s_ * sin_, base + q_ * wy(m) - l_ * m.z * s_);
     }
+    // The quadrilateral over four model corners, at their mean depth.
+    AvatarFacet quad(const ModelPoint (&corners)[4], double base) const {
+        AvatarFacet facet;
+        double depth = 0;
+        for (int i = 0; i < 4; ++i) {
+            facet.points[std::size_t(i)] = point(corners[i], base);
+            depth += wy(corners[i]);
+        }
+        facet.count = 4;
+        facet.avgWy = depth / 4;
+        return facet;
+    }
     // The shading rule: a base colour lit from the upper left and from above through a model-space normal.
     QColor shade(double r, double g, double b, double a, double nx, double ny, double nz) const {
         const double nX = nx * cos_ + ny * sin_, nY = nx * sin_ - ny * cos_;
@@ -60,14 +72,7 @@ void addSideFacets(std::vector<AvatarFacet>& facets, const AvatarProjection& pro
     for (std::size_t k = 0; k < N; ++k) {
         const std::size_t next = (k + 1) % N;
         const ModelPoint corners[4] = {lower[k], lower[next], upper[next], upper[k]};
-        AvatarFacet facet;
-        double wy = 0;
-        for (int i = 0; i < 4; ++i) {
-            facet.points[std::size_t(i)] = proj.point(corners[i], base);
-            wy += proj.wy(corners[i]);
-        }
-        facet.count = 4;
-        facet.avgWy = wy / 4;
+        AvatarFacet facet = proj.quad(corners, base);
         const double mx = (lower[k].x + lower[next].x) / 2, my = (lower[k].y + lower[next].y) / 2;
         const double length = std::max(std::hypot(mx, my), 0.0001);
         facet.fill = proj.shade(color.r, color.g, color.b, 1, mx / length, my / length, nz);
@@ -243,14 +248,8 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
                                      {0.5 * h, 0.88 * h, 16.4},
                                      {0.92 * 0.5 * h, 0.96 * 0.88 * h, 18.8},
                                      {-0.92 * 0.5 * h, 0.96 * 0.88 * h, 18.8}};
-        AvatarFacet facet;
-        double wy = 0;
-        for (int i = 0; i < 4; ++i) {
-            facet.points[std::size_t(i)] = proj.point(visor[i], body);
-            wy += proj.wy(visor[i]);
-        }
-        facet.count = 4;
-        facet.avgWy = wy / 4 + 0.05;
+        AvatarFacet facet = proj.quad(visor, body);
+        facet.avgWy += 0.05;
         facet.fill = avatarAt(0.98);
         facet.stroke = dioramaRGB(lift(c.r, 0.25, 0.75), lift(c.g, 0.25, 0.75), lift(c.b, 0.25, 0.75), 0.95);
         facet.strokeWidth = 0.9;

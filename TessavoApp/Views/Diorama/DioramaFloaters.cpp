@@ -7,7 +7,7 @@
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo {
 

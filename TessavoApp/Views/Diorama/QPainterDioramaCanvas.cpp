@@ -12,7 +12,7 @@
 #include "Models/LRUCache.h"
 #include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/DioramaStrokeGeometry.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "Models/FactionColorPreset.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
 
 using tessavo::hashing::hashFields;

@@ -93,13 +93,13 @@ namespace tessavo {
 
 using SharedBadgeSprite = std::shared_ptr<const BadgeSprite>;
 
-// A bounded cache of sprites by key, with one process-wide instance of each kind (`Self`); `sprite` looks up,
-// else renders and stores (a failed render is not remembered).
-template <typename Self, typename Key>
+// A bounded cache of `Capacity` sprites by key, with one process-wide instance of each kind (`Self`, which
+// renders with its static `render`); `sprite` looks up, else renders and stores (a failed render is not
+// remembered).
+template <typename Self, typename Key, std::int64_t Capacity>
 class KeyedSpriteCache {
 public:
-    using Render = SharedBadgeSprite (*)(const Key&);
-    KeyedSpriteCache(std::int64_t capacity, Render render) : cache_(capacity), render_(render) {}
+    static constexpr std::int64_t capacity = Capacity;
     static Self& shared() {
         static Self cache;
         return cache;
@@ -107,59 +107,43 @@ public:
     LRUCache<Key, SharedBadgeSprite>& cache() { return cache_; }
     SharedBadgeSprite sprite(const Key& key) {
         if (auto hit = cache_.value(key)) return *hit;
-        auto made = render_(key);
+        auto made = Self::render(key);
         if (made) cache_.setValue(made, key);
         return made;
     }
 
 private:
-    LRUCache<Key, SharedBadgeSprite> cache_;
-    Render render_;
+    LRUCache<Key, SharedBadgeSprite> cache_{Capacity};
 };
 
-// Badges of each tile (compact and full): 256 sprites.
-class BadgeSpriteCache : public KeyedSpriteCache<BadgeSpriteCache, BadgeCacheKey> {
+// Badges of each tile (compact and full).
+class BadgeSpriteCache : public KeyedSpriteCache<BadgeSpriteCache, BadgeCacheKey, 256> {
 public:
-    static constexpr std::int64_t capacity = 256;
-    BadgeSpriteCache() : KeyedSpriteCache(capacity, &renderSprite) {}
-
     // The badge: a tinted hexagon glyph with the HX number, a line of the tile's natural resources, and a
     // footprint glyph for a Stride foothold.
     static SharedBadgeSprite renderSprite(const BadgeCacheKey& key);
+    static SharedBadgeSprite render(const BadgeCacheKey& key) { return renderSprite(key); }
     // A symbol of ours drawn in one flat colour at three pixels per point ("hexagon.fill", "shoeprints.fill");
     // none for a name we do not draw. `bold` selects the heavier outline weight where a symbol has one.
     static std::optional<QImage> tintedSymbol(const std::string& name, double pointSize, bool bold,
                                               const QColor& color);
 };
 
-// The bare power number at middle zoom: 128 sprites.
-class MidZoomBadgeCache : public KeyedSpriteCache<MidZoomBadgeCache, MidZoomKey> {
+// The bare power number at middle zoom.
+class MidZoomBadgeCache : public KeyedSpriteCache<MidZoomBadgeCache, MidZoomKey, 128> {
 public:
-    static constexpr std::int64_t capacity = 128;
-    MidZoomBadgeCache() : KeyedSpriteCache(capacity, &render) {}
-
-private:
     static SharedBadgeSprite render(const MidZoomKey& key);
 };
 
-// Pills of the ranged-targeting preview: 64 sprites.
-class RangedPreviewPillCache : public KeyedSpriteCache<RangedPreviewPillCache, RangedPreviewPillKey> {
+// Pills of the ranged-targeting preview, tinted by the attack's kind, a capture in emerald.
+class RangedPreviewPillCache : public KeyedSpriteCache<RangedPreviewPillCache, RangedPreviewPillKey, 64> {
 public:
-    static constexpr std::int64_t capacity = 64;
-    RangedPreviewPillCache() : KeyedSpriteCache(capacity, &render) {}
-
-private:
-    // Tinted by the attack's kind, a capture in emerald.
     static SharedBadgeSprite render(const RangedPreviewPillKey& key);
 };
 
-// Pills of the tactical overlays (odds, captures, transfers): 128 sprites.
-class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey> {
+// Pills of the tactical overlays (odds, captures, transfers).
+class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey, 128> {
 public:
-    static constexpr std::int64_t capacity = 128;
-    TacticalOverlayPillCache() : KeyedSpriteCache(capacity, &render) {}
-
-private:
     static SharedBadgeSprite render(const TacticalOverlayPillKey& key);
 };
 

@@ -19,7 +19,7 @@
 #include "Views/Map/BoardRaster.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Map/HexBoardTilePaint.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
 
 namespace tessavo::HexBoardRenderer {

@@ -60,9 +60,9 @@ void HexMapCoordinator::processTap(const QPointF& at) {
         return;
     }
     auto& machine = host_.interactionStateMachine();
-    const bool wasQuickPour = std::holds_alternative<gesture_phase::QuickPour>(machine.corePhase());
+    const bool wasQuickPour = machine.isQuickPourActive();
     host_.handleHexTap(*hit);
-    if (!host_.isPlacingHomeBase() && !wasQuickPour && !std::holds_alternative<gesture_phase::QuickPour>(machine.corePhase()) &&
+    if (!host_.isPlacingHomeBase() && !wasQuickPour && !machine.isQuickPourActive() &&
         host_.selectedCoordinate() == hit && !host_.activeRangedTargeting() &&
         !host_.isShowingDeclareWarConfirmation())
         glideCameraIfNearEdgeOrHUD(*hit, at);
@@ -106,7 +106,7 @@ void HexMapCoordinator::handleSecondaryClick(MapGestureState state, const QPoint
 
 bool HexMapCoordinator::slingshotMayStartAt(const QPointF& at) {
     auto& machine = host_.interactionStateMachine();
-    if (host_.isPlacingHomeBase() || std::holds_alternative<gesture_phase::QuickPour>(machine.corePhase()) ||
+    if (host_.isPlacingHomeBase() || machine.isQuickPourActive() ||
         host_.activeRangedTargeting() || !surface_)
         return false;
     const auto* ready = machine.phase().as<hex_gesture_phase::CommandReady>();
@@ -128,11 +128,7 @@ bool HexMapCoordinator::slingshotShouldBegin(const QPointF& at) {
 }
 
 std::optional<HexCoordinate> HexMapCoordinator::dragSource() const {
-    if (pressOriginHex) return pressOriginHex;
-    const auto& phase = host_.interactionStateMachine().corePhase();
-    if (const auto* ready = std::get_if<gesture_phase::CommandReady>(&phase)) return ready->source;
-    if (const auto* drag = std::get_if<gesture_phase::SlingshotDrag>(&phase)) return drag->source;
-    return std::nullopt;
+    return pressOriginHex ? pressOriginHex : host_.interactionStateMachine().commandSourceCoordinate();
 }
 
 void HexMapCoordinator::handleSlingshotPan(MapGestureState state, const QPointF& at) {
@@ -240,8 +236,7 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
     case MapGestureState::began: {
         const auto hit = hitTest(at);
         if (!hit) return;
-        const auto& core = machine.corePhase();
-        if (std::holds_alternative<gesture_phase::QuickPour>(core)) {
+        if (machine.isQuickPourActive()) {
             if (isOwnHex(*hit)) beginHoldToPourLoop(*hit);
             return;
         }
@@ -307,19 +302,17 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
 HexMapCoordinator::PressOnHex HexMapCoordinator::pressOutcome(const HexCoordinate& hex) {
     auto& machine = host_.interactionStateMachine();
     if (!ownsWithCommandableHX(hex)) return PressOnHex::peek;
-    const auto& core = machine.corePhase();
     const auto* ready = machine.phase().as<hex_gesture_phase::CommandReady>();
-    const auto* coreReady = std::get_if<gesture_phase::CommandReady>(&core);
-    const auto* coreDrag = std::get_if<gesture_phase::SlingshotDrag>(&core);
+    const auto* coreReady = std::get_if<gesture_phase::CommandReady>(&machine.corePhase());
     if (ready && ready->source == hex && coreReady && coreReady->source == hex) return PressOnHex::keepSource;
-    const bool coreSourceIsHex = (coreReady && coreReady->source == hex) || (coreDrag && coreDrag->source == hex);
+    const bool coreSourceIsHex = machine.commandSourceCoordinate() == hex;
     if ((!ready || ready->source == hex) && !coreSourceIsHex) return PressOnHex::selectOrigin;
     return PressOnHex::peek;
 }
 
 bool HexMapCoordinator::pressMayStartSlingshot(const QPointF& at) {
     if (host_.isPlacingHomeBase() || !surface_ || host_.activeRangedTargeting() ||
-        std::holds_alternative<gesture_phase::QuickPour>(host_.interactionStateMachine().corePhase()))
+        host_.interactionStateMachine().isQuickPourActive())
         return false;
     const auto hit = hitTest(at);
     return hit && pressOutcome(*hit) != PressOnHex::peek;
@@ -340,7 +333,7 @@ void HexMapCoordinator::holdPourTick() {
     if (!holdPourTargetHex_) return;
     const bool poured = host_.pourOneHX(*holdPourTargetHex_);
     syncFromViewModel();
-    if (!poured || !std::holds_alternative<gesture_phase::QuickPour>(host_.interactionStateMachine().corePhase())) stopHoldToPourLoop();
+    if (!poured || !host_.interactionStateMachine().isQuickPourActive()) stopHoldToPourLoop();
 }
 
 void HexMapCoordinator::stopHoldToPourLoop() {

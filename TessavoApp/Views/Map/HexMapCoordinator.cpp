@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Engine/GameWorldEngine.h"
 #include "Platform/MainThread.h"
@@ -20,16 +21,31 @@
 
 namespace tessavo {
 
+namespace {
+
+// A callback, taking any arguments, that runs `work` (a member or a callable) on the coordinator while it lives.
+template <typename Work>
+auto whileAlive(HexMapCoordinator* coordinator, Work work) {
+    return [self = QPointer<HexMapCoordinator>(coordinator), work](auto&&...) {
+        if (self) std::invoke(work, *self);
+    };
+}
+
+// The same in a task of its own on the main thread, a moment after the call.
+template <typename Work>
+auto laterWhileAlive(HexMapCoordinator* coordinator, Work work) {
+    return [alive = whileAlive(coordinator, work)] { postToMainThread(alive); };
+}
+
+}  // namespace
+
 HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<SystemSleepMonitor> sleepMonitor,
                                      QObject* parent)
     : QObject(parent), host_(host), sleepMonitor_(std::move(sleepMonitor)) {
     if (!sleepMonitor_) sleepMonitor_ = SystemSleepMonitor::shared();
     setScheduler(Scheduler::system());
     installLifecycleObservers();
-    QPointer<HexMapCoordinator> self(this);
-    host_.observePublishedChanges([self] {
-        if (self) self->scheduleSync();
-    });
+    host_.observePublishedChanges(whileAlive(this, &HexMapCoordinator::scheduleSync));
     connect(&host_.interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
             &HexMapCoordinator::scheduleSync);
 }
@@ -48,18 +64,12 @@ HexMapCoordinator::~HexMapCoordinator() {
 
 void HexMapCoordinator::installLifecycleObservers() {
     // Each notice is handled in a task of its own on the main thread, a moment after it arrives.
-    QPointer<HexMapCoordinator> self(this);
-    auto later = [self](auto work) {
-        postToMainThread([self, work] {
-            if (self) work(*self);
-        });
-    };
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [later] { later([](HexMapCoordinator& c) { c.handleCanvasWindowChange(); }); });
+            laterWhileAlive(this, &HexMapCoordinator::handleCanvasWindowChange));
     connect(sleepMonitor_.get(), &SystemSleepMonitor::willSleep, this,
-            [later] { later([](HexMapCoordinator& c) { c.handleSystemWillSleep(); }); });
+            laterWhileAlive(this, &HexMapCoordinator::handleSystemWillSleep));
     connect(sleepMonitor_.get(), &SystemSleepMonitor::didWake, this,
-            [later] { later([](HexMapCoordinator& c) { c.handleSystemDidWake(); }); });
+            laterWhileAlive(this, &HexMapCoordinator::handleSystemDidWake));
 }
 
 void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
@@ -71,12 +81,8 @@ void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
         connect(surface, &MapSurface::visibleRegionChanged, this, &HexMapCoordinator::mapViewDidChangeVisibleRegion);
         connect(surface, &MapSurface::regionWillChange, this, &HexMapCoordinator::mapViewRegionWillChange);
         connect(surface, &MapSurface::regionDidChange, this, &HexMapCoordinator::mapViewRegionDidChange);
-        QPointer<HexMapCoordinator> self(this);
-        connect(surface, &MapSurface::boardVisibilityMayHaveChanged, this, [self] {
-            postToMainThread([self] {
-                if (self) self->handleCanvasWindowChange();
-            });
-        });
+        connect(surface, &MapSurface::boardVisibilityMayHaveChanged, this,
+                laterWhileAlive(this, &HexMapCoordinator::handleCanvasWindowChange));
         connect(surface, &QObject::destroyed, this, [this] {
             mapView_ = nullptr;
             board_ = nullptr;
@@ -115,34 +121,24 @@ void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) 
     handleCanvasWindowChange();
 
     if (auto* location = host_.locationManager()) {
-        QPointer<HexMapCoordinator> self(this);
-        location->onHeadingUpdated = [self](double) {
-            if (self) self->redraw();
-        };
-        location->onLocationUpdated = [self](const LocationCoordinate2D&) {
-            if (self) self->redraw();
-        };
+        location->onHeadingUpdated = whileAlive(this, &HexMapCoordinator::redraw);
+        location->onLocationUpdated = whileAlive(this, &HexMapCoordinator::redraw);
     }
     if (board_) board_->prepare(true);
     redraw();
 }
 
 void HexMapCoordinator::installFrameTick() {
-    QPointer<HexMapCoordinator> self(this);
-    host_.animationEngine().setOnFrameTick([self] {
-        if (self) self->handleAnimationFrameTick();
-    });
+    host_.animationEngine().setOnFrameTick(whileAlive(this, &HexMapCoordinator::handleAnimationFrameTick));
 }
 
 void HexMapCoordinator::scheduleSync() {
     if (syncScheduled_) return;
     syncScheduled_ = true;
-    QPointer<HexMapCoordinator> self(this);
-    postToMainThread([self] {
-        if (!self) return;
-        self->syncScheduled_ = false;
-        self->syncFromViewModel();
-    });
+    postToMainThread(whileAlive(this, [](HexMapCoordinator& c) {
+        c.syncScheduled_ = false;
+        c.syncFromViewModel();
+    }));
 }
 
 void HexMapCoordinator::syncFromViewModel() {
@@ -178,13 +174,8 @@ void HexMapCoordinator::syncFromViewModel() {
 
     validateCommandReadyState();
 
-    std::optional<HexCoordinate> hover;
-    if (!host_.isPlacingHomeBase()) {
-        const auto& phase = machine.corePhase();
-        if (const auto* ready = std::get_if<gesture_phase::CommandReady>(&phase)) hover = ready->source;
-        if (const auto* drag = std::get_if<gesture_phase::SlingshotDrag>(&phase)) hover = drag->source;
-    }
-    animation.setCommandHoverCoordinate(hover);
+    animation.setCommandHoverCoordinate(host_.isPlacingHomeBase() ? std::nullopt
+                                                                  : machine.commandSourceCoordinate());
 
     syncAnimationStateFromViewModel();
     if (board_) board_->prepare(false);
@@ -305,23 +296,21 @@ void HexMapCoordinator::mapViewDidChangeVisibleRegion() {
 }
 
 void HexMapCoordinator::mapViewRegionWillChange(bool) {
-    QPointer<HexMapCoordinator> self(this);
-    postToMainThread([self] {
-        if (self && !self->isPerformingProgrammaticCameraAnimation_) self->host_.unlockStrideCamera();
-    });
+    postToMainThread(whileAlive(this, [](HexMapCoordinator& c) {
+        if (!c.isPerformingProgrammaticCameraAnimation_) c.host_.unlockStrideCamera();
+    }));
 }
 
 void HexMapCoordinator::mapViewRegionDidChange(bool) {
-    QPointer<HexMapCoordinator> self(this);
-    postToMainThread([self] {
-        if (!self || !self->mapView_) return;
-        self->isPerformingProgrammaticCameraAnimation_ = false;
-        self->syncCameraHUD();
-        auto& machine = self->host_.interactionStateMachine();
+    postToMainThread(whileAlive(this, [](HexMapCoordinator& c) {
+        if (!c.mapView_) return;
+        c.isPerformingProgrammaticCameraAnimation_ = false;
+        c.syncCameraHUD();
+        auto& machine = c.host_.interactionStateMachine();
         if (std::holds_alternative<gesture_phase::MapPanning>(machine.corePhase())) machine.endGesture();
-        self->syncMapScrollLock();
-        self->redraw();
-    });
+        c.syncMapScrollLock();
+        c.redraw();
+    }));
 }
 
 bool HexMapCoordinator::isBoardVisible() const { return mapView_ && mapView_->isBoardVisible(); }

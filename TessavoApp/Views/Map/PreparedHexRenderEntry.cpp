@@ -1,13 +1,13 @@
 #include "Views/Map/PreparedHexRenderEntry.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/HashCombine.h"
 #include "Models/FactionColorPreset.h"
+#include "Models/HexDistanceField.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Views/Map/MapCoordinatorHost.h"
 
@@ -19,87 +19,6 @@ const std::string* ownerOf(const HexTile& tile) {
     const auto* owned = std::get_if<TileOwnership::Owned>(&tile.ownership.value);
     return owned ? &owned->playerID : nullptr;
 }
-
-// The source hex of a command phase (commandReady or slingshotDrag).
-std::optional<HexCoordinate> commandPhaseSource(const HexGestureCorePhase& phase) {
-    if (const auto* ready = std::get_if<gesture_phase::CommandReady>(&phase)) return ready->source;
-    if (const auto* drag = std::get_if<gesture_phase::SlingshotDrag>(&phase)) return drag->source;
-    return std::nullopt;
-}
-
-// The smallest hex distance from any hex to a set of owned hexes. A multi-source walk over the axial box that
-// holds the asked hexes and the owned ones gives exact distances (a shortest step path between two hexes never
-// leaves their axial box); when that box would be huge, each hex searches rings around itself instead.
-class OwnedDistanceField {
-public:
-    OwnedDistanceField(const std::vector<HexCoordinate>& owned, const std::vector<HexTile>& asked) : owned_(owned) {
-        if (owned.empty()) return;
-        for (const auto& c : owned) ownedSet_.insert(c);
-        std::int64_t minQ = owned[0].q, maxQ = minQ, minR = owned[0].r, maxR = minR;
-        auto grow = [&](const HexCoordinate& c) {
-            minQ = std::min(minQ, c.q), maxQ = std::max(maxQ, c.q);
-            minR = std::min(minR, c.r), maxR = std::max(maxR, c.r);
-        };
-        for (const auto& c : owned) grow(c);
-        for (const auto& t : asked) grow(t.coordinate);
-        const std::int64_t width = maxQ - minQ + 1, height = maxR - minR + 1;
-        const auto budget = std::int64_t(16 * (owned.size() + asked.size()) + 4096);
-        if (width > budget || height > budget || width * height > budget) return;
-        minQ_ = minQ, minR_ = minR, width_ = width, height_ = height;
-        distances_.assign(std::size_t(width * height), -1);
-        std::vector<std::int64_t> queue;
-        queue.reserve(distances_.size());
-        for (const auto& c : owned) {
-            const std::int64_t i = index(c.q, c.r);
-            if (distances_[std::size_t(i)] < 0) {
-                distances_[std::size_t(i)] = 0;
-                queue.push_back(i);
-            }
-        }
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const std::int64_t i = queue[head];
-            const std::int64_t q = minQ_ + i % width_, r = minR_ + i / width_;
-            const int next = distances_[std::size_t(i)] + 1;
-            for (const auto& d : HexCoordinate::directions()) {
-                const std::int64_t nq = q + d.dq, nr = r + d.dr;
-                if (nq < minQ_ || nq >= minQ_ + width_ || nr < minR_ || nr >= minR_ + height_) continue;
-                const std::int64_t j = index(nq, nr);
-                if (distances_[std::size_t(j)] >= 0) continue;
-                distances_[std::size_t(j)] = next;
-                queue.push_back(j);
-            }
-        }
-    }
-
-    // None when nothing is owned.
-    std::optional<std::int64_t> distance(const HexCoordinate& c) const {
-        if (owned_.empty()) return std::nullopt;
-        if (!distances_.empty()) return distances_[std::size_t(index(c.q, c.r))];
-        constexpr std::int64_t ringLimit = 8;
-        if (ownedSet_.count(c)) return 0;
-        for (std::int64_t radius = 1; radius <= ringLimit; ++radius) {
-            // Walk the ring: start `radius` steps in direction 4, then `radius` steps along each direction.
-            HexCoordinate at{c.q + HexCoordinate::directions()[4].dq * radius,
-                             c.r + HexCoordinate::directions()[4].dr * radius};
-            for (const auto& d : HexCoordinate::directions())
-                for (std::int64_t step = 0; step < radius; ++step) {
-                    if (ownedSet_.count(at)) return radius;
-                    at = {at.q + d.dq, at.r + d.dr};
-                }
-        }
-        std::int64_t best = std::numeric_limits<std::int64_t>::max();
-        for (const auto& o : owned_) best = std::min(best, c.distance(o));
-        return best;
-    }
-
-private:
-    std::int64_t index(std::int64_t q, std::int64_t r) const { return (r - minR_) * width_ + (q - minQ_); }
-
-    const std::vector<HexCoordinate>& owned_;
-    std::unordered_set<HexCoordinate> ownedSet_;
-    std::int64_t minQ_ = 0, minR_ = 0, width_ = 0, height_ = 0;
-    std::vector<int> distances_;
-};
 
 bool isFriendlyRelation(const std::optional<DiplomaticRelation>& relation) {
     return relation == DiplomaticRelation::pact || relation == DiplomaticRelation::tradePartner ||
@@ -142,9 +61,9 @@ PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel,
         s.strideClaimedCount = std::int64_t(stride->claimedCoordinates.size());
         s.strideCurrentTile = stride->currentTile;
     }
-    const auto& phase = viewModel.interactionStateMachine().corePhase();
-    s.commandSource = commandPhaseSource(phase);
-    s.isQuickPourActive = std::holds_alternative<gesture_phase::QuickPour>(phase);
+    const auto& machine = viewModel.interactionStateMachine();
+    s.commandSource = machine.commandSourceCoordinate();
+    s.isQuickPourActive = machine.isQuickPourActive();
     s.localReserveHX = viewModel.localReserveHX();
     if (const auto ranged = viewModel.activeRangedTargeting()) {
         s.rangedTargetingSource = ranged->source;
@@ -198,9 +117,9 @@ struct BoardContext {
             stridePath.insert(stride->pathCoordinates.begin(), stride->pathCoordinates.end());
             strideClaimed.insert(stride->claimedCoordinates.begin(), stride->claimedCoordinates.end());
         }
-        const HexGestureCorePhase phase = host.interactionStateMachine().corePhase();
-        phaseSource = placing ? std::nullopt : commandPhaseSource(phase);
-        quickPour = !placing && std::holds_alternative<gesture_phase::QuickPour>(phase);
+        const auto& machine = host.interactionStateMachine();
+        phaseSource = placing ? std::nullopt : machine.commandSourceCoordinate();
+        quickPour = !placing && machine.isQuickPourActive();
         if (phaseSource) {
             HexTile source = engine.tile(*phaseSource);
             const std::string* sourceOwner = ownerOf(source);
@@ -385,7 +304,7 @@ PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewMode
                 for (const auto& next : selection->neighbors())
                     if (ownsLocally(tiles, next)) key.selectionBordersTerritory = true;
         }
-        if (const auto source = commandPhaseSource(viewModel.interactionStateMachine().corePhase())) {
+        if (const auto source = viewModel.interactionStateMachine().commandSourceCoordinate()) {
             const HexTile tile = engine.tile(*source);
             const std::string* owner = ownerOf(tile);
             if (owner && *owner == GameWorldEngine::localPlayerID && tile.hx >= 2) key.commandSource = *source;
@@ -421,7 +340,7 @@ std::vector<PreparedHexRenderEntry> buildPreparedEntries(MapCoordinatorHost& vie
     } else {
         for (const auto& tile : engine.ownedTiles(context.localID)) owned.push_back(tile.coordinate);
     }
-    const OwnedDistanceField ownedDistance(owned, visibleTiles);
+    const HexDistanceField ownedDistance(owned, visibleTiles);
     const std::unordered_set<HexCoordinate> ownedSet(owned.begin(), owned.end());
     const auto& selection = context.selection;
     context.selectionIsOwned = selection && ownedSet.count(*selection);

@@ -16,20 +16,20 @@
 #include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Map/TactileDiplomacyRenderer.h"
+#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TacticalOverlays {
 
 namespace G = TacticalOverlayGeometry;
 using HexBoardRenderer::ProjectedTile;
+using HexBoardRenderer::screenDistance;
 
 namespace {
 
 QColor rgb(double r, double g, double b, double a = 1) {
     return QColor::fromRgbF(float(r), float(g), float(b), float(std::clamp(a, 0.0, 1.0)));
 }
-
-double distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 std::vector<HexPoint2D> raisedPolygon(const HexRing& ring, double lift) {
     std::vector<HexPoint2D> out;
@@ -124,28 +124,16 @@ void drawRing(BoardRaster& raster, const QPointF& centre, double radius, double 
 QColor slingshotColor(const PreparedHexRenderEntry& target) {
     if (target.isPlayerOwned) return rgb(0.16, 0.90, 0.56, 0.98);
     if (!target.isRivalOwned) return rgb(0.14, 0.88, 1, 0.98);
-    if (!target.diplomaticRelation) return rgb(1, 0.72, 0.10, 0.98);
-    switch (*target.diplomaticRelation) {
-    case DiplomaticRelation::neutral: return rgb(1, 0.72, 0.10, 0.98);
-    case DiplomaticRelation::hostile: return rgb(1, 0.26, 0.34, 0.98);
-    case DiplomaticRelation::pact:
-    case DiplomaticRelation::tradePartner: return rgb(0.18, 0.80, 0.72, 0.98);
-    case DiplomaticRelation::coalitionAlly: return rgb(0.28, 0.82, 0.94, 0.98);
-    }
-    return rgb(0.14, 0.88, 1, 0.98);
+    return TactileDiplomacyRenderer::byRelation<QColor>(
+        target.diplomaticRelation, {rgb(1, 0.72, 0.10, 0.98), rgb(1, 0.26, 0.34, 0.98), rgb(0.18, 0.80, 0.72, 0.98),
+                                    rgb(0.28, 0.82, 0.94, 0.98), rgb(1, 0.72, 0.10, 0.98)});
 }
 
 QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
     if (!target.isRivalOwned) return rgb(0.14, 0.88, 1, 0.90);
-    if (!target.diplomaticRelation) return rgb(1, 0.72, 0.12, 0.94);
-    switch (*target.diplomaticRelation) {
-    case DiplomaticRelation::neutral: return rgb(1, 0.72, 0.12, 0.94);
-    case DiplomaticRelation::hostile: return rgb(1, 0.28, 0.36, 0.94);
-    case DiplomaticRelation::pact:
-    case DiplomaticRelation::tradePartner: return rgb(0.18, 0.80, 0.72, 0.94);
-    case DiplomaticRelation::coalitionAlly: return rgb(0.28, 0.82, 0.94, 0.94);
-    }
-    return rgb(1, 0.72, 0.12, 0.94);
+    return TactileDiplomacyRenderer::byRelation<QColor>(
+        target.diplomaticRelation, {rgb(1, 0.72, 0.12, 0.94), rgb(1, 0.28, 0.36, 0.94), rgb(0.18, 0.80, 0.72, 0.94),
+                                    rgb(0.28, 0.82, 0.94, 0.94), rgb(1, 0.72, 0.12, 0.94)});
 }
 
 }  // namespace
@@ -153,7 +141,7 @@ QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
 void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn,
                      double dashOff, double dashPhase) {
     BoardRaster raster(painter);
-    const double length = distance(arc.start, arc.end) + distance(arc.start, arc.control);
+    const double length = screenDistance(arc.start, arc.end) + screenDistance(arc.start, arc.control);
     const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, dashPhase);
     const std::array<QPointF, 3> head{arc.tip, arc.headLeft, arc.headRight};
     // The soft shadow (2 points down, blur 4) as one wider, faint pass under the arc.
@@ -239,7 +227,7 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
                 targetHex && *targetHex != *sourceHex ? frame.projectedTile(*targetHex) : nullptr;
             if (target && sourceHex->distance(*targetHex) == 1) {
                 const QPointF t = target->topCenter();
-                if (const auto arc = G::tacticalArc(s, t, std::max(0.32 * distance(s, t), 24.0), 9.92, 7.04))
+                if (const auto arc = G::tacticalArc(s, t, std::max(0.32 * screenDistance(s, t), 24.0), 9.92, 7.04))
                     drawTacticalArc(painter, *arc, 3.2, slingshotColor(*target->entry));
                 return;
             }
@@ -253,7 +241,7 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
                                std::clamp(r / 42, 0.62, 1.0), 0.65);
                 }
             } else if (const auto arc =
-                           G::tacticalArc(s, pointer, std::max(0.24 * distance(s, pointer), 18.0), 7.5, 5.2)) {
+                           G::tacticalArc(s, pointer, std::max(0.24 * screenDistance(s, pointer), 18.0), 7.5, 5.2)) {
                 drawTacticalArc(painter, *arc, 2.3, rgb(0.68, 0.76, 0.84, 0.48), 5.5, 4);
             }
             return;
@@ -267,7 +255,7 @@ void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& 
     const ProjectedTile* source = sourceHex ? frame.projectedTile(*sourceHex) : nullptr;
     if (!source || source->entry->tile.hx < 2) return;
     const QPointF s = source->topCenter(), t = target->topCenter();
-    if (const auto arc = G::tacticalArc(s, t, std::max(0.30 * distance(s, t), 22.0), 8.06, 5.72))
+    if (const auto arc = G::tacticalArc(s, t, std::max(0.30 * screenDistance(s, t), 22.0), 8.06, 5.72))
         drawTacticalArc(painter, *arc, 2.6, attackPreviewColor(*target->entry));
 }
 
@@ -291,7 +279,7 @@ void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& fr
     if (StrideLocationManager* location = vm.locationManager(); location && location->lastLocation()) {
         QPointF p = frame.projector().pointFor(location->lastLocation()->coordinate);
         if (const ProjectedTile* tile = frame.projectedTile(stride->currentTile)) p.ry() -= tile->totalExtrusionPx;
-        if (MapProjector::isValid(p) && distance(p, trail.back()) > 5) live = p;
+        if (MapProjector::isValid(p) && screenDistance(p, trail.back()) > 5) live = p;
     }
 
     painter.save();
@@ -358,7 +346,7 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
             for (const auto& n : session.source.neighbors()) {
                 const QPointF p = frame.resolveTopCenter(n);
                 if (!MapProjector::isValid(p)) continue;
-                sum += distance(s, p);
+                sum += screenDistance(s, p);
                 ++count;
             }
             const double spacing = count ? sum / count : 0;
@@ -367,7 +355,7 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
             for (const auto& target : session.validTargets) {
                 const QPointF t = frame.resolveTopCenter(target);
                 if (!MapProjector::isValid(t)) continue;
-                if (const auto arc = G::tacticalArc(s, t, std::max(0.38 * distance(s, t), 36.0), 7.5, 5.2))
+                if (const auto arc = G::tacticalArc(s, t, std::max(0.38 * screenDistance(s, t), 36.0), 7.5, 5.2))
                     drawTacticalArc(painter, *arc, 2.2, rgb(0.96, 0.30, 0.32, 0.78 * pulse), 5.5, 4);
             }
         }

@@ -15,7 +15,7 @@
 
 #include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TactileDiplomacyRenderer {
 
@@ -27,40 +27,23 @@ struct Triple {
     double r, g, b;
 };
 
-// Columns: neutral, hostile, pact and trade partner, coalition ally, none.
-Triple pick(Relation relation, const std::array<Triple, 5>& columns) {
-    if (!relation) return columns[4];
-    switch (*relation) {
-    case DiplomaticRelation::neutral: return columns[0];
-    case DiplomaticRelation::hostile: return columns[1];
-    case DiplomaticRelation::pact:
-    case DiplomaticRelation::tradePartner: return columns[2];
-    case DiplomaticRelation::coalitionAlly: return columns[3];
-    }
-    return columns[4];
-}
-
 QColor withAlpha(Triple t, double a) { return rgb(t.r, t.g, t.b, a); }
 
 }  // namespace
 
 QColor factionColor(Relation relation) {
-    return withAlpha(pick(relation, {{{0.976, 0.412, 0.204}, {0.902, 0.224, 0.275}, {0.18, 0.769, 0.714},
-                                      {0.282, 0.792, 0.894}, {0.0, 0.9, 1.0}}}),
+    return withAlpha(byRelation<Triple>(relation, {{{0.976, 0.412, 0.204}, {0.902, 0.224, 0.275},
+                                                    {0.18, 0.769, 0.714}, {0.282, 0.792, 0.894}, {0.0, 0.9, 1.0}}}),
                      1.0);
 }
 
 QColor outerStrokeColor(Relation relation, bool isSelected) {
+    static constexpr std::array<std::array<double, 4>, 5> columns{
+        {{0.98, 0.44, 0.24, 0.68}, {0.98, 0.26, 0.34, 0.72}, {0.22, 0.82, 0.76, 0.66}, {0.32, 0.84, 0.95, 0.66},
+         {0.98, 0.22, 0.30, 0.68}}};
     if (isSelected) return rgb(1, 1, 1, 0.98);
-    if (!relation) return rgb(0.98, 0.22, 0.30, 0.68);
-    switch (*relation) {
-    case DiplomaticRelation::neutral: return rgb(0.98, 0.44, 0.24, 0.68);
-    case DiplomaticRelation::hostile: return rgb(0.98, 0.26, 0.34, 0.72);
-    case DiplomaticRelation::pact:
-    case DiplomaticRelation::tradePartner: return rgb(0.22, 0.82, 0.76, 0.66);
-    case DiplomaticRelation::coalitionAlly: return rgb(0.32, 0.84, 0.95, 0.66);
-    }
-    return rgb(0.98, 0.22, 0.30, 0.68);
+    const auto c = byRelation(relation, columns);
+    return rgb(c[0], c[1], c[2], c[3]);
 }
 
 namespace {
@@ -75,23 +58,23 @@ constexpr std::array<Triple, 5> wallLineColumns{
 }  // namespace
 
 QColor outerBevelFillColor(Relation relation, bool isSelected) {
-    return withAlpha(pick(relation, bevelColumns), isSelected ? 0.50 : 0.38);
+    return withAlpha(byRelation(relation, bevelColumns), isSelected ? 0.50 : 0.38);
 }
 QColor innerTerrainFillColor(Relation relation, bool isSelected) {
-    return withAlpha(pick(relation, bevelColumns), isSelected ? 0.14 : 0.11);
+    return withAlpha(byRelation(relation, bevelColumns), isSelected ? 0.14 : 0.11);
 }
 QColor innerGrooveStrokeColor(Relation relation, bool isSelected) {
-    return withAlpha(pick(relation, grooveColumns), isSelected ? 0.65 : 0.32);
+    return withAlpha(byRelation(relation, grooveColumns), isSelected ? 0.65 : 0.32);
 }
 std::array<double, 4> wallBaseColorComponents(Relation relation) {
-    const Triple t = pick(relation, wallBaseColumns);
+    const Triple t = byRelation(relation, wallBaseColumns);
     return {t.r, t.g, t.b, 0.86};
 }
 QColor wallGrooveStrokeColor(Relation relation, bool isBackWall) {
-    return withAlpha(pick(relation, wallLineColumns), isBackWall ? 0.16 : 0.26);
+    return withAlpha(byRelation(relation, wallLineColumns), isBackWall ? 0.16 : 0.26);
 }
 QColor verticalRibStrokeColor(Relation relation, bool isBackWall) {
-    return withAlpha(pick(relation, wallLineColumns), isBackWall ? 0.20 : 0.32);
+    return withAlpha(byRelation(relation, wallLineColumns), isBackWall ? 0.20 : 0.32);
 }
 
 QPointF SupplyLineGeometry::pointAt(double t) const {

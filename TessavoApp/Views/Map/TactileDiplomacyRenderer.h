@@ -28,6 +28,20 @@ namespace TactileDiplomacyRenderer {
 
 using Relation = std::optional<DiplomaticRelation>;
 
+// The column for a relation: neutral, hostile, pact and trade partner, coalition ally; the last for none.
+template <typename T>
+T byRelation(Relation relation, const std::array<T, 5>& columns) {
+    if (!relation) return columns[4];
+    switch (*relation) {
+    case DiplomaticRelation::neutral: return columns[0];
+    case DiplomaticRelation::hostile: return columns[1];
+    case DiplomaticRelation::pact:
+    case DiplomaticRelation::tradePartner: return columns[2];
+    case DiplomaticRelation::coalitionAlly: return columns[3];
+    }
+    return columns[4];
+}
+
 QColor factionColor(Relation relation);
 QColor outerStrokeColor(Relation relation, bool isSelected);
 QColor outerBevelFillColor(Relation relation, bool isSelected);

@@ -1,4 +1,4 @@
-#include "Views/Map/SpriteShadow.h"
+#include "Views/Components/SpriteShadow.h"
 
 #include <QImage>
 #include <QPainter>
