@@ -5,12 +5,18 @@
 namespace tessavo {
 
 bool DeveloperResetDialogs::confirm(DeveloperReset reset, GameViewModel& viewModel) {
+    return confirm(reset, [&viewModel](DeveloperReset confirmed) {
+        switch (confirmed) {
+        case DeveloperReset::clearPlayerData: viewModel.clearPlayerData(); break;
+        case DeveloperReset::resetServer: viewModel.resetServer(); break;
+        }
+    });
+}
+
+bool DeveloperResetDialogs::confirm(DeveloperReset reset, const std::function<void(DeveloperReset)>& run) {
     if (!isShowing(reset)) return false;
     open_.reset();
-    switch (reset) {
-    case DeveloperReset::clearPlayerData: viewModel.clearPlayerData(); break;
-    case DeveloperReset::resetServer: viewModel.resetServer(); break;
-    }
+    run(reset);
     return true;
 }
 
