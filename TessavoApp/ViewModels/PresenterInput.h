@@ -18,30 +18,26 @@ inline constexpr std::string_view localPlayerKey = "player-local";
 inline const std::string localPlayerID{localPlayerKey};
 } // namespace inputs
 
-// A narrow interface a presenter is handed: from a screen, the QObject that implements it (let go of when that
-// object goes), or in C++ any implementation, which must outlive the presenter or be handed over again.
+// A narrow interface a presenter is handed: the QObject that implements it (the view model, or a test's fake),
+// let go of when that object goes.
 template <class Interface>
 class PresenterInput {
 public:
-    // The object's interface, none when it implements another.
-    void setObject(QObject* object) { set(dynamic_cast<Interface*>(object), object); }
-    void set(Interface* input) { set(input, dynamic_cast<QObject*>(input)); }
-    Interface* get() const { return isGuarded_ && !guard_ ? nullptr : input_; }
-    QObject* object() const { return get() ? guard_.data() : nullptr; }
+    // Says whether that changed what is held; an object implementing another interface is held as none.
+    bool assign(QObject* object) {
+        if (object == this->object()) return false;
+        input_ = dynamic_cast<Interface*>(object);
+        guard_ = input_ ? object : nullptr;
+        return true;
+    }
+    Interface* get() const { return guard_ ? input_ : nullptr; }
+    QObject* object() const { return guard_.data(); }
     Interface* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool is(const Interface* input) const { return input == get(); }
 
 private:
-    void set(Interface* input, QObject* object) {
-        input_ = input;
-        guard_ = input ? object : nullptr;
-        isGuarded_ = guard_ != nullptr;
-    }
-
     Interface* input_ = nullptr;
     QPointer<QObject> guard_;
-    bool isGuarded_ = false;
 };
 
 // The connections a presenter holds to what it reads; dropped together when it is handed another input.

@@ -29,7 +29,7 @@ TEST(PresenterInput, APresenterFollowsOnlyTheObjectItHoldsAndLetsGoOfOneThatIsDe
     OnboardingFlowPresenter flow;
     auto first = std::make_unique<FakeWorld>();
     first->error = "Refused";
-    flow.setWorldObject(first.get());
+    flow.setWorld(first.get());
     EXPECT_EQ(flow.worldObject(), first.get());
     EXPECT_EQ(flow.errorText(), "Refused");
 
@@ -39,7 +39,7 @@ TEST(PresenterInput, APresenterFollowsOnlyTheObjectItHoldsAndLetsGoOfOneThatIsDe
 
     // Handed another world, the presenter no longer hears the first.
     FakeWorld second;
-    flow.setWorldObject(&second);
+    flow.setWorld(&second);
     changes.clear();
     first->setObjectName("changed again");
     EXPECT_EQ(changes.count(), 0);
@@ -47,7 +47,7 @@ TEST(PresenterInput, APresenterFollowsOnlyTheObjectItHoldsAndLetsGoOfOneThatIsDe
     EXPECT_EQ(changes.count(), 1);
 
     // The world a screen handed goes away before the presenter: it reads as none, without touching freed memory.
-    flow.setWorldObject(first.get());
+    flow.setWorld(first.get());
     first.reset();
     EXPECT_EQ(flow.worldObject(), nullptr);
     EXPECT_EQ(flow.errorText(), "");
@@ -55,7 +55,7 @@ TEST(PresenterInput, APresenterFollowsOnlyTheObjectItHoldsAndLetsGoOfOneThatIsDe
 
     // An object that is no such world is not taken for one.
     QObject plain;
-    flow.setWorldObject(&plain);
+    flow.setWorld(&plain);
     EXPECT_EQ(flow.worldObject(), nullptr);
 }
 

@@ -193,29 +193,14 @@ void InspectorDrawerPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
     emit inputsChanged();
 }
 
-void InspectorDrawerPresenter::setReads(InspectorReads* reads) {
-    if (reads_.is(reads)) return;
-    reads_.set(reads);
+void InspectorDrawerPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
     emit inputsChanged();
     emit changed();
 }
 
-void InspectorDrawerPresenter::setReadsObject(QObject* reads) {
-    if (reads == reads_.object()) return;
-    reads_.setObject(reads);
-    emit inputsChanged();
-    emit changed();
-}
-
-void InspectorDrawerPresenter::setCommands(InspectorCommands* commands) {
-    if (commands_.is(commands)) return;
-    commands_.set(commands);
-    emit inputsChanged();
-}
-
-void InspectorDrawerPresenter::setCommandsObject(QObject* commands) {
-    if (commands == commands_.object()) return;
-    commands_.setObject(commands);
+void InspectorDrawerPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
     emit inputsChanged();
 }
 

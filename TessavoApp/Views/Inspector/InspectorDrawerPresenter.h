@@ -29,8 +29,8 @@ class InspectorDrawerPresenter : public QObject {
     Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY inputsChanged)
     Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY inputsChanged)
     // Objects implementing InspectorReads and InspectorCommands (the view model).
-    Q_PROPERTY(QObject* reads READ readsObject WRITE setReadsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommandsObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     // {q, r}, or null for the view model's selected coordinate.
     Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY coordinateChanged)
     // Each: {id, kind, isFramed, shelfWidth, border {token, opacity}, and the section's own fields}.
@@ -43,12 +43,10 @@ public:
     void setSelection(SelectionPart* selection);
     DiplomacyPart* diplomacy() const { return diplomacy_; }
     void setDiplomacy(DiplomacyPart* diplomacy);
-    void setReads(InspectorReads* reads);
-    void setCommands(InspectorCommands* commands);
     QObject* readsObject() const { return reads_.object(); }
-    void setReadsObject(QObject* reads);
+    void setReads(QObject* reads);
     QObject* commandsObject() const { return commands_.object(); }
-    void setCommandsObject(QObject* commands);
+    void setCommands(QObject* commands);
     QVariant coordinate() const;
     void setCoordinate(const QVariant& coordinate);
     // The inspected tile's coordinate: the one given, else the selection.

@@ -65,15 +65,8 @@ void TileInspectorPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
     emit inputsChanged();
 }
 
-void TileInspectorPresenter::setReads(InspectorReads* reads) {
-    if (reads_.is(reads)) return;
-    reads_.set(reads);
-    readsChanged();
-}
-
-void TileInspectorPresenter::setReadsObject(QObject* reads) {
-    if (reads == reads_.object()) return;
-    reads_.setObject(reads);
+void TileInspectorPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
     readsChanged();
 }
 
@@ -89,15 +82,8 @@ void TileInspectorPresenter::readsChanged() {
     emit changed();
 }
 
-void TileInspectorPresenter::setCommands(InspectorCommands* commands) {
-    if (commands_.is(commands)) return;
-    commands_.set(commands);
-    emit inputsChanged();
-}
-
-void TileInspectorPresenter::setCommandsObject(QObject* commands) {
-    if (commands == commands_.object()) return;
-    commands_.setObject(commands);
+void TileInspectorPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
     emit inputsChanged();
 }
 

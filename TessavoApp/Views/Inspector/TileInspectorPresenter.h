@@ -68,8 +68,8 @@ class TileInspectorPresenter : public QObject {
     Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY inputsChanged)
     Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY inputsChanged)
     // Objects implementing InspectorReads and InspectorCommands (the view model).
-    Q_PROPERTY(QObject* reads READ readsObject WRITE setReadsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommandsObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
 
     Q_PROPERTY(bool hasTile READ hasTile NOTIFY changed)
     Q_PROPERTY(int tileQ READ tileQ NOTIFY changed)
@@ -128,12 +128,10 @@ public:
     void setSelection(SelectionPart* selection);
     DiplomacyPart* diplomacy() const { return diplomacy_; }
     void setDiplomacy(DiplomacyPart* diplomacy);
-    void setReads(InspectorReads* reads);
-    void setCommands(InspectorCommands* commands);
     QObject* readsObject() const { return reads_.object(); }
-    void setReadsObject(QObject* reads);
+    void setReads(QObject* reads);
     QObject* commandsObject() const { return commands_.object(); }
-    void setCommandsObject(QObject* commands);
+    void setCommands(QObject* commands);
 
     // The selected tile as the card shows it.
     std::optional<HexTile> tile() const;

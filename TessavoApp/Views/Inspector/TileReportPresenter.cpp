@@ -18,15 +18,8 @@ void TileReportPresenter::setPrivacy(PrivacyPart* privacy) {
     emit changed();
 }
 
-void TileReportPresenter::setReads(InspectorReads* reads) {
-    if (reads_.is(reads)) return;
-    reads_.set(reads);
-    readsChanged();
-}
-
-void TileReportPresenter::setReadsObject(QObject* reads) {
-    if (reads == reads_.object()) return;
-    reads_.setObject(reads);
+void TileReportPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
     readsChanged();
 }
 
@@ -38,15 +31,8 @@ void TileReportPresenter::readsChanged() {
     emit changed();
 }
 
-void TileReportPresenter::setCommands(InspectorCommands* commands) {
-    if (commands_.is(commands)) return;
-    commands_.set(commands);
-    emit inputsChanged();
-}
-
-void TileReportPresenter::setCommandsObject(QObject* commands) {
-    if (commands == commands_.object()) return;
-    commands_.setObject(commands);
+void TileReportPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
     emit inputsChanged();
 }
 

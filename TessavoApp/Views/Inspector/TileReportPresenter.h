@@ -28,8 +28,8 @@ class TileReportPresenter : public QObject {
     Q_MOC_INCLUDE("ViewModels/PrivacyPart.h")
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
     // Objects implementing InspectorReads and InspectorCommands (the view model).
-    Q_PROPERTY(QObject* reads READ readsObject WRITE setReadsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommandsObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     // {q, r}.
     Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -50,12 +50,10 @@ public:
 
     PrivacyPart* privacy() const { return privacy_; }
     void setPrivacy(PrivacyPart* privacy);
-    void setReads(InspectorReads* reads);
-    void setCommands(InspectorCommands* commands);
     QObject* readsObject() const { return reads_.object(); }
-    void setReadsObject(QObject* reads);
+    void setReads(QObject* reads);
     QObject* commandsObject() const { return commands_.object(); }
-    void setCommandsObject(QObject* commands);
+    void setCommands(QObject* commands);
     QVariant coordinate() const;
     void setCoordinate(const QVariant& coordinate);
 

@@ -31,15 +31,8 @@ void OnboardingFlowPresenter::setOnboarding(OnboardingPart* onboarding) {
     emit changed();
 }
 
-void OnboardingFlowPresenter::setWorld(FirstRunWorld* world) {
-    if (world_.is(world)) return;
-    world_.set(world);
-    worldChanged();
-}
-
-void OnboardingFlowPresenter::setWorldObject(QObject* world) {
-    if (world == world_.object()) return;
-    world_.setObject(world);
+void OnboardingFlowPresenter::setWorld(QObject* world) {
+    if (!world_.assign(world)) return;
     worldChanged();
 }
 

@@ -29,7 +29,7 @@ class OnboardingFlowPresenter : public QObject {
     Q_MOC_INCLUDE("ViewModels/OnboardingPart.h")
     Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY inputsChanged)
     // An object implementing FirstRunWorld (the view model).
-    Q_PROPERTY(QObject* world READ worldObject WRITE setWorldObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* world READ worldObject WRITE setWorld NOTIFY inputsChanged)
 
     Q_PROPERTY(int currentStepIndex READ currentStepIndex NOTIFY changed)
     // "welcome", "safeOrigin", "playstyle" or "summary".
@@ -58,9 +58,8 @@ public:
 
     OnboardingPart* onboarding() const { return onboarding_; }
     void setOnboarding(OnboardingPart* onboarding);
-    void setWorld(FirstRunWorld* world);
     QObject* worldObject() const { return world_.object(); }
-    void setWorldObject(QObject* world);
+    void setWorld(QObject* world);
 
     int currentStepIndex() const { return currentStepIndex_; }
     QString currentPage() const;

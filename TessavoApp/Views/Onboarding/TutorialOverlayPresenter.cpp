@@ -26,15 +26,8 @@ void TutorialOverlayPresenter::setOnboarding(OnboardingPart* onboarding) {
     emit changed();
 }
 
-void TutorialOverlayPresenter::setWorld(FirstRunWorld* world) {
-    if (world_.is(world)) return;
-    world_.set(world);
-    worldChanged();
-}
-
-void TutorialOverlayPresenter::setWorldObject(QObject* world) {
-    if (world == world_.object()) return;
-    world_.setObject(world);
+void TutorialOverlayPresenter::setWorld(QObject* world) {
+    if (!world_.assign(world)) return;
     worldChanged();
 }
 

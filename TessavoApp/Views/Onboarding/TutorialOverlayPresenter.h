@@ -22,7 +22,7 @@ class TutorialOverlayPresenter : public QObject {
     Q_MOC_INCLUDE("ViewModels/OnboardingPart.h")
     Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY inputsChanged)
     // An object implementing FirstRunWorld (the view model).
-    Q_PROPERTY(QObject* world READ worldObject WRITE setWorldObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* world READ worldObject WRITE setWorld NOTIFY inputsChanged)
     Q_PROPERTY(bool showsGraduation READ showsGraduation NOTIFY changed)
     Q_PROPERTY(QString stepBadgeText READ stepBadgeText NOTIFY changed)
     Q_PROPERTY(QString stepSymbol READ stepSymbol NOTIFY changed)
@@ -37,9 +37,8 @@ public:
 
     OnboardingPart* onboarding() const { return onboarding_; }
     void setOnboarding(OnboardingPart* onboarding);
-    void setWorld(FirstRunWorld* world);
     QObject* worldObject() const { return world_.object(); }
-    void setWorldObject(QObject* world);
+    void setWorld(QObject* world);
 
     bool showsGraduation() const;
     QString stepBadgeText() const;

@@ -22,17 +22,9 @@ void DisplayNamePromptPresenter::inputsReplaced() {
     focusTimer_.reset();
 }
 
-void DisplayNamePromptPresenter::setReads(SettingsReads* reads) {
-    if (reads_.is(reads)) return;
+void DisplayNamePromptPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
     inputsReplaced();
-    reads_.set(reads);
-    readsChanged();
-}
-
-void DisplayNamePromptPresenter::setReadsObject(QObject* reads) {
-    if (reads == reads_.object()) return;
-    inputsReplaced();
-    reads_.setObject(reads);
     readsChanged();
 }
 
@@ -43,17 +35,9 @@ void DisplayNamePromptPresenter::readsChanged() {
     emit changed();
 }
 
-void DisplayNamePromptPresenter::setCommands(SettingsCommands* commands) {
-    if (commands_.is(commands)) return;
+void DisplayNamePromptPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
     inputsReplaced();
-    commands_.set(commands);
-    emit inputsChanged();
-}
-
-void DisplayNamePromptPresenter::setCommandsObject(QObject* commands) {
-    if (commands == commands_.object()) return;
-    inputsReplaced();
-    commands_.setObject(commands);
     emit inputsChanged();
 }
 

@@ -24,8 +24,8 @@ class DisplayNamePromptPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // Objects implementing SettingsReads and SettingsCommands (the view model).
-    Q_PROPERTY(QObject* reads READ readsObject WRITE setReadsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommandsObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     Q_PROPERTY(QString draftName READ draftName WRITE setDraftName NOTIFY draftNameChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool canDismiss READ canDismiss NOTIFY changed)
@@ -54,12 +54,10 @@ public:
     explicit DisplayNamePromptPresenter(QObject* parent = nullptr);
     ~DisplayNamePromptPresenter() override;
 
-    void setReads(SettingsReads* reads);
-    void setCommands(SettingsCommands* commands);
     QObject* readsObject() const { return reads_.object(); }
-    void setReadsObject(QObject* reads);
+    void setReads(QObject* reads);
     QObject* commandsObject() const { return commands_.object(); }
-    void setCommandsObject(QObject* commands);
+    void setCommands(QObject* commands);
     QString draftName() const { return draftName_; }
     void setDraftName(const QString& name);
 

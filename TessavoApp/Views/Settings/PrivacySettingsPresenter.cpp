@@ -27,15 +27,8 @@ void PrivacySettingsPresenter::setPrivacy(PrivacyPart* privacy) {
     emit changed();
 }
 
-void PrivacySettingsPresenter::setReads(SettingsReads* reads) {
-    if (reads_.is(reads)) return;
-    reads_.set(reads);
-    readsChanged();
-}
-
-void PrivacySettingsPresenter::setReadsObject(QObject* reads) {
-    if (reads == reads_.object()) return;
-    reads_.setObject(reads);
+void PrivacySettingsPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
     readsChanged();
 }
 
@@ -50,15 +43,8 @@ void PrivacySettingsPresenter::readsChanged() {
     emit changed();
 }
 
-void PrivacySettingsPresenter::setCommands(SettingsCommands* commands) {
-    if (commands_.is(commands)) return;
-    commands_.set(commands);
-    emit inputsChanged();
-}
-
-void PrivacySettingsPresenter::setCommandsObject(QObject* commands) {
-    if (commands == commands_.object()) return;
-    commands_.setObject(commands);
+void PrivacySettingsPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
     emit inputsChanged();
 }
 

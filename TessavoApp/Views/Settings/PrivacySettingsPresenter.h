@@ -24,8 +24,8 @@ class PrivacySettingsPresenter : public QObject {
     Q_MOC_INCLUDE("ViewModels/PrivacyPart.h")
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
     // Objects implementing SettingsReads and SettingsCommands (the view model).
-    Q_PROPERTY(QObject* reads READ readsObject WRITE setReadsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommandsObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     Q_PROPERTY(QColor cyan READ cyan NOTIFY changed)
     Q_PROPERTY(QColor orange READ orange NOTIFY changed)
@@ -46,12 +46,10 @@ public:
 
     PrivacyPart* privacy() const { return privacy_; }
     void setPrivacy(PrivacyPart* privacy);
-    void setReads(SettingsReads* reads);
-    void setCommands(SettingsCommands* commands);
     QObject* readsObject() const { return reads_.object(); }
-    void setReadsObject(QObject* reads);
+    void setReads(QObject* reads);
     QObject* commandsObject() const { return commands_.object(); }
-    void setCommandsObject(QObject* commands);
+    void setCommands(QObject* commands);
 
     bool isDark() const;
     QColor cyan() const;

@@ -82,15 +82,8 @@ void SettingsPresenter::setPrivacy(PrivacyPart* privacy) {
     emit inputsChanged();
 }
 
-void SettingsPresenter::setReads(SettingsReads* reads) {
-    if (reads_.is(reads)) return;
-    reads_.set(reads);
-    readsChanged();
-}
-
-void SettingsPresenter::setReadsObject(QObject* reads) {
-    if (reads == reads_.object()) return;
-    reads_.setObject(reads);
+void SettingsPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
     readsChanged();
 }
 
@@ -112,15 +105,8 @@ void SettingsPresenter::readsChanged() {
     emit changed();
 }
 
-void SettingsPresenter::setCommands(SettingsCommands* commands) {
-    if (commands_.is(commands)) return;
-    commands_.set(commands);
-    emit inputsChanged();
-}
-
-void SettingsPresenter::setCommandsObject(QObject* commands) {
-    if (commands == commands_.object()) return;
-    commands_.setObject(commands);
+void SettingsPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
     emit inputsChanged();
 }
 

@@ -35,8 +35,8 @@ class SettingsPresenter : public QObject {
     Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
     // Objects implementing SettingsReads and SettingsCommands (the view model).
-    Q_PROPERTY(QObject* reads READ readsObject WRITE setReadsObject NOTIFY inputsChanged)
-    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommandsObject NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
 
     // ---- Frame ----
     // {id, title, symbol} per card, top to bottom.
@@ -94,12 +94,10 @@ public:
     void setCamera(CameraPart* camera);
     PrivacyPart* privacy() const { return privacy_; }
     void setPrivacy(PrivacyPart* privacy);
-    void setReads(SettingsReads* reads);
-    void setCommands(SettingsCommands* commands);
     QObject* readsObject() const { return reads_.object(); }
-    void setReadsObject(QObject* reads);
+    void setReads(QObject* reads);
     QObject* commandsObject() const { return commands_.object(); }
-    void setCommandsObject(QObject* commands);
+    void setCommands(QObject* commands);
     // The shared services by default; tests hand in their own (none for either) before the settings queries.
     void setServices(AudioService* audio, TactileFeedbackService* tactile);
     // Where "copy version" writes; the system clipboard by default.
