@@ -36,12 +36,15 @@
 #include "ViewModels/CameraPart.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
+#include "ViewModels/FirstRunWorld.h"
+#include "ViewModels/InspectorReads.h"
 #include "ViewModels/MapCameraRegion.h"
 #include "ViewModels/OnboardingPart.h"
 #include "ViewModels/PrivacyPart.h"
 #include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/SelectionPart.h"
+#include "ViewModels/SettingsReads.h"
 #include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/TileCommandsPart.h"
@@ -101,7 +104,12 @@ class GameViewModel : public QObject,
                       public ObjectivesSource,
                       public RegionDashboardSource,
                       public TopHUDSource,
-                      public TurnReserveSource {
+                      public TurnReserveSource,
+                      public InspectorReads,
+                      public InspectorCommands,
+                      public FirstRunWorld,
+                      public SettingsReads,
+                      public SettingsCommands {
     Q_OBJECT
     QML_ELEMENT
 
@@ -547,6 +555,89 @@ public:
     std::vector<TileBookmark> sortedTileBookmarks() const override;
     DiplomaticRelation diplomaticRelation(const std::string& factionID) const override;
     ChangeLinks followRegionDashboard(QObject* context, std::function<void()> changed) override;
+    // ---- What the inspector's presenters are handed (GameViewModel+PresenterReads.cpp) ----
+    std::vector<QMetaObject::Connection> observeInspectorReads(QObject* context,
+                                                               std::function<void()> changed) override;
+    HexInteractionStateMachine& boardInteraction() override;
+    HexTile inspectedTile(const HexCoordinate& at) override;
+    PlayerState localPlayerState() const override;
+    std::string localFactionColor() const override;
+    std::optional<std::string> registeredPlayerName(const std::string& playerID) const override;
+    bool isRaider(const std::string& playerID) const override;
+    DiplomaticRelation relationTo(const std::string& playerID) const override;
+    std::vector<std::string> playerIDs() const override;
+    bool isAdjacentToRegion(const HexCoordinate& at, const std::string& ownerID) override;
+    std::vector<AlliedTroopLoan> troopLoans() const override;
+    bool hasPlacedHomeBase() const override;
+    std::size_t localOwnedTileCount() const override;
+    std::size_t localNeighbourCount(const HexCoordinate& at) const override;
+    std::int64_t hexesToOwnedRegion(const HexCoordinate& at) const override;
+    std::int64_t localStructureCount(RegionalImprovement improvement) const override;
+    std::int64_t localTileHXCapacity(const HexCoordinate& at) override;
+    bool canWalkFoothold(const HexCoordinate& at) override;
+    double tileIncomeRate(const HexTile& tile) override;
+    std::int64_t effectiveDefense(const HexTile& tile) override;
+    NeighborDefenseBonusBreakdown defenseBreakdown(const HexTile& tile) override;
+    std::optional<CombatOddsPreview> combatOdds(const HexCoordinate& from, const HexCoordinate& to,
+                                                std::int64_t commit) override;
+    std::vector<HexCoordinate> rangedTargets(const HexCoordinate& from, RangedAttackKind kind) override;
+    void playCue(FeedbackCue cue) override;
+    std::unique_ptr<Timer> makeTimer(std::function<void()> fire) override;
+    void beginAim(RangedAttackKind kind, const HexCoordinate& from, std::int64_t commit) override;
+    void cancelAim() override;
+    void attackTile(const HexCoordinate& source, const HexCoordinate& target,
+                    std::optional<std::int64_t> commit) override;
+    void claimTile(const std::optional<HexCoordinate>& source, const HexCoordinate& target) override;
+    void stackAttackSource() override;
+    void buildOnSelectedTile(RegionalImprovement improvement) override;
+    void demolishOnSelectedTile() override;
+    void upgradeStructure(const HexCoordinate& at, const std::string& successBanner) override;
+    void respawnAt(const HexCoordinate& at) override;
+    void rePickHomeBase() override;
+    // ---- What the first-run presenters are handed (GameViewModel+PresenterReads.cpp) ----
+    std::vector<QMetaObject::Connection> observeFirstRunWorld(QObject* context,
+                                                              std::function<void()> changed) override;
+    HexCoordinate placementCandidate() const override { return candidateHomeBaseHex(); }
+    LocationCoordinate2D placementAnchor() const override { return anchorCoordinate(); }
+    bool isPlacingBase() const override { return isPlacingHomeBase(); }
+    std::optional<std::string> launchError() const override { return errorBanner(); }
+    void placeBaseOnCandidate() override { confirmHomeBasePlacement(); }
+    // ---- What the settings presenters are handed (GameViewModel+PresenterReads.cpp) ----
+    std::vector<QMetaObject::Connection> observePlayer(QObject* context, std::function<void()> changed) override;
+    std::vector<QMetaObject::Connection> observeAppearance(QObject* context, std::function<void()> changed) override;
+    std::vector<QMetaObject::Connection> observeDeveloperMode(QObject* context,
+                                                              std::function<void()> changed) override;
+    std::vector<QMetaObject::Connection> observeNamePrompt(QObject* context, std::function<void()> changed) override;
+    AppThemeMode appTheme() const override { return themeMode(); }
+    std::optional<ColorScheme> colorSchemePreference() const override { return preferredColorScheme(); }
+    bool showsMapResourceIcons() const override { return showsResourceIconsOnMap(); }
+    bool developerModeUnlocked() const override { return isDeveloperModeUnlocked(); }
+    Date currentTime() const override { return now(); }
+    std::string playerName() const override { return effectivePlayerDisplayName(); }
+    std::string localAvatarColor() const override { return localAvatarColorHex(); }
+    ResourceBundle playerResources() const override { return localResources(); }
+    std::int64_t localTurnIncome() const override { return turnIncome(); }
+    bool canDismissNamePrompt() const override { return canDismissDisplayNamePrompt(); }
+    GameCenterService& gameService() const override { return gameCenter(); }
+    std::string suggestedDisplayName() const override;
+    QCoro::Task<DisplayNameAvailabilityStatus> checkNameAvailability(std::string name) override;
+    void chooseTheme(AppThemeMode mode) override { setThemeMode(mode); }
+    void showMapResourceIcons(bool shows) override { setShowsResourceIconsOnMap(shows); }
+    void closeSettingsSheet() override { setIsShowingSettingsSheet(false); }
+    void showStatus(const std::string& text) override { setStatusBanner(text); }
+    void unlockDeveloperTools() override { unlockDeveloperMode(); }
+    void fastForwardTurn() override { advanceTurn(); }
+    void grantReserveHX(int amount) override { grantDeveloperBonusHX(amount); }
+    void simulateStride() override { simulateStrideStep(); }
+    void spawnRival() override { spawnRivalFactionNearby(); }
+    void spawnRaider() override { spawnRaiderFactionNearby(); }
+    void clearLocalPlayerData() override { clearPlayerData(); }
+    void resetServerWorld() override { resetServer(); }
+    void renamePlayer() override { openDisplayNameEditor(); }
+    void chooseFactionColor(const QString& hex) override { setCustomFactionColor(hex); }
+    void chooseAvatarColor(const std::optional<std::string>& hex) override { setCustomAvatarColorway(hex); }
+    QCoro::Task<DisplayNameAvailabilityStatus> confirmDisplayName(std::string name) override;
+    void closeNamePrompt() override { setIsShowingDisplayNamePrompt(false); }
 
 signals:
     void isPlacingHomeBaseChanged();

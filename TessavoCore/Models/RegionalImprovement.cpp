@@ -2,6 +2,7 @@
 
 #include "Foundation/Keyed.h"
 #include "Foundation/Numbers.h"
+#include "Models/HexTile.h"
 
 #include <algorithm>
 
@@ -84,9 +85,9 @@ bool unlocksRangedAttack(RegionalImprovement improvement, RangedAttackKind kind,
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
+// The tile's rule, which the engine's capacity reads too.
 std::int64_t maxTileHXBonus(RegionalImprovement, std::int64_t tier) {
-    static constexpr std::int64_t table[] = {0, 2, 5};
-    return table[tierIndex(tier) - 1];
+    return HexTile::maxTileHXCapacity(tier) - HexTile::defaultMaxHX;
 }
 
 std::int64_t marketVaultCapBonus(std::int64_t tier) {

@@ -2,6 +2,7 @@
 // says (time on the manual scheduler), and one registration end to end against the loopback backend.
 
 #include "app/GameViewModelTestSupport.h"
+#include "PresenterInputsSupport.h"
 #include "support/BackendTestSupport.h"
 #include "support/LoopbackBackend.h"
 
@@ -219,7 +220,7 @@ struct PromptFixture {
     ScriptedNames& sync() { return *names; }
     DisplayNamePromptPresenter& show() {
         prompt = std::make_unique<DisplayNamePromptPresenter>();
-        prompt->setViewModel(&vm());
+        testing::handInputs(*prompt, &vm());
         prompt->appeared();
         return *prompt;
     }
@@ -396,7 +397,7 @@ TEST(DisplayNamePromptPresenter, TheGameServiceChipPutsTheAliasInTheField) {
     GameViewModel& vm = harness.start();
     vm.setIsShowingDisplayNamePrompt(true);
     DisplayNamePromptPresenter prompt;
-    prompt.setViewModel(&vm);
+    testing::handInputs(prompt, &vm);
     prompt.appeared();
     EXPECT_EQ(prompt.gameServiceSuggestion(), "");
     vm.gameCenter().authenticateLocalPlayer([](bool, const std::optional<std::string>&,
@@ -437,7 +438,7 @@ TEST(DisplayNamePromptPresenter, RegistersAUniqueNameAgainstTheBackend) {
     vm.openDisplayNameEditor();
 
     DisplayNamePromptPresenter prompt;
-    prompt.setViewModel(&vm);
+    testing::handInputs(prompt, &vm);
     prompt.appeared();
     prompt.setDraftName("taken   name");
     harness.scheduler->advance(0.28);

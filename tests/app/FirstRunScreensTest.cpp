@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "GameViewModelTestSupport.h"
+#include "PresenterInputsSupport.h"
 #include "Models/Onboarding/SafeOriginPicker.h"
 #include "ViewModels/OnboardingUIState.h"
 #include "Views/HUD/StandardColors.h"
@@ -46,7 +47,7 @@ struct FlowOnScreen : FirstRun {
         vm().onboarding().startOnboardingFlow();
         // Starting the flow already asks for the overlay; lowered here, so that the launch's own request shows.
         OnboardingUIState::shared().setIsShowingTutorialOverlay(false);
-        flow.setViewModel(&vm());
+        testing::handInputs(flow, &vm());
         flow.startPresentation();
         flow.appeared();
         QObject::connect(&flow, &OnboardingFlowPresenter::dismissed, [this] { events.push_back("dismissed"); });
@@ -204,7 +205,7 @@ TEST(OnboardingFlow, TheMainScreenOffersTheFlowOnlyToAPlayerPlacingAFirstBase) {
     {
         FirstRun newPlayer;
         OnboardingFlowPresenter flow;
-        flow.setViewModel(&newPlayer.vm());
+        testing::handInputs(flow, &newPlayer.vm());
         EXPECT_TRUE(flow.offerToNewPlayer());
         EXPECT_TRUE(newPlayer.vm().onboarding().isShowingFlow());
         EXPECT_FALSE(flow.offerToNewPlayer());  // already on screen
@@ -214,7 +215,7 @@ TEST(OnboardingFlow, TheMainScreenOffersTheFlowOnlyToAPlayerPlacingAFirstBase) {
     {
         FirstRun inPlay(true);
         OnboardingFlowPresenter flow;
-        flow.setViewModel(&inPlay.vm());
+        testing::handInputs(flow, &inPlay.vm());
         ASSERT_FALSE(inPlay.vm().isPlacingHomeBase());
         EXPECT_FALSE(flow.offerToNewPlayer());
         EXPECT_FALSE(inPlay.vm().onboarding().isShowingFlow());
@@ -381,7 +382,7 @@ TEST(OnboardingFlow, WithoutAChosenOriginTheLaunchPlacesTheBaseOnTheCandidate) {
     vm.setCandidateHomeBaseHex({1, 1});
     vm.onboarding().startOnboardingFlow();
     OnboardingFlowPresenter flow;
-    flow.setViewModel(&vm);  // never appeared: no options, none chosen
+    testing::handInputs(flow, &vm);  // never appeared: no options, none chosen
     for (int i = 0; i < 3; ++i) flow.forward();
     ASSERT_EQ(flow.currentPage(), "summary");
     EXPECT_EQ(flow.summaryRows().front().toMap().value("value").toString(), "Neighborhood Offset");
@@ -402,7 +403,7 @@ TEST(PlaystyleSelection, TheHighlightStartsOnTheRecordedPlaystyleAndATapOnlyMove
         if (recorded) vm.onboarding().selectPlaystyle(*recorded);
         vm.setStatusBanner(std::nullopt);
         PlaystyleSelectionPresenter screen;
-        screen.setViewModel(&vm);
+        testing::handInputs(screen, &vm);
         const Playstyle initial = recorded.value_or(Playstyle::explorer);
         EXPECT_EQ(screen.selected(), initial);
         EXPECT_EQ(screen.confirmTitle(), "Select " + QString::fromStdString(displayName(initial)));
@@ -430,7 +431,7 @@ TEST(PlaystyleSelection, ConfirmingRecordsTheChoiceBeforeTellingTheHandler) {
     FirstRun player;
     auto& vm = player.vm();
     PlaystyleSelectionPresenter screen;
-    screen.setViewModel(&vm);
+    testing::handInputs(screen, &vm);
     screen.chooseCard("Builder");
     std::optional<Playstyle> recordedWhenTold;
     QString told;
@@ -453,7 +454,7 @@ TEST(PlaystyleSelection, ConfirmingRecordsTheChoiceBeforeTellingTheHandler) {
 TEST(PlaystyleSelection, EachCardShowsItsPlaystyleWithThreeGoalsInItsAccent) {
     FirstRun player;
     PlaystyleSelectionPresenter screen;
-    screen.setViewModel(&player.vm());
+    testing::handInputs(screen, &player.vm());
     struct Expected {
         const char* id;
         const char* icon;
@@ -485,7 +486,7 @@ TEST(TutorialOverlay, NextStepMovesOnUnconditionallyUpToTheGraduationCard) {
     FirstRun player;
     auto& vm = player.vm();
     TutorialOverlayPresenter overlay;
-    overlay.setViewModel(&vm);
+    testing::handInputs(overlay, &vm);
     QSignalSpy changes(&overlay, &TutorialOverlayPresenter::changed);
     EXPECT_EQ(overlay.stepBadgeText(), "STEP 1 OF 4");
     EXPECT_EQ(overlay.stepSymbol(), "star.circle.fill");
@@ -515,7 +516,7 @@ TEST(TutorialOverlay, SkipGraduatesAndEnterSandboxOnlyLowersTheFlag) {
         ASSERT_TRUE(vm.confirmHomeBasePlacement());
         vm.onboarding().setIsShowingTutorialOverlay(true);
         TutorialOverlayPresenter overlay;
-        overlay.setViewModel(&vm);
+        testing::handInputs(overlay, &vm);
 
         overlay.skip();
         const Playstyle expected = chosen.value_or(Playstyle::explorer);

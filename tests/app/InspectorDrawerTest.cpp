@@ -28,10 +28,16 @@ struct Drawer : BoardHarness {
     static constexpr HexCoordinate at{10, 0};
     static constexpr HexCoordinate east{11, 0}, northEast{11, -1}, northWest{10, -1}, west{9, 0}, southWest{9, 1};
 
-    Drawer() { presenter.setViewModel(&vm()); }
+    Drawer() {
+        presenter.setSelection(&vm().selection());
+        presenter.setDiplomacy(&vm().diplomacy());
+        presenter.setReads(&vm());
+        presenter.setCommands(&vm());
+    }
 
     void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
-    IDs ids() { return sectionIDs(composeSections(vm(), at)); }
+    Reads reads() { return {vm(), vm().selection()}; }
+    IDs ids() { return sectionIDs(composeSections(reads(), at)); }
     HexTile tile() { return world().tile(at); }
     void structure(const HexCoordinate& hex, RegionalImprovement improvement, std::int64_t tier) {
         editTile(hex, [&](HexTile& t) {
@@ -209,7 +215,7 @@ TEST(InspectorDrawer, TheAimedCardAloneHasTheBrightBorder) {
     d.select(Drawer::at);
     const auto borders = [&] {
         std::vector<double> opacities;
-        for (const auto& section : composeSections(d.vm(), Drawer::at))
+        for (const auto& section : composeSections(d.reads(), Drawer::at))
             if (section.kind == SectionKind::rangedStrike) opacities.push_back(section.border.opacity);
         return opacities;
     };
@@ -255,7 +261,7 @@ TEST(InspectorDrawer, RangedCardStatesTheStackTargetsAndWhetherItCanAim) {
         d.structure(Drawer::at, c.structure, c.tier);
         int n = 0;
         for (const auto& enemy : c.enemies) d.addRival("enemy" + std::to_string(n++), enemy, 3);
-        const auto model = rangedStrikeModel(d.vm(), d.tile(), c.kind);
+        const auto model = rangedStrikeModel(d.reads(), d.tile(), c.kind);
         EXPECT_EQ(model.title, c.title);
         EXPECT_EQ(model.rangeBadge, c.range);
         EXPECT_EQ(model.stackLine, c.stack);
@@ -288,14 +294,14 @@ TEST(InspectorDrawer, AimingStartsOnTheMapAndCancelsFromTheCard) {
     auto aim = *d.vm().selection().activeRangedTargeting();
     aim.validTargets = {{12, 0}, {13, 0}, {14, 0}};
     d.vm().selection().setActiveRangedTargeting(aim);
-    const auto aiming = rangedStrikeModel(d.vm(), d.tile(), RangedAttackKind::directionalBeam);
+    const auto aiming = rangedStrikeModel(d.reads(), d.tile(), RangedAttackKind::directionalBeam);
     EXPECT_TRUE(aiming.isAiming);
     EXPECT_EQ(aiming.statusLine, "Tap a target tile (3 in range)");
     EXPECT_EQ(aiming.statusColor.token, "#FB923C");
     EXPECT_EQ(aiming.buttonTitle, "Cancel Aim");
     EXPECT_EQ(aiming.buttonVariant, "secondary");
     EXPECT_EQ(aiming.buttonTint, (Tint{"#F97316", 1}));
-    const auto other = rangedStrikeModel(d.vm(), d.tile(), RangedAttackKind::directionalBeamExplode);
+    const auto other = rangedStrikeModel(d.reads(), d.tile(), RangedAttackKind::directionalBeamExplode);
     EXPECT_FALSE(other.isAiming);
     EXPECT_EQ(other.buttonTitle, "Aim Blast Beam");
 
@@ -313,7 +319,7 @@ TEST(InspectorDrawer, ARefusedAimLeavesTheMapInspectingTheTile) {
     d.own(Drawer::at, local, 5);
     d.structure(Drawer::at, RegionalImprovement::artillery, 1);
     d.select(Drawer::at);
-    const auto model = rangedStrikeModel(d.vm(), d.tile(), RangedAttackKind::mortar);
+    const auto model = rangedStrikeModel(d.reads(), d.tile(), RangedAttackKind::mortar);
     EXPECT_FALSE(model.buttonEnabled);
     EXPECT_EQ(model.statusLine, "0 valid targets in range");
     // Pressed all the same (the world changed under the card): the view model refuses, the map goes back.
@@ -323,7 +329,7 @@ TEST(InspectorDrawer, ARefusedAimLeavesTheMapInspectingTheTile) {
     EXPECT_FALSE(d.vm().interactionStateMachine().isRangedTargetingActive());
     EXPECT_EQ(d.phase(), inspecting(Drawer::at));
     EXPECT_EQ(d.error(), "No hostile targets in range for Mortar");
-    EXPECT_EQ(rangedStrikeModel(d.vm(), d.tile(), RangedAttackKind::mortar).buttonTitle, "Aim Mortar");
+    EXPECT_EQ(rangedStrikeModel(d.reads(), d.tile(), RangedAttackKind::mortar).buttonTitle, "Aim Mortar");
 }
 
 // ---- Rival strike and the source grid -----------------------------------------------------------------------
@@ -336,7 +342,7 @@ TEST(InspectorDrawer, StrikeCardPreviewsTheFullStackAndActsByRelation) {
         d.own(Drawer::east, local, 6);
         d.editTile(Drawer::east, [](HexTile& t) { t.attackLevel = 1; });
         d.select(Drawer::at);
-        const auto model = attackStrikeModel(d.vm(), d.tile());
+        const auto model = attackStrikeModel(d.reads(), d.tile());
         ASSERT_TRUE(model);
         const auto odds = d.world().calculateCombatOdds(Drawer::east, Drawer::at, 5);
         ASSERT_TRUE(odds);
@@ -382,7 +388,7 @@ TEST(InspectorDrawer, AnEvenFightCountsAsFavourable) {
         d.own(Drawer::east, local, hx);
         const auto odds = d.world().calculateCombatOdds(Drawer::east, Drawer::at, hx - 1);
         if (!odds || odds->winProbability != 0.5) continue;
-        const auto model = attackStrikeModel(d.vm(), d.tile());
+        const auto model = attackStrikeModel(d.reads(), d.tile());
         EXPECT_TRUE(model->oddsLine.ends_with(" · 50%")) << model->oddsLine;
         EXPECT_EQ(model->oddsColor.token, "electricCyanText");
         return;
@@ -399,7 +405,7 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     d.own(Drawer::southWest, local, 2);
     d.select(Drawer::at);
 
-    auto grid = sourceGridModel(d.vm(), "Attack From (");
+    auto grid = sourceGridModel(d.reads(), "Attack From (");
     EXPECT_EQ(grid.heading, "Attack From (3)");
     ASSERT_EQ(grid.cells.size(), 3u);
     EXPECT_EQ(grid.cells[0].coordinate, Drawer::west);
@@ -409,7 +415,7 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     EXPECT_EQ(grid.cells[2].coordinate, Drawer::southWest);
     const auto selected = [&] {
         std::vector<bool> flags;
-        for (const auto& cell : sourceGridModel(d.vm(), "Attack From (").cells) flags.push_back(cell.isSelected);
+        for (const auto& cell : sourceGridModel(d.reads(), "Attack From (").cells) flags.push_back(cell.isSelected);
         return flags;
     };
     EXPECT_EQ(selected(), (std::vector<bool>{true, false, false}));
@@ -422,7 +428,7 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     EXPECT_EQ(d.feedback->cues, (Cues{"triggerPanelDismiss"}));
     EXPECT_GE(changes.count(), 1);
     // The strike card now previews from the chosen tile.
-    EXPECT_EQ(attackStrikeModel(d.vm(), d.tile())->source, Drawer::southWest);
+    EXPECT_EQ(attackStrikeModel(d.reads(), d.tile())->source, Drawer::southWest);
 
     // Tapping the highlighted source again still reaches the view model.
     d.vm().selection().setCommittedHXForAttack(7);
@@ -436,10 +442,10 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     w.own(Drawer::east, local, 5);
     w.own(Drawer::west, local, 3);
     w.select(Drawer::at);
-    EXPECT_EQ(sourceGridModel(w.vm(), "March Source (").heading, "March Source (2)");
-    EXPECT_TRUE(sourceGridModel(w.vm(), "March Source (").cells[0].isSelected);
+    EXPECT_EQ(sourceGridModel(w.reads(), "March Source (").heading, "March Source (2)");
+    EXPECT_TRUE(sourceGridModel(w.reads(), "March Source (").cells[0].isSelected);
     w.presenter.chooseSource(Drawer::west.q, Drawer::west.r);
-    EXPECT_TRUE(sourceGridModel(w.vm(), "March Source (").cells[1].isSelected);
+    EXPECT_TRUE(sourceGridModel(w.reads(), "March Source (").cells[1].isSelected);
     EXPECT_EQ(w.vm().selection().activeAttackSourceForSelectedTarget()->coordinate, Drawer::west);
     EXPECT_EQ(w.vm().selection().committedHXForAttack(), 2);
 }
@@ -471,7 +477,7 @@ TEST(InspectorDrawer, BlueprintCostsGrowWithTheStructuresAlreadyOwned) {
             d.own(spring, local, 3);
             d.structure(spring, RegionalImprovement::spring, 1);
         }
-        const auto model = blueprintModel(d.vm(), d.tile(), c.improvement);
+        const auto model = blueprintModel(d.reads(), d.tile(), c.improvement);
         EXPECT_EQ(model.stackLine, c.stack);
         EXPECT_EQ(model.costText, c.cost);
         EXPECT_EQ(model.buttonTitle, c.button);
@@ -490,7 +496,7 @@ TEST(InspectorDrawer, BlueprintCostsGrowWithTheStructuresAlreadyOwned) {
         {RegionalImprovement::artillery, "Attack", "Over-Wall Ring 2/2–3/2–4 • T3 Splash"},
     };
     for (const auto& [improvement, category, description] : texts) {
-        const auto model = blueprintModel(d.vm(), d.tile(), improvement);
+        const auto model = blueprintModel(d.reads(), d.tile(), improvement);
         EXPECT_EQ(model.category, category);
         EXPECT_EQ(model.categoryTint.token, std::string(category) == "Economy" ? "strideEmerald" : "hostileCrimson");
         EXPECT_EQ(model.description, description);
@@ -606,7 +612,7 @@ TEST(InspectorDrawer, LendingOffersWhatTheStrongestNeighbourCanSpare) {
         const HexCoordinate spots[] = {Drawer::east, Drawer::west};
         for (std::size_t i = 0; i < c.ownNeighbours.size(); ++i) d.own(spots[i], local, c.ownNeighbours[i]);
         d.select(Drawer::at);
-        const auto model = lendingModel(d.vm(), d.tile());
+        const auto model = lendingModel(d.reads(), d.tile());
         EXPECT_EQ(model.badgeText, "Ally");
         EXPECT_EQ(model.badgeEmoji, "🛡️");
         EXPECT_TRUE(model.isLendingOpen);
@@ -621,7 +627,7 @@ TEST(InspectorDrawer, LoansAreListedForThisTileAndCanBeRecalledAfterTheAllianceE
     d.own(Drawer::east, local, 4);
     d.select(Drawer::at);
     d.presenter.lend(2);
-    auto model = lendingModel(d.vm(), d.tile());
+    auto model = lendingModel(d.reads(), d.tile());
     ASSERT_EQ(model.loans.size(), 1u);
     EXPECT_EQ(model.loans[0].text, "⬡2 from Hex(11, 0)");
     EXPECT_EQ(model.loans[0].actionTitle, "Recall");
@@ -634,14 +640,14 @@ TEST(InspectorDrawer, LoansAreListedForThisTileAndCanBeRecalledAfterTheAllianceE
     loans.emplace_back("borrowed", "ally", local, HexCoordinate{10, 1}, Drawer::at, 3, 0);
     d.world().setAlliedTroopLoans(loans);
     d.vm().bumpStateVersion();
-    model = lendingModel(d.vm(), d.tile());
+    model = lendingModel(d.reads(), d.tile());
     ASSERT_EQ(model.loans.size(), 2u);
     EXPECT_EQ(model.loans[1].text, "⬡3 from Hex(10, 1)");
     EXPECT_EQ(model.loans[1].actionTitle, "Return");
 
     // The coalition ends: no lending, but the loans stay recallable and the section stays.
     d.relation("ally", DiplomaticRelation::neutral);
-    model = lendingModel(d.vm(), d.tile());
+    model = lendingModel(d.reads(), d.tile());
     EXPECT_EQ(model.badgeText, "Neutral");
     EXPECT_EQ(model.badgeEmoji, "⚖️");
     EXPECT_FALSE(model.isLendingOpen);
@@ -649,7 +655,7 @@ TEST(InspectorDrawer, LoansAreListedForThisTileAndCanBeRecalledAfterTheAllianceE
     EXPECT_EQ(model.hint, "");
     EXPECT_EQ(d.ids().front(), "lending");
     d.presenter.recall(QString::fromStdString(model.loans[0].loanID));
-    model = lendingModel(d.vm(), d.tile());
+    model = lendingModel(d.reads(), d.tile());
     ASSERT_EQ(model.loans.size(), 1u);
     EXPECT_EQ(model.loans[0].loanID, "borrowed");
 }
@@ -659,7 +665,7 @@ TEST(InspectorDrawer, ARefusedLendIsSwallowed) {
     d.addRival("ally", Drawer::at, 3, DiplomaticRelation::coalitionAlly);
     d.own(Drawer::east, local, 3);
     d.select(Drawer::at);
-    ASSERT_EQ(lendingModel(d.vm(), d.tile()).amounts, (std::vector<std::int64_t>{1, 2}));
+    ASSERT_EQ(lendingModel(d.reads(), d.tile()).amounts, (std::vector<std::int64_t>{1, 2}));
     // The target's capacity is already full, so the engine refuses.
     d.editTile(Drawer::at, [](HexTile& t) { t.hx = t.maxTileHXCapacity(); });
     d.vm().setStatusBanner(std::nullopt);
@@ -704,17 +710,17 @@ TEST(InspectorDrawer, SmallSectionsStateTheirTexts) {
 
     Drawer d;
     d.own(Drawer::at, local, 3);
-    EXPECT_FALSE(allyDefenseModel(d.vm(), d.tile()));
+    EXPECT_FALSE(allyDefenseModel(d.reads(), d.tile()));
     d.addRival("ally", Drawer::east, 3, DiplomaticRelation::coalitionAlly);
     d.addRival("enemy", Drawer::west, 3, DiplomaticRelation::hostile);
-    const auto defence = allyDefenseModel(d.vm(), d.tile());
+    const auto defence = allyDefenseModel(d.reads(), d.tile());
     ASSERT_TRUE(defence);
     const auto breakdown = d.world().neighborDefenseBreakdown(d.tile());
     EXPECT_EQ(defence->badge, "+" + std::to_string(breakdown.totalBonus));
     EXPECT_EQ(defence->summary, *breakdown.summaryText());
     // The faction at war is not a trade neighbour.
-    EXPECT_EQ(tradeShelfModel(d.vm(), d.tile()).badge, "1 near");
-    EXPECT_EQ(tradeShelfModel(d.vm(), d.tile()).text, "Propose an adjacent border tile swap with a neighbor.");
+    EXPECT_EQ(tradeShelfModel(d.reads(), d.tile()).badge, "1 near");
+    EXPECT_EQ(tradeShelfModel(d.reads(), d.tile()).text, "Propose an adjacent border tile swap with a neighbor.");
 }
 
 TEST(InspectorDrawer, TradeTileHandsTheTileToTheDiplomacySheet) {

@@ -2,6 +2,7 @@
 // feedback, the notification layer's recording bus, settings in memory that a second view model restarts from).
 
 #include "app/GameViewModelTestSupport.h"
+#include "PresenterInputsSupport.h"
 
 #include "Views/Settings/PrivacySettingsPresenter.h"
 #include "Views/Settings/PrivacySettingsRules.h"
@@ -66,7 +67,7 @@ struct SheetFixture {
         harness.engine = nullptr;
         harness.start();
         sheet = std::make_unique<PrivacySettingsPresenter>();
-        sheet->setViewModel(harness.viewModel.get());
+        testing::handInputs(*sheet, harness.viewModel.get());
         QCoreApplication::processEvents();
     }
     GameViewModel& vm() { return *harness.viewModel; }

@@ -2,6 +2,7 @@
 // what the cards show, what each control does, and that each setting outlives a restart where it is stored.
 
 #include "GameViewModelTestSupport.h"
+#include "PresenterInputsSupport.h"
 
 #include "Models/AppVersion.h"
 #include "Services/AppAppearance.h"
@@ -131,7 +132,7 @@ struct SettingsFixture {
                                              client, std::move(environment));
         presenter->setServices(audio.get(), tactile.get());
         presenter->setClipboardWriter([this](const QString& text) { clipboard.push_back(text); });
-        presenter->setViewModel(vm.get());
+        testing::handInputs(*presenter, vm.get());
     }
 
     long recorded(const std::string& cue) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelRivalWorld.h"
+#include "PresenterInputsSupport.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Views/Inspector/HoldToPourController.h"
 #include "Views/Inspector/TileInspectorPresenter.h"
@@ -15,10 +16,10 @@ const std::string local = GameWorldEngine::localPlayerID;
 struct Card : RivalWorldHarness {
     Card() {
         own({0, 0}, local, 5);
-        presenter.setViewModel(&vm());
+        testing::handInputs(presenter, &vm());
         clearRecordings();
     }
-    ~Card() { presenter.setViewModel(nullptr); }
+    ~Card() { testing::handInputs(presenter, nullptr); }
 
     void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
     std::int64_t hx(const HexCoordinate& at) { return vm().engine().tile(at).hx; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelRivalWorld.h"
+#include "PresenterInputsSupport.h"
 #include "Views/Inspector/TileInspectorPresenter.h"
 #include "Views/Inspector/TileInspectorRules.h"
 
@@ -11,8 +12,8 @@ using testing::RivalWorldHarness;
 const std::string local = GameWorldEngine::localPlayerID;
 
 struct Header : RivalWorldHarness {
-    Header() { presenter.setViewModel(&vm()); }
-    ~Header() { presenter.setViewModel(nullptr); }
+    Header() { testing::handInputs(presenter, &vm()); }
+    ~Header() { testing::handInputs(presenter, nullptr); }
 
     HexTile& edit(const HexCoordinate& at) {
         edited = vm().engine().tile(at);

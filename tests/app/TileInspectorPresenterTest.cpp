@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelRivalWorld.h"
+#include "PresenterInputsSupport.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Views/Inspector/TileInspectorPresenter.h"
 
@@ -18,9 +19,9 @@ constexpr HexCoordinate rivalHome = RivalWorldHarness::rivalHome;
 struct Inspector : RivalWorldHarness {
     Inspector() {
         own({0, 0}, local, 5);
-        presenter.setViewModel(&vm());
+        testing::handInputs(presenter, &vm());
     }
-    ~Inspector() { presenter.setViewModel(nullptr); }
+    ~Inspector() { testing::handInputs(presenter, nullptr); }
 
     void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
     void setReserve(std::int64_t hx) {

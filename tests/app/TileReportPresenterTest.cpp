@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelBoardSupport.h"
+#include "PresenterInputsSupport.h"
 #include "Views/Inspector/TileReportPresenter.h"
 
 #include <QSignalSpy>
@@ -14,7 +15,7 @@ using namespace testing;
 struct ReportForm : BoardHarness {
     explicit ReportForm(HexCoordinate at = {3, -1}) : at(at) {
         vm().privacy().presentTileReportSheet(at);
-        form.setViewModel(&vm());
+        testing::handInputs(form, &vm());
         form.setCoordinate(QVariantMap{{"q", static_cast<int>(at.q)}, {"r", static_cast<int>(at.r)}});
         clearRecords();
     }
@@ -100,7 +101,7 @@ TEST(TileReportForm, CancelClosesAtOnceWithoutAReport) {
 
     // A new form starts from the defaults.
     TileReportPresenter again;
-    again.setViewModel(&f.vm());
+    testing::handInputs(again, &f.vm());
     EXPECT_EQ(again.selectedReason(), TileReportReason::offensiveContent);
     EXPECT_EQ(again.detailsText(), "");
     EXPECT_FALSE(again.hasSubmitted());

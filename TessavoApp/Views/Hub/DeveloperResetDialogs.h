@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace tessavo {
@@ -18,6 +19,8 @@ public:
     // When that dialog is open: closes it and runs its command once (the view model refuses, with its banner,
     // where developer tools may not change this backend). Answers whether it ran; the sheet then closes.
     bool confirm(DeveloperReset reset, DeveloperResetCommands& commands);
+    // The same, running the command through `run`.
+    bool confirm(DeveloperReset reset, const std::function<void(DeveloperReset)>& run);
 
 private:
     std::optional<DeveloperReset> open_;

@@ -8,6 +8,8 @@ RowLayout {
     id: bar
 
     required property TileInspectorPresenter presenter
+    // The Stack button pours through it.
+    required property GameViewModel viewModel
     readonly property var buttons: presenter.buttons
 
     objectName: "inspectorActionBar"
@@ -40,7 +42,7 @@ RowLayout {
                 id: pourButton
                 HoldToPourReinforceButton {
                     objectName: "dock_" + slot.button.id
-                    viewModel: bar.presenter.viewModel
+                    viewModel: bar.viewModel
                     q: slot.button.q
                     r: slot.button.r
                     autoLiftIfCommandReady: slot.button.autoLiftIfCommandReady

@@ -1,11 +1,11 @@
 #include "Views/Inspector/InspectorDrawerPresenter.h"
 
-#include "Engine/GameWorldEngine.h"
 #include "Services/DesignSystem/TessavoPalette.h"
 #include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
 #include "ViewModels/QmlValues.h"
+#include "ViewModels/SelectionPart.h"
 #include "Views/Inspector/InspectorDrawerSections.h"
 
 #include <exception>
@@ -51,7 +51,7 @@ QVariantMap sourceGrid(const SourceGridModel& model) {
 }
 
 // The section's own fields, added to its frame.
-void addContent(QVariantMap& map, const Section& section, GameViewModel& viewModel, const HexTile& tile) {
+void addContent(QVariantMap& map, const Section& section, const Reads& reads, const HexTile& tile) {
     switch (section.kind) {
     case SectionKind::landmark: {
         const auto model = landmarkModel(tile);
@@ -72,7 +72,7 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         return;
     }
     case SectionKind::allyDefense: {
-        const auto model = allyDefenseModel(viewModel, tile);
+        const auto model = allyDefenseModel(reads, tile);
         if (!model) return;
         map.insert({{"badge", toQmlText(model->badge)}, {"summary", toQmlText(model->summary)}});
         return;
@@ -94,7 +94,7 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         return;
     }
     case SectionKind::rangedStrike: {
-        const auto model = rangedStrikeModel(viewModel, tile, *section.rangedKind);
+        const auto model = rangedStrikeModel(reads, tile, *section.rangedKind);
         map.insert({{"title", toQmlText(model.title)},
                     {"rangeBadge", toQmlText(model.rangeBadge)},
                     {"rangeTint", tint(model.rangeTint)},
@@ -111,7 +111,7 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         return;
     }
     case SectionKind::blueprint: {
-        const auto model = blueprintModel(viewModel, tile, *section.improvement);
+        const auto model = blueprintModel(reads, tile, *section.improvement);
         map.insert({{"name", toQmlText(model.name)},
                     {"category", toQmlText(model.category)},
                     {"categoryTint", tint(model.categoryTint)},
@@ -127,12 +127,12 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         return;
     }
     case SectionKind::tradeShelf: {
-        const auto model = tradeShelfModel(viewModel, tile);
+        const auto model = tradeShelfModel(reads, tile);
         map.insert({{"badge", toQmlText(model.badge)}, {"text", toQmlText(model.text)}});
         return;
     }
     case SectionKind::lending: {
-        const auto model = lendingModel(viewModel, tile);
+        const auto model = lendingModel(reads, tile);
         QVariantList amounts;
         for (const auto amount : model.amounts) amounts.append(static_cast<int>(amount));
         QVariantList loans;
@@ -147,13 +147,13 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
         return;
     }
     case SectionKind::attackSourcePicker:
-        map.insert(sourceGrid(sourceGridModel(viewModel, "Attack From (")));
+        map.insert(sourceGrid(sourceGridModel(reads, "Attack From (")));
         return;
     case SectionKind::marchSource:
-        map.insert(sourceGrid(sourceGridModel(viewModel, "March Source (")));
+        map.insert(sourceGrid(sourceGridModel(reads, "March Source (")));
         return;
     case SectionKind::attackStrike: {
-        const auto model = attackStrikeModel(viewModel, tile);
+        const auto model = attackStrikeModel(reads, tile);
         if (!model) return;
         const QString action = model->action == StrikeAction::attack       ? QStringLiteral("attack")
                                : model->action == StrikeAction::declareWar ? QStringLiteral("declareWar")
@@ -174,18 +174,34 @@ void addContent(QVariantMap& map, const Section& section, GameViewModel& viewMod
 
 InspectorDrawerPresenter::InspectorDrawerPresenter(QObject* parent) : QObject(parent) {}
 
-void InspectorDrawerPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(&viewModel_->selection(), nullptr, this, nullptr);
-    viewModel_ = viewModel;
-    if (viewModel) {
+void InspectorDrawerPresenter::setSelection(SelectionPart* selection) {
+    if (selection == selection_) return;
+    if (selection_) disconnect(selection_, nullptr, this, nullptr);
+    selection_ = selection;
+    if (selection) {
         // The selection, its source, the world and the local player all arrive as a change of context.
-        const SelectionPart* selection = &viewModel->selection();
         connect(selection, &SelectionPart::selectionContextChanged, this, &InspectorDrawerPresenter::changed);
         connect(selection, &SelectionPart::activeRangedTargetingChanged, this, &InspectorDrawerPresenter::changed);
     }
-    emit viewModelChanged();
+    emit inputsChanged();
     emit changed();
+}
+
+void InspectorDrawerPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
+    if (diplomacy == diplomacy_) return;
+    diplomacy_ = diplomacy;
+    emit inputsChanged();
+}
+
+void InspectorDrawerPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
+    emit inputsChanged();
+    emit changed();
+}
+
+void InspectorDrawerPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
+    emit inputsChanged();
 }
 
 QVariant InspectorDrawerPresenter::coordinate() const { return toQmlHex(coordinate_); }
@@ -200,14 +216,15 @@ void InspectorDrawerPresenter::setCoordinate(const QVariant& coordinate) {
 
 std::optional<HexCoordinate> InspectorDrawerPresenter::inspectedCoordinate() const {
     if (coordinate_) return coordinate_;
-    return viewModel_ ? viewModel_->selection().selectedCoordinate() : std::nullopt;
+    return selection_ ? selection_->selectedCoordinate() : std::nullopt;
 }
 
 QVariantList InspectorDrawerPresenter::sections() const {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return {};
-    const auto sections = composeSections(*viewModel_, *at);
-    const HexTile tile = viewModel_->engine().tile(*at);
+    if (!canRead() || !at) return {};
+    const Reads reads{*reads_.get(), *selection_};
+    const auto sections = composeSections(reads, *at);
+    const HexTile tile = reads.world.inspectedTile(*at);
     QVariantList list;
     for (const auto& section : sections) {
         QVariantMap map{{"id", toQmlText(section.id)},
@@ -215,7 +232,7 @@ QVariantList InspectorDrawerPresenter::sections() const {
                         {"isFramed", section.isFramed},
                         {"shelfWidth", section.shelfWidth},
                         {"border", tint(section.border)}};
-        addContent(map, section, *viewModel_, tile);
+        addContent(map, section, reads, tile);
         list.append(map);
     }
     return list;
@@ -233,103 +250,108 @@ QColor InspectorDrawerPresenter::tintColor(const QString& token, double opacity,
     return withOpacity(base, opacity);
 }
 
-void InspectorDrawerPresenter::panelDismissHaptic() { viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss); }
+void InspectorDrawerPresenter::panelDismissHaptic() {
+    if (commands_) commands_->playCue(FeedbackCue::triggerPanelDismiss);
+}
 
 void InspectorDrawerPresenter::chooseSource(int q, int r) {
-    if (!viewModel_) return;
+    if (!selection_) return;
     panelDismissHaptic();
-    viewModel_->selection().chooseAttackSource(HexCoordinate{q, r});
+    selection_->chooseAttackSource(HexCoordinate{q, r});
 }
 
 void InspectorDrawerPresenter::toggleAim(const QString& kindName) {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return;
+    if (!canRead() || !commands_ || !at) return;
     const auto kind = rangedKindNamed(kindName.toStdString());
     if (!kind) return;
-    const HexTile tile = viewModel_->engine().tile(*at);
+    const Reads reads{*reads_.get(), *selection_};
+    const HexTile tile = reads.world.inspectedTile(*at);
     // The view model makes its own checks; the screen disables the button of a card that cannot aim.
-    const auto model = rangedStrikeModel(*viewModel_, tile, *kind);
-    auto& interaction = viewModel_->interactionStateMachine();
+    const auto model = rangedStrikeModel(reads, tile, *kind);
+    auto& interaction = reads.world.boardInteraction();
     if (model.isAiming) {
         panelDismissHaptic();
-        viewModel_->tileCommands().cancelRangedTargeting();
+        commands_->cancelAim();
         interaction.exitRangedTargeting(false);
         return;
     }
     // The map aims at once; a refusal by the view model takes it back to inspecting the tile.
     interaction.enterRangedTargeting(tile.coordinate);
-    viewModel_->tileCommands().beginRangedTargeting(*kind, tile.coordinate, model.commit);
-    if (!viewModel_->selection().activeRangedTargeting()) interaction.exitRangedTargeting(false);
+    commands_->beginAim(*kind, tile.coordinate, model.commit);
+    if (!selection_->activeRangedTargeting()) interaction.exitRangedTargeting(false);
 }
 
 void InspectorDrawerPresenter::strike() {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return;
-    const HexTile tile = viewModel_->engine().tile(*at);
-    const auto model = attackStrikeModel(*viewModel_, tile);
+    if (!canRead() || !commands_ || !at) return;
+    const Reads reads{*reads_.get(), *selection_};
+    const HexTile tile = reads.world.inspectedTile(*at);
+    const auto model = attackStrikeModel(reads, tile);
     if (!model) return;
     switch (model->action) {
-    case StrikeAction::attack:
-        viewModel_->tileCommands().attackRivalTileFromSource(model->source, tile.coordinate, model->commit);
+    case StrikeAction::attack: commands_->attackTile(model->source, tile.coordinate, model->commit); break;
+    case StrikeAction::declareWar:
+        if (diplomacy_) diplomacy_->promptWarDeclaration(model->ownerID);
         break;
-    case StrikeAction::declareWar: viewModel_->diplomacy().promptWarDeclaration(model->ownerID); break;
     case StrikeAction::none: break;
     }
 }
 
 void InspectorDrawerPresenter::build(const QString& improvementName) {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return;
+    if (!canRead() || !commands_ || !at) return;
     const auto improvement = improvementNamed(improvementName.toStdString());
     if (!improvement) return;
     // The button is disabled below the stack the build needs.
-    if (!blueprintModel(*viewModel_, viewModel_->engine().tile(*at), *improvement).canBuild) return;
-    viewModel_->tileCommands().buildImprovementOnSelectedTile(*improvement);
+    const Reads reads{*reads_.get(), *selection_};
+    if (!blueprintModel(reads, reads.world.inspectedTile(*at), *improvement).canBuild) return;
+    commands_->buildOnSelectedTile(*improvement);
 }
 
 void InspectorDrawerPresenter::upgrade() {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return;
-    const HexTile tile = viewModel_->engine().tile(*at);
+    if (!reads_ || !commands_ || !at) return;
+    const HexTile tile = reads_->inspectedTile(*at);
     const auto model = upgradeTrackModel(tile);
     if (!model || !model->hasRecipe || !model->canUpgrade) return;
     // The construction haptic comes first, whatever the engine answers.
-    viewModel_->feedback().perform(FeedbackCue::triggerConstruction);
-    viewModel_->performEngineAction(GameAction::UpgradeStructure{GameWorldEngine::localPlayerID, tile.coordinate},
-                                    upgradeSuccessBanner(*tile.improvement, model->targetTier));
+    commands_->playCue(FeedbackCue::triggerConstruction);
+    commands_->upgradeStructure(tile.coordinate, upgradeSuccessBanner(*tile.improvement, model->targetTier));
 }
 
 void InspectorDrawerPresenter::demolish() {
-    if (!viewModel_) return;
+    if (!commands_) return;
     panelDismissHaptic();
-    viewModel_->tileCommands().demolishStructureOnSelectedTile();
+    commands_->demolishOnSelectedTile();
 }
 
 void InspectorDrawerPresenter::lend(int amount) {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return;
-    const auto model = lendingModel(*viewModel_, viewModel_->engine().tile(*at));
+    if (!canRead() || !diplomacy_ || !at) return;
+    const Reads reads{*reads_.get(), *selection_};
+    const auto model = lendingModel(reads, reads.world.inspectedTile(*at));
     if (!model.source || std::find(model.amounts.begin(), model.amounts.end(), amount) == model.amounts.end()) return;
     // A refusal leaves everything as it was, without a banner.
     try {
-        viewModel_->diplomacy().lendAlliedTroops(*model.source, *at, amount);
+        diplomacy_->lendAlliedTroops(*model.source, *at, amount);
     } catch (const std::exception&) {
     }
 }
 
 void InspectorDrawerPresenter::recall(const QString& loanID) {
-    if (!viewModel_) return;
+    if (!diplomacy_) return;
     try {
-        viewModel_->diplomacy().recallAlliedTroops(loanID.toStdString());
+        diplomacy_->recallAlliedTroops(loanID.toStdString());
     } catch (const std::exception&) {
     }
 }
 
 void InspectorDrawerPresenter::openTileTrade() {
     const auto at = inspectedCoordinate();
-    if (!viewModel_ || !at) return;
-    viewModel_->diplomacy().setPreselectedTileForTrade(*at);
-    viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
+    if (!diplomacy_ || !at) return;
+    diplomacy_->setPreselectedTileForTrade(*at);
+    diplomacy_->setIsShowingDiplomacySheet(true);
 }
 
 } // namespace tessavo

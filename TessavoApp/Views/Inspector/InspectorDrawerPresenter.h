@@ -10,18 +10,27 @@
 #include <optional>
 
 #include "Models/HexCoordinate.h"
+#include "ViewModels/InspectorReads.h"
+#include "ViewModels/PresenterInput.h"
 
 namespace tessavo {
 
-class GameViewModel;
+class DiplomacyPart;
+class SelectionPart;
 
 // The expanded inspector's drawer for one tile: its sections in order, each as a map of exact texts, tints and
-// states (see InspectorDrawerSections.h), and the sections' buttons. Follows the view model's selection unless
-// given a coordinate of its own.
+// states (see InspectorDrawerSections.h), and the sections' buttons. Follows the selection unless given a
+// coordinate of its own. It reads the selection and diplomacy parts and the inspector's queries.
 class InspectorDrawerPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/DiplomacyPart.h")
+    Q_MOC_INCLUDE("ViewModels/SelectionPart.h")
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY inputsChanged)
+    // Objects implementing InspectorReads and InspectorCommands (the view model).
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     // {q, r}, or null for the view model's selected coordinate.
     Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY coordinateChanged)
     // Each: {id, kind, isFramed, shelfWidth, border {token, opacity}, and the section's own fields}.
@@ -30,8 +39,14 @@ class InspectorDrawerPresenter : public QObject {
 public:
     explicit InspectorDrawerPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    SelectionPart* selection() const { return selection_; }
+    void setSelection(SelectionPart* selection);
+    DiplomacyPart* diplomacy() const { return diplomacy_; }
+    void setDiplomacy(DiplomacyPart* diplomacy);
+    QObject* readsObject() const { return reads_.object(); }
+    void setReads(QObject* reads);
+    QObject* commandsObject() const { return commands_.object(); }
+    void setCommands(QObject* commands);
     QVariant coordinate() const;
     void setCoordinate(const QVariant& coordinate);
     // The inspected tile's coordinate: the one given, else the selection.
@@ -58,14 +73,18 @@ public:
     Q_INVOKABLE void openTileTrade();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void coordinateChanged();
     void changed();
 
 private:
     void panelDismissHaptic();
+    bool canRead() const { return selection_ && reads_; }
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<SelectionPart> selection_;
+    QPointer<DiplomacyPart> diplomacy_;
+    PresenterInput<InspectorReads> reads_;
+    PresenterInput<InspectorCommands> commands_;
     std::optional<HexCoordinate> coordinate_;
 };
 

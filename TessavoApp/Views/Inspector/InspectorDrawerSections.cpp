@@ -1,10 +1,10 @@
 #include "Views/Inspector/InspectorDrawerSections.h"
 
-#include "Engine/GameWorldEngine.h"
 #include "Models/LandmarkInfo.h"
 #include "Models/PlayerState.h"
-#include "ViewModels/GameViewModel.h"
-#include "ViewModels/ViewModelShared.h"
+#include "ViewModels/InspectorReads.h"
+#include "ViewModels/SelectionPart.h"
+#include "ViewModels/PresenterInput.h"
 
 #include <algorithm>
 #include <set>
@@ -31,17 +31,18 @@ bool isAtWarOrNeutral(DiplomaticRelation relation) {
     return relation == DiplomaticRelation::neutral || relation == DiplomaticRelation::hostile;
 }
 
-std::vector<AlliedTroopLoan> sharedLoans(GameViewModel& viewModel, const HexCoordinate& at) {
+std::vector<AlliedTroopLoan> sharedLoans(const Reads& reads, const HexCoordinate& at) {
     std::vector<AlliedTroopLoan> loans;
-    for (const auto& loan : viewModel.engine().alliedTroopLoans()) {
-        if (loan.targetCoordinate == at && (loan.lenderID == localID || loan.borrowerID == localID))
+    for (const auto& loan : reads.world.troopLoans()) {
+        const bool isShared = loan.lenderID == inputs::localPlayerID || loan.borrowerID == inputs::localPlayerID;
+        if (loan.targetCoordinate == at && isShared)
             loans.push_back(loan);
     }
     return loans;
 }
 
-std::vector<HexTile> candidateSources(GameViewModel& viewModel) {
-    return viewModel.selection().adjacentOwnedSourcesForSelectedTarget();
+std::vector<HexTile> candidateSources(const Reads& reads) {
+    return reads.selection.adjacentOwnedSourcesForSelectedTarget();
 }
 
 std::string blueprintDescription(RegionalImprovement improvement) {
@@ -89,52 +90,42 @@ std::optional<RegionalImprovement> improvementNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string friendlyTileLabel(const HexTile& tile) {
-    if (tile.isHomeBase) return "Home Base";
-    if (tile.improvement) return std::string(rawValue(*tile.improvement));
-    return std::string(shortName(tile.biome));
-}
-
-std::int64_t tradeNeighborCount(GameViewModel& viewModel, const HexTile& tile) {
-    auto& engine = viewModel.engine();
-    std::vector<std::string> ids;
-    for (const auto& [id, player] : engine.players()) ids.push_back(id);
+std::int64_t tradeNeighborCount(const Reads& reads, const HexTile& tile) {
     std::int64_t count = 0;
-    for (const auto& id : ids) {
-        if (id == localID || engine.diplomaticRelation(id) == DiplomaticRelation::hostile) continue;
-        if (engine.isCoordinateAdjacentToRegion(tile.coordinate, id)) ++count;
+    for (const auto& id : reads.world.playerIDs()) {
+        if (id == inputs::localPlayerID || reads.world.relationTo(id) == DiplomaticRelation::hostile) continue;
+        if (reads.world.isAdjacentToRegion(tile.coordinate, id)) ++count;
     }
     return count;
 }
 
-bool isLendingOpen(GameViewModel& viewModel, DiplomaticRelation relation) {
+bool isLendingOpen(const Reads& reads, DiplomaticRelation relation) {
     switch (relation) {
     case DiplomaticRelation::coalitionAlly: return true;
-    case DiplomaticRelation::tradePartner: return viewModel.localPlayer().diplomacyKarma >= 15;
+    case DiplomaticRelation::tradePartner: return reads.world.localPlayerState().diplomacyKarma >= 15;
     default: return false;
     }
 }
 
-std::vector<Section> composeSections(GameViewModel& viewModel, const HexCoordinate& at) {
-    auto& engine = viewModel.engine();
-    const HexTile tile = engine.tile(at);
+std::vector<Section> composeSections(const Reads& reads, const HexCoordinate& at) {
+    const HexTile tile = reads.world.inspectedTile(at);
     const auto owner = tile.ownership.ownerID();
-    const bool isOwnedByPlayer = owner == localID;
-    const bool isRivalOwned = owner && *owner != localID;
-    const DiplomaticRelation relation = engine.diplomaticRelation(owner.value_or(""));
+    const bool isOwnedByPlayer = owner == inputs::localPlayerID;
+    const bool isRivalOwned = owner && *owner != inputs::localPlayerID;
+    const DiplomaticRelation relation = reads.world.relationTo(owner.value_or(""));
 
     std::vector<Section> sections;
     if (tile.landmark)
         sections.push_back(framed(SectionKind::landmark, "landmark", 204, token("sovereignGold", 0.35)));
     if (tile.isUnderSiege || tile.starterShieldTurns >= 1)
         sections.push_back(framed(SectionKind::conditions, "conditions", 188, token("hostileCrimson", 0.32)));
-    if (engine.neighborDefenseBreakdown(tile).summaryText())
+    if (reads.world.defenseBreakdown(tile).summaryText())
         sections.push_back(framed(SectionKind::allyDefense, "allyDefense", 196, token("diplomaticTeal", 0.35)));
 
     if (isOwnedByPlayer) {
         if (tile.improvement) {
             sections.push_back(framed(SectionKind::upgradeTrack, "upgradeTrack", 206, token("subtleBorder")));
-            const auto& aim = viewModel.selection().activeRangedTargeting();
+            const auto& aim = reads.selection.activeRangedTargeting();
             for (const auto kind : unlockedRangedAttacks(*tile.improvement, tile.structureTier)) {
                 const bool aiming = aim && aim->source == tile.coordinate && aim->kind == kind;
                 Section section = framed(SectionKind::rangedStrike, "rangedStrike:" + caseName(kind), 194,
@@ -152,20 +143,20 @@ std::vector<Section> composeSections(GameViewModel& viewModel, const HexCoordina
                 sections.push_back(std::move(section));
             }
         }
-        if (!tile.isUnderSiege && !tile.isHomeBase && tradeNeighborCount(viewModel, tile) >= 1)
+        if (!tile.isUnderSiege && !tile.isHomeBase && tradeNeighborCount(reads, tile) >= 1)
             sections.push_back(framed(SectionKind::tradeShelf, "tradeShelf", 184, token("diplomaticTeal", 0.35)));
         return sections;
     }
 
-    const auto candidates = candidateSources(viewModel);
+    const auto candidates = candidateSources(reads);
     if (isRivalOwned) {
-        if (isLendingOpen(viewModel, relation) || !sharedLoans(viewModel, tile.coordinate).empty())
+        if (isLendingOpen(reads, relation) || !sharedLoans(reads, tile.coordinate).empty())
             sections.push_back(framed(SectionKind::lending, "lending", 198, token("electricCyan", 0.3)));
         if (isAtWarOrNeutral(relation)) {
             if (candidates.size() >= 2)
                 sections.push_back(framed(SectionKind::attackSourcePicker, "attackSourcePicker", 192,
                                           token("hostileCrimson", 0.3)));
-            const auto source = viewModel.selection().activeAttackSourceForSelectedTarget();
+            const auto source = reads.selection.activeAttackSourceForSelectedTarget();
             if (!candidates.empty() && source && !source->ownership.isWild() && source->hx - 1 >= 1)
                 sections.push_back(
                     framed(SectionKind::attackStrike, "attackStrike", 196, token("hostileCrimson", 0.34)));
@@ -204,25 +195,25 @@ ConditionsModel conditionsModel(const HexTile& tile) {
     return model;
 }
 
-std::optional<AllyDefenseModel> allyDefenseModel(GameViewModel& viewModel, const HexTile& tile) {
-    const auto breakdown = viewModel.engine().neighborDefenseBreakdown(tile);
+std::optional<AllyDefenseModel> allyDefenseModel(const Reads& reads, const HexTile& tile) {
+    const auto breakdown = reads.world.defenseBreakdown(tile);
     const auto summary = breakdown.summaryText();
     if (!summary) return std::nullopt;
     return AllyDefenseModel{"+" + std::to_string(breakdown.totalBonus), *summary};
 }
 
-TradeShelfModel tradeShelfModel(GameViewModel& viewModel, const HexTile& tile) {
-    return TradeShelfModel{std::to_string(tradeNeighborCount(viewModel, tile)) + " near",
+TradeShelfModel tradeShelfModel(const Reads& reads, const HexTile& tile) {
+    return TradeShelfModel{std::to_string(tradeNeighborCount(reads, tile)) + " near",
                            "Propose an adjacent border tile swap with a neighbor."};
 }
 
 // ---- Ranged strike ----------------------------------------------------------------------------------------------
 
-RangedStrikeModel rangedStrikeModel(GameViewModel& viewModel, const HexTile& tile, RangedAttackKind kind) {
-    const auto& aim = viewModel.selection().activeRangedTargeting();
+RangedStrikeModel rangedStrikeModel(const Reads& reads, const HexTile& tile, RangedAttackKind kind) {
+    const auto& aim = reads.selection.activeRangedTargeting();
     RangedStrikeModel model;
     model.isAiming = aim && aim->source == tile.coordinate && aim->kind == kind;
-    const auto targets = viewModel.engine().validRangedTargets(tile.coordinate, kind, localID);
+    const auto targets = reads.world.rangedTargets(tile.coordinate, kind);
     const auto validCount = static_cast<std::int64_t>(std::set<HexCoordinate>(targets.begin(), targets.end()).size());
     const bool isOwned = !tile.ownership.isWild();
     model.commit = isOwned ? std::max<std::int64_t>(1, tile.hx - 1) : 1;
@@ -251,9 +242,9 @@ RangedStrikeModel rangedStrikeModel(GameViewModel& viewModel, const HexTile& til
 
 // ---- Rival attack and the source grid ---------------------------------------------------------------------------
 
-SourceGridModel sourceGridModel(GameViewModel& viewModel, const std::string& headingPrefix) {
-    const auto candidates = candidateSources(viewModel);
-    const auto active = viewModel.selection().activeAttackSourceForSelectedTarget();
+SourceGridModel sourceGridModel(const Reads& reads, const std::string& headingPrefix) {
+    const auto candidates = candidateSources(reads);
+    const auto active = reads.selection.activeAttackSourceForSelectedTarget();
     SourceGridModel model;
     model.heading = headingPrefix + std::to_string(candidates.size()) + ")";
     for (const auto& candidate : candidates) {
@@ -263,18 +254,17 @@ SourceGridModel sourceGridModel(GameViewModel& viewModel, const std::string& hea
     return model;
 }
 
-std::optional<AttackStrikeModel> attackStrikeModel(GameViewModel& viewModel, const HexTile& tile) {
-    const auto source = viewModel.selection().activeAttackSourceForSelectedTarget();
+std::optional<AttackStrikeModel> attackStrikeModel(const Reads& reads, const HexTile& tile) {
+    const auto source = reads.selection.activeAttackSourceForSelectedTarget();
     if (!source) return std::nullopt;
-    auto& engine = viewModel.engine();
     AttackStrikeModel model;
     model.title = "Full-Stack Strike";
     model.source = source->coordinate;
     model.ownerID = tile.ownership.ownerID().value_or("");
     model.commit = source->ownership.isWild() ? 0 : std::max<std::int64_t>(0, source->hx - 1);
-    const auto odds = engine.calculateCombatOdds(source->coordinate, tile.coordinate, model.commit);
+    const auto odds = reads.world.combatOdds(source->coordinate, tile.coordinate, model.commit);
     const std::int64_t attack = odds ? odds->attackerEffectiveHX : model.commit + source->attackLevel;
-    const std::int64_t defence = odds ? odds->defenderEffectivePower : engine.effectiveDefense(tile);
+    const std::int64_t defence = odds ? odds->defenderEffectivePower : reads.world.effectiveDefense(tile);
     const std::string winText = odds ? odds->winPercentageText() : "0%";
     const std::string outcome = odds && odds->attackerSurvivingEstimate >= 1
                                     ? "+" + std::to_string(odds->attackerSurvivingEstimate) + " HX on win"
@@ -284,7 +274,7 @@ std::optional<AttackStrikeModel> attackStrikeModel(GameViewModel& viewModel, con
                      " DEF \u00B7 " + winText;
     model.oddsColor = favourable ? token("electricCyanText") : token("textSecondary");
     model.sourceLine = "From " + friendlyTileLabel(*source) + " \u2022 " + outcome;
-    switch (engine.diplomaticRelation(model.ownerID)) {
+    switch (reads.world.relationTo(model.ownerID)) {
     case DiplomaticRelation::hostile:
         model.action = StrikeAction::attack;
         model.buttonTitle = "Attack (" + std::to_string(model.commit) + " HX)";
@@ -307,7 +297,7 @@ std::string upgradeSuccessBanner(RegionalImprovement improvement, std::int64_t t
            std::to_string(HexTile::maxTileHXCapacity(targetTier)) + " HX)!";
 }
 
-BlueprintModel blueprintModel(GameViewModel& viewModel, const HexTile& tile, RegionalImprovement improvement) {
+BlueprintModel blueprintModel(const Reads& reads, const HexTile& tile, RegionalImprovement improvement) {
     BlueprintModel model;
     model.improvement = improvement;
     model.name = std::string(rawValue(improvement));
@@ -315,7 +305,7 @@ BlueprintModel blueprintModel(GameViewModel& viewModel, const HexTile& tile, Reg
     model.category = isEconomy ? "Economy" : "Attack";
     model.categoryTint = isEconomy ? token("strideEmerald") : token("hostileCrimson");
     model.description = blueprintDescription(improvement);
-    const auto existing = viewModel.engine().ownedStructureCount(improvement, localID);
+    const auto existing = reads.world.localStructureCount(improvement);
     model.cost = buildStackCompressionCost(existing);
     model.requiredStack = model.cost + 1;
     model.canBuild = tile.hx >= model.requiredStack;
@@ -351,9 +341,8 @@ std::optional<UpgradeTrackModel> upgradeTrackModel(const HexTile& tile) {
 
 // ---- Troop lending -------------------------------------------------------------------------------------------------
 
-LendingModel lendingModel(GameViewModel& viewModel, const HexTile& tile) {
-    auto& engine = viewModel.engine();
-    const DiplomaticRelation relation = engine.diplomaticRelation(tile.ownership.ownerID().value_or(""));
+LendingModel lendingModel(const Reads& reads, const HexTile& tile) {
+    const DiplomaticRelation relation = reads.world.relationTo(tile.ownership.ownerID().value_or(""));
     LendingModel model;
     switch (relation) {
     case DiplomaticRelation::hostile:
@@ -369,9 +358,9 @@ LendingModel lendingModel(GameViewModel& viewModel, const HexTile& tile) {
         model.badgeEmoji = "\U0001F6E1\uFE0F";
         break;
     }
-    model.isLendingOpen = isLendingOpen(viewModel, relation);
+    model.isLendingOpen = isLendingOpen(reads, relation);
     if (model.isLendingOpen) {
-        for (const auto& candidate : candidateSources(viewModel)) {
+        for (const auto& candidate : candidateSources(reads)) {
             if (!candidate.ownership.isWild() && candidate.hx >= 2) {
                 model.source = candidate.coordinate;
                 model.amounts = candidate.hx >= 3 ? std::vector<std::int64_t>{1, 2} : std::vector<std::int64_t>{1};
@@ -380,10 +369,10 @@ LendingModel lendingModel(GameViewModel& viewModel, const HexTile& tile) {
         }
         if (!model.source) model.hint = "Hold 2+ HX adjacent to lend troops.";
     }
-    for (const auto& loan : sharedLoans(viewModel, tile.coordinate)) {
+    for (const auto& loan : sharedLoans(reads, tile.coordinate)) {
         model.loans.push_back({loan.id, hexagon + std::to_string(loan.loanedHX) + " from " +
                                             loan.sourceCoordinate.description(),
-                               loan.lenderID == localID ? "Recall" : "Return"});
+                               loan.lenderID == inputs::localPlayerID ? "Recall" : "Return"});
     }
     return model;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The expanded inspector's drawer: which sections a tile shows, in which order, and what each one says. Every
-// rule reads the view model and its engine afresh; nothing is kept between two reads. Texts are exact; colours
+// rule reads the world and the selection afresh; nothing is kept between two reads. Texts are exact; colours
 // are named by palette token (or "#RRGGBB") with an opacity, so the screen resolves them in its appearance.
 
 #include "Models/DiplomaticRelation.h"
@@ -9,6 +9,7 @@
 #include "Models/HexTile.h"
 #include "Models/RegionalImprovement.h"
 #include "Models/TacticalWeapons.h"
+#include "Views/Inspector/TileInspectorRules.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +19,16 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class InspectorReads;
+class SelectionPart;
 
 namespace drawer {
+
+// What the sections read: the world through the inspector's queries, and the selection.
+struct Reads {
+    InspectorReads& world;
+    const SelectionPart& selection;
+};
 
 // A palette token ("sovereignGold") or a hex colour ("#F97316"), at an opacity.
 struct Tint {
@@ -57,7 +65,7 @@ struct Section {
 };
 
 // The sections of the tile at `at`, left to right.
-std::vector<Section> composeSections(GameViewModel& viewModel, const HexCoordinate& at);
+std::vector<Section> composeSections(const Reads& reads, const HexCoordinate& at);
 std::vector<std::string> sectionIDs(const std::vector<Section>& sections);
 
 // The case names that section ids and the screen's buttons use ("directionalBeam", "market").
@@ -66,11 +74,10 @@ std::string caseName(RegionalImprovement improvement);
 std::optional<RangedAttackKind> rangedKindNamed(std::string_view name);
 std::optional<RegionalImprovement> improvementNamed(std::string_view name);
 
-// The short name of a tile: the home base, else its structure, else its ground.
-std::string friendlyTileLabel(const HexTile& tile);
+using inspector::friendlyTileLabel;
 // Players other than the local one, not at war with it, whose region borders the tile.
-std::int64_t tradeNeighborCount(GameViewModel& viewModel, const HexTile& tile);
-bool isLendingOpen(GameViewModel& viewModel, DiplomaticRelation relation);
+std::int64_t tradeNeighborCount(const Reads& reads, const HexTile& tile);
+bool isLendingOpen(const Reads& reads, DiplomaticRelation relation);
 
 // ---- Landmark, conditions, ally defence, trade shelf ----
 
@@ -99,13 +106,13 @@ struct AllyDefenseModel {
     std::string badge;
     std::string summary;
 };
-std::optional<AllyDefenseModel> allyDefenseModel(GameViewModel& viewModel, const HexTile& tile);
+std::optional<AllyDefenseModel> allyDefenseModel(const Reads& reads, const HexTile& tile);
 
 struct TradeShelfModel {
     std::string badge;
     std::string text;
 };
-TradeShelfModel tradeShelfModel(GameViewModel& viewModel, const HexTile& tile);
+TradeShelfModel tradeShelfModel(const Reads& reads, const HexTile& tile);
 
 // ---- Ranged strike ----
 
@@ -126,7 +133,7 @@ struct RangedStrikeModel {
     std::string buttonVariant;
     std::optional<Tint> buttonTint;
 };
-RangedStrikeModel rangedStrikeModel(GameViewModel& viewModel, const HexTile& tile, RangedAttackKind kind);
+RangedStrikeModel rangedStrikeModel(const Reads& reads, const HexTile& tile, RangedAttackKind kind);
 
 // ---- Rival attack and the source grid ----
 
@@ -142,7 +149,7 @@ struct SourceGridModel {
     std::vector<SourceCell> cells;
 };
 // "Attack From (" on a rival tile, "March Source (" on a wild one.
-SourceGridModel sourceGridModel(GameViewModel& viewModel, const std::string& headingPrefix);
+SourceGridModel sourceGridModel(const Reads& reads, const std::string& headingPrefix);
 
 enum class StrikeAction { attack, declareWar, none };
 struct AttackStrikeModel {
@@ -158,7 +165,7 @@ struct AttackStrikeModel {
     std::string buttonSymbol;
 };
 // Against `tile` from the view model's active source; none without one.
-std::optional<AttackStrikeModel> attackStrikeModel(GameViewModel& viewModel, const HexTile& tile);
+std::optional<AttackStrikeModel> attackStrikeModel(const Reads& reads, const HexTile& tile);
 
 // ---- Structures ----
 
@@ -178,7 +185,7 @@ struct BlueprintModel {
     std::string buttonSymbol;
     Tint border;
 };
-BlueprintModel blueprintModel(GameViewModel& viewModel, const HexTile& tile, RegionalImprovement improvement);
+BlueprintModel blueprintModel(const Reads& reads, const HexTile& tile, RegionalImprovement improvement);
 
 struct TierPip {
     std::string title;
@@ -220,7 +227,7 @@ struct LendingModel {
     std::vector<std::int64_t> amounts;
     std::vector<LoanRow> loans;
 };
-LendingModel lendingModel(GameViewModel& viewModel, const HexTile& tile);
+LendingModel lendingModel(const Reads& reads, const HexTile& tile);
 
 } // namespace drawer
 } // namespace tessavo

@@ -21,7 +21,10 @@ Item {
 
     InspectorDrawerPresenter {
         id: drawerPresenter
-        viewModel: drawer.viewModel
+        selection: drawer.viewModel ? drawer.viewModel.selection : null
+        diplomacy: drawer.viewModel ? drawer.viewModel.diplomacy : null
+        reads: drawer.viewModel
+        commands: drawer.viewModel
         coordinate: drawer.coordinate
     }
 

@@ -19,7 +19,10 @@ Item {
 
     TileInspectorPresenter {
         id: presenter
-        viewModel: card.viewModel
+        selection: card.viewModel.selection
+        diplomacy: card.viewModel.diplomacy
+        reads: card.viewModel
+        commands: card.viewModel
     }
 
     ColumnLayout {
@@ -145,6 +148,7 @@ Item {
         InspectorActionBar {
             Layout.fillWidth: true
             presenter: card.presenter
+            viewModel: card.viewModel
         }
     }
 

@@ -1,8 +1,7 @@
 // The inspector's action bars: which buttons an owned, a wild or a rival tile offers, and how they look.
 #include "Views/Inspector/TileInspectorPresenter.h"
 
-#include "ViewModels/GameViewModel.h"
-#include "ViewModels/ViewModelShared.h"
+#include "ViewModels/SelectionPart.h"
 #include "Views/Inspector/TileInspectorRules.h"
 
 #include <algorithm>
@@ -106,14 +105,14 @@ InspectorDockButton TileInspectorPresenter::structureButton(const HexTile& tile)
 }
 
 std::vector<InspectorDockButton> TileInspectorPresenter::ownedBar(const Situation& s) const {
-    const auto& aim = viewModel_->selection().activeRangedTargeting();
+    const auto& aim = selection_->activeRangedTargeting();
     if (aim && aim->source == s.tile.coordinate) {
         const std::string kind(displayName(aim->kind));
         auto cancel = secondary("cancelAim", "Cancel " + kind, "xmark.circle.fill", "#F97316", true);
         cancel.accessibilityLabel = "Cancel " + kind + " Targeting";
         return {cancel};
     }
-    const std::int64_t capacity = viewModel_->engine().maxTileHXCapacity(s.tile.coordinate, localID);
+    const std::int64_t capacity = reads_->localTileHXCapacity(s.tile.coordinate);
     std::vector<InspectorDockButton> bar{structureButton(s.tile)};
     if (s.tile.hx < capacity) {
         bar.push_back(stackButton("stack", s.tile.coordinate, s.hxBalance >= 1, true, false));
@@ -132,8 +131,7 @@ std::vector<InspectorDockButton> TileInspectorPresenter::ownedBar(const Situatio
 }
 
 std::vector<InspectorDockButton> TileInspectorPresenter::wildBar(const Situation& s) const {
-    auto& engine = viewModel_->engine();
-    if (engine.hasPlacedHomeBase() && engine.ownedTiles(localID).empty())
+    if (reads_->hasPlacedHomeBase() && reads_->localOwnedTileCount() == 0)
         return {primary("respawn", "Respawn", "arrow.counterclockwise", indigoFill, true),
                 primary("rePickBase", "Re-Pick Base", "mappin.and.ellipse", cyanFill, true)};
     if (s.distToOwned >= 2) return {};
@@ -141,13 +139,13 @@ std::vector<InspectorDockButton> TileInspectorPresenter::wildBar(const Situation
         return {primary("stackSource", "Stack " + inspector::friendlyTileLabel(*s.source), "square.stack.3d.up.fill",
                         stackFill, s.hxBalance > 0)};
     std::vector<InspectorDockButton> bar;
-    const auto& selected = viewModel_->selection().selectedCoordinate();
-    if (selected && engine.adjacentOwnedTiles(localID, *selected).size() >= 2)
+    const auto& selected = selection_->selectedCoordinate();
+    if (selected && reads_->localNeighbourCount(*selected) >= 2)
         bar.push_back(secondary("source", isExpanded_ ? "Hide Source" : "Source",
                                 isExpanded_ ? "chevron.down" : "arrow.triangle.swap", "electricCyanText", isExpanded_));
     const std::int64_t amount = s.source ? std::max<std::int64_t>(1, s.source->hx - 1) : 1;
     bar.push_back(primary("claim", "Claim " + std::to_string(amount) + " HX", "flag.fill", cyanFill,
-                          viewModel_->selection().canClaimSelectedTile()));
+                          selection_->canClaimSelectedTile()));
     return bar;
 }
 
@@ -164,7 +162,7 @@ std::vector<InspectorDockButton> TileInspectorPresenter::rivalBar(const Situatio
     }
     if (!s.source) return {secondary("diplomacy", "Diplomacy", "flag.2.crossed.fill", "textSecondary", false)};
     const bool canStack = s.hxBalance >= 1 &&
-                          s.source->hx < viewModel_->engine().maxTileHXCapacity(s.source->coordinate, localID);
+                          s.source->hx < reads_->localTileHXCapacity(s.source->coordinate);
     std::vector<InspectorDockButton> bar{stackButton("stackAttackSource", s.source->coordinate, canStack, false, true)};
     if (s.relation == DiplomaticRelation::neutral)
         bar.push_back(primary("declareWar", "Declare War", "flag.2.crossed.fill", warFill, true));

@@ -3,18 +3,20 @@
 #include "Services/DesignSystem/TessavoLayout.h"
 #include "Services/DesignSystem/TessavoPalette.h"
 #include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
-#include "Views/HUD/StandardColors.h"
-#include "Views/Inspector/TileInspectorRules.h"
 #include "ViewModels/QmlValues.h"
-#include "ViewModels/ViewModelShared.h"
+#include "ViewModels/SelectionPart.h"
+#include "Views/HUD/StandardColors.h"
+#include "Views/Inspector/InspectorDrawerSections.h"
+#include "Views/Inspector/TileInspectorRules.h"
 
 #include <algorithm>
 
 namespace tessavo {
 
 namespace {
+
 
 std::string ownerOf(const HexTile& tile) { return tile.ownership.ownerID().value_or(""); }
 
@@ -43,32 +45,50 @@ TileInspectorPresenter::TileInspectorPresenter(QObject* parent) : QObject(parent
 
 TileInspectorPresenter::~TileInspectorPresenter() = default;
 
-void TileInspectorPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->selection(), nullptr, this, nullptr);
-        disconnect(&viewModel_->interactionStateMachine(), nullptr, this, nullptr);
-    }
-    viewModel_ = viewModel;
-    if (viewModel) {
-        const SelectionPart* selection = &viewModel->selection();
+void TileInspectorPresenter::setSelection(SelectionPart* selection) {
+    if (selection == selection_) return;
+    if (selection_) disconnect(selection_, nullptr, this, nullptr);
+    selection_ = selection;
+    if (selection) {
         for (auto signal : {&SelectionPart::selectionContextChanged, &SelectionPart::activeRangedTargetingChanged})
             connect(selection, signal, this, &TileInspectorPresenter::changed);
-        for (auto signal : {&GameViewModel::localPlayerChanged, &GameViewModel::stateVersionChanged})
-            connect(viewModel, signal, this, &TileInspectorPresenter::changed);
         connect(selection, &SelectionPart::selectedCoordinateChanged, this, &TileInspectorPresenter::selectionChanged);
-        // The map's gesture phase is part of what the bars read.
-        connect(&viewModel->interactionStateMachine(), &HexInteractionStateMachine::phaseChanged, this,
-                &TileInspectorPresenter::changed);
-        shownCoordinate_ = viewModel->selection().selectedCoordinate();
+        shownCoordinate_ = selection->selectedCoordinate();
     }
-    emit viewModelChanged();
+    emit inputsChanged();
     emit changed();
 }
 
+void TileInspectorPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
+    if (diplomacy == diplomacy_) return;
+    diplomacy_ = diplomacy;
+    emit inputsChanged();
+}
+
+void TileInspectorPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
+    readsChanged();
+}
+
+void TileInspectorPresenter::readsChanged() {
+    readsConnections_.clear();
+    if (auto* reads = reads_.get()) {
+        readsConnections_.add(reads->observeInspectorReads(this, [this] { emit changed(); }));
+        // The map's gesture phase is part of what the bars read.
+        readsConnections_.add({connect(&reads->boardInteraction(), &HexInteractionStateMachine::phaseChanged, this,
+                                       &TileInspectorPresenter::changed)});
+    }
+    emit inputsChanged();
+    emit changed();
+}
+
+void TileInspectorPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
+    emit inputsChanged();
+}
+
 void TileInspectorPresenter::selectionChanged() {
-    const auto& selected = viewModel_->selection().selectedCoordinate();
+    const auto& selected = selection_->selectedCoordinate();
     if (selected != shownCoordinate_) {
         // Another tile (or none): the card starts over collapsed, at rest.
         if (shownCoordinate_ && selected) {
@@ -88,8 +108,8 @@ void TileInspectorPresenter::selectionChanged() {
 }
 
 std::optional<HexTile> TileInspectorPresenter::tile() const {
-    if (!viewModel_ || !viewModel_->selection().selectedCoordinate()) return std::nullopt;
-    return viewModel_->engine().tile(*viewModel_->selection().selectedCoordinate());
+    if (!selection_ || !reads_ || !selection_->selectedCoordinate()) return std::nullopt;
+    return reads_->inspectedTile(*selection_->selectedCoordinate());
 }
 
 std::optional<TileInspectorPresenter::Situation> TileInspectorPresenter::situation() const {
@@ -98,12 +118,12 @@ std::optional<TileInspectorPresenter::Situation> TileInspectorPresenter::situati
     Situation s;
     s.tile = std::move(*shown);
     s.owner = ownerOf(s.tile);
-    s.isOwnedByPlayer = s.owner == localID;
+    s.isOwnedByPlayer = s.owner == inputs::localPlayerID;
     s.isRivalOwned = !s.owner.empty() && !s.isOwnedByPlayer;
-    s.distToOwned = viewModel_->distanceToOwnedRegion(s.tile.coordinate);
-    s.hxBalance = viewModel_->localPlayer().hxBalance;
-    s.source = viewModel_->selection().activeAttackSourceForSelectedTarget();
-    if (s.isRivalOwned) s.relation = viewModel_->engine().diplomaticRelation(s.owner);
+    s.distToOwned = reads_->hexesToOwnedRegion(s.tile.coordinate);
+    s.hxBalance = reads_->localPlayerState().hxBalance;
+    s.source = selection_->activeAttackSourceForSelectedTarget();
+    if (s.isRivalOwned) s.relation = reads_->relationTo(s.owner);
     return s;
 }
 
@@ -128,7 +148,7 @@ QString TileInspectorPresenter::borderColor() const {
     const auto s = situation();
     if (!s) return QStringLiteral("subtleBorder");
     if (s->isRivalOwned) return QStringLiteral("hostileCrimson@0.55");
-    if (s->isOwnedByPlayer) return toQmlText(viewModel_->localFactionColorHex()) + QStringLiteral("@0.55");
+    if (s->isOwnedByPlayer) return toQmlText(reads_->localFactionColor()) + QStringLiteral("@0.55");
     return QStringLiteral("subtleBorder");
 }
 
@@ -142,8 +162,8 @@ QString TileInspectorPresenter::title() const {
     if (tile.isHomeBase) return QStringLiteral("Home Base");
     if (!tile.improvement) {
         if (s->isRivalOwned) {
-            const PlayerState* owner = viewModel_->engine().player(s->owner);
-            return owner ? toQmlText(owner->displayName) : QStringLiteral("Rival");
+            const auto owner = reads_->registeredPlayerName(s->owner);
+            return owner ? toQmlText(*owner) : QStringLiteral("Rival");
         }
         return toQmlText(shortName(tile.biome));
     }
@@ -157,7 +177,7 @@ TileInspectorPresenter::Line TileInspectorPresenter::ownerOrStatusBadge() const 
     if (s->tile.isUnderSiege) return {"⚠️ SIEGE", "hostileCrimson"};
     if (s->isOwnedByPlayer) return s->tile.isHomeBase ? Line{"HOME BASE", "sovereignGold"} : Line{"YOURS", "electricCyanText"};
     if (s->isRivalOwned) {
-        if (viewModel_->engine().isRaiderFaction(s->owner)) return {"🏴☠️ RAIDER", "hostileCrimson"};
+        if (reads_->isRaider(s->owner)) return {"🏴☠️ RAIDER", "hostileCrimson"};
         if (isAlly(s->relation)) return {"🛡️ ALLY", "diplomaticTeal"};
         return s->relation == DiplomaticRelation::neutral ? Line{"⚖️ NEUTRAL", "#F96934"} : Line{"⚔️ AT WAR", "hostileCrimson"};
     }
@@ -178,7 +198,7 @@ QString TileInspectorPresenter::glyphSymbol() const {
     if (!shown || shown->landmark) return {};
     if (shown->isHomeBase) return QStringLiteral("star.fill");
     if (shown->improvement) return QStringLiteral("building.2.fill");
-    if (viewModel_->engine().canEstablishFootstepFoothold(localID, shown->coordinate))
+    if (reads_->canWalkFoothold(shown->coordinate))
         return QStringLiteral("shoeprints.fill");
     return QStringLiteral("hexagon.fill");
 }
@@ -195,16 +215,15 @@ QColor TileInspectorPresenter::glyphColor() const {
 std::vector<InspectorChip> TileInspectorPresenter::chips() const {
     const auto s = situation();
     if (!s || !(s->isOwnedByPlayer || s->isRivalOwned)) return {};
-    auto& engine = viewModel_->engine();
     const HexTile& tile = s->tile;
     const std::int64_t capacity =
-        s->isOwnedByPlayer ? engine.maxTileHXCapacity(tile.coordinate, localID) : tile.maxTileHXCapacity();
+        s->isOwnedByPlayer ? reads_->localTileHXCapacity(tile.coordinate) : tile.maxTileHXCapacity();
     InspectorChip hx{"", TessavoLayout::capacityReadout(tile.hx, capacity) + " HX", "hexagon.fill",
                      s->isRivalOwned ? "hostileCrimson" : "electricCyanText", ""};
     hx.accessibilityLabel = hx.value;
 
-    const std::int64_t defense = engine.effectiveDefense(tile);
-    const std::int64_t bonus = engine.neighborDefenseBreakdown(tile).totalBonus;
+    const std::int64_t defense = reads_->effectiveDefense(tile);
+    const std::int64_t bonus = reads_->defenseBreakdown(tile).totalBonus;
     InspectorChip def;
     def.title = "DEF";
     if (bonus < 1) {
@@ -224,7 +243,7 @@ std::vector<InspectorChip> TileInspectorPresenter::chips() const {
 QString TileInspectorPresenter::incomeText() const {
     const auto s = situation();
     if (!s || !s->isOwnedByPlayer || s->tile.isUnderSiege) return {};
-    return toQmlText(inspector::incomeText(viewModel_->engine().tilePerMinuteHXRate(s->tile)));
+    return toQmlText(inspector::incomeText(reads_->tileIncomeRate(s->tile)));
 }
 
 QString TileInspectorPresenter::expandSymbol() const {
@@ -241,7 +260,7 @@ QString TileInspectorPresenter::statusKind() const {
     const auto s = situation();
     if (!s) return {};
     if (s->isOwnedByPlayer) {
-        const auto& aim = viewModel_->selection().activeRangedTargeting();
+        const auto& aim = selection_->activeRangedTargeting();
         return aim && aim->source == s->tile.coordinate ? QStringLiteral("aim") : QString();
     }
     if (s->isRivalOwned) {
@@ -253,9 +272,8 @@ QString TileInspectorPresenter::statusKind() const {
 TileInspectorPresenter::Line TileInspectorPresenter::statusLine() const {
     const auto s = situation();
     if (!s) return {};
-    auto& engine = viewModel_->engine();
     if (s->isOwnedByPlayer) {
-        const auto& aim = viewModel_->selection().activeRangedTargeting();
+        const auto& aim = selection_->activeRangedTargeting();
         if (!aim || aim->source != s->tile.coordinate) return {};
         return {std::string(emoji(aim->kind)) + " Aiming " + std::string(displayName(aim->kind)) + " · " +
                     std::to_string(aim->validTargets.size()) + " in range",
@@ -273,7 +291,7 @@ TileInspectorPresenter::Line TileInspectorPresenter::statusLine() const {
         if (!s->source) return {"Not adjacent to your territory", "textSecondary"};
         return {"From " + inspector::friendlyTileLabel(*s->source), "textSecondary"};
     }
-    if (engine.hasPlacedHomeBase() && engine.ownedTiles(localID).empty())
+    if (reads_->hasPlacedHomeBase() && reads_->localOwnedTileCount() == 0)
         return {"All territory lost — respawn or re-pick your Home Base", "textSecondary"};
     if (s->distToOwned >= 2) return {"Expand adjacent tiles or walk here in Stride", "textSecondary"};
     if (s->source && s->source->hx <= 1)
@@ -287,10 +305,9 @@ QString TileInspectorPresenter::statusTint() const { return toQmlText(statusLine
 TileInspectorPresenter::Line TileInspectorPresenter::oddsChip() const {
     const auto s = situation();
     if (!s || !s->isRivalOwned || isAlly(s->relation) || !s->source) return {};
-    auto& engine = viewModel_->engine();
     const HexTile& source = *s->source;
     if (source.hx >= 2) {
-        if (const auto odds = engine.calculateCombatOdds(source.coordinate, s->tile.coordinate, source.hx - 1)) {
+        if (const auto odds = reads_->combatOdds(source.coordinate, s->tile.coordinate, source.hx - 1)) {
             const char* tint = odds->winProbability >= 0.75   ? "strideEmerald"
                                : odds->winProbability >= 0.25 ? "sovereignGold"
                                                               : "hostileCrimson";
@@ -299,7 +316,7 @@ TileInspectorPresenter::Line TileInspectorPresenter::oddsChip() const {
                     tint};
         }
     }
-    return {"⬡" + std::to_string(source.hx) + "/🛡️" + std::to_string(engine.effectiveDefense(s->tile)), "textSecondary"};
+    return {"⬡" + std::to_string(source.hx) + "/🛡️" + std::to_string(reads_->effectiveDefense(s->tile)), "textSecondary"};
 }
 
 QString TileInspectorPresenter::oddsText() const { return toQmlText(oddsChip().text); }
@@ -335,7 +352,7 @@ void TileInspectorPresenter::setDragOffset(double offset, std::optional<std::pai
 }
 
 void TileInspectorPresenter::panelHaptic() {
-    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
+    if (commands_) commands_->playCue(FeedbackCue::triggerPanelDismiss);
 }
 
 void TileInspectorPresenter::toggleExpanded() {
@@ -344,10 +361,10 @@ void TileInspectorPresenter::toggleExpanded() {
 }
 
 void TileInspectorPresenter::close() {
-    if (!viewModel_) return;
+    if (!selection_) return;
     panelHaptic();
     setSpring(std::pair{0.28, 0.82});
-    viewModel_->selection().clearSelection();
+    selection_->clearSelection();
 }
 
 void TileInspectorPresenter::dragChanged(double dx, double dy) {
@@ -368,7 +385,7 @@ void TileInspectorPresenter::dragEnded(double dx, double dy, double momentum) {
     case inspector::SwipeOutcome::dismiss:
         // The offset stays until the card goes.
         setSpring(spring);
-        if (viewModel_) viewModel_->selection().clearSelection();
+        if (selection_) selection_->clearSelection();
         break;
     }
 }
@@ -376,7 +393,7 @@ void TileInspectorPresenter::dragEnded(double dx, double dy, double momentum) {
 // ---- Actions -------------------------------------------------------------------------------------------------
 
 void TileInspectorPresenter::activate(const QString& id) {
-    if (!viewModel_) return;
+    if (!commands_) return;
     const auto s = situation();
     if (!s) return;
     // Only what the bar shows, as it shows it, can be clicked.
@@ -389,45 +406,40 @@ void TileInspectorPresenter::activate(const QString& id) {
         id == QLatin1String("structureDetails") || id == QLatin1String("source")) {
         toggleExpanded();
     } else if (id == QLatin1String("upgrade")) {
-        const auto improvement = *s->tile.improvement;
-        const std::int64_t target = s->tile.structureTier + 1;
-        viewModel_->feedback().perform(FeedbackCue::triggerConstruction);
-        const std::int64_t cap = 10 + maxTileHXBonus(improvement, target);
-        viewModel_->performEngineAction(GameAction::UpgradeStructure{localID, at},
-                                        "Upgraded " + std::string(displayName(improvement)) + " to Tier " +
-                                            std::to_string(target) + " (Cap " + std::to_string(cap) + " HX)!");
+        commands_->playCue(FeedbackCue::triggerConstruction);
+        commands_->upgradeStructure(at, drawer::upgradeSuccessBanner(*s->tile.improvement, s->tile.structureTier + 1));
     } else if (id == QLatin1String("cancelAim")) {
-        viewModel_->feedback().perform(FeedbackCue::genericHaptic);
-        viewModel_->tileCommands().cancelRangedTargeting();
-        viewModel_->interactionStateMachine().exitRangedTargeting(false);
+        commands_->playCue(FeedbackCue::genericHaptic);
+        commands_->cancelAim();
+        reads_->boardInteraction().exitRangedTargeting(false);
     } else if (id == QLatin1String("respawn")) {
-        viewModel_->tileCommands().executeTrapFreeRespawn(at);
+        commands_->respawnAt(at);
     } else if (id == QLatin1String("rePickBase")) {
         // Re-picking deletes the world on this device and the player's data on the server: it asks first.
         panelHaptic();
         isShowingRePickConfirmation_ = true;
         emit rePickConfirmationChanged();
     } else if (id == QLatin1String("stackSource") || id == QLatin1String("stackAttackSource")) {
-        viewModel_->tileCommands().reinforceAttackSourceForSelectedTile();
+        commands_->stackAttackSource();
     } else if (id == QLatin1String("claim")) {
-        const auto& selected = viewModel_->selection().selectedCoordinate();
+        const auto& selected = selection_->selectedCoordinate();
         if (!selected) return;
         // The source as it stands now: one picked in the drawer since the bar was drawn counts.
         std::optional<HexCoordinate> source;
-        if (const auto current = viewModel_->selection().activeAttackSourceForSelectedTarget()) source = current->coordinate;
-        viewModel_->tileCommands().claimWildTileFromSource(source, *selected);
+        if (const auto current = selection_->activeAttackSourceForSelectedTarget()) source = current->coordinate;
+        commands_->claimTile(source, *selected);
     } else if (id == QLatin1String("diplomacy")) {
-        viewModel_->diplomacy().setIsShowingDiplomacySheet(true);
+        if (diplomacy_) diplomacy_->setIsShowingDiplomacySheet(true);
     } else if (id == QLatin1String("stackAlly")) {
         try {
-            viewModel_->diplomacy().reinforceAllyTile(at, 1);
+            if (diplomacy_) diplomacy_->reinforceAllyTile(at, 1);
         } catch (const std::exception&) {
             // A refused ally stack is dropped without a word.
         }
     } else if (id == QLatin1String("declareWar")) {
-        viewModel_->diplomacy().promptWarDeclaration(s->owner);
+        if (diplomacy_) diplomacy_->promptWarDeclaration(s->owner);
     } else if (id == QLatin1String("attack")) {
-        if (s->source) viewModel_->tileCommands().attackRivalTileFromSource(s->source->coordinate, at, std::nullopt);
+        if (s->source) commands_->attackTile(s->source->coordinate, at, std::nullopt);
     }
 }
 
@@ -445,7 +457,7 @@ void TileInspectorPresenter::confirmRePickBase() {
     if (!isShowingRePickConfirmation_) return;
     isShowingRePickConfirmation_ = false;
     emit rePickConfirmationChanged();
-    if (viewModel_) viewModel_->clearPlayerData();
+    if (commands_) commands_->rePickHomeBase();
 }
 
 void TileInspectorPresenter::cancelRePickBase() {

@@ -3,6 +3,8 @@
 #include "Models/DiplomaticRelation.h"
 #include "Models/HexTile.h"
 #include "Services/AppThemeMode.h"
+#include "ViewModels/InspectorReads.h"
+#include "ViewModels/PresenterInput.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,8 +19,8 @@
 
 namespace tessavo {
 
-class GameViewModel;
-struct PlayerState;
+class DiplomacyPart;
+class SelectionPart;
 
 // One item of an inspector action bar, as the card draws it. Colours are specs the card resolves for the
 // current appearance: a palette token ("sovereignGold"), "white", or "#RRGGBB", each optionally followed by
@@ -55,13 +57,19 @@ struct InspectorChip {
     bool operator==(const InspectorChip&) const = default;
 };
 
-// The tile inspector card for the view model's selected tile: its header, status strip and the one action
-// bar chosen by who owns the tile, recomputed from the view model and the engine at every read; and the card's
-// own view state (expanded, the swipe's offset, the Re-Pick Base confirmation).
+// The tile inspector card for the selected tile: its header, status strip and the one action bar chosen by who
+// owns the tile, recomputed from the selection and the inspector's queries at every read; and the card's own
+// view state (expanded, the swipe's offset, the Re-Pick Base confirmation).
 class TileInspectorPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/DiplomacyPart.h")
+    Q_MOC_INCLUDE("ViewModels/SelectionPart.h")
+    Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY inputsChanged)
+    // Objects implementing InspectorReads and InspectorCommands (the view model).
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
 
     Q_PROPERTY(bool hasTile READ hasTile NOTIFY changed)
     Q_PROPERTY(int tileQ READ tileQ NOTIFY changed)
@@ -116,8 +124,14 @@ public:
     explicit TileInspectorPresenter(QObject* parent = nullptr);
     ~TileInspectorPresenter() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    SelectionPart* selection() const { return selection_; }
+    void setSelection(SelectionPart* selection);
+    DiplomacyPart* diplomacy() const { return diplomacy_; }
+    void setDiplomacy(DiplomacyPart* diplomacy);
+    QObject* readsObject() const { return reads_.object(); }
+    void setReads(QObject* reads);
+    QObject* commandsObject() const { return commands_.object(); }
+    void setCommands(QObject* commands);
 
     // The selected tile as the card shows it.
     std::optional<HexTile> tile() const;
@@ -175,7 +189,7 @@ public:
     static QColor resolveColor(const QString& spec, ColorScheme scheme);
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
     void isExpandedChanged();
     void dragOffsetYChanged();
@@ -209,6 +223,7 @@ private:
     std::vector<InspectorDockButton> rivalBar(const Situation& s) const;
     InspectorDockButton structureButton(const HexTile& tile) const;
     void selectionChanged();
+    void readsChanged();
     void setExpanded(bool expanded, double response, double damping);
     void setDragOffset(double offset, std::optional<std::pair<double, double>> spring);
     void setSpring(std::optional<std::pair<double, double>> spring);
@@ -216,7 +231,11 @@ private:
     QVariantList qmlChips() const;
     QVariantList qmlButtons() const;
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<SelectionPart> selection_;
+    QPointer<DiplomacyPart> diplomacy_;
+    PresenterInput<InspectorReads> reads_;
+    PresenterInput<InspectorCommands> commands_;
+    InputConnections readsConnections_;
     std::optional<HexCoordinate> shownCoordinate_;
     bool isExpanded_ = false;
     double dragOffsetY_ = 0;

@@ -23,7 +23,9 @@ Rectangle {
 
     TileReportPresenter {
         id: report
-        viewModel: sheet.viewModel
+        privacy: sheet.viewModel ? sheet.viewModel.privacy : null
+        reads: sheet.viewModel
+        commands: sheet.viewModel
         coordinate: sheet.coordinate
     }
 

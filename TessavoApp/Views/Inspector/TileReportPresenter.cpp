@@ -1,9 +1,8 @@
 #include "Views/Inspector/TileReportPresenter.h"
 
-#include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/PrivacyPart.h"
 #include "ViewModels/QmlValues.h"
 
 namespace tessavo {
@@ -12,17 +11,29 @@ TileReportPresenter::TileReportPresenter(QObject* parent) : QObject(parent) {}
 
 TileReportPresenter::~TileReportPresenter() = default;
 
-void TileReportPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) disconnect(viewModel_, nullptr, this, nullptr);
-    viewModel_ = viewModel;
-    // The owner line follows the world and the names shown.
-    if (viewModel) {
-        connect(viewModel, &GameViewModel::stateVersionChanged, this, &TileReportPresenter::changed);
-        connect(viewModel, &GameViewModel::displayNamesChanged, this, &TileReportPresenter::changed);
-    }
-    emit viewModelChanged();
+void TileReportPresenter::setPrivacy(PrivacyPart* privacy) {
+    if (privacy == privacy_) return;
+    privacy_ = privacy;
+    emit inputsChanged();
     emit changed();
+}
+
+void TileReportPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
+    readsChanged();
+}
+
+void TileReportPresenter::readsChanged() {
+    readsConnections_.clear();
+    // The owner line follows the world and the names shown.
+    if (auto* reads = reads_.get()) readsConnections_.add(reads->observeInspectorReads(this, [this] { emit changed(); }));
+    emit inputsChanged();
+    emit changed();
+}
+
+void TileReportPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
+    emit inputsChanged();
 }
 
 QVariant TileReportPresenter::coordinate() const { return toQmlHex(coordinate_); }
@@ -40,10 +51,10 @@ QString TileReportPresenter::title() const {
 }
 
 QString TileReportPresenter::ownerLine() const {
-    if (!viewModel_ || !coordinate_) return {};
-    const auto owner = viewModel_->engine().tile(*coordinate_).ownership.ownerID();
+    if (!reads_ || !privacy_ || !coordinate_) return {};
+    const auto owner = reads_->inspectedTile(*coordinate_).ownership.ownerID();
     if (!owner) return QStringLiteral("Unclaimed Wild Hex");
-    return QStringLiteral("Owner: ") + QString::fromStdString(viewModel_->privacy().effectiveDisplayName(*owner));
+    return QStringLiteral("Owner: ") + QString::fromStdString(privacy_->effectiveDisplayName(*owner));
 }
 
 QVariantList TileReportPresenter::reasons() const {
@@ -74,7 +85,7 @@ QString TileReportPresenter::submitSymbol() const {
 }
 
 void TileReportPresenter::panelDismissHaptic() {
-    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::triggerPanelDismiss);
+    if (commands_) commands_->playCue(FeedbackCue::triggerPanelDismiss);
 }
 
 void TileReportPresenter::selectReason(const QString& name) {
@@ -87,12 +98,12 @@ void TileReportPresenter::selectReason(const QString& name) {
 
 void TileReportPresenter::submit() {
     // The button is disabled once sent: a report goes out at most once per form.
-    if (!viewModel_ || !coordinate_ || hasSubmitted_ || hasDismissed_) return;
+    if (!privacy_ || !commands_ || !coordinate_ || hasSubmitted_ || hasDismissed_) return;
     panelDismissHaptic();
-    viewModel_->privacy().submitTileReport(*coordinate_, selectedReason_, detailsText_.toStdString());
+    privacy_->submitTileReport(*coordinate_, selectedReason_, detailsText_.toStdString());
     hasSubmitted_ = true;
     emit changed();
-    dismissTimer_ = viewModel_->environment().scheduler->makeTimer([this] { dismiss(); });
+    dismissTimer_ = commands_->makeTimer([this] { dismiss(); });
     dismissTimer_->start(dismissDelaySeconds, false);
 }
 
@@ -107,8 +118,8 @@ void TileReportPresenter::dismiss() {
     hasDismissed_ = true;
     if (dismissTimer_) dismissTimer_->stop();
     // Only this form's own tile: a sheet opened since for another tile stays.
-    if (viewModel_ && coordinate_ && viewModel_->privacy().reportingTileCoordinate() == coordinate_)
-        viewModel_->privacy().setReportingTileCoordinate(std::nullopt);
+    if (privacy_ && coordinate_ && privacy_->reportingTileCoordinate() == coordinate_)
+        privacy_->setReportingTileCoordinate(std::nullopt);
     emit dismissed();
 }
 

@@ -11,19 +11,25 @@
 
 #include "Models/HexCoordinate.h"
 #include "Services/Privacy/TileReport.h"
+#include "ViewModels/InspectorReads.h"
+#include "ViewModels/PresenterInput.h"
 
 namespace tessavo {
 
-class GameViewModel;
+class PrivacyPart;
 class Timer;
 
 // The tile report form: the reported tile and its owner, one reason of six, optional details, one submission
-// per presentation through the view model's moderation service, and the form's closing (0.8 s after the
+// per presentation through the privacy part's moderation service, and the form's closing (0.8 s after the
 // submission, or at once on Cancel). A new form starts from the defaults.
 class TileReportPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/PrivacyPart.h")
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
+    // Objects implementing InspectorReads and InspectorCommands (the view model).
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     // {q, r}.
     Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -42,8 +48,12 @@ public:
     explicit TileReportPresenter(QObject* parent = nullptr);
     ~TileReportPresenter() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    PrivacyPart* privacy() const { return privacy_; }
+    void setPrivacy(PrivacyPart* privacy);
+    QObject* readsObject() const { return reads_.object(); }
+    void setReads(QObject* reads);
+    QObject* commandsObject() const { return commands_.object(); }
+    void setCommands(QObject* commands);
     QVariant coordinate() const;
     void setCoordinate(const QVariant& coordinate);
 
@@ -65,7 +75,7 @@ public:
     Q_INVOKABLE void cancel();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
     void detailsTextChanged();
     // The form closes: the sheet lets go of the reported tile.
@@ -74,8 +84,12 @@ signals:
 private:
     void panelDismissHaptic();
     void dismiss();
+    void readsChanged();
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<PrivacyPart> privacy_;
+    PresenterInput<InspectorReads> reads_;
+    PresenterInput<InspectorCommands> commands_;
+    InputConnections readsConnections_;
     std::optional<HexCoordinate> coordinate_;
     TileReportReason selectedReason_ = TileReportReason::offensiveContent;
     QString detailsText_;

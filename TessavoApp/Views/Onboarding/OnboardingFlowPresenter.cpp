@@ -1,7 +1,7 @@
 #include "Views/Onboarding/OnboardingFlowPresenter.h"
 
 #include "Models/Onboarding/SafeOriginPicker.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/OnboardingPart.h"
 #include "Views/Onboarding/FirstRunRules.h"
 #include "ViewModels/QmlValues.h"
 
@@ -21,19 +21,25 @@ QVariantList boolList(const std::vector<bool>& values) {
 
 OnboardingFlowPresenter::OnboardingFlowPresenter(QObject* parent) : QObject(parent) {}
 
-void OnboardingFlowPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->onboarding(), nullptr, this, nullptr);
-    }
-    viewModel_ = viewModel;
+void OnboardingFlowPresenter::setOnboarding(OnboardingPart* onboarding) {
+    if (onboarding == onboarding_) return;
+    if (onboarding_) disconnect(onboarding_, nullptr, this, nullptr);
+    onboarding_ = onboarding;
     // The summary reads the recorded playstyle.
-    if (viewModel) {
-        connect(&viewModel->onboarding(), &OnboardingPart::changed, this, &OnboardingFlowPresenter::changed);
-        connect(viewModel, &GameViewModel::errorBannerChanged, this, &OnboardingFlowPresenter::changed);
-    }
-    emit viewModelChanged();
+    if (onboarding) connect(onboarding, &OnboardingPart::changed, this, &OnboardingFlowPresenter::changed);
+    emit inputsChanged();
+    emit changed();
+}
+
+void OnboardingFlowPresenter::setWorld(QObject* world) {
+    if (!world_.assign(world)) return;
+    worldChanged();
+}
+
+void OnboardingFlowPresenter::worldChanged() {
+    worldConnections_.clear();
+    if (auto* world = world_.get()) worldConnections_.add(world->observeFirstRunWorld(this, [this] { emit changed(); }));
+    emit inputsChanged();
     emit changed();
 }
 
@@ -90,7 +96,7 @@ QString OnboardingFlowPresenter::selectedOriginID() const {
 
 QVariantList OnboardingFlowPresenter::summaryRows() const {
     QVariantList list;
-    const auto style = viewModel_ ? viewModel_->onboarding().selectedPlaystyle() : std::nullopt;
+    const auto style = onboarding_ ? onboarding_->selectedPlaystyle() : std::nullopt;
     for (const auto& row : firstrun::summaryRows(selectedOrigin_, style)) {
         list.append(QVariantMap{
             {"label", toQmlText(row.label)}, {"value", toQmlText(row.value)}, {"systemIcon", toQmlText(row.systemIcon)}});
@@ -99,8 +105,8 @@ QVariantList OnboardingFlowPresenter::summaryRows() const {
 }
 
 QString OnboardingFlowPresenter::errorText() const {
-    if (!viewModel_ || !viewModel_->errorBanner()) return {};
-    return toQmlText(*viewModel_->errorBanner());
+    const auto error = world_ ? world_->launchError() : std::nullopt;
+    return error ? toQmlText(*error) : QString();
 }
 
 void OnboardingFlowPresenter::startPresentation() {
@@ -112,10 +118,9 @@ void OnboardingFlowPresenter::startPresentation() {
 }
 
 void OnboardingFlowPresenter::appeared() {
-    if (!viewModel_) return;
+    if (!world_) return;
     if (originOptions_.empty()) {
-        originOptions_ = SafeOriginPicker::generateOptions(viewModel_->candidateHomeBaseHex(),
-                                                           viewModel_->anchorCoordinate(),
+        originOptions_ = SafeOriginPicker::generateOptions(world_->placementCandidate(), world_->placementAnchor(),
                                                            HexCoordinate::activeScalePreset.load());
         emit originCardsChanged();
     }
@@ -130,50 +135,50 @@ void OnboardingFlowPresenter::back() {
 }
 
 void OnboardingFlowPresenter::forward() {
-    if (!viewModel_) return;
+    if (!canAct()) return;
     if (currentStepIndex_ > 2) {
         finish();
         return;
     }
-    if (currentStepIndex_ == 1 && selectedOrigin_) viewModel_->onboarding().selectSafeHomeOrigin(*selectedOrigin_);
+    if (currentStepIndex_ == 1 && selectedOrigin_) onboarding_->selectSafeHomeOrigin(*selectedOrigin_);
     ++currentStepIndex_;
     emit changed();
 }
 
 void OnboardingFlowPresenter::finish() {
     if (selectedOrigin_)
-        viewModel_->onboarding().confirmSafeOriginPlacement(*selectedOrigin_);
+        onboarding_->confirmSafeOriginPlacement(*selectedOrigin_);
     else
-        viewModel_->confirmHomeBasePlacement();
+        world_->placeBaseOnCandidate();
     // A refused placement (another player's hex) leaves placement on, shows its error and keeps the flow open
     // for another choice.
-    if (viewModel_->isPlacingHomeBase() || !viewModel_->engine().hasPlacedHomeBase()) return;
-    viewModel_->onboarding().setIsShowingFlow(false);
-    viewModel_->onboarding().setIsShowingTutorialOverlay(true);
+    if (world_->isPlacingBase() || !world_->hasPlacedHomeBase()) return;
+    onboarding_->setIsShowingFlow(false);
+    onboarding_->setIsShowingTutorialOverlay(true);
     emit dismissed();
 }
 
 void OnboardingFlowPresenter::chooseOrigin(const QString& id) {
-    if (!viewModel_) return;
+    if (!onboarding_) return;
     const auto found = std::find_if(originOptions_.begin(), originOptions_.end(),
                                     [&id](const SafeOriginOption& option) { return toQmlText(option.id) == id; });
     if (found == originOptions_.end()) return;
     selectedOrigin_ = *found;
     emit changed();
-    viewModel_->onboarding().selectSafeHomeOrigin(*found);
+    onboarding_->selectSafeHomeOrigin(*found);
 }
 
 bool OnboardingFlowPresenter::offerToNewPlayer() {
-    if (!viewModel_ || viewModel_->onboarding().isShowingFlow()) return false;
-    if (!firstrun::offersOnboardingFlow(viewModel_->isPlacingHomeBase(), viewModel_->engine().hasPlacedHomeBase(),
-                                        viewModel_->onboarding().state().hasCompletedOnboarding))
+    if (!canAct() || onboarding_->isShowingFlow()) return false;
+    if (!firstrun::offersOnboardingFlow(world_->isPlacingBase(), world_->hasPlacedHomeBase(),
+                                        onboarding_->state().hasCompletedOnboarding))
         return false;
-    viewModel_->onboarding().startOnboardingFlow();
+    onboarding_->startOnboardingFlow();
     return true;
 }
 
 void OnboardingFlowPresenter::endPresentation() {
-    if (viewModel_ && viewModel_->onboarding().isShowingFlow()) viewModel_->onboarding().setIsShowingFlow(false);
+    if (onboarding_ && onboarding_->isShowingFlow()) onboarding_->setIsShowingFlow(false);
 }
 
 } // namespace tessavo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Models/Onboarding/SafeOriginOption.h"
+#include "ViewModels/FirstRunWorld.h"
+#include "ViewModels/PresenterInput.h"
 
 #include <QColor>
 #include <QObject>
@@ -14,17 +16,20 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class OnboardingPart;
 
 // The first-run flow's own state for one presentation: the step on screen and the home-base origin chosen
 // in it, with the origin options built once, around the candidate hex and the grid anchor of the moment the
-// flow appeared. A card tap only picks one of those options: the view model moves its candidate to it, but the
+// flow appeared. A card tap only picks one of those options: the onboarding part moves the candidate to it, but the
 // options are not built again around the moved candidate (which would let repeated taps walk the base away,
 // or land on the player's own location while a card claims an offset).
 class OnboardingFlowPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/OnboardingPart.h")
+    Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY inputsChanged)
+    // An object implementing FirstRunWorld (the view model).
+    Q_PROPERTY(QObject* world READ worldObject WRITE setWorld NOTIFY inputsChanged)
 
     Q_PROPERTY(int currentStepIndex READ currentStepIndex NOTIFY changed)
     // "welcome", "safeOrigin", "playstyle" or "summary".
@@ -51,8 +56,10 @@ class OnboardingFlowPresenter : public QObject {
 public:
     explicit OnboardingFlowPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    OnboardingPart* onboarding() const { return onboarding_; }
+    void setOnboarding(OnboardingPart* onboarding);
+    QObject* worldObject() const { return world_.object(); }
+    void setWorld(QObject* world);
 
     int currentStepIndex() const { return currentStepIndex_; }
     QString currentPage() const;
@@ -89,7 +96,7 @@ public:
     Q_INVOKABLE void endPresentation();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
     void originCardsChanged();
     // The flow finished and closes itself.
@@ -97,8 +104,12 @@ signals:
 
 private:
     void finish();
+    void worldChanged();
+    bool canAct() const { return onboarding_ && world_; }
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<OnboardingPart> onboarding_;
+    PresenterInput<FirstRunWorld> world_;
+    InputConnections worldConnections_;
     int currentStepIndex_ = 0;
     std::vector<SafeOriginOption> originOptions_;
     std::optional<SafeOriginOption> selectedOrigin_;

@@ -20,7 +20,8 @@ Rectangle {
     OnboardingFlowPresenter {
         id: presenter
         objectName: "onboardingFlowPresenter"
-        viewModel: flow.viewModel
+        onboarding: flow.viewModel ? flow.viewModel.onboarding : null
+        world: flow.viewModel
     }
 
     // ---- Progress: one capsule per step, lit up to the current one ----

@@ -1,6 +1,6 @@
 #include "Views/Onboarding/PlaystyleSelectionPresenter.h"
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/OnboardingPart.h"
 #include "Views/Onboarding/FirstRunRules.h"
 #include "ViewModels/QmlValues.h"
 
@@ -14,14 +14,14 @@ QString raw(Playstyle style) { return toQmlText(std::string(rawValue(style))); }
 
 PlaystyleSelectionPresenter::PlaystyleSelectionPresenter(QObject* parent) : QObject(parent) {}
 
-void PlaystyleSelectionPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    viewModel_ = viewModel;
-    if (viewModel && !hasReadRecordedStyle_) {
+void PlaystyleSelectionPresenter::setOnboarding(OnboardingPart* onboarding) {
+    if (onboarding == onboarding_) return;
+    onboarding_ = onboarding;
+    if (onboarding && !hasReadRecordedStyle_) {
         hasReadRecordedStyle_ = true;
-        selectedStyle_ = viewModel->onboarding().selectedPlaystyle().value_or(Playstyle::explorer);
+        selectedStyle_ = onboarding->selectedPlaystyle().value_or(Playstyle::explorer);
     }
-    emit viewModelChanged();
+    emit onboardingChanged();
     emit changed();
 }
 
@@ -58,9 +58,9 @@ void PlaystyleSelectionPresenter::chooseCard(const QString& style) {
 }
 
 void PlaystyleSelectionPresenter::confirm() {
-    if (!viewModel_) return;
+    if (!onboarding_) return;
     const Playstyle style = selectedStyle_;
-    viewModel_->onboarding().selectPlaystyle(style);
+    onboarding_->selectPlaystyle(style);
     emit playstyleSelected(raw(style));
 }
 

@@ -10,15 +10,16 @@
 
 namespace tessavo {
 
-class GameViewModel;
+class OnboardingPart;
 
 // The playstyle screen's state while it is on screen: the highlighted card, which starts on the playstyle
 // recorded in the world (Explorer when none) and moves with each card tap. Only the confirm button records a
-// choice in the view model.
+// choice in the onboarding part.
 class PlaystyleSelectionPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/OnboardingPart.h")
+    Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
     // The highlighted playstyle's raw value ("Explorer", "Builder", "Strategist").
     Q_PROPERTY(QString selectedStyle READ selectedStyle NOTIFY changed)
     // {id, icon, displayName, badgeTitle, subtitle, description, goals, accent} per playstyle, in order; the
@@ -29,9 +30,9 @@ class PlaystyleSelectionPresenter : public QObject {
 public:
     explicit PlaystyleSelectionPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    // The first view model given sets the highlight; later changes of the recorded playstyle do not move it.
-    void setViewModel(GameViewModel* viewModel);
+    OnboardingPart* onboarding() const { return onboarding_; }
+    // The first part given sets the highlight; later changes of the recorded playstyle do not move it.
+    void setOnboarding(OnboardingPart* onboarding);
 
     Playstyle selected() const { return selectedStyle_; }
     QString selectedStyle() const;
@@ -44,13 +45,13 @@ public:
     Q_INVOKABLE void confirm();
 
 signals:
-    void viewModelChanged();
+    void onboardingChanged();
     void changed();
-    // After the view model recorded the choice; the style's raw value.
+    // After the onboarding part recorded the choice; the style's raw value.
     void playstyleSelected(const QString& style);
 
 private:
-    QPointer<GameViewModel> viewModel_;
+    QPointer<OnboardingPart> onboarding_;
     Playstyle selectedStyle_ = Playstyle::explorer;
     bool hasReadRecordedStyle_ = false;
 };

@@ -18,7 +18,7 @@ Rectangle {
     PlaystyleSelectionPresenter {
         id: presenter
         objectName: "playstyleSelectionPresenter"
-        viewModel: screen.viewModel
+        onboarding: screen.viewModel ? screen.viewModel.onboarding : null
         onPlaystyleSelected: (style) => screen.playstyleSelected(style)
     }
 

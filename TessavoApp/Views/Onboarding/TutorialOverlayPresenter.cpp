@@ -1,6 +1,6 @@
 #include "Views/Onboarding/TutorialOverlayPresenter.h"
 
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/OnboardingPart.h"
 #include "ViewModels/OnboardingUIState.h"
 #include "Views/Onboarding/FirstRunRules.h"
 #include "ViewModels/QmlValues.h"
@@ -9,54 +9,61 @@ namespace tessavo {
 
 namespace {
 
-firstrun::TutorialCard cardOf(const GameViewModel* viewModel) {
-    return firstrun::tutorialCard(viewModel ? viewModel->onboarding().currentTutorialStep() : TutorialStep::claimHub);
+firstrun::TutorialCard cardOf(const OnboardingPart* onboarding) {
+    return firstrun::tutorialCard(onboarding ? onboarding->currentTutorialStep() : TutorialStep::claimHub);
 }
 
 } // namespace
 
 TutorialOverlayPresenter::TutorialOverlayPresenter(QObject* parent) : QObject(parent) {}
 
-void TutorialOverlayPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->onboarding(), nullptr, this, nullptr);
-    }
-    viewModel_ = viewModel;
-    if (viewModel) {
-        connect(&viewModel->onboarding(), &OnboardingPart::changed, this, &TutorialOverlayPresenter::changed);
-        connect(viewModel, &GameViewModel::stateVersionChanged, this, &TutorialOverlayPresenter::changed);
-    }
-    emit viewModelChanged();
+void TutorialOverlayPresenter::setOnboarding(OnboardingPart* onboarding) {
+    if (onboarding == onboarding_) return;
+    if (onboarding_) disconnect(onboarding_, nullptr, this, nullptr);
+    onboarding_ = onboarding;
+    if (onboarding) connect(onboarding, &OnboardingPart::changed, this, &TutorialOverlayPresenter::changed);
+    emit inputsChanged();
     emit changed();
 }
 
-bool TutorialOverlayPresenter::showsGraduation() const { return cardOf(viewModel_).isGraduation; }
-QString TutorialOverlayPresenter::stepBadgeText() const { return toQmlText(cardOf(viewModel_).badgeText); }
-QString TutorialOverlayPresenter::stepSymbol() const { return toQmlText(cardOf(viewModel_).systemIcon); }
-QString TutorialOverlayPresenter::stepTitle() const { return toQmlText(cardOf(viewModel_).title); }
-QString TutorialOverlayPresenter::objective() const { return toQmlText(cardOf(viewModel_).objective); }
-QString TutorialOverlayPresenter::hint() const { return toQmlText(cardOf(viewModel_).hint); }
+void TutorialOverlayPresenter::setWorld(QObject* world) {
+    if (!world_.assign(world)) return;
+    worldChanged();
+}
+
+// The step is the world's: a change of it (a reset, a pull) redraws the card too.
+void TutorialOverlayPresenter::worldChanged() {
+    worldConnections_.clear();
+    if (auto* world = world_.get()) worldConnections_.add(world->observeFirstRunWorld(this, [this] { emit changed(); }));
+    emit inputsChanged();
+    emit changed();
+}
+
+bool TutorialOverlayPresenter::showsGraduation() const { return cardOf(onboarding_).isGraduation; }
+QString TutorialOverlayPresenter::stepBadgeText() const { return toQmlText(cardOf(onboarding_).badgeText); }
+QString TutorialOverlayPresenter::stepSymbol() const { return toQmlText(cardOf(onboarding_).systemIcon); }
+QString TutorialOverlayPresenter::stepTitle() const { return toQmlText(cardOf(onboarding_).title); }
+QString TutorialOverlayPresenter::objective() const { return toQmlText(cardOf(onboarding_).objective); }
+QString TutorialOverlayPresenter::hint() const { return toQmlText(cardOf(onboarding_).hint); }
 
 QVariantList TutorialOverlayPresenter::progressSegments() const {
     QVariantList list;
-    for (const bool lit : cardOf(viewModel_).segments) list.append(lit);
+    for (const bool lit : cardOf(onboarding_).segments) list.append(lit);
     return list;
 }
 
 void TutorialOverlayPresenter::nextStep() {
-    if (viewModel_) viewModel_->onboarding().advanceTutorialStep();
+    if (onboarding_) onboarding_->advanceTutorialStep();
 }
 
 void TutorialOverlayPresenter::skip() {
-    if (viewModel_) viewModel_->onboarding().skipTutorial();
+    if (onboarding_) onboarding_->skipTutorial();
 }
 
 void TutorialOverlayPresenter::enterSandbox() {
-    if (!viewModel_) return;
-    viewModel_->onboarding().ui().setIsShowingTutorialOverlay(false);
-    emit viewModel_->onboarding().changed();
+    if (!onboarding_) return;
+    onboarding_->ui().setIsShowingTutorialOverlay(false);
+    emit onboarding_->changed();
 }
 
 } // namespace tessavo

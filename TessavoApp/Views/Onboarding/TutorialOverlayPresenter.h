@@ -6,16 +6,23 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "ViewModels/FirstRunWorld.h"
+#include "ViewModels/PresenterInput.h"
+
 namespace tessavo {
 
-class GameViewModel;
+class OnboardingPart;
 
-// The tutorial card: the engine's current tutorial step read afresh at every change the view model announces,
-// shown as a step card, or the graduation card once the tutorial is completed. It keeps no state of its own.
+// The tutorial card: the onboarding part's current tutorial step read afresh at every change of the part or of
+// the world, shown as a step card, or the graduation card once the tutorial is completed. It keeps no state of
+// its own.
 class TutorialOverlayPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/OnboardingPart.h")
+    Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY inputsChanged)
+    // An object implementing FirstRunWorld (the view model).
+    Q_PROPERTY(QObject* world READ worldObject WRITE setWorld NOTIFY inputsChanged)
     Q_PROPERTY(bool showsGraduation READ showsGraduation NOTIFY changed)
     Q_PROPERTY(QString stepBadgeText READ stepBadgeText NOTIFY changed)
     Q_PROPERTY(QString stepSymbol READ stepSymbol NOTIFY changed)
@@ -28,8 +35,10 @@ class TutorialOverlayPresenter : public QObject {
 public:
     explicit TutorialOverlayPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    OnboardingPart* onboarding() const { return onboarding_; }
+    void setOnboarding(OnboardingPart* onboarding);
+    QObject* worldObject() const { return world_.object(); }
+    void setWorld(QObject* world);
 
     bool showsGraduation() const;
     QString stepBadgeText() const;
@@ -46,11 +55,15 @@ public:
     Q_INVOKABLE void enterSandbox();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
 
 private:
-    QPointer<GameViewModel> viewModel_;
+    void worldChanged();
+
+    QPointer<OnboardingPart> onboarding_;
+    PresenterInput<FirstRunWorld> world_;
+    InputConnections worldConnections_;
 };
 
 } // namespace tessavo

@@ -16,7 +16,8 @@ Item {
     TutorialOverlayPresenter {
         id: presenter
         objectName: "tutorialOverlayPresenter"
-        viewModel: overlay.viewModel
+        onboarding: overlay.viewModel ? overlay.viewModel.onboarding : null
+        world: overlay.viewModel
     }
 
     readonly property real cardWidth: Math.max(0, Math.min(480, width - 32))

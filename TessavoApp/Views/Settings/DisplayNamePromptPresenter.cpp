@@ -5,8 +5,6 @@
 #include "Platform/Scheduler.h"
 #include "Services/GameCenterService.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
-#include "ViewModels/MultiplayerSync.h"
 #include "Views/Settings/DisplayNamePromptRules.h"
 #include "ViewModels/QmlValues.h"
 
@@ -19,25 +17,28 @@ DisplayNamePromptPresenter::DisplayNamePromptPresenter(QObject* parent) : QObjec
 // The timers stop with the presenter: a check still waiting is never sent.
 DisplayNamePromptPresenter::~DisplayNamePromptPresenter() = default;
 
-void DisplayNamePromptPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->gameCenter(), nullptr, this, nullptr);
-    }
+void DisplayNamePromptPresenter::inputsReplaced() {
     checkTimer_.reset();
     focusTimer_.reset();
-    viewModel_ = viewModel;
-    if (viewModel) {
-        connect(viewModel, &GameViewModel::canDismissDisplayNamePromptChanged, this,
-                &DisplayNamePromptPresenter::changed);
-        connect(&viewModel->gameCenter(), &GameCenterService::isAuthenticatedChanged, this,
-                &DisplayNamePromptPresenter::changed);
-        connect(&viewModel->gameCenter(), &GameCenterService::playerAliasChanged, this,
-                &DisplayNamePromptPresenter::changed);
-    }
-    emit viewModelChanged();
+}
+
+void DisplayNamePromptPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
+    inputsReplaced();
+    readsChanged();
+}
+
+void DisplayNamePromptPresenter::readsChanged() {
+    readsConnections_.clear();
+    if (auto* reads = reads_.get()) readsConnections_.add(reads->observeNamePrompt(this, [this] { emit changed(); }));
+    emit inputsChanged();
     emit changed();
+}
+
+void DisplayNamePromptPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
+    inputsReplaced();
+    emit inputsChanged();
 }
 
 void DisplayNamePromptPresenter::setDraftName(const QString& name) {
@@ -50,7 +51,7 @@ void DisplayNamePromptPresenter::setDraftName(const QString& name) {
 
 QString DisplayNamePromptPresenter::title() const { return toQmlText(nameprompt::title(canDismiss())); }
 
-bool DisplayNamePromptPresenter::canDismiss() const { return viewModel_ && viewModel_->canDismissDisplayNamePrompt(); }
+bool DisplayNamePromptPresenter::canDismiss() const { return reads_ && reads_->canDismissNamePrompt(); }
 
 bool DisplayNamePromptPresenter::canSubmit() const {
     return nameprompt::canSubmit(isSubmitting_, draftName_.toStdString(), availability_);
@@ -97,8 +98,8 @@ double DisplayNamePromptPresenter::fieldBorderOpacity() const {
 }
 
 QString DisplayNamePromptPresenter::gameServiceSuggestion() const {
-    if (!viewModel_) return {};
-    const GameCenterService& service = viewModel_->gameCenter();
+    if (!reads_) return {};
+    const GameCenterService& service = reads_->gameService();
     const auto suggestion =
         nameprompt::gameServiceSuggestion(service.isAuthenticated(), service.playerAlias(), draftName_.toStdString());
     return suggestion ? QString::fromStdString(*suggestion) : QString();
@@ -115,14 +116,14 @@ void DisplayNamePromptPresenter::setAvailability(DisplayNameAvailabilityStatus s
 }
 
 void DisplayNamePromptPresenter::appeared() {
-    if (!viewModel_) return;
+    if (!reads_ || !commands_) return;
     if (draftName_.isEmpty()) {
-        draftName_ = QString::fromStdString(viewModel_->multiplayerSync().suggestedPlayerDisplayName());
+        draftName_ = QString::fromStdString(reads_->suggestedDisplayName());
         emit draftNameChanged();
         emit changed();
     }
     runCheck();
-    focusTimer_ = viewModel_->environment().scheduler->makeTimer([this] { emit focusRequested(); });
+    focusTimer_ = commands_->makeTimer([this] { emit focusRequested(); });
     focusTimer_->start(focusDelaySeconds, false);
 }
 
@@ -134,25 +135,24 @@ void DisplayNamePromptPresenter::runCheck() {
         return;
     }
     setAvailability({DisplayNameAvailabilityStatus::Kind::checking, {}});
-    if (!viewModel_) return;
-    if (!checkTimer_) checkTimer_ = viewModel_->environment().scheduler->makeTimer([this] { startBackendCheck(); });
+    if (!reads_ || !commands_) return;
+    if (!checkTimer_) checkTimer_ = commands_->makeTimer([this] { startBackendCheck(); });
     checkTimer_->start(checkDelaySeconds, false);
 }
 
 void DisplayNamePromptPresenter::startBackendCheck() {
-    if (!viewModel_) return;
-    [](QPointer<DisplayNamePromptPresenter> self, QPointer<GameViewModel> viewModel, std::uint64_t generation,
+    if (!reads_) return;
+    [](QPointer<DisplayNamePromptPresenter> self, SettingsReads* reads, std::uint64_t generation,
        std::string draft) -> QCoro::Task<> {
-        const DisplayNameAvailabilityStatus status =
-            co_await viewModel->multiplayerSync().checkDisplayNameAvailability(std::move(draft));
+        const DisplayNameAvailabilityStatus status = co_await reads->checkNameAvailability(std::move(draft));
         // An answer about a draft that has changed since would describe the wrong name.
         if (!self || self->checkGeneration_ != generation) co_return;
         self->setAvailability(status);
-    }(this, viewModel_, checkGeneration_, draftName_.toStdString());
+    }(this, reads_.get(), checkGeneration_, draftName_.toStdString());
 }
 
 void DisplayNamePromptPresenter::submitName() {
-    if (!viewModel_ || isSubmitting_) return;
+    if (!commands_ || isSubmitting_) return;
     const std::string draft = draftName_.toStdString();
     if (!PlayerDisplayNameValidator::validate(draft).isValid()) return;
     if (availability_.kind == DisplayNameAvailabilityStatus::Kind::invalid ||
@@ -160,26 +160,26 @@ void DisplayNamePromptPresenter::submitName() {
         return;
     isSubmitting_ = true;
     emit changed();
-    [](QPointer<DisplayNamePromptPresenter> self, QPointer<GameViewModel> viewModel,
+    // The commands are held as handed: the haptic plays after the prompt has gone, not after the view model.
+    [](QPointer<DisplayNamePromptPresenter> self, PresenterInput<SettingsCommands> commands,
        std::string name) -> QCoro::Task<> {
-        const DisplayNameAvailabilityStatus status =
-            co_await viewModel->multiplayerSync().confirmPlayerDisplayName(std::move(name));
+        const DisplayNameAvailabilityStatus status = co_await commands->confirmDisplayName(std::move(name));
         // A success has already closed the prompt; its haptic still plays.
         if (self) {
             self->isSubmitting_ = false;
             self->availability_ = status;
             emit self->changed();
         }
-        if (viewModel)
-            viewModel->feedback().perform(status.kind == DisplayNameAvailabilityStatus::Kind::available
-                                              ? FeedbackCue::triggerPanelDismiss
-                                              : FeedbackCue::triggerCombatDefeat);
-    }(this, viewModel_, draft);
+        if (commands)
+            commands->playCue(status.kind == DisplayNameAvailabilityStatus::Kind::available
+                                  ? FeedbackCue::triggerPanelDismiss
+                                  : FeedbackCue::triggerCombatDefeat);
+    }(this, commands_, draft);
 }
 
 void DisplayNamePromptPresenter::dismiss() {
-    if (!viewModel_ || !canDismiss() || isSubmitting_) return;
-    viewModel_->setIsShowingDisplayNamePrompt(false);
+    if (!commands_ || !canDismiss() || isSubmitting_) return;
+    commands_->closeNamePrompt();
 }
 
 void DisplayNamePromptPresenter::useGameServiceSuggestion() {

@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "ViewModels/DisplayNameAvailabilityStatus.h"
+#include "ViewModels/PresenterInput.h"
+#include "ViewModels/SettingsReads.h"
 
 namespace tessavo {
 
-class GameViewModel;
 class Timer;
 
 // The display-name prompt's own state and rules: the draft, the latest availability, the submission. Each draft
@@ -22,7 +23,9 @@ class Timer;
 class DisplayNamePromptPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    // Objects implementing SettingsReads and SettingsCommands (the view model).
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     Q_PROPERTY(QString draftName READ draftName WRITE setDraftName NOTIFY draftNameChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool canDismiss READ canDismiss NOTIFY changed)
@@ -51,8 +54,10 @@ public:
     explicit DisplayNamePromptPresenter(QObject* parent = nullptr);
     ~DisplayNamePromptPresenter() override;
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    QObject* readsObject() const { return reads_.object(); }
+    void setReads(QObject* reads);
+    QObject* commandsObject() const { return commands_.object(); }
+    void setCommands(QObject* commands);
     QString draftName() const { return draftName_; }
     void setDraftName(const QString& name);
 
@@ -86,7 +91,7 @@ public:
     Q_INVOKABLE void useGameServiceSuggestion();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void draftNameChanged();
     void changed();
     void focusRequested();
@@ -95,8 +100,13 @@ private:
     void runCheck();
     void startBackendCheck();
     void setAvailability(DisplayNameAvailabilityStatus status);
+    void readsChanged();
+    // A new input: the timers of the old one stop.
+    void inputsReplaced();
 
-    QPointer<GameViewModel> viewModel_;
+    PresenterInput<SettingsReads> reads_;
+    PresenterInput<SettingsCommands> commands_;
+    InputConnections readsConnections_;
     QString draftName_;
     DisplayNameAvailabilityStatus availability_;
     bool isSubmitting_ = false;

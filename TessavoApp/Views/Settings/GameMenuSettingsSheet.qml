@@ -22,7 +22,10 @@ Item {
     SettingsPresenter {
         id: settings
         objectName: "settingsPresenter"
-        viewModel: sheet.viewModel
+        camera: sheet.viewModel ? sheet.viewModel.camera : null
+        privacy: sheet.viewModel ? sheet.viewModel.privacy : null
+        reads: sheet.viewModel
+        commands: sheet.viewModel
     }
 
     // The canvas behind everything, out to the sheet's edges.

@@ -18,7 +18,8 @@ Item {
     DisplayNamePromptPresenter {
         id: presenter
         objectName: "displayNamePromptPresenter"
-        viewModel: prompt.viewModel
+        reads: prompt.viewModel
+        commands: prompt.viewModel
         onFocusRequested: nameField.forceActiveFocus()
     }
     Component.onCompleted: presenter.appeared()

@@ -3,7 +3,7 @@
 #include "Foundation/RawEnum.h"
 #include "Services/AppAppearance.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/PrivacyPart.h"
 #include "Views/Settings/PrivacySettingsRules.h"
 #include "ViewModels/QmlValues.h"
 
@@ -14,29 +14,43 @@ PrivacySettingsPresenter::PrivacySettingsPresenter(QObject* parent) : QObject(pa
             &PrivacySettingsPresenter::changed);
 }
 
-void PrivacySettingsPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel == viewModel_) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->privacy(), nullptr, this, nullptr);
-    }
-    viewModel_ = viewModel;
-    if (viewModel) {
+void PrivacySettingsPresenter::setPrivacy(PrivacyPart* privacy) {
+    if (privacy == privacy_) return;
+    if (privacy_) disconnect(privacy_, nullptr, this, nullptr);
+    privacy_ = privacy;
+    if (privacy) {
         for (const auto signal : {&PrivacyPart::settingsChanged, &PrivacyPart::safetyServiceChanged,
                                   &PrivacyPart::spoofDetectorChanged})
-            connect(&viewModel->privacy(), signal, this, &PrivacySettingsPresenter::changed);
-        // The rivals' preview shows the player's own name, and the sheet follows the theme.
-        for (const auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::displayNamesChanged,
-                                  &GameViewModel::themeModeChanged})
-            connect(viewModel, signal, this, &PrivacySettingsPresenter::changed);
+            connect(privacy, signal, this, &PrivacySettingsPresenter::changed);
     }
-    emit viewModelChanged();
+    emit inputsChanged();
     emit changed();
+}
+
+void PrivacySettingsPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
+    readsChanged();
+}
+
+void PrivacySettingsPresenter::readsChanged() {
+    readsConnections_.clear();
+    // The rivals' preview shows the player's own name, and the sheet follows the theme.
+    if (auto* reads = reads_.get()) {
+        readsConnections_.add(reads->observePlayer(this, [this] { emit changed(); }));
+        readsConnections_.add(reads->observeAppearance(this, [this] { emit changed(); }));
+    }
+    emit inputsChanged();
+    emit changed();
+}
+
+void PrivacySettingsPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
+    emit inputsChanged();
 }
 
 bool PrivacySettingsPresenter::isDark() const {
     const bool systemDark = AppAppearance::shared().isSystemDark();
-    return privacysheet::isDark(viewModel_ ? viewModel_->preferredColorScheme() : std::nullopt, systemDark);
+    return privacysheet::isDark(reads_ ? reads_->colorSchemePreference() : std::nullopt, systemDark);
 }
 
 QColor PrivacySettingsPresenter::cyan() const { return privacysheet::standardColors(isDark()).cyan; }
@@ -45,7 +59,7 @@ QColor PrivacySettingsPresenter::red() const { return privacysheet::standardColo
 
 QVariantList PrivacySettingsPresenter::modes() const {
     QVariantList list;
-    const auto selected = viewModel_ ? viewModel_->privacy().settings().usernamePrivacyMode : UsernamePrivacyMode::alliesOnly;
+    const auto selected = privacy_ ? privacy_->settings().usernamePrivacyMode : UsernamePrivacyMode::alliesOnly;
     for (const auto mode : allCases<UsernamePrivacyMode>())
         list.append(QVariantMap{{QStringLiteral("name"), toQmlText(rawValue(mode))},
                                 {QStringLiteral("label"), QString::fromStdString(displayName(mode))},
@@ -54,23 +68,22 @@ QVariantList PrivacySettingsPresenter::modes() const {
 }
 
 QString PrivacySettingsPresenter::modeExplanation() const {
-    if (!viewModel_) return {};
-    return QString::fromStdString(description(viewModel_->privacy().settings().usernamePrivacyMode));
+    if (!privacy_) return {};
+    return QString::fromStdString(description(privacy_->settings().usernamePrivacyMode));
 }
 
 QString PrivacySettingsPresenter::previewNameForRivals() const {
-    if (!viewModel_) return {};
-    return QString::fromStdString(
-        privacysheet::previewNameForRivals(viewModel_->privacy().settings(), viewModel_->localPlayer()));
+    if (!privacy_ || !reads_) return {};
+    return QString::fromStdString(privacysheet::previewNameForRivals(privacy_->settings(), reads_->localPlayerState()));
 }
 
 bool PrivacySettingsPresenter::delaysStrideBroadcast() const {
-    return viewModel_ && viewModel_->privacy().settings().delayStrideBroadcastUntilCompleted;
+    return privacy_ && privacy_->settings().delayStrideBroadcastUntilCompleted;
 }
 
 QVariantList PrivacySettingsPresenter::fairPlayRows() const {
     QVariantList list;
-    const std::size_t zones = viewModel_ ? viewModel_->privacy().spoofDetector().restrictedZones.size() : 0;
+    const std::size_t zones = privacy_ ? privacy_->spoofDetector().restrictedZones.size() : 0;
     for (const auto& row : privacysheet::fairPlayRows(zones))
         list.append(QVariantMap{{QStringLiteral("title"), QString::fromStdString(row.title)},
                                 {QStringLiteral("description"), QString::fromStdString(row.description)},
@@ -87,50 +100,52 @@ QVariantList PrivacySettingsPresenter::alerts() const {
             {QStringLiteral("category"), toQmlText(rawValue(row.category))},
             {QStringLiteral("title"), QString::fromStdString(row.title)},
             {QStringLiteral("description"), QString::fromStdString(row.description)},
-            {QStringLiteral("isOn"), viewModel_ && privacysheet::isOptedIn(viewModel_->privacy().settings(), row.category)}});
+            {QStringLiteral("isOn"), privacy_ && privacysheet::isOptedIn(privacy_->settings(), row.category)}});
     return list;
 }
 
 QStringList PrivacySettingsPresenter::blockedPlayers() const {
     QStringList list;
-    if (!viewModel_) return list;
-    for (const auto& id : privacysheet::blockedPlayerList(viewModel_->privacy().safetyService().currentBlockedPlayerIDs()))
+    if (!privacy_) return list;
+    for (const auto& id : privacysheet::blockedPlayerList(privacy_->safetyService().currentBlockedPlayerIDs()))
         list.append(QString::fromStdString(id));
     return list;
 }
 
-void PrivacySettingsPresenter::genericHaptic() { viewModel_->feedback().perform(FeedbackCue::genericHaptic); }
+void PrivacySettingsPresenter::genericHaptic() {
+    if (commands_) commands_->playCue(FeedbackCue::genericHaptic);
+}
 
 void PrivacySettingsPresenter::chooseMode(const QString& name) {
     const auto mode = fromRawValue<UsernamePrivacyMode>(name.toStdString());
-    if (!viewModel_ || !mode) return;
+    if (!privacy_ || !mode) return;
     genericHaptic();
-    viewModel_->privacy().setUsernamePrivacyMode(*mode);
+    privacy_->setUsernamePrivacyMode(*mode);
 }
 
 void PrivacySettingsPresenter::setDelayedStrideBroadcast(bool enabled) {
-    if (!viewModel_) return;
+    if (!privacy_) return;
     genericHaptic();
-    viewModel_->privacy().setDelayedStrideBroadcast(enabled);
+    privacy_->setDelayedStrideBroadcast(enabled);
 }
 
 void PrivacySettingsPresenter::setAlert(const QString& name, bool enabled) {
     const auto category = fromRawValue<GameNotificationCategory>(name.toStdString());
-    if (!viewModel_ || !category) return;
+    if (!privacy_ || !category) return;
     genericHaptic();
-    viewModel_->privacy().setNotificationPreference(*category, enabled);
+    privacy_->setNotificationPreference(*category, enabled);
 }
 
 void PrivacySettingsPresenter::unblock(const QString& playerID) {
-    if (!viewModel_) return;
+    if (!privacy_) return;
     genericHaptic();
-    viewModel_->privacy().unblockPlayer(playerID.toStdString());
+    privacy_->unblockPlayer(playerID.toStdString());
 }
 
 void PrivacySettingsPresenter::done() {
-    if (!viewModel_) return;
+    if (!privacy_) return;
     genericHaptic();
-    viewModel_->privacy().setIsShowingSettingsSheet(false);
+    privacy_->setIsShowingSettingsSheet(false);
 }
 
 } // namespace tessavo

@@ -8,17 +8,24 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "ViewModels/PresenterInput.h"
+#include "ViewModels/SettingsReads.h"
+
 namespace tessavo {
 
-class GameViewModel;
+class PrivacyPart;
 
-// The privacy and player-safety sheet: what it shows of the view model's privacy settings, block list and spoof
+// The privacy and player-safety sheet: what it shows of the privacy part's settings, block list and spoof
 // detector, and its five actions, each of which plays the generic haptic first (only while haptics are on) and
-// then calls the view model, which stores the change. The sheet has no state of its own.
+// then calls the privacy part, which stores the change. The sheet has no state of its own.
 class PrivacySettingsPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/PrivacyPart.h")
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
+    // Objects implementing SettingsReads and SettingsCommands (the view model).
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     Q_PROPERTY(QColor cyan READ cyan NOTIFY changed)
     Q_PROPERTY(QColor orange READ orange NOTIFY changed)
@@ -37,8 +44,12 @@ class PrivacySettingsPresenter : public QObject {
 public:
     explicit PrivacySettingsPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
+    PrivacyPart* privacy() const { return privacy_; }
+    void setPrivacy(PrivacyPart* privacy);
+    QObject* readsObject() const { return reads_.object(); }
+    void setReads(QObject* reads);
+    QObject* commandsObject() const { return commands_.object(); }
+    void setCommands(QObject* commands);
 
     bool isDark() const;
     QColor cyan() const;
@@ -61,13 +72,17 @@ public:
     Q_INVOKABLE void done();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     void changed();
 
 private:
     void genericHaptic();
+    void readsChanged();
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<PrivacyPart> privacy_;
+    PresenterInput<SettingsReads> reads_;
+    PresenterInput<SettingsCommands> commands_;
+    InputConnections readsConnections_;
 };
 
 } // namespace tessavo

@@ -32,7 +32,9 @@ Rectangle {
     PrivacySettingsPresenter {
         id: privacy
         objectName: "privacySettingsPresenter"
-        viewModel: sheet.viewModel
+        privacy: sheet.viewModel ? sheet.viewModel.privacy : null
+        reads: sheet.viewModel
+        commands: sheet.viewModel
     }
 
     Text {

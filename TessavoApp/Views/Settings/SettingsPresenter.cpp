@@ -5,11 +5,11 @@
 #include "Services/Audio/AudioService.h"
 #include "Services/ClipboardHelper.h"
 #include "Services/Haptics/TactileFeedbackService.h"
+#include "ViewModels/CameraPart.h"
 #include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/PrivacyPart.h"
 #include "Views/Hub/RegionDashboardPresenter.h"
 #include "Views/Settings/SettingsRules.h"
-#include "ViewModels/ViewModelShared.h"
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -59,41 +59,61 @@ void SettingsPresenter::observeServices() {
     }
 }
 
-void SettingsPresenter::setViewModel(GameViewModel* viewModel) {
-    if (viewModel_ == viewModel) return;
-    if (viewModel_) {
-        disconnect(viewModel_, nullptr, this, nullptr);
-        disconnect(&viewModel_->camera(), nullptr, this, nullptr);
+void SettingsPresenter::useSharedServicesUnlessGiven() {
+    if (servicesGiven_) return;
+    servicesGiven_ = true;
+    audio_ = &AudioService::shared();
+    tactile_ = &TactileFeedbackService::shared();
+    observeServices();
+}
+
+void SettingsPresenter::setCamera(CameraPart* camera) {
+    if (camera == camera_) return;
+    if (camera_) disconnect(camera_, nullptr, this, nullptr);
+    camera_ = camera;
+    if (camera) connect(camera, &CameraPart::preferredCameraPitchChanged, this, &SettingsPresenter::changed);
+    emit inputsChanged();
+    emit changed();
+}
+
+void SettingsPresenter::setPrivacy(PrivacyPart* privacy) {
+    if (privacy == privacy_) return;
+    privacy_ = privacy;
+    emit inputsChanged();
+}
+
+void SettingsPresenter::setReads(QObject* reads) {
+    if (!reads_.assign(reads)) return;
+    readsChanged();
+}
+
+void SettingsPresenter::readsChanged() {
+    readsConnections_.clear();
+    useSharedServicesUnlessGiven();
+    if (auto* reads = reads_.get()) {
+        lastThemeMode_ = reads->appTheme();
+        lastShowsResourceIcons_ = reads->showsMapResourceIcons();
+        readsConnections_.add(reads->observePlayer(this, [this] { emit changed(); }));
+        readsConnections_.add(reads->observeDeveloperMode(this, [this] {
+            emit changed();
+            emit cardsChanged();
+        }));
+        readsConnections_.add(reads->observeAppearance(this, [this] { themeOrIconsPublished(); }));
     }
-    viewModel_ = viewModel;
-    if (!servicesGiven_) {
-        servicesGiven_ = true;
-        audio_ = &AudioService::shared();
-        tactile_ = &TactileFeedbackService::shared();
-        observeServices();
-    }
-    if (viewModel_) {
-        lastThemeMode_ = viewModel_->themeMode();
-        lastShowsResourceIcons_ = viewModel_->showsResourceIconsOnMap();
-        for (auto signal : {&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                            &GameViewModel::isDeveloperModeUnlockedChanged,
-                            &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged})
-            connect(viewModel_, signal, this, &SettingsPresenter::changed);
-        connect(&viewModel_->camera(), &CameraPart::preferredCameraPitchChanged, this, &SettingsPresenter::changed);
-        connect(viewModel_, &GameViewModel::isDeveloperModeUnlockedChanged, this, &SettingsPresenter::cardsChanged);
-        connect(viewModel_, &GameViewModel::themeModeChanged, this, &SettingsPresenter::themeOrIconsPublished);
-        connect(viewModel_, &GameViewModel::showsResourceIconsOnMapChanged, this,
-                &SettingsPresenter::themeOrIconsPublished);
-    }
-    emit viewModelChanged();
+    emit inputsChanged();
     emit cardsChanged();
     emit changed();
 }
 
+void SettingsPresenter::setCommands(QObject* commands) {
+    if (!commands_.assign(commands)) return;
+    emit inputsChanged();
+}
+
 void SettingsPresenter::themeOrIconsPublished() {
-    if (!viewModel_) return;
-    const AppThemeMode mode = viewModel_->themeMode();
-    const bool icons = viewModel_->showsResourceIconsOnMap();
+    if (!reads_) return;
+    const AppThemeMode mode = reads_->appTheme();
+    const bool icons = reads_->showsMapResourceIcons();
     const bool changedValue = mode != lastThemeMode_ || icons != lastShowsResourceIcons_;
     lastThemeMode_ = mode;
     lastShowsResourceIcons_ = icons;
@@ -112,14 +132,14 @@ void SettingsPresenter::hapticsPublished() {
 }
 
 void SettingsPresenter::genericHaptic() {
-    if (viewModel_) viewModel_->feedback().perform(FeedbackCue::genericHaptic);
+    if (commands_) commands_->playCue(FeedbackCue::genericHaptic);
 }
 
 // ---- Frame ----------------------------------------------------------------------------------------------------
 
 QVariantList SettingsPresenter::cards() const {
     QVariantList list;
-    for (const auto& card : settings::cardOrder(viewModel_ && viewModel_->isDeveloperModeUnlocked()))
+    for (const auto& card : settings::cardOrder(reads_ && reads_->developerModeUnlocked()))
         list.append(QVariantMap{{"id", qs(card.id)}, {"title", qs(card.title)}, {"symbol", qs(card.symbol)}});
     return list;
 }
@@ -134,24 +154,24 @@ void SettingsPresenter::done() {
 }
 
 void SettingsPresenter::dismiss() {
-    if (viewModel_) viewModel_->setIsShowingSettingsSheet(false);
+    if (commands_) commands_->closeSettingsSheet();
 }
 
 void SettingsPresenter::copyVersion() {
-    if (!viewModel_) return;
+    if (!commands_) return;
     if (writeClipboard_) writeClipboard_(versionText());
     // The banner clears itself after the view model's usual delay.
-    viewModel_->setStatusBanner(std::string(settings::copiedVersionBanner));
+    commands_->showStatus(std::string(settings::copiedVersionBanner));
     genericHaptic();
 }
 
-// Taps are timed on the view model's clock, which tests hold still.
+// Taps are timed on the world's clock, which tests hold still.
 void SettingsPresenter::tapTagline() {
-    if (viewModel_) tapTagline(viewModel_->now().timeIntervalSinceReferenceDate);
+    if (reads_) tapTagline(reads_->currentTime().timeIntervalSinceReferenceDate);
 }
 
 void SettingsPresenter::tapTagline(double atSeconds) {
-    if (viewModel_ && taglineTaps_.tap(atSeconds)) viewModel_->unlockDeveloperMode();
+    if (commands_ && taglineTaps_.tap(atSeconds)) commands_->unlockDeveloperTools();
 }
 
 void SettingsPresenter::cancelDialogs() {
@@ -160,7 +180,15 @@ void SettingsPresenter::cancelDialogs() {
 }
 
 void SettingsPresenter::confirm(DeveloperReset reset) {
-    if (!viewModel_ || !dialogs_.confirm(reset, *viewModel_)) return;
+    if (!commands_) return;
+    auto* commands = commands_.get();
+    const bool ran = dialogs_.confirm(reset, [commands](DeveloperReset confirmed) {
+        switch (confirmed) {
+        case DeveloperReset::clearPlayerData: commands->clearLocalPlayerData(); break;
+        case DeveloperReset::resetServer: commands->resetServerWorld(); break;
+        }
+    });
+    if (!ran) return;
     emit changed();
     dismiss();
 }
@@ -172,28 +200,28 @@ void SettingsPresenter::confirmResetServer() { confirm(DeveloperReset::resetServ
 
 QVariantList SettingsPresenter::themeModes() const {
     QVariantList list;
-    const auto current = viewModel_ ? viewModel_->themeMode() : AppThemeMode::system;
+    const auto current = reads_ ? reads_->appTheme() : AppThemeMode::system;
     for (const auto mode : allCases<AppThemeMode>())
         list.append(QVariantMap{{"id", qs(id(mode))}, {"title", qs(rawValue(mode))}, {"selected", mode == current}});
     return list;
 }
 
 QString SettingsPresenter::themeIcon() const {
-    return qs(iconName(viewModel_ ? viewModel_->themeMode() : AppThemeMode::system));
+    return qs(iconName(reads_ ? reads_->appTheme() : AppThemeMode::system));
 }
 
 QString SettingsPresenter::themeBadge() const {
-    return qs(displayName(viewModel_ ? viewModel_->themeMode() : AppThemeMode::system));
+    return qs(displayName(reads_ ? reads_->appTheme() : AppThemeMode::system));
 }
 
 QString SettingsPresenter::themeDescription() const {
-    return qs(description(viewModel_ ? viewModel_->themeMode() : AppThemeMode::system));
+    return qs(description(reads_ ? reads_->appTheme() : AppThemeMode::system));
 }
 
-bool SettingsPresenter::showsResourceIcons() const { return viewModel_ && viewModel_->showsResourceIconsOnMap(); }
+bool SettingsPresenter::showsResourceIcons() const { return reads_ && reads_->showsMapResourceIcons(); }
 
 double SettingsPresenter::cameraPitch() const {
-    return viewModel_ ? viewModel_->camera().preferredCameraPitch() : settings::tiltedCameraPitch;
+    return camera_ ? camera_->preferredCameraPitch() : settings::tiltedCameraPitch;
 }
 
 QString SettingsPresenter::pitchReadout() const { return qs(settings::pitchReadout(cameraPitch())); }
@@ -203,27 +231,27 @@ bool SettingsPresenter::flatPresetSelected() const { return settings::isFlatPres
 bool SettingsPresenter::tiltedPresetSelected() const { return settings::isTiltedPresetSelected(cameraPitch()); }
 
 void SettingsPresenter::chooseTheme(const QString& mode) {
-    if (!viewModel_) return;
-    if (const auto chosen = fromRawValue<AppThemeMode>(mode.toStdString())) viewModel_->setThemeMode(*chosen);
+    if (!commands_) return;
+    if (const auto chosen = fromRawValue<AppThemeMode>(mode.toStdString())) commands_->chooseTheme(*chosen);
 }
 
 void SettingsPresenter::setShowsResourceIcons(bool shows) {
-    if (viewModel_) viewModel_->setShowsResourceIconsOnMap(shows);
+    if (commands_) commands_->showMapResourceIcons(shows);
 }
 
 void SettingsPresenter::setCameraPitch(double degrees) {
-    if (viewModel_) viewModel_->camera().setCameraPitch(settings::snappedPitch(degrees));
+    if (camera_) camera_->setCameraPitch(settings::snappedPitch(degrees));
 }
 
 void SettingsPresenter::chooseFlatPreset() {
-    if (!viewModel_) return;
-    viewModel_->camera().setCameraPitch(settings::flatCameraPitch);
+    if (!camera_) return;
+    camera_->setCameraPitch(settings::flatCameraPitch);
     genericHaptic();
 }
 
 void SettingsPresenter::chooseTiltedPreset() {
-    if (!viewModel_) return;
-    viewModel_->camera().setCameraPitch(settings::tiltedCameraPitch);
+    if (!camera_) return;
+    camera_->setCameraPitch(settings::tiltedCameraPitch);
     genericHaptic();
 }
 
@@ -269,8 +297,8 @@ void SettingsPresenter::setSfxVolume(double volume) {
 }
 
 void SettingsPresenter::playTestChime() {
-    if (!viewModel_ || !testChimeEnabled()) return;
-    viewModel_->feedback().perform(FeedbackCue::playCapture);
+    if (!commands_ || !testChimeEnabled()) return;
+    commands_->playCue(FeedbackCue::playCapture);
     genericHaptic();
 }
 
@@ -282,8 +310,8 @@ void SettingsPresenter::setHapticsEnabled(bool enabled) {
 
 QVariantList SettingsPresenter::developerTools() const {
     QVariantList list;
-    if (!viewModel_ || !viewModel_->isDeveloperModeUnlocked()) return list;
-    for (const auto& row : settings::developerToolRows(viewModel_->turnIncome()))
+    if (!reads_ || !reads_->developerModeUnlocked()) return list;
+    for (const auto& row : settings::developerToolRows(reads_->localTurnIncome()))
         list.append(QVariantMap{{"id", qs(row.id)},
                                 {"symbol", qs(row.symbol)},
                                 {"title", qs(row.title)},
@@ -294,37 +322,37 @@ QVariantList SettingsPresenter::developerTools() const {
 
 void SettingsPresenter::runDeveloperTool(const QString& id) {
     // The card, and so its buttons, exist only once developer mode is unlocked.
-    if (!viewModel_ || !viewModel_->isDeveloperModeUnlocked()) return;
+    if (!reads_ || !commands_ || !reads_->developerModeUnlocked()) return;
     using settings::DeveloperTool;
     const auto rows = settings::developerToolRows(0);
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return qs(r.id) == id; });
     if (row == rows.end()) return;
-    auto& feedback = viewModel_->feedback();
+    auto& commands = *commands_.get();
     // The sound and the haptic follow the command whatever its outcome.
     switch (row->tool) {
     case DeveloperTool::fastForward:
-        viewModel_->advanceTurn();
-        feedback.perform(FeedbackCue::playTurnTick);
-        feedback.perform(FeedbackCue::triggerTurnTick);
+        commands.fastForwardTurn();
+        commands.playCue(FeedbackCue::playTurnTick);
+        commands.playCue(FeedbackCue::triggerTurnTick);
         break;
     case DeveloperTool::grantReserve:
-        viewModel_->grantDeveloperBonusHX(10);
-        feedback.perform(FeedbackCue::playReinforce);
-        feedback.perform(FeedbackCue::triggerReinforce);
+        commands.grantReserveHX(10);
+        commands.playCue(FeedbackCue::playReinforce);
+        commands.playCue(FeedbackCue::triggerReinforce);
         break;
     case DeveloperTool::simulateStride:
-        viewModel_->simulateStrideStep();
-        feedback.perform(FeedbackCue::playStrideStep);
-        feedback.perform(FeedbackCue::triggerStrideStep);
+        commands.simulateStride();
+        commands.playCue(FeedbackCue::playStrideStep);
+        commands.playCue(FeedbackCue::triggerStrideStep);
         break;
     case DeveloperTool::spawnRival:
-        viewModel_->spawnRivalFactionNearby();
-        feedback.perform(FeedbackCue::playVictory);
+        commands.spawnRival();
+        commands.playCue(FeedbackCue::playVictory);
         genericHaptic();
         break;
     case DeveloperTool::spawnRaider:
-        viewModel_->spawnRaiderFactionNearby();
-        feedback.perform(FeedbackCue::playRaiderIncursionWarning);
+        commands.spawnRaider();
+        commands.playCue(FeedbackCue::playRaiderIncursionWarning);
         genericHaptic();
         break;
     case DeveloperTool::clearPlayerData:
@@ -341,77 +369,76 @@ void SettingsPresenter::runDeveloperTool(const QString& id) {
 // ---- Player and faction ---------------------------------------------------------------------------------------
 
 QString SettingsPresenter::playerName() const {
-    return viewModel_ ? qs(viewModel_->effectivePlayerDisplayName()) : QString();
+    return reads_ ? qs(reads_->playerName()) : QString();
 }
 
 QString SettingsPresenter::factionColorHex() const {
-    return viewModel_ ? qs(viewModel_->localFactionColorHex()) : qs(FactionColorPreset::fallbackHex);
+    return reads_ ? qs(reads_->localFactionColor()) : qs(FactionColorPreset::fallbackHex);
 }
 
 QString SettingsPresenter::colorLine() const {
-    if (!viewModel_) return {};
-    return qs(settings::colorLine(viewModel_->localFactionColorHex(), viewModel_->localAvatarColorHex()));
+    if (!reads_) return {};
+    return qs(settings::colorLine(reads_->localFactionColor(), reads_->localAvatarColor()));
 }
 
 QVariantList SettingsPresenter::regionSwatches() const {
-    if (!viewModel_) return {};
-    return worldhub::swatchEntries(FactionColorPreset::curatedRegionColors(), viewModel_->localFactionColorHex());
+    if (!reads_) return {};
+    return worldhub::swatchEntries(FactionColorPreset::curatedRegionColors(), reads_->localFactionColor());
 }
 
 QVariantList SettingsPresenter::avatarSwatches() const {
-    if (!viewModel_) return {};
-    return worldhub::swatchEntries(FactionColorPreset::curatedAvatarColorways(), viewModel_->localAvatarColorHex());
+    if (!reads_) return {};
+    return worldhub::swatchEntries(FactionColorPreset::curatedAvatarColorways(), reads_->localAvatarColor());
 }
 
 bool SettingsPresenter::matchRegionEnabled() const {
-    return viewModel_ && viewModel_->localPlayer().avatarColorHex.has_value();
+    return reads_ && reads_->localPlayerState().avatarColorHex.has_value();
 }
 
-bool SettingsPresenter::isPrivacySafe() const { return viewModel_ && viewModel_->localPlayer().isPrivacySafeHomeBase; }
+bool SettingsPresenter::isPrivacySafe() const { return reads_ && reads_->localPlayerState().isPrivacySafeHomeBase; }
 
 QVariantList SettingsPresenter::summaryRows() const {
     QVariantList list;
-    if (!viewModel_) return list;
-    auto& engine = viewModel_->engine();
-    const ResourceBundle resources = engine.resources(localID);
+    if (!reads_) return list;
+    const ResourceBundle resources = reads_->playerResources();
     const auto rows = settings::summaryRows(
-        static_cast<std::int64_t>(engine.ownedTileCount(localID)), viewModel_->localPlayer().hxBalance,
-        engine.turnHXIncome(localID), resources[ResourceType::wood], resources[ResourceType::stone],
+        static_cast<std::int64_t>(reads_->localOwnedTileCount()), reads_->localPlayerState().hxBalance,
+        reads_->localTurnIncome(), resources[ResourceType::wood], resources[ResourceType::stone],
         resources[ResourceType::water]);
     for (const auto& row : rows) list.append(QVariantMap{{"label", qs(row.label)}, {"value", qs(row.value)}});
     return list;
 }
 
 void SettingsPresenter::rename() {
-    if (!viewModel_) return;
+    if (!commands_) return;
     dismiss();
-    viewModel_->openDisplayNameEditor();
+    commands_->renamePlayer();
 }
 
 void SettingsPresenter::chooseRegionColor(const QString& hex) {
-    if (viewModel_) viewModel_->setCustomFactionColor(hex);
+    if (commands_) commands_->chooseFactionColor(hex);
 }
 
 void SettingsPresenter::chooseAvatarColor(const QString& hex) {
-    if (viewModel_ && !hex.isEmpty()) viewModel_->setCustomAvatarColorway(std::optional<std::string>(hex.toStdString()));
+    if (commands_ && !hex.isEmpty()) commands_->chooseAvatarColor(std::optional<std::string>(hex.toStdString()));
 }
 
 void SettingsPresenter::matchRegion() {
-    if (matchRegionEnabled()) viewModel_->setCustomAvatarColorway(std::optional<std::string>());
+    if (matchRegionEnabled() && commands_) commands_->chooseAvatarColor(std::nullopt);
 }
 
 void SettingsPresenter::togglePrivacySafe() {
-    if (!viewModel_) return;
-    viewModel_->privacy().togglePrivacySafeHomeMode();
+    if (!privacy_) return;
+    privacy_->togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
     emit changed();
 }
 
 void SettingsPresenter::openPrivacySettings() {
-    if (!viewModel_) return;
+    if (!privacy_) return;
     genericHaptic();
     dismiss();
-    viewModel_->privacy().setIsShowingSettingsSheet(true);
+    privacy_->setIsShowingSettingsSheet(true);
 }
 
 } // namespace tessavo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Services/AppThemeMode.h"
+#include "ViewModels/PresenterInput.h"
+#include "ViewModels/SettingsReads.h"
 #include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
 
@@ -16,17 +18,25 @@
 namespace tessavo {
 
 class AudioService;
-class GameViewModel;
+class CameraPart;
+class PrivacyPart;
 class TactileFeedbackService;
 
 // The game menu's settings sheet: its own state (the two confirmation dialogs), every text, selection and
-// enabled rule of its cards, and what each control does. Every setting lives in the view model or in the
-// shared sound and haptics services, which store it; the presenter reads them at each redraw. One presenter
+// enabled rule of its cards, and what each control does. Every setting lives in the view model (its camera and
+// privacy parts, its settings queries) or in the shared sound and haptics services, which store it; the
+// presenter reads them at each redraw. One presenter
 // lives as long as one presentation of the sheet, so both dialogs start closed each time it opens.
 class SettingsPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tessavo::GameViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_MOC_INCLUDE("ViewModels/CameraPart.h")
+    Q_MOC_INCLUDE("ViewModels/PrivacyPart.h")
+    Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
+    Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
+    // Objects implementing SettingsReads and SettingsCommands (the view model).
+    Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
 
     // ---- Frame ----
     // {id, title, symbol} per card, top to bottom.
@@ -80,9 +90,15 @@ class SettingsPresenter : public QObject {
 public:
     explicit SettingsPresenter(QObject* parent = nullptr);
 
-    GameViewModel* viewModel() const { return viewModel_; }
-    void setViewModel(GameViewModel* viewModel);
-    // The shared services by default; tests hand in their own (none for either) before the view model.
+    CameraPart* camera() const { return camera_; }
+    void setCamera(CameraPart* camera);
+    PrivacyPart* privacy() const { return privacy_; }
+    void setPrivacy(PrivacyPart* privacy);
+    QObject* readsObject() const { return reads_.object(); }
+    void setReads(QObject* reads);
+    QObject* commandsObject() const { return commands_.object(); }
+    void setCommands(QObject* commands);
+    // The shared services by default; tests hand in their own (none for either) before the settings queries.
     void setServices(AudioService* audio, TactileFeedbackService* tactile);
     // Where "copy version" writes; the system clipboard by default.
     void setClipboardWriter(std::function<void(const QString&)> write) { writeClipboard_ = std::move(write); }
@@ -132,7 +148,7 @@ public:
     Q_INVOKABLE void dismiss();
     // The version onto the clipboard, the banner, the generic haptic; the sheet stays open.
     Q_INVOKABLE void copyVersion();
-    // One tap on the tagline (at the view model's time, or at `atSeconds`); the seventh in a row unlocks
+    // One tap on the tagline (at the world's time, or at `atSeconds`); the seventh in a row unlocks
     // developer mode.
     Q_INVOKABLE void tapTagline();
     void tapTagline(double atSeconds);
@@ -171,7 +187,7 @@ public:
     Q_INVOKABLE void openPrivacySettings();
 
 signals:
-    void viewModelChanged();
+    void inputsChanged();
     // Only when a card comes or goes, so that the cards are not rebuilt at every change.
     void cardsChanged();
     void changed();
@@ -184,8 +200,14 @@ private:
     // turn on; never for the values the sheet first shows.
     void themeOrIconsPublished();
     void hapticsPublished();
+    void readsChanged();
+    void useSharedServicesUnlessGiven();
 
-    QPointer<GameViewModel> viewModel_;
+    QPointer<CameraPart> camera_;
+    QPointer<PrivacyPart> privacy_;
+    PresenterInput<SettingsReads> reads_;
+    PresenterInput<SettingsCommands> commands_;
+    InputConnections readsConnections_;
     QPointer<AudioService> audio_;
     QPointer<TactileFeedbackService> tactile_;
     bool servicesGiven_ = false;
