@@ -14,7 +14,7 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 BottomDockPresenter::BottomDockPresenter(QObject* parent) : QObject(parent) {}
 
 void BottomDockPresenter::setSource(QObject* source) {
-    if (source_.set(source)) rewire();
+    if (source_.assign(source)) rewire();
 }
 
 void BottomDockPresenter::rewire() {

@@ -16,7 +16,7 @@ MainScreenPresenter::MainScreenPresenter(QObject* parent) : QObject(parent) {}
 MainScreenPresenter::~MainScreenPresenter() = default;
 
 void MainScreenPresenter::setSource(QObject* source) {
-    if (source_.set(source)) rewire();
+    if (source_.assign(source)) rewire();
 }
 
 void MainScreenPresenter::rewire() {

@@ -22,7 +22,7 @@ ObjectivesPresenter::ObjectivesPresenter(QObject* parent)
 void ObjectivesPresenter::refreshQuestRows() { questModel_->applyEntries(visibleQuests(), QStringLiteral("id")); }
 
 void ObjectivesPresenter::setSource(QObject* source) {
-    if (source_.set(source)) rewire();
+    if (source_.assign(source)) rewire();
 }
 
 void ObjectivesPresenter::rewire() {

@@ -20,7 +20,7 @@ namespace tessavo {
 TopHUDPresenter::TopHUDPresenter(QObject* parent) : QObject(parent) {}
 
 void TopHUDPresenter::setSource(QObject* source) {
-    if (source_.set(source)) rewire();
+    if (source_.assign(source)) rewire();
 }
 
 void TopHUDPresenter::rewire() {

@@ -9,7 +9,7 @@ TurnReservePresenter::TurnReservePresenter(QObject* parent) : QObject(parent) {}
 TurnReservePresenter::~TurnReservePresenter() = default;
 
 void TurnReservePresenter::setSource(QObject* source) {
-    if (!source_.set(source)) return;
+    if (!source_.assign(source)) return;
     refreshTimer_.reset();
     told_.reset();
     settled_.forget();

@@ -42,7 +42,7 @@ InboxFeedPresenter::InboxFeedPresenter(QObject* parent)
       counterRequestedType_(qs(std::string(rawValue(ResourceType::stone)))) {}
 
 void InboxFeedPresenter::setSource(QObject* source) {
-    if (source_.set(source)) rewire();
+    if (source_.assign(source)) rewire();
 }
 
 void InboxFeedPresenter::rewire() {

@@ -45,7 +45,7 @@ RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
 }
 
 void RegionDashboardPresenter::setSource(QObject* source) {
-    if (source_.set(source)) rewire();
+    if (source_.assign(source)) rewire();
 }
 
 void RegionDashboardPresenter::rewire() {
