@@ -1,14 +1,11 @@
 #include "Views/PresenterRefresh.h"
 
 #include "ViewModels/ChangeSettling.h"
-#include "ViewModels/GameViewModel.h"
 
 namespace tessavo {
 
 PresenterRefresh::PresenterRefresh(std::function<void()> refresh, QObject* parent)
     : QObject(parent), refresh_(std::move(refresh)) {}
-
-void PresenterRefresh::setViewModel(GameViewModel* viewModel) { follow(viewModel); }
 
 void PresenterRefresh::follow(QObject* source) {
     disconnect(settledLink_);

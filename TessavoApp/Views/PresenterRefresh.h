@@ -9,7 +9,6 @@
 namespace tessavo {
 
 class ChangeSettling;
-class GameViewModel;
 
 // Refreshes a presenter once per burst of its source's signals: at once outside a command, and once when
 // the command settles for all the signals raised while it ran.
@@ -19,8 +18,6 @@ class PresenterRefresh : public QObject {
 public:
     explicit PresenterRefresh(std::function<void()> refresh, QObject* parent = nullptr);
 
-    // Follows the settling of this view model (none: every request refreshes at once).
-    void setViewModel(GameViewModel* viewModel);
     // Follows the settling of `source` when it is a ChangeSettling (else every request refreshes at once).
     void follow(QObject* source);
     void request();
