@@ -12,7 +12,8 @@
 
 namespace tessavo {
 
-DiplomacyPart::DiplomacyPart(GameViewModel& viewModel, QObject* parent) : QObject(parent), viewModel_(viewModel) {
+DiplomacyPart::DiplomacyPart(GameViewModel& viewModel, QObject* parent)
+    : QObject(parent), viewModel_(viewModel), world_(viewModel.engine()) {
     connect(&viewModel, &GameViewModel::stateVersionChanged, this, &DiplomacyPart::worldRedrawn);
     connect(&viewModel, &GameViewModel::localPlayerChanged, this, &DiplomacyPart::worldRedrawn);
 }
@@ -57,7 +58,6 @@ QVariant DiplomacyPart::qmlPreselectedTileForTrade() const { return toQmlHex(pre
 
 // ---- What the screens read ------------------------------------------------------------------------------------
 
-const GameWorldEngine& DiplomacyPart::world() const { return viewModel_.engine(); }
 HexTile DiplomacyPart::tile(const HexCoordinate& at) const { return engine().tile(at); }
 
 std::vector<HexTile> DiplomacyPart::eligibleTradeableTiles(const std::string& from, const std::string& to) const {

@@ -6,6 +6,7 @@
 #include "Models/PlayerState.h"
 #include "Models/ResourceBundle.h"
 #include "Models/TileTradeOffer.h"
+#include "ViewModels/EngineWorldReads.h"
 
 #include <QObject>
 #include <QString>
@@ -63,7 +64,7 @@ public:
 
     // ---- What the diplomacy screens read ----
     // The world as it stands, read only; `worldRedrawn` tells when it or the local player changed.
-    const GameWorldEngine& world() const;
+    const WorldReads& world() const { return world_; }
     // The engine's reads that may generate a tile on the way (never a change the world reports).
     HexTile tile(const HexCoordinate& at) const;
     std::vector<HexTile> eligibleTradeableTiles(const std::string& from, const std::string& to) const;
@@ -146,6 +147,7 @@ private:
     QVariant qmlPreselectedTileForTrade() const;
 
     GameViewModel& viewModel_;
+    EngineWorldReads world_;
     bool isShowingDiplomacySheet_ = false;
     bool isShowingDeclareWarConfirmation_ = false;
     std::optional<std::string> pendingWarDeclarationFactionID_;

@@ -21,13 +21,13 @@ std::string shortBiomeName(const HexTile& tile) { return std::string(shortName(t
 
 } // namespace
 
-TileCommandsPart::TileCommandsPart(GameViewModel& viewModel, QObject* parent) : QObject(parent), viewModel_(viewModel) {
+TileCommandsPart::TileCommandsPart(GameViewModel& viewModel, QObject* parent)
+    : QObject(parent), viewModel_(viewModel), world_(viewModel.engine()) {
     connect(&viewModel, &GameViewModel::stateVersionChanged, this, &TileCommandsPart::worldRedrawn);
 }
 
 TileCommandsPart::~TileCommandsPart() = default;
 
-GameWorldEngine& TileCommandsPart::world() const { return viewModel_.engine(); }
 GameWorldEngine& TileCommandsPart::engine() const { return viewModel_.engine(); }
 Scheduler& TileCommandsPart::scheduler() const { return *viewModel_.environment().scheduler; }
 SelectionPart& TileCommandsPart::selection() const { return viewModel_.selection(); }

@@ -3,6 +3,7 @@
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 #include "Models/TacticalWeapons.h"
+#include "ViewModels/EngineWorldReads.h"
 
 #include <QObject>
 #include <QString>
@@ -43,7 +44,7 @@ public:
 
     // ---- What the screens read ----
     // The world the commands act on, for the screens' previews; `worldRedrawn` tells when it changed.
-    GameWorldEngine& world() const;
+    WorldReads& world() const { return world_; }
     Scheduler& scheduler() const;
     std::int64_t maxTileHXCapacity(const HexCoordinate& hex);
     std::int64_t remainingHXCapacity(const HexCoordinate& hex);
@@ -160,6 +161,7 @@ private:
     void playRangedFireFeedback(RangedAttackKind kind);
 
     GameViewModel& viewModel_;
+    mutable EngineWorldReads world_;
     std::int64_t activePourStepIndex_ = 0;
     // The running hold-to-pour, and the step it runs.
     std::unique_ptr<Timer> holdPourTimer_;

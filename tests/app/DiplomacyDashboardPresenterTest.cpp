@@ -5,6 +5,7 @@
 #include "Engine/GameEngineError.h"
 #include "Foundation/Random.h"
 #include "GameViewModelRivalWorld.h"
+#include "ViewModels/EngineWorldReads.h"
 #include "Views/Hub/DiplomacyDashboardPresenter.h"
 #include "Views/Hub/DiplomacyRules.h"
 
@@ -87,13 +88,14 @@ TEST(DiplomacyFactionList, WithNothingMetEveryOtherPlayerIsListedByName) {
     engine.registerPlayer(local);
 
     // Upper-case initials first; the local player never.
-    EXPECT_EQ(namesOf(diplomacy::discoveredFactions(engine, local)), (std::vector<std::string>{"Beta", "Zed", "alpha"}));
+    EXPECT_EQ(namesOf(diplomacy::discoveredFactions(EngineWorldReads(engine), local)),
+              (std::vector<std::string>{"Beta", "Zed", "alpha"}));
 
     // Only the local player known: the empty state.
     ViewModelHarness alone;
     alone.saveSoloWorld();
     auto& lonely = alone.start();
-    EXPECT_TRUE(diplomacy::discoveredFactions(lonely.engine(), lonely.localPlayer()).empty());
+    EXPECT_TRUE(diplomacy::discoveredFactions(EngineWorldReads(lonely.engine()), lonely.localPlayer()).empty());
 }
 
 TEST(DiplomacyFactionList, GathersOwnersOfDiscoveredTilesRelationsAndRoutePartnersWithARecord) {

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "GameViewModelBoardSupport.h"
+#include "ViewModels/EngineWorldReads.h"
 #include "Views/HUD/DragPreviewPill.h"
 #include "Views/HUD/DragPreviewPresenter.h"
 
@@ -20,7 +21,8 @@ struct DragWorld : BoardHarness {
 
     HexTile tile(const HexCoordinate& at) { return world().tiles().at(at); }
     hud::DragPreviewPill pill(std::optional<DragRangedReach> reach = std::nullopt) {
-        return hud::dragPreviewPill(tile(source), tile(target), world(), [reach] { return reach; });
+        EngineWorldReads reads(world());
+        return hud::dragPreviewPill(tile(source), tile(target), reads, [reach] { return reach; });
     }
     std::int64_t capacity() { return world().maxTileHXCapacity(target, local); }
 };
@@ -152,7 +154,8 @@ TEST(DragPreviewPill, NoTileUnderThePointerCancelsWithoutAskingForTheWeapon) {
     DragWorld w;
     w.own(w.source, local, 6);
     int asked = 0;
-    const auto pill = hud::dragPreviewPill(w.tile(w.source), std::nullopt, w.world(), [&asked] {
+    EngineWorldReads reads(w.world());
+    const auto pill = hud::dragPreviewPill(w.tile(w.source), std::nullopt, reads, [&asked] {
         ++asked;
         return std::optional<DragRangedReach>();
     });

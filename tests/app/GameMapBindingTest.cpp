@@ -7,10 +7,11 @@
 #include <QTest>
 
 #include "GameViewModelTestSupport.h"
-#include "Views/Map/GameMapHost.h"
+#include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/GameMapHost.h"
+#include "Views/Map/GameMapBinding.h"
 #include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/HexMapCoordinator.h"
-#include "Services/HexInteractionStateMachine.h"
 #include "Views/Map/MapSurface.h"
 #include "support/Screenshots.h"
 
@@ -35,6 +36,13 @@ TEST(GameMapBinding, DrawsTheSavedWorldsBoardOverTheMapAndFollowsTheViewModel) {
     MapSurface surface;
     surface.setSize(QSizeF(900, 640));
     GameMapBinding binding;
+    // Any other object is no view model to the binding: the board is not put on the map.
+    QObject stranger;
+    binding.setViewModel(&stranger);
+    binding.setSurface(&surface);
+    EXPECT_EQ(binding.viewModel(), nullptr);
+    EXPECT_FALSE(binding.isAttached());
+    binding.setSurface(nullptr);
     binding.setViewModel(&viewModel);
     EXPECT_FALSE(binding.isAttached());
     binding.setSurface(&surface);

@@ -5,11 +5,13 @@
 #include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SystemSleepMonitor.h"
-#include "Views/Map/DioramaMapAnimation.h"
 #include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/DioramaMapAnimation.h"
+#include "ViewModels/EngineWorldReads.h"
+#include "ViewModels/MapAnimationSeam.h"
+#include "ViewModels/MapCoordinatorHost.h"
 #include "Views/Map/HexMapCoordinator.h"
-#include "Views/Map/MapAnimationSeam.h"
-#include "Views/Map/MapCoordinatorHost.h"
+#include "Views/Map/MapViewControl.h"
 
 using namespace tessavo;
 
@@ -104,6 +106,7 @@ struct FakeHost final : MapCoordinatorHost {
     HexInteractionStateMachine machine;
     RecordingAnimation animation;
     GameWorldEngine world{false};
+    EngineWorldReads reads{world};
 
     void observePublishedChanges(std::function<void()> f) override { onChange = std::move(f); }
     LocationCoordinate2D anchorCoordinate() const override { return anchor; }
@@ -147,7 +150,7 @@ struct FakeHost final : MapCoordinatorHost {
     std::optional<RangedTargetingSession> activeRangedTargeting() const override { return std::nullopt; }
     std::optional<HexCoordinate> activeAttackSourceForSelectedTarget() const override { return std::nullopt; }
     std::optional<DirectRangedSpec> directRangedSpec(const HexCoordinate&) const override { return std::nullopt; }
-    GameWorldEngine& engine() override { return world; }
+    WorldReads& worldReads() override { return reads; }
     HexInteractionStateMachine& interactionStateMachine() override { return machine; }
     MapAnimationSeam& animationEngine() override { return animation; }
     StrideLocationManager* locationManager() override { return nullptr; }

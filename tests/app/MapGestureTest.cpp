@@ -12,10 +12,11 @@
 #include "Platform/Scheduler.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/EngineWorldReads.h"
+#include "ViewModels/MapAnimationSeam.h"
+#include "ViewModels/MapCoordinatorHost.h"
 #include "Views/Map/HexBoardHitTest.h"
 #include "Views/Map/HexMapCoordinator.h"
-#include "Views/Map/MapAnimationSeam.h"
-#include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapSurface.h"
 
 using namespace tessavo;
@@ -61,6 +62,7 @@ struct QuietAnimation final : MapAnimationSeam {
 // the game does.
 struct GestureHost final : MapCoordinatorHost {
     GameWorldEngine world{false};
+    EngineWorldReads reads{world};
     HexInteractionStateMachine machine;
     QuietAnimation animation;
     Calls calls;
@@ -120,7 +122,7 @@ struct GestureHost final : MapCoordinatorHost {
         const auto found = rangedSpecs.find(c);
         return found == rangedSpecs.end() ? std::nullopt : std::optional(found->second);
     }
-    GameWorldEngine& engine() override { return world; }
+    WorldReads& worldReads() override { return reads; }
     HexInteractionStateMachine& interactionStateMachine() override { return machine; }
     MapAnimationSeam& animationEngine() override { return animation; }
     StrideLocationManager* locationManager() override { return nullptr; }

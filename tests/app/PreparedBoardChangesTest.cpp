@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameViewModelBoardSupport.h"
-#include "Views/Map/GameMapHost.h"
+#include "ViewModels/GameMapHost.h"
 #include "Views/Map/HexBoardCanvas.h"
 
 #include <functional>

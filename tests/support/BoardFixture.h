@@ -18,8 +18,9 @@
 #include "Platform/Scheduler.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Services/HexInteractionStateMachine.h"
-#include "Views/Map/DioramaMapAnimation.h"
-#include "Views/Map/MapCoordinatorHost.h"
+#include "ViewModels/DioramaMapAnimation.h"
+#include "ViewModels/EngineWorldReads.h"
+#include "ViewModels/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
 
 namespace tessavo::board_test {
@@ -69,6 +70,7 @@ private:
 // The view model as the board reads it.
 struct BoardHost final : MapCoordinatorHost {
     GameWorldEngine world{false};
+    EngineWorldReads reads{world};
     std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
     DioramaAnimationEngine animationEngineInstance{false, clock};
     DioramaMapAnimation animation{animationEngineInstance};
@@ -170,7 +172,7 @@ struct BoardHost final : MapCoordinatorHost {
         const auto found = rangedSpecs.find(source);
         return found == rangedSpecs.end() ? std::nullopt : std::optional(found->second);
     }
-    GameWorldEngine& engine() override { return world; }
+    WorldReads& worldReads() override { return reads; }
     HexInteractionStateMachine& interactionStateMachine() override { return machine; }
     MapAnimationSeam& animationEngine() override { return animation; }
     StrideLocationManager* locationManager() override { return location; }

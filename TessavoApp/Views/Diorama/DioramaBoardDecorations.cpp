@@ -1,10 +1,10 @@
 #include "Views/Diorama/DioramaBoardDecorations.h"
 
-#include "Engine/GameWorldEngine.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 #include "Views/Diorama/QPainterDioramaCanvas.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
-#include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Map/TacticalOverlays.h"
 
@@ -111,13 +111,13 @@ std::optional<QRectF> DioramaBoardDecorations::tradeCaravanTrainReach(const QPoi
 
 void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
                                                    const std::vector<HexTile>& siphonTiles) {
-    GameWorldEngine& engine = frame.viewModel().engine();
-    const D::AllianceTest isAllied = [&engine](const std::string& a, const std::string& b) {
-        return engine.isAllied(a, b);
+    const WorldReads& world = frame.viewModel().worldReads();
+    const D::AllianceTest isAllied = [&world](const std::string& a, const std::string& b) {
+        return world.isAllied(a, b);
     };
     QPainterDioramaCanvas canvas(painter);
     D::drawSiphonDrainBeams(canvas, frame.bounds(), siphonTiles, frame.viewModel().boardTiles(),
-                            GameWorldEngine::localPlayerID, isAllied, topCenters(frame),
+                            WorldReads::localPlayerID, isAllied, topCenters(frame),
                             frame.animationEngine().beamPulsePhase());
 }
 

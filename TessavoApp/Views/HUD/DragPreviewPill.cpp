@@ -23,7 +23,7 @@ DragPreviewPill rangedPill(RangedAttackKind kind, std::int64_t committed) {
 
 std::int64_t committedDragHX(const HexTile& source) { return std::max<std::int64_t>(source.hx - 1, 1); }
 
-DragPreviewPill dragPreviewPill(const HexTile& source, const std::optional<HexTile>& target, GameWorldEngine& engine,
+DragPreviewPill dragPreviewPill(const HexTile& source, const std::optional<HexTile>& target, WorldReads& world,
                                 const std::function<std::optional<DragRangedReach>()>& reach) {
     if (!target) return {DragPreviewCase::cancel, "Cancel", "arrow.uturn.backward.circle.fill", "textSecondary"};
 
@@ -38,11 +38,11 @@ DragPreviewPill dragPreviewPill(const HexTile& source, const std::optional<HexTi
         return {DragPreviewCase::wild, "Capture • Move ⬡" + std::to_string(committed) + " HX", "flag.fill",
                 "electricCyan"};
     }
-    if (*owner == GameWorldEngine::localPlayerID) {
+    if (*owner == WorldReads::localPlayerID) {
         DragPreviewPill pill{DragPreviewCase::friendly, {}, "arrow.triangle.turn.up.right.diamond.fill",
                              "strideEmerald"};
         const std::int64_t room = std::max<std::int64_t>(
-            engine.maxTileHXCapacity(target->coordinate, std::string(GameWorldEngine::localPlayerID)) - target->hx, 0);
+            world.maxTileHXCapacity(target->coordinate, std::string(WorldReads::localPlayerID)) - target->hx, 0);
         if (target->isUnderSiege && !source.isUnderSiege) {
             pill.text = "Blocked by Siege";
             pill.isTextGold = true;
@@ -56,13 +56,13 @@ DragPreviewPill dragPreviewPill(const HexTile& source, const std::optional<HexTi
     }
 
     DragPreviewPill pill{DragPreviewCase::hostile, {}, "hexagon.fill", "hostileCrimson"};
-    const auto odds = engine.calculateCombatOdds(source.coordinate, target->coordinate, committed);
+    const auto odds = world.calculateCombatOdds(source.coordinate, target->coordinate, committed);
     if (odds && odds->attackerSurvivingEstimate > 0) {
         pill.text = "Attack " + odds->winPercentageText() + " • ⚔️ +" + std::to_string(odds->attackerSurvivingEstimate);
     } else {
         const std::int64_t power = committed + source.attackLevel;
         pill.text = "Attack 0% • ⚔️" + std::to_string(power) + " vs 🛡️" +
-                    std::to_string(engine.effectiveDefense(*target));
+                    std::to_string(world.effectiveDefense(*target));
     }
     return pill;
 }

@@ -3,9 +3,9 @@
 // What the slingshot drag's preview pill says about releasing over the hex under the pointer, as a plain
 // function of the drag: nothing here changes the world.
 
-#include "Engine/GameWorldEngine.h"
 #include "Models/HexTile.h"
 #include "Models/TacticalWeapons.h"
+#include "ViewModels/WorldReads.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,7 +41,7 @@ std::int64_t committedDragHX(const HexTile& source);
 
 // The pill for a drag from `source` over `target` (none: the pointer is over a hex without a tile). `reach`
 // is asked for only when there is a target; the odds are computed only for a hostile target.
-DragPreviewPill dragPreviewPill(const HexTile& source, const std::optional<HexTile>& target, GameWorldEngine& engine,
+DragPreviewPill dragPreviewPill(const HexTile& source, const std::optional<HexTile>& target, WorldReads& world,
                                 const std::function<std::optional<DragRangedReach>()>& reach);
 
 } // namespace tessavo::hud

@@ -252,9 +252,9 @@ void DiplomacyDashboardPresenter::contentAppeared() {
     const auto preselected = diplomacy_->preselectedTileForTrade();
     if (!preselected) return;
     state_.offeredBorderTile = *preselected;
-    const auto& engine = diplomacy_->world();
+    const WorldReads& world = diplomacy_->world();
     for (const auto& candidate : discoveredFactions()) {
-        if (engine.diplomaticRelation(candidate.id) == DiplomaticRelation::hostile) continue;
+        if (world.diplomaticRelation(candidate.id) == DiplomaticRelation::hostile) continue;
         if (!diplomacy_->isCoordinateAdjacentToRegion(*preselected, candidate.id)) continue;
         state_.selectedFactionForTileTrade = candidate.id;
         break;

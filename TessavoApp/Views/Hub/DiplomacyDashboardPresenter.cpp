@@ -96,15 +96,15 @@ std::vector<PlayerState> DiplomacyDashboardPresenter::discoveredFactions() const
 DiplomacyDashboardPresenter::Overview DiplomacyDashboardPresenter::overview() const {
     Overview overview;
     if (!diplomacy_) return overview;
-    const auto& engine = diplomacy_->world();
+    const WorldReads& world = diplomacy_->world();
     const PlayerState local = localPlayer();
     const auto factions = discoveredFactions();
     overview.playerName = local.displayName;
-    overview.tickText = "Tick " + std::to_string(engine.currentTurn());
+    overview.tickText = "Tick " + std::to_string(world.currentTurn());
     overview.neighborsText = std::to_string(factions.size()) + " Neighbors";
-    overview.tradeRoutes = static_cast<std::int64_t>(engine.tradeRoutes().size());
+    overview.tradeRoutes = static_cast<std::int64_t>(world.tradeRoutes().size());
     for (const auto& faction : factions) {
-        const auto relation = engine.diplomaticRelation(faction.id);
+        const auto relation = world.diplomaticRelation(faction.id);
         if (relation == DiplomaticRelation::coalitionAlly) ++overview.allies;
         if (relation == DiplomaticRelation::hostile) ++overview.atWar;
     }
@@ -124,21 +124,21 @@ std::vector<DiplomacyDashboardPresenter::FactionCard> DiplomacyDashboardPresente
 DiplomacyDashboardPresenter::FactionCard DiplomacyDashboardPresenter::factionCard(const PlayerState& faction) const {
     FactionCard card;
     if (!diplomacy_) return card;
-    const auto& engine = diplomacy_->world();
+    const WorldReads& world = diplomacy_->world();
     card.id = faction.id;
     card.displayName = faction.displayName;
     card.colorHex = faction.factionColorHex;
-    card.relation = engine.diplomaticRelation(faction.id);
+    card.relation = world.diplomaticRelation(faction.id);
     card.avatarEmoji = diplomacy::avatarEmoji(card.relation);
     card.badge = diplomacy::relationBadge(card.relation);
     card.border = diplomacy::cardBorder(card.relation);
     card.archetype = diplomacy::archetypeFor(faction.id);
     card.archetypeText = std::string(badgeEmoji(card.archetype)) + " " + std::string(displayName(card.archetype));
     card.archetypeSummary = std::string(summary(card.archetype));
-    card.hexChip = std::to_string(engine.ownedTileCount(faction.id)) + " Hexes";
+    card.hexChip = std::to_string(world.ownedTileCount(faction.id)) + " Hexes";
     card.karmaChip = diplomacy::karmaChipText(faction);
     card.karmaColorHex = std::string(colorHex(faction.diplomacyKarmaTier()));
-    const auto route = diplomacy::firstRouteWithPartner(engine, faction.id);
+    const auto route = diplomacy::firstRouteWithPartner(world, faction.id);
     if (route) {
         card.routeChip = diplomacy::routeChipText(*route);
         card.routeChipTint = isPaused(route->status) ? "sovereignGold" : "strideEmerald";
@@ -258,14 +258,14 @@ std::optional<DiplomacyDashboardPresenter::TileTradeDrawer> DiplomacyDashboardPr
 std::vector<DiplomacyDashboardPresenter::PendingTileTrade> DiplomacyDashboardPresenter::pendingTileTrades() const {
     std::vector<PendingTileTrade> trades;
     if (!diplomacy_) return trades;
-    const auto& engine = diplomacy_->world();
-    for (const auto& offer : engine.tileTradeOffers()) {
+    const WorldReads& world = diplomacy_->world();
+    for (const auto& offer : world.tileTradeOffers()) {
         if (offer.status != TileTradeOfferStatus::pending) continue;
         if (offer.proposerID != localID && offer.recipientID != localID) continue;
         PendingTileTrade trade;
         trade.id = offer.id;
         trade.isIncoming = offer.recipientID == localID;
-        const std::string name = engine.playerDisplayName(trade.isIncoming ? offer.proposerID : offer.recipientID);
+        const std::string name = world.playerDisplayName(trade.isIncoming ? offer.proposerID : offer.recipientID);
         trade.title = trade.isIncoming ? "Incoming Offer from " + name : "Sent Offer to " + name;
         trade.detail = "Offered: ⬡" + offer.offeredCoordinate.description();
         if (offer.requestedCoordinate) trade.detail += " ↔ Requested: ⬡" + offer.requestedCoordinate->description();
@@ -277,9 +277,9 @@ std::vector<DiplomacyDashboardPresenter::PendingTileTrade> DiplomacyDashboardPre
 std::vector<DiplomacyDashboardPresenter::TradeRouteRow> DiplomacyDashboardPresenter::tradeRouteRows() const {
     std::vector<TradeRouteRow> rows;
     if (!diplomacy_) return rows;
-    const auto& engine = diplomacy_->world();
-    for (const auto& route : engine.tradeRoutes()) {
-        const PlayerState* partner = engine.player(route.partnerFactionId);
+    const WorldReads& world = diplomacy_->world();
+    for (const auto& route : world.tradeRoutes()) {
+        const PlayerState* partner = world.player(route.partnerFactionId);
         const bool carriesGoods = !route.offeredResources.isEmpty() || !route.requestedResources.isEmpty();
         const bool paused = isPaused(route.status);
         const std::string label(displayName(route.status));

@@ -27,26 +27,26 @@ std::u32string composedCodePoints(std::string_view text) {
 
 bool displayNameOrder(std::string_view a, std::string_view b) { return composedCodePoints(a) < composedCodePoints(b); }
 
-std::vector<PlayerState> discoveredFactions(const GameWorldEngine& engine, const PlayerState& localPlayer) {
+std::vector<PlayerState> discoveredFactions(const WorldReads& world, const PlayerState& localPlayer) {
     // An ordered set: factions of equal names keep one order from run to run.
     std::set<std::string> ids;
-    const auto& tiles = engine.tiles();
+    const auto& tiles = world.tiles();
     for (const auto& coordinate : localPlayer.discoveredCoordinates) {
         const auto found = tiles.find(coordinate);
         if (found == tiles.end()) continue;
         if (const auto owner = found->second.ownership.ownerID(); owner && *owner != localID) ids.insert(*owner);
     }
-    ids.insert(engine.encounteredFactionIDs().begin(), engine.encounteredFactionIDs().end());
-    for (const auto& [id, relation] : engine.diplomaticRelations()) ids.insert(id);
-    for (const auto& route : engine.tradeRoutes()) ids.insert(route.partnerFactionId);
+    ids.insert(world.encounteredFactionIDs().begin(), world.encounteredFactionIDs().end());
+    for (const auto& [id, relation] : world.diplomaticRelations()) ids.insert(id);
+    for (const auto& route : world.tradeRoutes()) ids.insert(route.partnerFactionId);
 
     std::vector<PlayerState> factions;
     for (const auto& id : ids) {
         if (id == localID) continue;
-        if (const auto* player = engine.player(id)) factions.push_back(*player);
+        if (const auto* player = world.player(id)) factions.push_back(*player);
     }
     if (factions.empty()) {
-        for (const auto& [id, player] : engine.players())
+        for (const auto& [id, player] : world.players())
             if (id != localID) factions.push_back(player);
     }
     // Each name is composed once, not once per comparison.
@@ -140,8 +140,8 @@ std::string karmaChipText(const PlayerState& player) {
            std::to_string(player.diplomacyKarma) + ")";
 }
 
-std::optional<TradeRoute> firstRouteWithPartner(const GameWorldEngine& engine, const std::string& factionID) {
-    for (const auto& route : engine.tradeRoutes())
+std::optional<TradeRoute> firstRouteWithPartner(const WorldReads& world, const std::string& factionID) {
+    for (const auto& route : world.tradeRoutes())
         if (route.partnerFactionId == factionID) return route;
     return std::nullopt;
 }

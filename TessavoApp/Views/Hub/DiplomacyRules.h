@@ -1,6 +1,6 @@
 #pragma once
 
-// The diplomacy dashboard's rules as plain functions over the engine: which factions it lists and in what order,
+// The diplomacy dashboard's rules as plain functions over the world's reads: which factions it lists and in what order,
 // what a faction card and the drawers show. The dashboard's presenter holds the state and calls these.
 
 #include <cstdint>
@@ -9,19 +9,19 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/GameWorldEngine.h"
 #include "Models/AIFaction.h"
 #include "Models/DiplomaticRelation.h"
 #include "Models/HexTile.h"
 #include "Models/PlayerState.h"
 #include "Models/TradeRoute.h"
+#include "ViewModels/WorldReads.h"
 
 namespace tessavo::diplomacy {
 
 // The factions met: owners of the local player's discovered tiles, the factions encountered, every relation of
 // the local player and every route partner; ids without a player record and the local player left out. When
 // that is no one, every other player. Sorted by display name (see displayNameOrder), stable over the id order.
-std::vector<PlayerState> discoveredFactions(const GameWorldEngine& engine, const PlayerState& localPlayer);
+std::vector<PlayerState> discoveredFactions(const WorldReads& world, const PlayerState& localPlayer);
 
 // Plain text order of display names: Unicode code points of the canonically composed forms, case counting
 // ("Zed" before "ant"). True when a sorts before b.
@@ -60,7 +60,7 @@ std::string trustValue(const PlayerState& player);
 std::string karmaChipText(const PlayerState& player);
 
 // The first route, in list order, whose partner is the faction, whoever owns it.
-std::optional<TradeRoute> firstRouteWithPartner(const GameWorldEngine& engine, const std::string& factionID);
+std::optional<TradeRoute> firstRouteWithPartner(const WorldReads& world, const std::string& factionID);
 // A card's route chip: "Trade +<yield>/turn" for a route without goods, else its schedule.
 std::string routeChipText(const TradeRoute& route);
 

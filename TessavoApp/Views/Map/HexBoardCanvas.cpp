@@ -1,11 +1,11 @@
 #include "Views/Map/HexBoardCanvas.h"
 
-#include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
+#include "ViewModels/MapAnimationSeam.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 #include "Views/Map/HexBoardRenderer.h"
-#include "Views/Map/MapAnimationSeam.h"
-#include "Views/Map/MapCoordinatorHost.h"
 
 namespace tessavo {
 
@@ -27,7 +27,7 @@ void HexBoardCanvas::prepare(bool force) {
     if (!force && lastCacheSignature_ && prepareChangedTiles()) return;
     std::vector<HexTile> visible = viewModel_.visibleTiles();
     // The tiles the world made on reading them so far are on this board; those made later are not.
-    const std::uint64_t unreported = viewModel_.engine().unreportedTileWrites();
+    const std::uint64_t unreported = viewModel_.worldReads().unreportedTileWrites();
     PreparedCacheSignature signature = makePreparedCacheSignature(viewModel_, visible.size());
     if (!force && lastCacheSignature_ && *lastCacheSignature_ == signature) return;
     // The signature is stored first, then the entries are built.

@@ -10,13 +10,13 @@
 #include <limits>
 #include <tuple>
 
-#include "Engine/GameWorldEngine.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Services/StrideLocationManager.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Views/Map/FrameThreads.h"
-#include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Map/RasterRowBand.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
@@ -373,8 +373,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     for (const ProjectedTile* tile : sorted) tileMap[tile->entry->tile.coordinate] = tile;
     const bool showsResourceIcons = viewModel.showsResourceIconsOnMap() && !viewModel.isLocalPlayerStrideWalking();
 
-    GameWorldEngine& engine = viewModel.engine();
-    const std::vector<TradeRoute>& routes = engine.tradeRoutes();
+    const std::vector<TradeRoute>& routes = viewModel.worldReads().tradeRoutes();
     const std::optional<RangedTargetingSession> ranged = viewModel.activeRangedTargeting();
 
     bool ambient = !routes.empty() || ranged.has_value() || !animation.hoverLiftTweens().empty();

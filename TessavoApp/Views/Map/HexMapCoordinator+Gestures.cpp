@@ -1,13 +1,13 @@
 // The coordinator's handling of the map's gestures: clicks, the slingshot, press and hold, the map pan.
 #include <algorithm>
 
-#include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
 #include "Services/HexInteractionStateMachine.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 #include "Views/Map/HexBoardHitTest.h"
 #include "Views/Map/HexMapCoordinator.h"
 #include "Views/Map/MapBoardPainter.h"
-#include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapSurface.h"
 
 namespace tessavo {
@@ -30,7 +30,7 @@ void HexMapCoordinator::setScheduler(std::shared_ptr<Scheduler> scheduler) {
 double HexMapCoordinator::now() const { return scheduler_->monotonicSeconds(); }
 
 bool HexMapCoordinator::isOwnHex(const HexCoordinate& coordinate) {
-    return host_.tileAt(coordinate).ownership.ownerID() == std::optional<std::string>(GameWorldEngine::localPlayerID);
+    return host_.tileAt(coordinate).ownership.ownerID() == std::optional<std::string>(WorldReads::localPlayerID);
 }
 
 std::optional<HexCoordinate> HexMapCoordinator::hitTest(const QPointF& at) const {

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <functional>
 
-#include "Engine/GameWorldEngine.h"
 #include "Platform/MainThread.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SystemSleepMonitor.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/StrideLocationManager.h"
+#include "ViewModels/MapAnimationSeam.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 #include "Views/Diorama/DioramaBoardDecorations.h"
 #include "Views/Map/HexBoardCanvas.h"
-#include "Views/Map/MapAnimationSeam.h"
 #include "Views/Map/MapBoardPainter.h"
-#include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapSurface.h"
 
 namespace tessavo {
@@ -111,11 +111,11 @@ void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) 
     lastAppliedPitchToggleTrigger_ = host_.cameraPitchToggleTrigger();
 
     auto& animation = host_.animationEngine();
-    animation.setLocalPlayerID(GameWorldEngine::localPlayerID);
+    animation.setLocalPlayerID(WorldReads::localPlayerID);
     animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
     lastSyncedPlacingHomeBase_ = host_.isPlacingHomeBase();
     lastSyncedBoardStateVersion_ = host_.stateVersion();
-    lastSyncedUnreportedTileWrites_ = host_.engine().unreportedTileWrites();
+    lastSyncedUnreportedTileWrites_ = host_.worldReads().unreportedTileWrites();
     if (!lastSyncedPlacingHomeBase_) animation.resetBaseline(host_.boardTiles());
     installFrameTick();
     handleCanvasWindowChange();
@@ -162,7 +162,7 @@ void HexMapCoordinator::syncFromViewModel() {
 
     auto& animation = host_.animationEngine();
     animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
-    animation.setLocalPlayerID(GameWorldEngine::localPlayerID);
+    animation.setLocalPlayerID(WorldReads::localPlayerID);
     if (!animation.hasFrameTickCallback()) installFrameTick();
 
     syncMapScrollLock();
@@ -184,7 +184,7 @@ void HexMapCoordinator::syncFromViewModel() {
 
 bool HexMapCoordinator::ownsWithCommandableHX(const HexCoordinate& coordinate) {
     const HexTile tile = host_.tileAt(coordinate);
-    return tile.ownership.ownerID() == std::optional<std::string>(GameWorldEngine::localPlayerID) && tile.hx >= 2;
+    return tile.ownership.ownerID() == std::optional<std::string>(WorldReads::localPlayerID) && tile.hx >= 2;
 }
 
 void HexMapCoordinator::applyCameraCenter(const LocationCoordinate2D& at, bool animated, bool preserveZoom) {
@@ -266,7 +266,7 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
         return;
     }
     if (wasPlacing) {
-        lastSyncedUnreportedTileWrites_ = host_.engine().unreportedTileWrites();
+        lastSyncedUnreportedTileWrites_ = host_.worldReads().unreportedTileWrites();
         animation.resetBaseline(host_.boardTiles());
         lastProcessedCombatResolution_ = host_.lastCombatResolution();
         const HexCoordinate home = host_.localHomeBaseCoordinate();
@@ -275,7 +275,7 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
         return;
     }
     // The engine's change feed names the hexes to compare when it can; else the whole board is.
-    const std::uint64_t unreported = host_.engine().unreportedTileWrites();
+    const std::uint64_t unreported = host_.worldReads().unreportedTileWrites();
     if (const auto written = host_.tilesChangedSince(previousVersion, lastSyncedUnreportedTileWrites_))
         animation.syncBoardTiles(host_.boardTiles(), *written);
     else

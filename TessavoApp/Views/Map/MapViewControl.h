@@ -1,11 +1,9 @@
 #pragma once
 
+#include "ViewModels/MapAppearance.h"
 #include "Views/Map/MapCamera.h"
 
 namespace tessavo {
-
-// How the map looks: inherited follows the window's colour scheme.
-enum class MapAppearance { inherited, light, dark };
 
 // The map as its coordinator drives it: camera, appearance, scrolling, redraws and whether the board can be
 // seen. The map surface implements it; tests use a fake.

@@ -4,12 +4,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Engine/GameWorldEngine.h"
 #include "Foundation/HashCombine.h"
 #include "Models/FactionColorPreset.h"
 #include "Models/HexDistanceField.h"
 #include "Services/HexInteractionStateMachine.h"
-#include "Views/Map/MapCoordinatorHost.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 
 namespace tessavo {
 
@@ -54,7 +54,7 @@ PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel,
     s.tileCount = std::int64_t(visibleTileCount);
     s.localFactionColorHex = viewModel.localFactionColorHex();
     s.localAvatarColorHex = viewModel.localAvatarColorHex();
-    s.bookmarksDigest = bookmarksDigest(viewModel.engine().sortedTileBookmarks());
+    s.bookmarksDigest = bookmarksDigest(viewModel.worldReads().sortedTileBookmarks());
     if (const auto stride = viewModel.localActiveStride()) {
         s.isStrideActive = true;
         s.stridePathCount = std::int64_t(stride->pathCoordinates.size());
@@ -79,9 +79,9 @@ namespace {
 // What every entry of one build reads besides its own tile, its distance to the territory and the owners
 // next to it: read once per build.
 struct BoardContext {
-    GameWorldEngine& engine;
+    WorldReads& world;
     MapCoordinatorHost& viewModel;
-    std::string localID = GameWorldEngine::localPlayerID;
+    std::string localID = WorldReads::localPlayerID;
     LocationCoordinate2D anchor;
     bool placing = false;
     HexCoordinate candidate;
@@ -105,7 +105,7 @@ struct BoardContext {
     // Reading a colour text is slow (it counts characters as a reader would); a board has a handful.
     std::unordered_map<std::string, FactionColorPreset::RGB> colors;
 
-    explicit BoardContext(MapCoordinatorHost& host) : engine(host.engine()), viewModel(host) {
+    explicit BoardContext(MapCoordinatorHost& host) : world(host.worldReads()), viewModel(host) {
         anchor = host.anchorCoordinate();
         placing = host.isPlacingHomeBase();
         candidate = host.candidateHomeBaseHex();
@@ -121,7 +121,7 @@ struct BoardContext {
         phaseSource = placing ? std::nullopt : machine.commandSourceCoordinate();
         quickPour = !placing && machine.isQuickPourActive();
         if (phaseSource) {
-            HexTile source = engine.tile(*phaseSource);
+            HexTile source = world.tile(*phaseSource);
             const std::string* sourceOwner = ownerOf(source);
             if (sourceOwner && *sourceOwner == localID && source.hx >= 2) commandSourceTile = std::move(source);
             directSpec = host.directRangedSpec(*phaseSource);
@@ -132,7 +132,7 @@ struct BoardContext {
 
     DiplomaticRelation relationOf(const std::string& owner) {
         auto found = relations.find(owner);
-        if (found == relations.end()) found = relations.emplace(owner, engine.diplomaticRelation(owner)).first;
+        if (found == relations.end()) found = relations.emplace(owner, world.diplomaticRelation(owner)).first;
         return found->second;
     }
     const std::optional<std::string>& rivalColorOf(const std::string& owner, bool hostile) {
@@ -140,7 +140,7 @@ struct BoardContext {
         auto found = rivalColors.find(key);
         if (found == rivalColors.end()) {
             std::optional<std::string> ownerColor;
-            if (const auto player = engine.players().find(owner); player != engine.players().end())
+            if (const auto player = world.players().find(owner); player != world.players().end())
                 ownerColor = player->second.factionColorHex;
             found = rivalColors
                         .emplace(key, FactionColorPreset::resolvedRivalColorHex(ownerColor, localColor, hostile))
@@ -159,7 +159,7 @@ struct BoardContext {
 template <typename OwnerAt>
 PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std::int64_t distToOwned,
                                  const OwnerAt& ownerAt) {
-    GameWorldEngine& engine = context.engine;
+    WorldReads& world = context.world;
     const std::string& localID = context.localID;
     const bool placing = context.placing;
     const auto& selection = context.selection;
@@ -181,7 +181,7 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
         e.factionColorHex = context.localColor;
     else if (e.isRivalOwned)
         e.factionColorHex = context.rivalColorOf(*owner, hostile);
-    e.bookmark = engine.bookmark(c);
+    e.bookmark = world.bookmark(c);
     e.biomeProfile = HexBiomeProfile(tile.biome, c);
     e.isAdjacentWild = isWild && e.distToOwned == 1;
     e.isOuterDiscovered = isWild && e.distToOwned > 1;
@@ -212,9 +212,9 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
     e.isCommandSource = context.phaseSource == c;
     e.isSlingshotTarget = context.dragTarget == c;
     if (e.isPlayerOwned)
-        e.maxHXCapacity = engine.maxTileHXCapacity(c, localID);
+        e.maxHXCapacity = world.maxTileHXCapacity(c, localID);
     else if (owner)
-        e.maxHXCapacity = engine.maxTileHXCapacity(c, *owner);
+        e.maxHXCapacity = world.maxTileHXCapacity(c, *owner);
     else
         e.maxHXCapacity = 10;
     e.isQuickPourEligible = context.quickPour && e.isPlayerOwned && tile.hx < e.maxHXCapacity;
@@ -249,7 +249,7 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
                 if (auto pill = TacticalOverlayPillCache::shared().sprite({"⚖️ War?", TacticalPillTint::warGold, false}))
                     e.neighborIndicator = neighbor_indicator::CombatOutcome{std::move(pill), TacticalPillTint::warGold};
             } else if (hostile) {
-                const auto odds = engine.calculateCombatOdds(source.coordinate, c, source.hx - 1);
+                const auto odds = world.calculateCombatOdds(source.coordinate, c, source.hx - 1);
                 if (odds && odds->attackerSurvivingEstimate >= 1)
                     if (auto pill = TacticalOverlayPillCache::shared().sprite(
                             {"⚔️ +" + std::to_string(odds->attackerSurvivingEstimate), TacticalPillTint::crimson,
@@ -285,14 +285,14 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
 bool ownsLocally(const TileStore::Map& tiles, const HexCoordinate& at) {
     const auto found = tiles.find(at);
     const std::string* owner = found == tiles.end() ? nullptr : ownerOf(found->second);
-    return owner && *owner == GameWorldEngine::localPlayerID;
+    return owner && *owner == WorldReads::localPlayerID;
 }
 
 } // namespace
 
 PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewModel) {
     PreparedBoardContextKey key;
-    GameWorldEngine& engine = viewModel.engine();
+    WorldReads& world = viewModel.worldReads();
     const bool placing = viewModel.isPlacingHomeBase();
     key.placing = placing;
     if (!placing) {
@@ -305,9 +305,9 @@ PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewMode
                     if (ownsLocally(tiles, next)) key.selectionBordersTerritory = true;
         }
         if (const auto source = viewModel.interactionStateMachine().commandSourceCoordinate()) {
-            const HexTile tile = engine.tile(*source);
+            const HexTile tile = world.tile(*source);
             const std::string* owner = ownerOf(tile);
-            if (owner && *owner == GameWorldEngine::localPlayerID && tile.hx >= 2) key.commandSource = *source;
+            if (owner && *owner == WorldReads::localPlayerID && tile.hx >= 2) key.commandSource = *source;
             if (const auto spec = viewModel.directRangedSpec(*source)) {
                 key.directKind = spec->kind;
                 key.directTargets = spec->validTargets;
@@ -315,14 +315,14 @@ PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewMode
         }
     }
     std::uint64_t colours = 0;
-    for (const auto& [id, player] : engine.players()) {
+    for (const auto& [id, player] : world.players()) {
         hashing::combineValue(colours, id);
         hashing::combineValue(colours, player.factionColorHex);
     }
     key.playerColoursDigest = colours;
-    key.mastery = engine.playstyleMastery();
-    key.relations = engine.diplomaticRelations();
-    key.pairwiseRelations = engine.pairwiseDiplomaticRelations();
+    key.mastery = world.playstyleMastery();
+    key.relations = world.diplomaticRelations();
+    key.pairwiseRelations = world.pairwiseDiplomaticRelations();
     return key;
 }
 
@@ -331,14 +331,14 @@ std::vector<PreparedHexRenderEntry> buildPreparedEntries(MapCoordinatorHost& vie
     std::vector<PreparedHexRenderEntry> entries;
     if (visibleTiles.empty()) return entries;
     BoardContext context(viewModel);
-    GameWorldEngine& engine = context.engine;
+    WorldReads& world = context.world;
 
     // Derived values, once per rebuild.
     std::vector<HexCoordinate> owned;
     if (context.placing) {
         owned.push_back(context.candidate);
     } else {
-        for (const auto& tile : engine.ownedTiles(context.localID)) owned.push_back(tile.coordinate);
+        for (const auto& tile : world.ownedTiles(context.localID)) owned.push_back(tile.coordinate);
     }
     const HexDistanceField ownedDistance(owned, visibleTiles);
     const std::unordered_set<HexCoordinate> ownedSet(owned.begin(), owned.end());

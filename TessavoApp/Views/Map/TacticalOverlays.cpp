@@ -7,17 +7,17 @@
 #include <map>
 #include <set>
 
-#include "Engine/GameWorldEngine.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Services/StrideLocationManager.h"
+#include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/RangedTargetingSession.h"
+#include "ViewModels/WorldReads.h"
+#include "Views/Components/SpriteShadow.h"
 #include "Views/Map/BadgeSpriteCache.h"
 #include "Views/Map/BoardRaster.h"
 #include "Views/Map/HexBoardRenderer.h"
-#include "Views/Map/MapCoordinatorHost.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
-#include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TacticalOverlays {
 
@@ -309,11 +309,11 @@ void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& fr
 
 void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& frame,
                                 const RangedTargetingSession& session) {
-    GameWorldEngine& engine = frame.viewModel().engine();
-    const auto& stored = engine.tiles();
+    WorldReads& world = frame.viewModel().worldReads();
+    const auto& stored = world.tiles();
     auto tileAt = [&](const HexCoordinate& c) {
         const auto found = stored.find(c);
-        return found != stored.end() ? found->second : engine.tile(c);
+        return found != stored.end() ? found->second : world.tile(c);
     };
     const HexTile source = tileAt(session.source);
     const std::int64_t attack = session.committedHX + source.attackLevel;
@@ -361,7 +361,7 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
         }
         for (const auto& target : session.validTargets) {
             const HexTile tile = tileAt(target);
-            const std::int64_t damage = G::mortarDamage(attack, engine.effectiveDefense(tile), session.committedHX);
+            const std::int64_t damage = G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX);
             pills.push_back({target, damage, G::isCapture(tile.isHomeBase, tile.hx, damage)});
         }
     } else {
@@ -395,14 +395,14 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
         if (explode) {
             // Each hostile tile the splash would touch is outlined once, however many targets it borders.
             std::set<HexCoordinate> seen;
-            const std::string local = GameWorldEngine::localPlayerID;
+            const std::string local = WorldReads::localPlayerID;
             for (const auto& target : session.validTargets)
                 for (const auto& n : target.neighbors()) {
                     if (session.validTargets.count(n) || !seen.insert(n).second) continue;
                     const auto found = stored.find(n);
                     if (found == stored.end()) continue;
                     const auto owner = found->second.ownership.ownerID();
-                    if (!owner || *owner == local || engine.diplomaticRelation(*owner) != DiplomaticRelation::hostile)
+                    if (!owner || *owner == local || world.diplomaticRelation(*owner) != DiplomaticRelation::hostile)
                         continue;
                     const ProjectedTile* tile = frame.projectedTile(n);
                     if (!tile || tile->innerBase.empty()) continue;

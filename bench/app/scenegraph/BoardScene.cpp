@@ -21,9 +21,10 @@
 
 #include "Engine/GameWorldEngine.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
+#include "ViewModels/MapCoordinatorHost.h"
+#include "ViewModels/WorldReads.h"
 #include "Views/Map/BaseMapRenderer.h"
 #include "Views/Map/HexBoardCanvas.h"
-#include "Views/Map/MapCoordinatorHost.h"
 
 namespace tessavo {
 
@@ -460,7 +461,7 @@ void BoardSceneItem::buildBoard(const MapProjection& view) {
         if (found == frame_.tileMap.end()) return std::nullopt;
         return found->second->centerScreen - QPointF(0, found->second->hoverLiftPx + found->second->totalExtrusionPx);
     };
-    for (const TradeRoute& route : viewModel_->engine().tradeRoutes()) {
+    for (const TradeRoute& route : viewModel_->worldReads().tradeRoutes()) {
         const auto a = topOf(route.sourceCoordinate), b = topOf(route.destinationCoordinate);
         if (a && b) boardMesh_.strokeLine(*a, *b, 2.5, QColor(0xFB, 0xBF, 0x24, 200));
     }
@@ -529,7 +530,7 @@ void BoardSceneItem::buildEffects() {
             sprites_.push_back({QRectF(p.x() - source.width() / 2.0, p.y() - source.height(), source.width(), source.height()), source});
     }
     // The caravans on the routes, the avatar and the pulse on the siphons move every frame.
-    const auto& routes = viewModel_->engine().tradeRoutes();
+    const auto& routes = viewModel_->worldReads().tradeRoutes();
     for (std::size_t i = 0; i < routes.size(); ++i) {
         const auto *from = topOf(routes[i].sourceCoordinate), *to = topOf(routes[i].destinationCoordinate);
         if (!from || !to) continue;

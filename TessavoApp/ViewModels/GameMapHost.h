@@ -1,23 +1,20 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "Views/Map/MapCoordinatorHost.h"
+#include "ViewModels/EngineWorldReads.h"
+#include "ViewModels/MapCoordinatorHost.h"
 
 namespace tessavo {
 
 class CameraPart;
 class DioramaAnimationEngine;
 class GameViewModel;
-class HexMapCoordinator;
 class MapAnimationSeam;
-class MapSurface;
 
 // The game's view model as the map's coordinator and board read it. Main thread only; lives no longer than
 // the view model.
@@ -27,6 +24,11 @@ class GameMapHost final : public QObject, public MapCoordinatorHost {
 public:
     explicit GameMapHost(GameViewModel& viewModel, QObject* parent = nullptr);
     ~GameMapHost() override;
+
+    // Whether `object` is the game's view model, which a host can read.
+    static bool canHost(const QObject* object);
+    // A host over `viewModel`, none when it is not the game's view model.
+    static std::unique_ptr<GameMapHost> over(QObject& viewModel);
 
     void observePublishedChanges(std::function<void()> onChange) override;
     LocationCoordinate2D anchorCoordinate() const override;
@@ -84,7 +86,7 @@ public:
     void setActiveDragTargetHex(const std::optional<HexCoordinate>& hex) override;
     void setActiveDragCurrentPoint(const QPointF& point) override;
     void playGenericHaptic() override;
-    GameWorldEngine& engine() override;
+    WorldReads& worldReads() override;
 
     HexInteractionStateMachine& interactionStateMachine() override;
     MapAnimationSeam& animationEngine() override;
@@ -101,45 +103,11 @@ private:
     CameraPart& camera() const;
 
     GameViewModel* viewModel_;
+    EngineWorldReads world_;
     std::function<void()> onChange_;
     // Where the view model animates nothing, a resting engine stands in.
     std::unique_ptr<DioramaAnimationEngine> restingEngine_;
     std::unique_ptr<MapAnimationSeam> animation_;
-};
-
-// Puts the game's board on a map surface: a coordinator over the view model, with the board drawn through
-// the surface's board painter. Set both properties (once each); the binding lasts while both live.
-class GameMapBinding : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QObject* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
-    Q_PROPERTY(QObject* surface READ surface WRITE setSurface NOTIFY surfaceChanged)
-    Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
-
-public:
-    explicit GameMapBinding(QObject* parent = nullptr);
-    ~GameMapBinding() override;
-
-    QObject* viewModel() const;
-    void setViewModel(QObject* viewModel);
-    QObject* surface() const;
-    void setSurface(QObject* surface);
-    bool isAttached() const { return coordinator_ != nullptr; }
-    HexMapCoordinator* coordinator() const { return coordinator_.get(); }
-
-signals:
-    void viewModelChanged();
-    void surfaceChanged();
-    void attachedChanged();
-
-private:
-    void rebind();
-
-    QPointer<GameViewModel> viewModel_;
-    QPointer<MapSurface> surface_;
-    std::unique_ptr<GameMapHost> host_;
-    std::unique_ptr<HexMapCoordinator> coordinator_;
-    std::vector<QMetaObject::Connection> endings_;
 };
 
 }  // namespace tessavo

@@ -1,22 +1,21 @@
-#include "Views/Map/GameMapHost.h"
+#include "ViewModels/GameMapHost.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>
 
 #include "Engine/GameWorldEngine.h"
 #include "Platform/Scheduler.h"
-#include "Services/Haptics/TactileFeedbackService.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
+#include "Services/Haptics/TactileFeedbackService.h"
 #include "ViewModels/DioramaAnimator.h"
+#include "ViewModels/DioramaMapAnimation.h"
 #include "ViewModels/GameViewModel.h"
 #include "ViewModels/MapCameraHUDState.h"
-#include "Views/Map/DioramaMapAnimation.h"
-#include "Views/Map/HexMapCoordinator.h"
-#include "Views/Map/MapSurface.h"
 
 namespace tessavo {
 
-GameMapHost::GameMapHost(GameViewModel& viewModel, QObject* parent) : QObject(parent), viewModel_(&viewModel) {
+GameMapHost::GameMapHost(GameViewModel& viewModel, QObject* parent)
+    : QObject(parent), viewModel_(&viewModel), world_(viewModel.engine()) {
     DioramaAnimationEngine* engine = viewModel_->dioramaAnimationEngine().animationEngine();
     if (!engine) {
         restingEngine_ = std::make_unique<DioramaAnimationEngine>(false, std::make_shared<ManualScheduler>());
@@ -39,6 +38,13 @@ GameMapHost::GameMapHost(GameViewModel& viewModel, QObject* parent) : QObject(pa
 }
 
 GameMapHost::~GameMapHost() = default;
+
+bool GameMapHost::canHost(const QObject* object) { return qobject_cast<const GameViewModel*>(object) != nullptr; }
+
+std::unique_ptr<GameMapHost> GameMapHost::over(QObject& viewModel) {
+    auto* typed = qobject_cast<GameViewModel*>(&viewModel);
+    return typed ? std::make_unique<GameMapHost>(*typed) : nullptr;
+}
 
 void GameMapHost::detach() {
     viewModel_ = nullptr;
@@ -160,65 +166,11 @@ void GameMapHost::playGenericHaptic() {
     if (feedback.hapticsEnabled()) feedback.performHaptic(HapticPattern::generic);
 }
 
-GameWorldEngine& GameMapHost::engine() { return viewModel_->engine(); }
+WorldReads& GameMapHost::worldReads() { return world_; }
 HexInteractionStateMachine& GameMapHost::interactionStateMachine() { return viewModel_->interactionStateMachine(); }
 MapAnimationSeam& GameMapHost::animationEngine() { return *animation_; }
 StrideLocationManager* GameMapHost::locationManager() {
     return viewModel_ ? &viewModel_->locationManager() : nullptr;
-}
-
-// ---- Binding ---------------------------------------------------------------------------------------------
-
-GameMapBinding::GameMapBinding(QObject* parent) : QObject(parent) {}
-
-GameMapBinding::~GameMapBinding() {
-    // The coordinator lets go of the surface before the host it reads goes.
-    coordinator_.reset();
-    host_.reset();
-}
-
-QObject* GameMapBinding::viewModel() const { return viewModel_; }
-QObject* GameMapBinding::surface() const { return surface_; }
-
-void GameMapBinding::setViewModel(QObject* viewModel) {
-    auto* typed = qobject_cast<GameViewModel*>(viewModel);
-    if (typed == viewModel_) return;
-    viewModel_ = typed;
-    emit viewModelChanged();
-    rebind();
-}
-
-void GameMapBinding::setSurface(QObject* surface) {
-    auto* typed = qobject_cast<MapSurface*>(surface);
-    if (typed == surface_) return;
-    surface_ = typed;
-    emit surfaceChanged();
-    rebind();
-}
-
-void GameMapBinding::rebind() {
-    const bool wasAttached = isAttached();
-    for (const auto& connection : endings_) disconnect(connection);
-    endings_.clear();
-    coordinator_.reset();
-    host_.reset();
-    if (viewModel_ && surface_) {
-        host_ = std::make_unique<GameMapHost>(*viewModel_);
-        coordinator_ = std::make_unique<HexMapCoordinator>(*host_);
-        coordinator_->attachWithBoard(surface_);
-        // Either side going first ends the binding; a view model that went has taken its collaborators along.
-        auto end = [this](bool viewModelGone) {
-            for (const auto& connection : endings_) disconnect(connection);
-            endings_.clear();
-            if (viewModelGone && host_) host_->detach();
-            coordinator_.reset();
-            host_.reset();
-            emit attachedChanged();
-        };
-        endings_.push_back(connect(viewModel_, &QObject::destroyed, this, [end] { end(true); }));
-        endings_.push_back(connect(surface_, &QObject::destroyed, this, [end] { end(false); }));
-    }
-    if (wasAttached || isAttached()) emit attachedChanged();
 }
 
 }  // namespace tessavo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Services/Animation/DioramaAnimationEngine.h"
-#include "Views/Map/MapAnimationSeam.h"
+#include "ViewModels/MapAnimationSeam.h"
 
 namespace tessavo {
 

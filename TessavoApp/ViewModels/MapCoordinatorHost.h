@@ -15,15 +15,15 @@
 #include "Models/HexCoordinate.h"
 #include "Models/StrideSession.h"
 #include "Models/TacticalWeapons.h"
+#include "ViewModels/MapAppearance.h"
 #include "ViewModels/RangedTargetingSession.h"
-#include "Views/Map/MapViewControl.h"
 
 namespace tessavo {
 
-class GameWorldEngine;
 class HexInteractionStateMachine;
 class MapAnimationSeam;
 class StrideLocationManager;
+class WorldReads;
 
 // Everything the map's coordinator reads from and calls on the game's view model. The view model implements
 // it; the coordinator's tests use a fake. Main thread only.
@@ -125,9 +125,9 @@ public:
     // The generic haptic pattern, when haptics are on.
     virtual void playGenericHaptic() {}
 
-    // The world engine the view model drives; the board reads capacities, relations, players, bookmarks, odds
-    // and trade routes from it, on the main thread.
-    virtual GameWorldEngine& engine() = 0;
+    // The world the view model drives; the board reads capacities, relations, players, bookmarks, odds and
+    // trade routes from it, on the main thread.
+    virtual WorldReads& worldReads() = 0;
 
     // Collaborators, constant for the view model's lifetime.
     virtual HexInteractionStateMachine& interactionStateMachine() = 0;
