@@ -1,8 +1,8 @@
 # Fails when a folder of the core includes a folder of a higher layer, when Qt appears outside the backend
 # client, or when a folder of the application includes a higher layer of the application.
 # Run as a test: cmake -DROOT=<source folder> -P CheckLayers.cmake
-# -DLIST_VIEW_CORE=ON also lists, without failing, where the views include the engine or the backend client
-# directly instead of reading the core through the view model.
+# The views may include neither the whole view model nor the engine or the backend client beyond a few headers
+# of plain values; -DLIST_VIEW_CORE=ON also lists every include of the core's engine or backend client in them.
 #
 # Layers, lowest first; a folder may include its own layer and those below. Foundation, Models and Services
 # make the world model library, Engine, AI and Dispatch the engine library, Backend the backend client.
@@ -81,19 +81,16 @@ endforeach()
 set(app_layers Platform Services ViewModels Views)
 list(FIND app_layers Views views_rank)
 set(view_core_reads "")
-# Presenters handed only the view model's parts and a narrow source of their own (under Views, without the
-# extension): they include neither the engine nor the whole view model.
-set(narrow_presenters HUD/BottomDockPresenter HUD/MainScreenPresenter HUD/ObjectivesPresenter HUD/TopHUDPresenter
-  HUD/TurnReservePresenter Hub/InboxFeedPresenter Hub/RegionDashboardPresenter)
-set(narrow_forbidden Engine/GameWorldEngine.h ViewModels/GameViewModel.h)
+# The views read the core only through the view model's side: no view includes the whole view model, nor the
+# engine, the computer factions, the dispatcher or the backend client, except these headers of plain values
+# (an error type, a status enum) that carry nothing reaching the core's behaviour.
+set(view_forbidden ViewModels/GameViewModel.h)
+set(view_core_folders Engine AI Dispatch Backend)
+set(view_core_values Engine/GameEngineError.h Backend/ShardSyncStatus.h)
 
 function(check_app_file file rank)
   file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   file(RELATIVE_PATH shown "${ROOT}" "${file}")
-  set(narrow -1)
-  if(shown MATCHES "^TessavoApp/Views/(.+)\\.(h|cpp)$")
-    list(FIND narrow_presenters "${CMAKE_MATCH_1}" narrow)
-  endif()
   foreach(line IN LISTS includes)
     if(NOT line MATCHES "#[ \t]*include[ \t]*\"(([A-Za-z]+)/[^\"]*)\"")
       continue()
@@ -101,18 +98,27 @@ function(check_app_file file rank)
     set(path "${CMAKE_MATCH_1}")
     set(folder "${CMAKE_MATCH_2}")
     string(STRIP "${line}" line)
-    list(FIND narrow_forbidden "${path}" forbidden)
-    if(NOT narrow EQUAL -1 AND NOT forbidden EQUAL -1)
-      list(APPEND violations "${shown}: ${line} reaches past the presenter's parts and source")
-    endif()
     list(FIND app_layers "${folder}" target)
     if(EXISTS "${ROOT}/TessavoCore/${path}" AND NOT EXISTS "${ROOT}/TessavoApp/${path}")
       set(target -1)
     endif()
-    if(target EQUAL -1)
-      if(LIST_VIEW_CORE AND rank EQUAL views_rank AND folder MATCHES "^(Engine|AI|Dispatch|Backend)$")
-        list(APPEND view_core_reads "${shown}: ${line}")
+    if(rank EQUAL views_rank)
+      list(FIND view_forbidden "${path}" forbidden)
+      list(FIND view_core_folders "${folder}" core)
+      list(FIND view_core_values "${path}" value)
+      if(NOT forbidden EQUAL -1)
+        list(APPEND violations "${shown}: ${line} reaches past the view model's parts")
+      elseif(NOT core EQUAL -1 AND target EQUAL -1)
+        if(LIST_VIEW_CORE)
+          list(APPEND view_core_reads "${shown}: ${line}")
+        endif()
+        if(value EQUAL -1)
+          list(APPEND violations "${shown}: ${line} reads the core past the view model")
+        endif()
       endif()
+    endif()
+    if(target EQUAL -1)
+      continue()
     elseif(target GREATER rank)
       list(APPEND violations "${shown}: ${line} reaches the higher layer ${folder}")
     endif()

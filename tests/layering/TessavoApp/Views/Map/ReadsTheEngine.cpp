@@ -1,4 +1,5 @@
 #include "Backend/Client.h"
+#include "Engine/GameEngineError.h"
 #include "Engine/GameWorldEngine.h"
 #include "Models/Tile.h"
 #include "Platform/Upward.h"
