@@ -54,7 +54,7 @@ std::optional<GameCommandEnvelope> GameViewModel::dispatchOptimisticAction(
     if (successBanner && !successBanner->empty()) setStatusBanner(*successBanner);
     bumpStateVersion();
     saveWorldSnapshot();
-    emit syncStatus_->shardSyncStatusChanged();
+    syncStatus_->recheckStatus();
     std::optional<double> combatRoll;
     if (action.is<GameAction::LaunchTacticalAttack>() && engine_->lastCombatResolution())
         combatRoll = engine_->lastCombatResolution()->combatRoll;
@@ -74,7 +74,7 @@ void GameViewModel::onWorldChanged(const WorldChange& change) {
     if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
     if (change.progress) {
         emit bookmarksChanged();
-        emit onboarding_->changed();
+        onboarding_->recheckWorldProgress();
     }
     emit worldChanged(change);
 }

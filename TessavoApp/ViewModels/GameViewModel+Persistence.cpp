@@ -243,7 +243,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setRemoteShardFeed({});
     syncStatus_->setLastShardSyncedAt(std::nullopt);
     syncStatus_->bookkeeping().lastRaiderServerTickByShard.clear();
-    emit syncStatus_->shardSyncStatusChanged();
+    syncStatus_->recheckStatus();
 
     // 7. Settings: only the backend endpoint and key survive, and the device identity on request.
     auto& settings = *environment_.settings;

@@ -226,7 +226,7 @@ Date GameViewModel::now() const { return environment_.clock->now(); }
 void GameViewModel::setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client) {
     if (!client || client == serviceClient_) return;
     serviceClient_ = std::move(client);
-    emit syncStatus_->shardSyncStatusChanged();
+    syncStatus_->recheckStatus();
 }
 
 // ---- Derived getters ---------------------------------------------------------------------------------------

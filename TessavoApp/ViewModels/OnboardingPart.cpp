@@ -34,6 +34,15 @@ OnboardingPart::OnboardingPart(GameViewModel& viewModel, QObject* parent)
     // The first-run screens also set the shared flags themselves.
     connect(&ui(), &OnboardingUIState::isShowingFlowChanged, this, &OnboardingPart::changed);
     connect(&ui(), &OnboardingUIState::isShowingTutorialOverlayChanged, this, &OnboardingPart::changed);
+    connect(this, &OnboardingPart::changed, this, [this] { toldOtherwise_ = true; });
+}
+
+void OnboardingPart::recheckWorldProgress() {
+    // Most commands move the world's progress (its event log at least) but not the onboarding.
+    if (told_ && !toldOtherwise_ && *told_ == state()) return;
+    emit changed();
+    told_ = state();
+    toldOtherwise_ = false;
 }
 
 // ---- State -------------------------------------------------------------------------------------------------

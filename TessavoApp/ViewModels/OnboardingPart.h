@@ -82,6 +82,9 @@ public:
 
     // Every screen that shows the onboarding progress or the player redraws.
     void announceChange();
+    // The world's progress moved (quests, event log, yields...): told only when the onboarding state is not the
+    // one last told, or something else was told since.
+    void recheckWorldProgress();
 
 signals:
     // The onboarding progress or the first-run screens' flags changed.
@@ -100,6 +103,8 @@ private:
     QVariantList qmlAvailableSafeOrigins() const;
 
     GameViewModel& viewModel_;
+    std::optional<OnboardingState> told_;
+    bool toldOtherwise_ = false;
 };
 
 } // namespace tessavo

@@ -43,30 +43,38 @@ void SyncStatusPart::setIsBackendResetInProgress(bool value) {
 void SyncStatusPart::setServerBootState(ServerBootState value) {
     if (!assignIfChanged(serverBootState_, std::move(value))) return;
     emit serverBootStateChanged();
-    emit shardSyncStatusChanged();
+    recheckStatus();
 }
 
 void SyncStatusPart::setIsMultiplayerActive(bool value) {
     if (!assignIfChanged(isMultiplayerActive_, value)) return;
     emit isMultiplayerActiveChanged();
-    emit shardSyncStatusChanged();
+    recheckStatus();
 }
 
 void SyncStatusPart::setIsShardPullInProgress(bool value) {
     if (!assignIfChanged(isShardPullInProgress_, value)) return;
     emit isShardPullInProgressChanged();
-    emit shardSyncStatusChanged();
+    recheckStatus();
 }
 
 void SyncStatusPart::setHasRecentShardSyncError(bool value) {
     if (!assignIfChanged(hasRecentShardSyncError_, value)) return;
     emit hasRecentShardSyncErrorChanged();
-    emit shardSyncStatusChanged();
+    recheckStatus();
 }
 
 void SyncStatusPart::setInFlightSyncCount(std::int64_t value) {
     if (!assignIfChanged(inFlightSyncCount_, value)) return;
     emit inFlightSyncCountChanged();
+    recheckStatus();
+}
+
+void SyncStatusPart::recheckStatus() {
+    // Inputs move far more often than the badge (every command changes the work in flight offline too).
+    const ShardSyncStatus now = shardSyncStatus();
+    if (toldStatus_ == now) return;
+    toldStatus_ = now;
     emit shardSyncStatusChanged();
 }
 

@@ -81,6 +81,9 @@ public:
     void setIsBackendResetInProgress(bool value);
     // The sync badge, from the boot state, the client's connection and the work in flight.
     ShardSyncStatus shardSyncStatus() const;
+    // Works the badge out again after an input outside the part may have moved (the client's connection, the
+    // commands not yet answered); tells it only when it changed.
+    void recheckStatus();
 
     // The sync's bookkeeping (not published).
     struct RecentDiplomacyMutation {
@@ -114,7 +117,7 @@ signals:
     void inFlightSyncCountChanged();
     void lastShardSyncedAtChanged();
     void isBackendResetInProgressChanged();
-    // Any input of the badge may have changed.
+    // The badge changed.
     void shardSyncStatusChanged();
 
 private:
@@ -136,6 +139,7 @@ private:
     std::int64_t inFlightSyncCount_ = 0;
     std::optional<Date> lastShardSyncedAt_;
     bool isBackendResetInProgress_ = false;
+    std::optional<ShardSyncStatus> toldStatus_;
     Bookkeeping bookkeeping_;
 };
 

@@ -78,11 +78,11 @@ GameCommandEnvelope GameActionDispatcher::makeEnvelope(const GameAction& action,
 
 GameCommandEnvelope GameActionDispatcher::dispatch(const GameAction& action, GameWorldEngine& engine,
                                                    const std::string& playerID, const HexShardID& shardID) {
-    GameWorldEngine::ChangeScope changes(engine);
     const std::int64_t sequence = nextSequence_;
     GameCommandEnvelope envelope = makeEnvelope(action, sequence, playerID, shardID);
     const Date capturedAt = clock_->now();
     GameWorldEngine::RollbackPoint point = engine.captureRollbackPoint();
+    GameWorldEngine::ChangeScope changes(engine, point);
 
     std::vector<GamePresentationEvent> events;
     try {

@@ -410,14 +410,14 @@ Events GameActionDispatcher::applyAndDeriveEvents(const GameAction& action, Game
                     const std::vector<SiphonBefore> siphons = siphonsOf(engine);
                     engine.dispatch(action);
                     const auto written = engine.tilesWrittenSince(before);
-                    if (written) return turnEvents(engine, *written, siphons, before.rest.players,
-                                                   before.rest.playerResources);
+                    if (written) return turnEvents(engine, *written, siphons, before.rest->players,
+                                                   before.rest->playerResources);
                     // The tiles were replaced as a whole: compare with all of them as they were.
                     const GameWorldSnapshot::TileMap all = GameWorldEngine::snapshotAt(before).tiles;
                     std::vector<std::pair<HexCoordinate, const HexTile*>> everyTile;
                     everyTile.reserve(all.size());
                     for (const auto& [coordinate, tile] : all) everyTile.emplace_back(coordinate, &tile);
-                    return turnEvents(engine, everyTile, siphons, before.rest.players, before.rest.playerResources);
+                    return turnEvents(engine, everyTile, siphons, before.rest->players, before.rest->playerResources);
                 });
             },
         },

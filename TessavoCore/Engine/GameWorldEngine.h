@@ -358,7 +358,12 @@ public:
     // Folds everything the engine does while it lives into one report (scopes nest).
     class ChangeScope {
     public:
-        explicit ChangeScope(GameWorldEngine& engine) : engine_(engine) { engine_.openChangeScope(); }
+        explicit ChangeScope(GameWorldEngine& engine) : engine_(engine) { engine_.openChangeScope(nullptr); }
+        // Opened on a rollback point taken just before, with nothing changed since: the scope compares with
+        // the point's copy of the world instead of taking one of its own.
+        ChangeScope(GameWorldEngine& engine, const WorldRollbackPoint& justTaken) : engine_(engine) {
+            engine_.openChangeScope(&justTaken);
+        }
         ~ChangeScope() { engine_.closeChangeScope(); }
         // The world is back as it was when the outermost scope opened (a refused command rolled back):
         // the tiles written so far are not reported. Does nothing in a nested scope.
@@ -539,7 +544,7 @@ private:
     void rederiveAfterRestore();
 
     // ---- Change feed (GameWorldEngineChanges.cpp) ----
-    void openChangeScope();
+    void openChangeScope(const WorldRollbackPoint* justTaken);
     void closeChangeScope();
     void discardChanges();
     // A copy of the persistent world without its tiles (its manager shared with the engine's).

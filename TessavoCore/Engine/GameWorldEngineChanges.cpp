@@ -24,26 +24,36 @@ WorldState GameWorldEngine::copyWorldWithoutTiles() {
 namespace {
 
 // The players' records, the computer factions or the home base differ in more than the players' reserves.
-bool differBeyondReserves(const WorldState& was, const WorldState& is) {
+bool differBeyondReserves(const WorldState& was, WorldState& is) {
     if (was.aiFactions != is.aiFactions || was.hasPlacedHomeBase != is.hasPlacedHomeBase) return true;
     if (was.players.size() != is.players.size()) return true;
-    for (auto before = was.players.begin(), after = is.players.begin(); before != was.players.end(); ++before, ++after) {
+    auto after = is.players.begin();
+    for (auto before = was.players.begin(); before != was.players.end(); ++before, ++after) {
         if (before->first != after->first) return true;
         if (before->second == after->second) continue;
-        PlayerState sameReserve = after->second;
-        sameReserve.hxBalance = before->second.hxBalance;
-        if (!(sameReserve == before->second)) return true;
+        // Compared in place with the reserve set aside: a copy would copy every hex the player discovered.
+        PlayerState& now = after->second;
+        const auto reserve = now.hxBalance;
+        now.hxBalance = before->second.hxBalance;
+        const bool same = now == before->second;
+        now.hxBalance = reserve;
+        if (!same) return true;
     }
     return false;
 }
 
 } // namespace
 
-void GameWorldEngine::openChangeScope() {
+void GameWorldEngine::openChangeScope(const WorldRollbackPoint* justTaken) {
     if (changeScopeDepth_++ > 0 || !worldChangeObserver_) return;
     ChangeBase base;
-    base.rest = copyWorldWithoutTiles();
-    base.streamingYields = world_.streamingYieldManager->copy();
+    if (justTaken) {
+        base.rest = justTaken->rest;
+        base.streamingYields = justTaken->rest->streamingYieldManager;
+    } else {
+        base.rest = std::make_shared<const WorldState>(copyWorldWithoutTiles());
+        base.streamingYields = world_.streamingYieldManager->copy();
+    }
     base.raiderCamps = transient_.raiderCamps;
     base.raiderPatrols = transient_.raiderPatrols;
     base.recentRaiderEvents = transient_.recentRaiderEvents;
@@ -59,8 +69,8 @@ void GameWorldEngine::closeChangeScope() {
     TileStore::Changes tiles = tiles_.closeChanges();
     if (!worldChangeObserver_) return;
 
-    const WorldState& was = base.rest;
-    const WorldState& is = world_;
+    const WorldState& was = *base.rest;
+    WorldState& is = world_;
     WorldChange change;
     change.allTiles = tiles.wholeMap;
     if (!change.allTiles) change.changedCoordinates = std::move(tiles.coordinates);
@@ -95,8 +105,9 @@ void GameWorldEngine::discardChanges() {
 
 GameWorldEngine::RollbackPoint GameWorldEngine::captureRollbackPoint() {
     RollbackPoint point;
-    point.rest = copyWorldWithoutTiles();
-    point.rest.streamingYieldManager = world_.streamingYieldManager->copy();
+    auto rest = std::make_shared<WorldState>(copyWorldWithoutTiles());
+    rest->streamingYieldManager = world_.streamingYieldManager->copy();
+    point.rest = std::move(rest);
     point.anchor = gridAnchor_;
     // Last, so that nothing above can leave a mark behind.
     point.tiles = tiles_.mark();
@@ -112,11 +123,11 @@ void GameWorldEngine::rollBack(const RollbackPoint& point) {
     // The rest of the world as restoring a snapshot of that moment sets it.
     std::optional<OnboardingState> onboardingBefore = std::move(world_.onboardingState);
     TileStore::Map tiles = std::move(world_.tiles);
-    world_ = point.rest;
+    world_ = *point.rest;
     world_.tiles = std::move(tiles);
     if (!world_.onboardingState) world_.onboardingState = std::move(onboardingBefore);
     world_.streamingYieldManager =
-        point.rest.streamingYieldManager ? point.rest.streamingYieldManager->copy() : std::make_shared<StreamingYieldManager>();
+        point.rest->streamingYieldManager ? point.rest->streamingYieldManager->copy() : std::make_shared<StreamingYieldManager>();
     rederiveAfterRestore();
     isRestoringSnapshot_ = false;
 }
@@ -124,9 +135,9 @@ void GameWorldEngine::rollBack(const RollbackPoint& point) {
 GameWorldSnapshot GameWorldEngine::snapshotAt(const RollbackPoint& point) {
     const auto journal = TileStore::journalOf(point.tiles);
     if (!journal) throw std::logic_error("the engine of this rollback point is gone");
-    GameWorldSnapshot snapshot{point.rest, point.anchor.latitude, point.anchor.longitude};
+    GameWorldSnapshot snapshot{*point.rest, point.anchor.latitude, point.anchor.longitude};
     snapshot.tiles = TileStore::tilesAt(*journal, point.tiles);
-    snapshot.streamingYieldManager = point.rest.streamingYieldManager->copy();
+    snapshot.streamingYieldManager = point.rest->streamingYieldManager->copy();
     return snapshot;
 }
 

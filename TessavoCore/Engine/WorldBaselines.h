@@ -19,14 +19,15 @@ namespace tessavo {
 // the world (small beside the tiles). While any point is held, every tile write keeps what it replaced.
 struct WorldRollbackPoint {
     TileStore::MarkHandle tiles;
-    // The persistent world without its tiles; its streaming-yield manager is its own copy.
-    WorldState rest;
+    // The persistent world without its tiles; its streaming-yield manager is its own copy. Shared with the
+    // change scope opened on it (both only read it).
+    std::shared_ptr<const WorldState> rest;
     LocationCoordinate2D anchor;
 };
 
 // The world as the outermost change scope found it, beyond the tiles (their journal tells those).
 struct ChangeScopeBase {
-    WorldState rest;
+    std::shared_ptr<const WorldState> rest;
     std::vector<RaiderCamp> raiderCamps;
     std::vector<RaiderPatrol> raiderPatrols;
     std::vector<RaiderIncursionEvent> recentRaiderEvents;

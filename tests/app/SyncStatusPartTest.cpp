@@ -1,5 +1,6 @@
-// The sync status the multiplayer sync writes: the badge is told once for each change of one of its inputs and
-// not for the rest, and it counts the larger of the three kinds of work in flight.
+// The sync status the multiplayer sync writes: the badge is told once for each change of the badge itself, not
+// for inputs that leave it as it was nor for the rest, and it counts the larger of the three kinds of work in
+// flight.
 
 #include "ViewModels/SyncStatusPart.h"
 
@@ -24,9 +25,10 @@ struct ConnectedStatus {
     }
 };
 
-TEST(SyncStatusPart, TheBadgeIsToldOncePerChangeOfAnInputAndNotForTheRest) {
+TEST(SyncStatusPart, TheBadgeIsToldOncePerChangeOfItselfAndNotForTheRest) {
     ConnectedStatus status;
     auto& part = status.part;
+    part.recheckStatus();
     QSignalSpy badge(&part, &SyncStatusPart::shardSyncStatusChanged);
 
     struct Step {
@@ -38,7 +40,13 @@ TEST(SyncStatusPart, TheBadgeIsToldOncePerChangeOfAnInputAndNotForTheRest) {
         {"a pull starts", [&] { part.setIsShardPullInProgress(true); }, 1},
         {"the same again", [&] { part.setIsShardPullInProgress(true); }, 0},
         {"an error", [&] { part.setHasRecentShardSyncError(true); }, 1},
-        {"commands in flight", [&] { part.setInFlightSyncCount(2); }, 1},
+        {"commands in flight under the error", [&] { part.setInFlightSyncCount(2); }, 0},
+        {"the error clears", [&] { part.setHasRecentShardSyncError(false); }, 1},
+        {"the commands answered while the pull runs", [&] { part.setInFlightSyncCount(0); }, 0},
+        {"the pull ends", [&] { part.setIsShardPullInProgress(false); }, 1},
+        {"a command not yet answered, outside the part", [&] { status.unacknowledged = 1; part.recheckStatus(); }, 1},
+        {"looked at again", [&] { part.recheckStatus(); }, 0},
+        {"answered", [&] { status.unacknowledged = 0; part.recheckStatus(); }, 1},
         {"the status line", [&] { part.setMultiplayerStatus("🟢 3 tiles"); }, 0},
         {"the shard", [&] { part.setConnectedShardID(HexShardID{1, 2}); }, 0},
         {"presence", [&] { part.setPresenceRevision(1); }, 0},

@@ -14,6 +14,7 @@
 #include "ViewModels/BottomDockSource.h"
 #include "Views/HUD/BottomDockRules.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 #include "Views/PresenterSource.h"
 
 namespace tessavo {
@@ -123,7 +124,8 @@ private:
     PresenterSource<BottomDockSource> source_;
     QPointer<SelectionPart> selection_;
     QPointer<WalkingPart> walking_;
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    ToldProperties told_{this, &BottomDockPresenter::changed};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
 };
 
 } // namespace tessavo

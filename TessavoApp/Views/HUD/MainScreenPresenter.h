@@ -13,6 +13,7 @@
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/MainScreenSource.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 #include "Views/PresenterSource.h"
 
 #include <memory>
@@ -137,7 +138,8 @@ private:
     QPointer<PrivacyPart> privacy_;
     QPointer<CameraPart> camera_;
     // The source's signals come in bursts while a command runs: told once it settles.
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    ToldProperties told_{this, &MainScreenPresenter::changed};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
     bool isShowingSplash_ = true;
     bool hasMinimumSplashElapsed_ = false;
     double splashFadeSeconds_ = 0;

@@ -11,6 +11,7 @@
 #include "Models/Onboarding/RegionalQuest.h"
 #include "ViewModels/ObjectivesSource.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 #include "Views/PresenterSource.h"
 
 namespace tessavo {
@@ -146,7 +147,8 @@ private:
     QPointer<OnboardingPart> onboarding_;
     KeyedListModel* questModel_;
     // The source's signals come in bursts while a command runs: told once it settles.
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    ToldProperties told_{this, &ObjectivesPresenter::changed};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
     bool isExpanded_ = false;
     bool showAllQuests_ = false;
 };

@@ -12,6 +12,7 @@
 #include "ViewModels/WalkingPart.h"
 #include "ViewModels/TopHUDSource.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 #include "Views/PresenterSource.h"
 
 namespace tessavo {
@@ -138,7 +139,8 @@ private:
     QPointer<SyncStatusPart> syncStatus_;
     QPointer<InboxPart> inbox_;
     // The source's signals come in bursts while a command runs: the band is told once it settles.
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    ToldProperties told_{this, &TopHUDPresenter::changed};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
 };
 
 } // namespace tessavo
