@@ -1,7 +1,6 @@
 #include "Views/Diorama/DioramaRaster.h"
 
 #include "Views/Map/BoardRasterPixels.h"
-#include "Views/Map/RasterRowBand.h"
 
 #include <QImage>
 #include <QPainter>
@@ -33,19 +32,6 @@ constexpr int prefetchRows = 8;
 constexpr int prefetchWholeBox = 4096;
 
 }  // namespace
-
-DioramaRaster::DioramaRaster(QPainter& painter) {
-    RasterRows rows;
-    QImage* image = directRasterTarget(painter, rows);
-    if (!image) return;
-    // Through the constant accessor, as the board raster: the painter already holds the image unshared.
-    bits_ = const_cast<uchar*>(image->constBits());
-    stride_ = image->bytesPerLine();
-    width_ = image->width();
-    height_ = image->height();
-    rowBegin_ = rows.begin;
-    rowEnd_ = rows.end;
-}
 
 void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
     if (y0 == y1) return;

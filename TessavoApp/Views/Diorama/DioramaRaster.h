@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Views/Map/RasterRowBand.h"
+
 class QImage;
-class QPainter;
 
 namespace tessavo {
 
@@ -20,10 +21,10 @@ namespace tessavo {
 // It takes over only where the painter draws into such an image without a clip (or clipped to whole rows marked
 // with ScopedRasterRows: a band of the board's frame, whose pixels it lays exactly as unclipped), source-over;
 // the caller falls back to the painter otherwise.
-class DioramaRaster {
+class DioramaRaster : private DirectRasterTarget {
 public:
     // The raster for the painter's current target, or an inactive one.
-    explicit DioramaRaster(QPainter& painter);
+    explicit DioramaRaster(QPainter& painter) : DirectRasterTarget(painter) {}
 
     bool isActive() const { return bits_ != nullptr; }
     // Fills the contours (points in the painter's logical coordinates, mapped by `toDevice`; contour i ends
@@ -37,10 +38,6 @@ public:
 private:
     void addEdge(double x0, double y0, double x1, double y1);
 
-    std::uint8_t* bits_ = nullptr;
-    qsizetype stride_ = 0;
-    int width_ = 0, height_ = 0;
-    int rowBegin_ = 0, rowEnd_ = 0;  // the rows it may write
     // The box being filled (device pixels), its cells (two columns wider than the box; all zero between
     // fills) and the columns each row's edges touched.
     int left_ = 0, top_ = 0, boxWidth_ = 0, boxHeight_ = 0;

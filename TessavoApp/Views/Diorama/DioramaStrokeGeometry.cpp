@@ -8,8 +8,6 @@
 
 namespace tessavo::diorama_outline {
 
-// The outlines as one polygon for QPainter: after each closed outline a bridge leads to the next one, and the
-// bridges are walked back at the end, so they cancel.
 void bridged(const QPointF* points, const int* ends, int contours, Points& out) {
     int begin = 0;
     for (int c = 0; c < contours; ++c) {
@@ -20,8 +18,6 @@ void bridged(const QPointF* points, const int* ends, int contours, Points& out) 
     for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
 }
 
-// cos and sin of 2πi/n for i < n, for every n up to maxUnitCirclePoints: the shapes' circles take their corners
-// from here instead of calling both for every corner of every circle of every frame.
 const QPointF* unitCircle(int n) {
     static const std::vector<std::vector<QPointF>> tables = [] {
         std::vector<std::vector<QPointF>> out(maxUnitCirclePoints + 1);
@@ -47,7 +43,6 @@ void addDisc(ShapeChain& chain, const QPointF& c, double r) {
     chain.add(disc.data(), int(disc.size()));
 }
 
-// Half a disc on the far side of the line through `c` across direction u (bulging along u).
 void addHalfDisc(ShapeChain& chain, const QPointF& c, const QPointF& u, double r) {
     const QPointF n(-u.y(), u.x());
     const int steps = arcSteps(r);
@@ -97,10 +92,6 @@ void addSegment(ShapeChain& chain, const QPointF& a, const QPointF& b, double h)
     chain.add(quad, 4);
 }
 
-// An open polyline's stroke with miter joins as one strip: the offset points on both sides, the two offsets of
-// each corner meeting on its bisector. Filled non-zero it covers what the segments and their joins cover, in
-// about a third of the edges, as long as every bend is gentle for the segments beside it; adds nothing and
-// answers false otherwise.
 bool addStrip(ShapeChain& chain, const QPointF* p, int count, double h) {
     QVarLengthArray<QPointF, 130> points;
     for (int i = 0; i < count; ++i)
@@ -155,7 +146,6 @@ void flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1, QVarLen
     }
 }
 
-// The dashes of a polyline as open polylines, written one after another; `ends` holds where each stops.
 void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, Points& out,
                  QVarLengthArray<int, 64>& ends) {
     const double period = stroke.dashOn + stroke.dashOff;

@@ -295,27 +295,19 @@ void drawStructureProp(DioramaCanvas& canvas, const HexTile& tile, Polygon topOu
         return;
     }
     if (!tile.improvement) return;
+    // Every figure but the trading post takes one phase.
+    using Figure = void (*)(DioramaCanvas&, Polygon, Polygon, double, std::int64_t, bool, double, double);
+    const auto figure = [&](Figure draw, double phase) {
+        draw(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phase, structureScale);
+    };
     switch (*tile.improvement) {
     case RegionalImprovement::market:
-        drawTradingPost(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.ambientPhase,
-                        phases.beamPulsePhase, structureScale);
-        break;
-    case RegionalImprovement::spring:
-        drawSpringFountain(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.waterRipplePhase,
-                           structureScale);
-        break;
-    case RegionalImprovement::siphon:
-        drawSiphonOutpost(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.beamPulsePhase,
-                          structureScale);
-        break;
-    case RegionalImprovement::beam:
-        drawBeamEmitter(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.beamPulsePhase,
-                        structureScale);
-        break;
-    case RegionalImprovement::artillery:
-        drawArtilleryBattery(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.beamPulsePhase,
-                             structureScale);
-        break;
+        return drawTradingPost(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.ambientPhase,
+                               phases.beamPulsePhase, structureScale);
+    case RegionalImprovement::spring: return figure(drawSpringFountain, phases.waterRipplePhase);
+    case RegionalImprovement::siphon: return figure(drawSiphonOutpost, phases.beamPulsePhase);
+    case RegionalImprovement::beam: return figure(drawBeamEmitter, phases.beamPulsePhase);
+    case RegionalImprovement::artillery: return figure(drawArtilleryBattery, phases.beamPulsePhase);
     }
 }
 

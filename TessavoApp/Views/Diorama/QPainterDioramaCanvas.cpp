@@ -1,5 +1,4 @@
 #include "Views/Diorama/QPainterDioramaCanvas.h"
-#include "Views/Map/BoardRaster.h"
 
 #include <QPainter>
 
@@ -11,7 +10,6 @@
 
 #include "Models/LRUCache.h"
 #include "Views/Diorama/DioramaDrawingSupport.h"
-#include "Views/Diorama/DioramaStrokeGeometry.h"
 #include "Views/Components/SpriteShadow.h"
 
 namespace tessavo {

@@ -129,20 +129,14 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
     if (!((key.isOwned || key.powerOnly) && key.hx >= 2) && (key.powerOnly || !key.hasFootstepFoothold) &&
         !listsResources)
         return nullptr;
-    QColor tint;
-    if (key.isRivalOwned) {
-        if (key.diplomaticRelation == DiplomaticRelation::hostile)
-            tint = QColor::fromRgbF(0.902f, 0.224f, 0.275f);
-        else if (key.colorHex) {
-            const auto c = FactionColorPreset::rgbComponents(*key.colorHex);
-            tint = QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
-        } else
-            tint = TactileDiplomacyRenderer::factionColor(key.diplomaticRelation.value_or(DiplomaticRelation::neutral));
+    QColor tint = QColor::fromRgbF(0, 0.9f, 1.0f);
+    if (key.isRivalOwned && key.diplomaticRelation == DiplomaticRelation::hostile) {
+        tint = QColor::fromRgbF(0.902f, 0.224f, 0.275f);
     } else if (key.colorHex) {
         const auto c = FactionColorPreset::rgbComponents(*key.colorHex);
         tint = QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
-    } else {
-        tint = QColor::fromRgbF(0, 0.9f, 1.0f);
+    } else if (key.isRivalOwned) {
+        tint = TactileDiplomacyRenderer::factionColor(key.diplomaticRelation.value_or(DiplomaticRelation::neutral));
     }
 
     std::optional<QImage> glyph;

@@ -1,7 +1,6 @@
 #include "Views/Map/BoardRaster.h"
 
 #include "Views/Map/BoardRasterPixels.h"
-#include "Views/Map/RasterRowBand.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,24 +14,16 @@
 
 namespace tessavo {
 
-BoardRaster::BoardRaster(QPainter& painter) : painter_(painter) {
-    RasterRows rows;
-    QImage* image = directRasterTarget(painter, rows);
-    if (!image || painter.opacity() != 1) return;
+BoardRaster::BoardRaster(QPainter& painter) : DirectRasterTarget(painter), painter_(painter) {
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxScale) return;
+    if (!bits_ || painter.opacity() != 1 || transform.type() > QTransform::TxScale) {
+        bits_ = nullptr;
+        return;
+    }
     scaleX_ = transform.m11();
     scaleY_ = transform.m22();
     dx_ = transform.dx();
     dy_ = transform.dy();
-    // Through the constant accessor: the painter already holds the image unshared, and the other accessor
-    // would detach it should anything else hold a copy.
-    bits_ = const_cast<uchar*>(image->constBits());
-    stride_ = image->bytesPerLine();
-    width_ = image->width();
-    height_ = image->height();
-    rowBegin_ = rows.begin;
-    rowEnd_ = rows.end;
 }
 
 bool BoardRaster::mapPoints(const QPointF* points, int count, Point* out) const {

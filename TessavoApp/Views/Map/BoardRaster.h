@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class QImage;
-class QPainter;
+#include "Views/Map/RasterRowBand.h"
 
 namespace tessavo {
 
@@ -24,7 +23,7 @@ namespace tessavo {
 // with ScopedRasterRows, which it then keeps to), at full opacity, source-over and with at most a scale and a
 // translation (the device pixel ratio); otherwise every call goes to the painter.
 // Calls interleave freely with the painter's own drawing (the raster engine draws at once).
-class BoardRaster {
+class BoardRaster : private DirectRasterTarget {
 public:
     explicit BoardRaster(QPainter& painter);
 
@@ -68,15 +67,8 @@ private:
     void blendTwo(std::uint32_t inner, std::uint32_t ring);
     void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies, double step);
     void strokeSteepLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied);
-    std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
 
     QPainter& painter_;
-    uchar* bits_ = nullptr;
-    qsizetype stride_ = 0;
-    int width_ = 0, height_ = 0;
-    // The rows this raster may write: all of them, or a band's. Every shape is computed as over the whole image
-    // and only its pixels in these rows are laid, so a band gets exactly the whole frame's pixels.
-    int rowBegin_ = 0, rowEnd_ = 0;
     double scaleX_ = 1, scaleY_ = 1, dx_ = 0, dy_ = 0;
     // The box being drawn, in device pixels, and its rows of cells (two layers for a cap; all zero between
     // shapes) with the columns each row's edges touched.

@@ -116,32 +116,37 @@ struct WallEdge {
     double nx = 0, ny = 0;
 };
 
-HexRing hoverShadow(const ProjectedTile& item) {
-    HexRing shadow;
-    for (const auto& corner : item.outerBase)
-        shadow.push_back(item.centerScreen + (corner - item.centerScreen) * 1.02 + QPointF(1.0, 2.5));
-    return shadow;
-}
+// The shadow under a lifted tile: its outline, its strength (0 to 1) and the extent of its blur.
+struct HoverShadow {
+    HexRing ring;
+    QPolygonF polygon;
+    double k = 0;
+    QRectF area;
+};
 
-// The blurred shadow's extent around the shadow's outline.
-QRectF hoverShadowArea(const QRectF& outline, double k) {
-    return outline.adjusted(-12 * k - 4, -12 * k - 4, 12 * k + 4, 12 * k + 8);
+std::optional<HoverShadow> hoverShadow(const ProjectedTile& item) {
+    HoverShadow shadow;
+    for (const auto& corner : item.outerBase)
+        shadow.ring.push_back(item.centerScreen + (corner - item.centerScreen) * 1.02 + QPointF(1.0, 2.5));
+    if (shadow.ring.size() < 3) return std::nullopt;
+    const double k = shadow.k = std::min(item.hoverLiftPx / 6, 1.0);
+    shadow.polygon = QPolygonF(QList<QPointF>(shadow.ring.begin(), shadow.ring.end()));
+    shadow.area = shadow.polygon.boundingRect().adjusted(-12 * k - 4, -12 * k - 4, 12 * k + 4, 12 * k + 8);
+    return shadow;
 }
 
 void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
     QPainter& p = canvas.painter();
-    const double k = std::min(item.hoverLiftPx / 6, 1.0);
-    const HexRing shadow = hoverShadow(item);
-    if (shadow.size() < 3) return;
-    const QPolygonF polygon(QList<QPointF>(shadow.begin(), shadow.end()));
-    const QRectF area = hoverShadowArea(polygon.boundingRect(), k);
+    const std::optional<HoverShadow> shadow = hoverShadow(item);
+    if (!shadow) return;
+    const double k = shadow->k;
     const QColor body = rgba(0, 0, 0, 0.26 * k);
-    drawSoftShadowWithin(p, area, QPointF(0, 3 * k), 6.5 * k, rgba(0, 0, 0, 0.42 * k), [&](QPainter& s) {
+    drawSoftShadowWithin(p, shadow->area, QPointF(0, 3 * k), 6.5 * k, rgba(0, 0, 0, 0.42 * k), [&](QPainter& s) {
         s.setPen(Qt::NoPen);
         s.setBrush(body);
-        s.drawPolygon(polygon, Qt::WindingFill);
+        s.drawPolygon(shadow->polygon, Qt::WindingFill);
     });
-    fillArea(canvas, shadow, body);
+    fillArea(canvas, shadow->ring, body);
 }
 
 StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& top, const TileDrawContext& context) {
@@ -552,14 +557,8 @@ std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawCon
     bounds.adjust(-4, -4, 4, 4);
     if (const std::optional<BookmarkRibbon> ribbon = bookmarkRibbon(item, top))
         bounds |= QPolygonF(QList<QPointF>(ribbon->points.begin(), ribbon->points.end())).boundingRect().adjusted(-2, -2, 2, 2);
-    if (item.hoverLiftPx > 0.25) {
-        const HexRing shadow = hoverShadow(item);
-        if (shadow.size() >= 3) {
-            const QPolygonF polygon(QList<QPointF>(shadow.begin(), shadow.end()));
-            const double k = std::min(item.hoverLiftPx / 6, 1.0);
-            bounds |= hoverShadowArea(polygon.boundingRect(), k).adjusted(-1, -1, 1, 1);
-        }
-    }
+    if (item.hoverLiftPx > 0.25)
+        if (const std::optional<HoverShadow> shadow = hoverShadow(item)) bounds |= shadow->area.adjusted(-1, -1, 1, 1);
     if (badge.sprite) bounds |= badge.target.adjusted(-1, -1, 1, 1);
     if (marksReach) bounds |= *marksReach;
     return bounds;

@@ -47,19 +47,24 @@ std::optional<RasterRows> ScopedRasterRows::rowsFor(const QPainter& painter) {
     return markedRows;
 }
 
-QImage* directRasterTarget(const QPainter& painter, RasterRows& rows) {
+DirectRasterTarget::DirectRasterTarget(const QPainter& painter) {
     QPaintDevice* device = painter.device();
     if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
         painter.paintEngine()->type() != QPaintEngine::Raster ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
+        return;
     const std::optional<RasterRows> marked =
         painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
-    auto* image = static_cast<QImage*>(device);
-    if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return nullptr;
-    rows.begin = std::clamp(marked->begin, 0, image->height());
-    rows.end = std::clamp(marked->end, rows.begin, image->height());
-    return image;
+    const auto* image = static_cast<const QImage*>(device);
+    if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return;
+    // Through the constant accessor: the painter already holds the image unshared, and the other accessor would
+    // detach it should anything else hold a copy.
+    bits_ = const_cast<uchar*>(image->constBits());
+    stride_ = image->bytesPerLine();
+    width_ = image->width();
+    height_ = image->height();
+    rowBegin_ = std::clamp(marked->begin, 0, height_);
+    rowEnd_ = std::clamp(marked->end, rowBegin_, height_);
 }
 
 }  // namespace tessavo

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <cstdint>
 #include <optional>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace tessavo {
@@ -47,9 +49,20 @@ private:
     RasterRows previousRows_;
 };
 
-// The image `painter` draws into when the direct rasterisers may write its pixels themselves: a premultiplied
-// ARGB32 image on the raster engine, source-over, without a clip or clipped to rows marked for it. `rows` then
-// holds the rows they may write, within the image.
-QImage* directRasterTarget(const QPainter& painter, RasterRows& rows);
+// The pixels of the image `painter` draws into, where the direct rasterisers may write them themselves: a
+// premultiplied ARGB32 image on the raster engine, source-over, without a clip or clipped to rows marked for it.
+// Otherwise none (`bits_` null).
+class DirectRasterTarget {
+protected:
+    explicit DirectRasterTarget(const QPainter& painter);
+    std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
+
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int width_ = 0, height_ = 0;
+    // The rows it may write: all of them, or a band's. Every shape is computed as over the whole image and only its
+    // pixels in these rows are laid, so a band gets exactly the whole frame's pixels.
+    int rowBegin_ = 0, rowEnd_ = 0;
+};
 
 }  // namespace tessavo
