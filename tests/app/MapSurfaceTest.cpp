@@ -544,3 +544,39 @@ TEST(MapSurface, TheSoftwareWindowShowsTheWholeFrameAfterEachRedrawOfSomeBoxes) 
 }
 
 }  // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// Frame after frame of a pulse, the window painting only what it is told changed shows the whole frame at that
+// pulse (up to rounding), the bands blended in by the map itself.
+TEST(MapSurface, TheSoftwareWindowShowsThePulsingBandsAtEachLevel) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    SoftwareWindow w;
+    BandBoard board;
+    w.map->setBoardPainter(&board);
+    w.render();
+    ASSERT_EQ(w.window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    SoftwareWindow other;
+    BandBoard reference;
+    other.map->setBoardPainter(&reference);
+    for (const double pulse : {0.6, 0.05, 0.9, 0.4, 1.0, 0.0}) {
+        board.pulse = reference.pulse = pulse;
+        w.map->requestAmbientRedraw();
+        w.render();
+        QImage whole(800, 600, QImage::Format_ARGB32_Premultiplied);
+        other.map->renderFrame(whole);
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = w.shown.pixel(x, y), b = whole.pixel(x, y);
+                const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                if (off > worst) worst = off, at = QPoint(x, y);
+            }
+        EXPECT_LE(worst, 2) << pulse << " at " << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(board.wholeFrames, 1 + 2);  // the bands were not drawn again after their layer was
+}
+
+}  // namespace TESSAVO_FILE_LOCAL

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
-// How the map's frame reaches the window: a painted texture on OpenGL, strips, box pieces and band pieces on the
-// software backend.
+// How the map's frame reaches the window: a painted texture on OpenGL, strips and box pieces on the software
+// backend.
 
 namespace tessavo {
 
@@ -20,9 +21,11 @@ namespace {
 constexpr int stripRows = 32;
 // Rows of the blocks the bands' layer is cut into, in device pixels.
 constexpr int bandBlockRows = 16;
-// Boxes drawn again that get pieces of their own over the strips: at most this many, none wider than three
+// Boxes the window is handed as pieces of their own over the strips: at most this many, none wider than three
 // quarters of the frame (the window's own bookkeeping grows with every piece it repaints).
-constexpr std::size_t boxPieces = 24;
+constexpr std::size_t boxPieces = 96;
+// Columns between the bands' patches in a strip's rows that still go to the window in one box with them.
+constexpr int bandBoxGap = 32;
 
 // The device box of `rows` within a frame of `size`.
 QRect boxIn(const RasterRows& rows, const QSize& size) {
@@ -47,12 +50,23 @@ std::ptrdiff_t indexOf(const std::vector<QRect>& boxes, const QRect& box) {
     return at != boxes.end() && *at == box ? at - boxes.begin() : -1;
 }
 
-// A piece of the map's frame on the software backend: its own copy of some pixels of a frame, taken while the
-// main thread waits, painted into the window by the backend's painter at a level of opacity. Marked dirty only
-// when its pixels or its level changed, so the backend repaints and sends on nothing else. The frame reaches
-// the window as horizontal strips, with pieces of their own over the boxes the ambient animation draws again and
-// the home bases' pulsing bands as small pieces over all. The frame's pixels are opaque: a piece keeps them
-// without alpha, so that at full level the backend copies it into the window rather than blending it.
+// `count` pixels of `to` moved towards those of `from` by `level` (0 to 256); equal pixels stay exactly as they are.
+void blendTowards(QRgb* to, const QRgb* from, int count, std::uint32_t level) {
+    const std::uint32_t keep = 256 - level;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t a = to[i], b = from[i];
+        if (a == b) continue;
+        const std::uint32_t redBlue = (((a & 0xff00ff) * keep + (b & 0xff00ff) * level) >> 8) & 0xff00ff;
+        const std::uint32_t alphaGreen = ((a >> 8 & 0xff00ff) * keep + (b >> 8 & 0xff00ff) * level) & 0xff00ff00;
+        to[i] = redBlue | alphaGreen;
+    }
+}
+
+// A piece of what the window shows on the software backend: its own copy of some pixels, laid while the main
+// thread waits and painted into the window by the backend's painter. Marked dirty only when its pixels changed,
+// so the backend repaints and sends on nothing else. The window is covered by horizontal strips, with pieces of
+// their own over the boxes that change while the rest keeps still. The pixels are opaque: a piece keeps them
+// without alpha, so that the backend copies it into the window rather than blending it.
 class FramePiece final : public QSGRenderNode {
 public:
     FramePiece(QQuickWindow* window, const QRect& device, double ratio)
@@ -60,32 +74,14 @@ public:
           area_(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio) {}
 
     const QRect& device() const { return device_; }
-
-    // Copies the pixels of `frame` in `box` (device pixels, a premultiplied ARGB32 frame) that the piece covers.
-    // Alone, the window is not told: for pixels it shows from another piece over this one, or that it repaints
-    // anyway.
-    void copy(const QImage& frame, const QRect& box) {
-        const QRect from = box & device_ & frame.rect();
-        for (int y = from.top(); y <= from.bottom(); ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(y - device_.top())) + (from.left() - device_.left()),
-                        reinterpret_cast<const QRgb*>(frame.constScanLine(y)) + from.left(),
-                        std::size_t(from.width()) * sizeof(QRgb));
+    // The piece's pixels over the device row `y` from column `x`.
+    QRgb* pixels(int y, int x) {
+        return reinterpret_cast<QRgb*>(image_.scanLine(y - device_.top())) + (x - device_.left());
     }
-    void take(const QImage& frame, const QRect& box) {
-        copy(frame, box);
-        markDirty(QSGNode::DirtyMaterial);
-    }
-    void take(const QImage& frame) { take(frame, device_); }
-    void setLevel(double level) {
-        if (level == level_) return;
-        level_ = level;
-        markDirty(QSGNode::DirtyMaterial);
-    }
+    void changed() { markDirty(QSGNode::DirtyMaterial); }
 
     StateFlags changedStates() const override { return {}; }
-    RenderingFlags flags() const override {
-        return level_ >= 1 ? BoundedRectRendering | OpaqueRendering : BoundedRectRendering;
-    }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
     QRectF rect() const override { return area_; }
     void render(const RenderState* state) override {
         auto* painter = static_cast<QPainter*>(
@@ -95,7 +91,7 @@ public:
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
-        painter->setOpacity(inheritedOpacity() * level_);
+        painter->setOpacity(inheritedOpacity());
         painter->drawImage(area_, image_);
     }
 
@@ -104,7 +100,6 @@ private:
     QRect device_;
     QImage image_;
     QRectF area_;
-    double level_ = 1;
 };
 
 }  // namespace
@@ -167,7 +162,6 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
             }
         }
     }
-    bandRowsToShow_.insert(bandRowsToShow_.end(), rows.begin(), rows.end());
 }
 
 void MapSurface::paint(QPainter* painter) {
@@ -183,11 +177,9 @@ void MapSurface::paint(QPainter* painter) {
 }
 
 QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
-    // The lists are swapped rather than handed over, so that both keep their room from frame to frame.
+    // The list is swapped rather than handed over, so that both keep their room from frame to frame.
     shownRows_.clear();
     shownRows_.swap(rowsToShow_);
-    shownBandRows_.clear();
-    shownBandRows_.swap(bandRowsToShow_);
     QQuickWindow* win = window();
     if (!win || win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         return QQuickPaintedItem::updatePaintNode(old, data);
@@ -195,8 +187,8 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         delete old;
         return nullptr;
     }
-    // Strips of whole device rows under the boxes' and the bands' pieces; a new size (or ratio) lays them out
-    // again and all of them take the frame.
+    // Strips of whole device rows under the boxes' pieces; a new size (or ratio) lays them out again and all of
+    // them take the frame.
     const double ratio = frame_.devicePixelRatio();
     const QSize size = frame_.size();
     const int count = (size.height() + stripRows - 1) / stripRows;
@@ -219,33 +211,78 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
                 new FramePiece(win, QRect(0, first, size.width(), std::min(stripRows, size.height() - first)), ratio));
         root->appendChildNode(strips);
         root->appendChildNode(new QSGNode);
-        root->appendChildNode(new QSGNode);
         shownRows_.assign(1, RasterRows{0, size.height()});
-        shownBandRows_ = shownRows_;
     }
     QSGNode* strips = root->firstChild();
-    QSGNode* boxes = strips->nextSibling();
-    QSGNode* bands = root->lastChild();
-    const auto meetsStrips = [&](const QRect& box, auto&& each) {
+    QSGNode* boxes = root->lastChild();
+
+    // What the window shows: the frame, and over the bands' patches the bands' layer blended in at their level.
+    const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandLevel_ * 256), 0L, 256L));
+    const auto lay = [&](FramePiece* into, const QRect& box) {
+        const QRect area = box & into->device() & frame_.rect();
+        if (area.isEmpty()) return;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(into->pixels(y, area.left()),
+                        reinterpret_cast<const QRgb*>(frame_.constScanLine(y)) + area.left(),
+                        std::size_t(area.width()) * sizeof(QRgb));
+        if (!bandLayer_) return;
+        const int firstBlock = area.top() / bandBlockRows, lastBlock = area.bottom() / bandBlockRows;
+        for (int block = firstBlock; block <= lastBlock && block < int(bandPatches_.size()); ++block)
+            for (const QRect& patch : bandPatches_[std::size_t(block)]) {
+                const QRect part = patch & area;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    blendTowards(into->pixels(y, part.left()),
+                                 reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y)) + part.left(), part.width(),
+                                 level);
+            }
+    };
+    const auto stripsUnder = [&](const QRect& box, auto&& each) {
         for (QSGNode* node = strips->firstChild(); node; node = node->nextSibling())
             if (piece(node)->device().intersects(box)) each(piece(node));
     };
 
-    // Boxes drawn again that are narrow enough get pieces of their own, so that the window repaints and sends on
-    // just them: the strips under such a piece keep older pixels there. The others go to the strips.
+    // The boxes that changed: those drawn again and, while the bands pulse, the boxes their patches make up in
+    // each strip's rows.
     shownBoxes_.clear();
+    for (const RasterRows& rows : shownRows_)
+        if (const QRect box = boxIn(rows, size); !box.isEmpty()) shownBoxes_.push_back(box);
+    if (bandLayer_) {
+        for (int first = 0; first < size.height(); first += stripRows) {
+            bandSpans_.clear();
+            const int end = std::min(first + stripRows, size.height());
+            const int blocks = std::min(int(bandPatches_.size()), (end + bandBlockRows - 1) / bandBlockRows);
+            for (int block = first / bandBlockRows; block < blocks; ++block) {
+                const std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
+                bandSpans_.insert(bandSpans_.end(), patches.begin(), patches.end());
+            }
+            std::sort(bandSpans_.begin(), bandSpans_.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            QRect span;
+            for (const QRect& patch : bandSpans_) {
+                if (!span.isNull() && patch.left() > span.right() + bandBoxGap) {
+                    shownBoxes_.push_back(span);
+                    span = QRect();
+                }
+                span = span.isNull() ? patch : span.united(patch);
+            }
+            if (!span.isNull()) shownBoxes_.push_back(span);
+        }
+    }
+    // Narrow enough, a box gets a piece of its own, so that the window repaints and sends on just that: the strips
+    // under such a piece keep older pixels there. The others go to the strips.
     wantedBoxes_.clear();
-    for (const RasterRows& rows : shownRows_) {
-        const QRect box = boxIn(rows, size);
-        if (box.isEmpty()) continue;
-        shownBoxes_.push_back(box);
-        if (box.width() * 4 <= size.width() * 3 && wantedBoxes_.size() < boxPieces)
+    for (const QRect& box : shownBoxes_) {
+        if (box.width() * 4 <= size.width() * 3 && wantedBoxes_.size() < boxPieces) {
             wantedBoxes_.push_back(box);
-        else
-            meetsStrips(box, [&](FramePiece* strip) { strip->take(frame_, box); });
+            continue;
+        }
+        stripsUnder(box, [&](FramePiece* strip) {
+            lay(strip, box);
+            strip->changed();
+        });
     }
     sortBoxes(wantedBoxes_);
-    // A box's piece is kept while its box is drawn again, or nothing drawn meets it; one that goes gives its pixels
+    // A box's piece is kept while its box changes, or nothing that changed meets it; one that goes gives its pixels
     // back to the strips under it, which the window repaints there as the piece leaves.
     boxKept_.assign(wantedBoxes_.size(), 0);
     const bool crowded = std::size_t(boxes->childCount()) > 2 * boxPieces;
@@ -255,54 +292,22 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         const std::ptrdiff_t at = indexOf(wantedBoxes_, kept->device());
         if (at >= 0 && !boxKept_[std::size_t(at)]) {
             boxKept_[std::size_t(at)] = 1;
-            kept->take(frame_);
+            lay(kept, kept->device());
+            kept->changed();
             continue;
         }
         const bool met = std::any_of(shownBoxes_.begin(), shownBoxes_.end(),
                                      [&](const QRect& box) { return box.intersects(kept->device()); });
         if (!met && !crowded) continue;
-        meetsStrips(kept->device(), [&](FramePiece* strip) { strip->copy(frame_, kept->device()); });
+        stripsUnder(kept->device(), [&](FramePiece* strip) { lay(strip, kept->device()); });
         boxes->removeChildNode(kept);
         delete kept;
     }
     for (std::size_t i = 0; i < wantedBoxes_.size(); ++i)
         if (!boxKept_[i]) {
             auto* added = new FramePiece(win, wantedBoxes_[i], ratio);
-            added->take(frame_);
+            lay(added, wantedBoxes_[i]);
             boxes->appendChildNode(added);
-        }
-
-    // The bands' pieces: those still where they were are kept (and take the boxes drawn again), the others come
-    // and go.
-    wantedBands_.clear();
-    if (bandLayer_)
-        for (const auto& patches : bandPatches_) wantedBands_.insert(wantedBands_.end(), patches.begin(), patches.end());
-    sortBoxes(wantedBands_);
-    bandKept_.assign(wantedBands_.size(), 0);
-    for (QSGNode* node = bands->firstChild(); node;) {
-        FramePiece* kept = piece(node);
-        node = node->nextSibling();
-        const QRect& r = kept->device();
-        const std::ptrdiff_t at = indexOf(wantedBands_, r);
-        if (at >= 0 && !bandKept_[std::size_t(at)]) {
-            bandKept_[std::size_t(at)] = 1;
-            for (const RasterRows& rows : shownBandRows_)
-                if (rows.meets(r.top(), r.bottom(), r.left(), r.right())) {
-                    kept->take(bandFrame_);
-                    break;
-                }
-            kept->setLevel(bandLevel_);
-        } else {
-            bands->removeChildNode(kept);
-            delete kept;
-        }
-    }
-    for (std::size_t i = 0; i < wantedBands_.size(); ++i)
-        if (!bandKept_[i]) {
-            auto* added = new FramePiece(win, wantedBands_[i], ratio);
-            added->take(bandFrame_);
-            added->setLevel(bandLevel_);
-            bands->appendChildNode(added);
         }
     return root;
 }

@@ -235,14 +235,13 @@ private:
     bool bandsPulsed_ = false;
     double bandLevel_ = 0;
     std::vector<std::vector<QRect>> bandPatches_;
-    std::vector<RasterRows> bandRowsToShow_;
     // Room reused from frame to frame by the bands' patches and the hand-over to the window.
     std::vector<char> bandDiffers_;
     std::vector<RasterRows> bandScope_;
     std::vector<QRect> keptPatches_;
-    std::vector<RasterRows> shownRows_, shownBandRows_;
-    std::vector<QRect> shownBoxes_, wantedBoxes_, wantedBands_;
-    std::vector<char> boxKept_, bandKept_;
+    std::vector<RasterRows> shownRows_;
+    std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
+    std::vector<char> boxKept_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
