@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include <cmath>
+#include <functional>
 
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
@@ -311,6 +312,22 @@ TEST(MapSurface, TheWindowShowsTheFrameAfterARedrawOfSomeRows) {
 
 namespace TESSAVO_FILE_LOCAL {
 
+// A redraw of some boxes by a test board: the base map laid back over each box the redraw takes in and the board
+// drawn there again, clipped to it.
+std::vector<RasterRows> redrawBoxes(QPainter& painter, const MapBoardRowsRedraw& redraw,
+                                    const std::vector<RasterRows>& now, const std::function<void(QPainter&)>& draw) {
+    std::vector<RasterRows> rows = redraw.previous;
+    if (!redraw.previousOnly) rows.insert(rows.end(), now.begin(), now.end());
+    for (const RasterRows& r : rows) {
+        redraw.restoreBaseMap(r);
+        painter.save();
+        painter.setClipRect(QRect(r.left, r.begin, r.right - r.left, r.end - r.begin));
+        draw(painter);
+        painter.restore();
+    }
+    return rows;
+}
+
 // A translucent blue band with a green mark over it, pulsing at `pulse`, and a mark moving in some rows of its own.
 struct BandBoard final : MapBoardPainter {
     static constexpr QRect band{300, 300, 60, 40};
@@ -336,16 +353,7 @@ struct BandBoard final : MapBoardPainter {
                             const MapBoardRowsRedraw& redraw) override {
         ++rowFrames;
         MapBoardFrame now = frame();
-        std::vector<RasterRows> rows = redraw.previous;
-        if (!redraw.previousOnly) rows.insert(rows.end(), now.ambientRows->begin(), now.ambientRows->end());
-        for (const RasterRows& r : rows) {
-            redraw.restoreBaseMap(r);
-            painter.save();
-            painter.setClipRect(QRect(0, r.begin, 10000, r.end - r.begin));
-            draw(painter);
-            painter.restore();
-        }
-        now.redrawnRows = rows;
+        now.redrawnRows = redrawBoxes(painter, redraw, *now.ambientRows, [this](QPainter& p) { draw(p); });
         return now;
     }
     MapBoardFrame frame() const {
@@ -429,17 +437,8 @@ struct BoxesBoard final : MapBoardPainter {
     }
     MapBoardFrame paintRows(QPainter& painter, const QRectF&, const MapProjector&,
                             const MapBoardRowsRedraw& redraw) override {
-        std::vector<RasterRows> rows = redraw.previous;
-        if (!redraw.previousOnly) rows.insert(rows.end(), boxes.begin(), boxes.end());
-        for (const RasterRows& r : rows) redraw.restoreBaseMap(r);
-        for (const RasterRows& r : rows) {
-            painter.save();
-            painter.setClipRect(QRect(r.left, r.begin, r.right - r.left, r.end - r.begin));
-            draw(painter);
-            painter.restore();
-        }
         MapBoardFrame now = frame();
-        now.redrawnRows = rows;
+        now.redrawnRows = redrawBoxes(painter, redraw, boxes, [this](QPainter& p) { draw(p); });
         return now;
     }
     MapBoardFrame frame() const {
@@ -451,8 +450,8 @@ struct BoxesBoard final : MapBoardPainter {
 };
 
 // The window on Qt Quick's software backend drawing into an image of its own, frame after frame: only what the
-// map marks as changed is painted again, as in a real window.
-// The backend is chosen once for the process: set before the first window.
+// map marks as changed is painted again, as in a real window. The backend is chosen once for the process: a test
+// sets it before its first window.
 struct SoftwareWindow {
     QQuickRenderControl control;
     std::unique_ptr<QQuickWindow> window;
