@@ -5,9 +5,12 @@
 #include <QSGRendererInterface>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <tuple>
 
-// How the map's frame reaches the window: a painted texture on OpenGL, strips and band pieces on the software
+// How the map's frame reaches the window: a painted texture on OpenGL, strips and box pieces on the software
 // backend.
 
 namespace tessavo {
@@ -18,38 +21,67 @@ namespace {
 constexpr int stripRows = 32;
 // Rows of the blocks the bands' layer is cut into, in device pixels.
 constexpr int bandBlockRows = 16;
+// Boxes the window is handed as pieces of their own over the strips: at most this many, none wider than three
+// quarters of the frame (the window's own bookkeeping grows with every piece it repaints).
+constexpr std::size_t boxPieces = 96;
+// Columns between the bands' patches in a strip's rows that still go to the window in one box with them.
+constexpr int bandBoxGap = 32;
 
-// A piece of the map's frame on the software backend: its own copy of some pixels of a frame, taken while the
-// main thread waits, painted into the window by the backend's painter at a level of opacity. Marked dirty only
-// when its pixels or its level changed, so the backend repaints and sends on nothing else. The frame reaches
-// the window as horizontal strips; the home bases' pulsing bands as small pieces over them.
+// The device box of `rows` within a frame of `size`.
+QRect boxIn(const RasterRows& rows, const QSize& size) {
+    const int top = std::clamp(rows.begin, 0, size.height()), bottom = std::clamp(rows.end, top, size.height());
+    const int left = std::clamp(rows.left, 0, size.width()), right = std::clamp(rows.right, left, size.width());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+bool placedBefore(const QRect& a, const QRect& b) {
+    return std::tuple(a.top(), a.left(), a.width(), a.height()) < std::tuple(b.top(), b.left(), b.width(), b.height());
+}
+
+// Sorted, each box once.
+void sortBoxes(std::vector<QRect>& boxes) {
+    std::sort(boxes.begin(), boxes.end(), placedBefore);
+    boxes.erase(std::unique(boxes.begin(), boxes.end()), boxes.end());
+}
+
+// Where `box` lies in the sorted `boxes`, if it does.
+std::ptrdiff_t indexOf(const std::vector<QRect>& boxes, const QRect& box) {
+    const auto at = std::lower_bound(boxes.begin(), boxes.end(), box, placedBefore);
+    return at != boxes.end() && *at == box ? at - boxes.begin() : -1;
+}
+
+// `count` pixels of `to` moved towards those of `from` by `level` (0 to 256); equal pixels stay exactly as they are.
+void blendTowards(QRgb* to, const QRgb* from, int count, std::uint32_t level) {
+    const std::uint32_t keep = 256 - level;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t a = to[i], b = from[i];
+        if (a == b) continue;
+        const std::uint32_t redBlue = (((a & 0xff00ff) * keep + (b & 0xff00ff) * level) >> 8) & 0xff00ff;
+        const std::uint32_t alphaGreen = ((a >> 8 & 0xff00ff) * keep + (b >> 8 & 0xff00ff) * level) & 0xff00ff00;
+        to[i] = redBlue | alphaGreen;
+    }
+}
+
+// A piece of what the window shows on the software backend: its own copy of some pixels, laid while the main
+// thread waits and painted into the window by the backend's painter. Marked dirty only when its pixels changed,
+// so the backend repaints and sends on nothing else. The window is covered by horizontal strips, with pieces of
+// their own over the boxes that change while the rest keeps still. The pixels are opaque: a piece keeps them
+// without alpha, so that the backend copies it into the window rather than blending it.
 class FramePiece final : public QSGRenderNode {
 public:
     FramePiece(QQuickWindow* window, const QRect& device, double ratio)
-        : window_(window), device_(device),
+        : window_(window), device_(device), image_(device.size(), QImage::Format_RGB32),
           area_(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio) {}
 
     const QRect& device() const { return device_; }
-
-    void take(const QImage& frame) {
-        const QRect from = device_ & frame.rect();
-        if (image_.size() != device_.size() || image_.format() != frame.format())
-            image_ = QImage(device_.size(), frame.format());
-        for (int y = 0; y < from.height(); ++y)
-            std::memcpy(image_.scanLine(y), frame.constScanLine(from.top() + y) + from.left() * 4,
-                        std::size_t(from.width()) * 4);
-        markDirty(QSGNode::DirtyMaterial);
+    // The piece's pixels over the device row `y` from column `x`.
+    QRgb* pixels(int y, int x) {
+        return reinterpret_cast<QRgb*>(image_.scanLine(y - device_.top())) + (x - device_.left());
     }
-    void setLevel(double level) {
-        if (level == level_) return;
-        level_ = level;
-        markDirty(QSGNode::DirtyMaterial);
-    }
+    void changed() { markDirty(QSGNode::DirtyMaterial); }
 
     StateFlags changedStates() const override { return {}; }
-    RenderingFlags flags() const override {
-        return level_ >= 1 ? BoundedRectRendering | OpaqueRendering : BoundedRectRendering;
-    }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
     QRectF rect() const override { return area_; }
     void render(const RenderState* state) override {
         auto* painter = static_cast<QPainter*>(
@@ -59,50 +91,70 @@ public:
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
-        painter->setOpacity(inheritedOpacity() * level_);
+        painter->setOpacity(inheritedOpacity());
         painter->drawImage(area_, image_);
     }
 
 private:
     QQuickWindow* window_;
     QRect device_;
-    QRectF area_;
     QImage image_;
-    double level_ = 1;
+    QRectF area_;
 };
 
 }  // namespace
 
 void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& live) {
-    // Per block of rows, less the rows drawn with the bands as they stand, the runs of columns where the two levels
-    // differ, a run going on over short gaps.
+    // Per block of rows, in the columns drawn again there less the rows drawn with the bands as they stand, the runs
+    // of columns where the two levels differ, a run going on over short gaps; the block's patches in its other
+    // columns stay as they were.
     const int width = frame_.width(), height = frame_.height();
     const int ratio = int(std::lround(frame_.devicePixelRatio()));
     const int blocks = (height + bandBlockRows - 1) / bandBlockRows;
     bandPatches_.resize(std::size_t(blocks));
-    std::vector<char> differs(static_cast<std::size_t>(width), 0);
+    bandDiffers_.resize(std::size_t(width));
     for (int block = 0; block < blocks; ++block) {
         const int first = block * bandBlockRows, end = std::min(first + bandBlockRows, height);
-        if (!anyMeets(rows, first, end)) continue;
+        bandScope_.clear();
+        for (const RasterRows& r : rows)
+            if (r.begin < end && r.end > first) {
+                const int from = std::clamp(r.left, 0, width), to = std::clamp(r.right, from, width);
+                if (to > from) bandScope_.push_back({first, end, from, to});
+            }
+        if (bandScope_.empty()) continue;
+        std::sort(bandScope_.begin(), bandScope_.end(),
+                  [](const RasterRows& a, const RasterRows& b) { return a.left < b.left; });
         std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
-        patches.clear();
-        for (const RasterRows& part : rowsOutside({{first, end}}, live)) {
-            // Live parts end on whole logical pixels, so the pieces here do too.
+        keptPatches_.clear();
+        for (const QRect& patch : patches) {
+            int left = patch.left();
+            const int right = patch.right() + 1;
+            for (const RasterRows& cut : bandScope_) {
+                if (cut.left >= right) break;
+                if (cut.right <= left) continue;
+                if (cut.left > left) keptPatches_.push_back(QRect(left, patch.top(), cut.left - left, patch.height()));
+                left = std::max(left, cut.right);
+            }
+            if (left < right) keptPatches_.push_back(QRect(left, patch.top(), right - left, patch.height()));
+        }
+        patches.swap(keptPatches_);
+        for (const RasterRows& part : rowsOutside(bandScope_, live)) {
+            // Live parts and the boxes drawn again end on whole logical pixels, so the pieces here do too.
             const int from = std::clamp(part.left, 0, width), to = std::clamp(part.right, from, width);
-            std::fill(differs.begin(), differs.end(), 0);
+            std::fill(bandDiffers_.begin() + from, bandDiffers_.begin() + to, 0);
             for (int y = part.begin; y < part.end; ++y) {
                 const auto* a = reinterpret_cast<const QRgb*>(frame_.constScanLine(y));
                 const auto* b = reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y));
-                for (int x = from; x < to; ++x) differs[std::size_t(x)] |= char(a[x] != b[x]);
+                for (int x = from; x < to; ++x) bandDiffers_[std::size_t(x)] |= char(a[x] != b[x]);
             }
             for (int x = from; x < to;) {
-                if (!differs[std::size_t(x)]) {
+                if (!bandDiffers_[std::size_t(x)]) {
                     ++x;
                     continue;
                 }
                 int last = x;
                 for (int next = x + 1; next < to && next <= last + 8; ++next)
-                    if (differs[std::size_t(next)]) last = next;
+                    if (bandDiffers_[std::size_t(next)]) last = next;
                 // Whole logical pixels.
                 const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, to);
                 patches.push_back(QRect(left, part.begin, right - left, part.end - part.begin));
@@ -110,7 +162,6 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
             }
         }
     }
-    bandRowsToShow_.insert(bandRowsToShow_.end(), rows.begin(), rows.end());
 }
 
 void MapSurface::paint(QPainter* painter) {
@@ -126,9 +177,9 @@ void MapSurface::paint(QPainter* painter) {
 }
 
 QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
-    std::vector<RasterRows> rows, bandRows;
-    rows.swap(rowsToShow_);
-    bandRows.swap(bandRowsToShow_);
+    // The list is swapped rather than handed over, so that both keep their room from frame to frame.
+    shownRows_.clear();
+    shownRows_.swap(rowsToShow_);
     QQuickWindow* win = window();
     if (!win || win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         return QQuickPaintedItem::updatePaintNode(old, data);
@@ -136,16 +187,17 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         delete old;
         return nullptr;
     }
-    // Strips of whole device rows under the bands' pieces; a new size (or ratio) lays them out again and all of
+    // Strips of whole device rows under the boxes' pieces; a new size (or ratio) lays them out again and all of
     // them take the frame.
     const double ratio = frame_.devicePixelRatio();
-    const int count = (frame_.height() + stripRows - 1) / stripRows;
+    const QSize size = frame_.size();
+    const int count = (size.height() + stripRows - 1) / stripRows;
     const auto piece = [](QSGNode* node) { return static_cast<FramePiece*>(node); };
     if (old) {
         const QSGNode* strips = old->firstChild();
-        if (strips->childCount() != count || piece(strips->lastChild())->device().bottom() != frame_.height() - 1 ||
-            piece(strips->firstChild())->device().width() != frame_.width() ||
-            piece(strips->firstChild())->rect().width() != frame_.width() / ratio) {
+        if (strips->childCount() != count || piece(strips->lastChild())->device().bottom() != size.height() - 1 ||
+            piece(strips->firstChild())->device().width() != size.width() ||
+            piece(strips->firstChild())->rect().width() != size.width() / ratio) {
             delete old;
             old = nullptr;
         }
@@ -154,42 +206,109 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     if (!root) {
         root = new QSGNode;
         auto* strips = new QSGNode;
-        for (int first = 0; first < frame_.height(); first += stripRows) {
-            auto* strip = new FramePiece(win, QRect(0, first, frame_.width(), std::min(stripRows, frame_.height() - first)), ratio);
-            strips->appendChildNode(strip);
-        }
+        for (int first = 0; first < size.height(); first += stripRows)
+            strips->appendChildNode(
+                new FramePiece(win, QRect(0, first, size.width(), std::min(stripRows, size.height() - first)), ratio));
         root->appendChildNode(strips);
         root->appendChildNode(new QSGNode);
-        rows = bandRows = {{0, frame_.height()}};
+        shownRows_.assign(1, RasterRows{0, size.height()});
     }
-    for (QSGNode* node = root->firstChild()->firstChild(); node; node = node->nextSibling())
-        if (anyMeets(rows, piece(node)->device().top(), piece(node)->device().bottom() + 1)) piece(node)->take(frame_);
+    QSGNode* strips = root->firstChild();
+    QSGNode* boxes = root->lastChild();
 
-    // The bands' pieces: those still where they were are kept (and take the rows drawn again), the others come
-    // and go.
-    QSGNode* pieces = root->lastChild();
-    std::set<std::tuple<int, int, int, int>> wanted;
-    if (bandLayer_)
-        for (const auto& patches : bandPatches_)
-            for (const QRect& r : patches) wanted.emplace(r.top(), r.left(), r.width(), r.height());
-    for (QSGNode* node = pieces->firstChild(); node;) {
-        FramePiece* kept = piece(node);
-        node = node->nextSibling();
-        const QRect& r = kept->device();
-        if (wanted.erase(std::tuple(r.top(), r.left(), r.width(), r.height()))) {
-            if (anyMeets(bandRows, r.top(), r.bottom() + 1)) kept->take(bandFrame_);
-            kept->setLevel(bandLevel_);
-        } else {
-            pieces->removeChildNode(kept);
-            delete kept;
+    // What the window shows: the frame, and over the bands' patches the bands' layer blended in at their level.
+    const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandLevel_ * 256), 0L, 256L));
+    const auto lay = [&](FramePiece* into, const QRect& box) {
+        const QRect area = box & into->device() & frame_.rect();
+        if (area.isEmpty()) return;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(into->pixels(y, area.left()),
+                        reinterpret_cast<const QRgb*>(frame_.constScanLine(y)) + area.left(),
+                        std::size_t(area.width()) * sizeof(QRgb));
+        if (!bandLayer_) return;
+        const int firstBlock = area.top() / bandBlockRows, lastBlock = area.bottom() / bandBlockRows;
+        for (int block = firstBlock; block <= lastBlock && block < int(bandPatches_.size()); ++block)
+            for (const QRect& patch : bandPatches_[std::size_t(block)]) {
+                const QRect part = patch & area;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    blendTowards(into->pixels(y, part.left()),
+                                 reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y)) + part.left(), part.width(),
+                                 level);
+            }
+    };
+    const auto stripsUnder = [&](const QRect& box, auto&& each) {
+        for (QSGNode* node = strips->firstChild(); node; node = node->nextSibling())
+            if (piece(node)->device().intersects(box)) each(piece(node));
+    };
+
+    // The boxes that changed: those drawn again and, while the bands pulse, the boxes their patches make up in
+    // each strip's rows.
+    shownBoxes_.clear();
+    for (const RasterRows& rows : shownRows_)
+        if (const QRect box = boxIn(rows, size); !box.isEmpty()) shownBoxes_.push_back(box);
+    if (bandLayer_) {
+        for (int first = 0; first < size.height(); first += stripRows) {
+            bandSpans_.clear();
+            const int end = std::min(first + stripRows, size.height());
+            const int blocks = std::min(int(bandPatches_.size()), (end + bandBlockRows - 1) / bandBlockRows);
+            for (int block = first / bandBlockRows; block < blocks; ++block) {
+                const std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
+                bandSpans_.insert(bandSpans_.end(), patches.begin(), patches.end());
+            }
+            std::sort(bandSpans_.begin(), bandSpans_.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            QRect span;
+            for (const QRect& patch : bandSpans_) {
+                if (!span.isNull() && patch.left() > span.right() + bandBoxGap) {
+                    shownBoxes_.push_back(span);
+                    span = QRect();
+                }
+                span = span.isNull() ? patch : span.united(patch);
+            }
+            if (!span.isNull()) shownBoxes_.push_back(span);
         }
     }
-    for (const auto& [top, left, width, height] : wanted) {
-        auto* added = new FramePiece(win, QRect(left, top, width, height), ratio);
-        added->take(bandFrame_);
-        added->setLevel(bandLevel_);
-        pieces->appendChildNode(added);
+    // Narrow enough, a box gets a piece of its own, so that the window repaints and sends on just that: the strips
+    // under such a piece keep older pixels there. The others go to the strips.
+    wantedBoxes_.clear();
+    for (const QRect& box : shownBoxes_) {
+        if (box.width() * 4 <= size.width() * 3 && wantedBoxes_.size() < boxPieces) {
+            wantedBoxes_.push_back(box);
+            continue;
+        }
+        stripsUnder(box, [&](FramePiece* strip) {
+            lay(strip, box);
+            strip->changed();
+        });
     }
+    sortBoxes(wantedBoxes_);
+    // A box's piece is kept while its box changes, or nothing that changed meets it; one that goes gives its pixels
+    // back to the strips under it, which the window repaints there as the piece leaves.
+    boxKept_.assign(wantedBoxes_.size(), 0);
+    const bool crowded = std::size_t(boxes->childCount()) > 2 * boxPieces;
+    for (QSGNode* node = boxes->firstChild(); node;) {
+        FramePiece* kept = piece(node);
+        node = node->nextSibling();
+        const std::ptrdiff_t at = indexOf(wantedBoxes_, kept->device());
+        if (at >= 0 && !boxKept_[std::size_t(at)]) {
+            boxKept_[std::size_t(at)] = 1;
+            lay(kept, kept->device());
+            kept->changed();
+            continue;
+        }
+        const bool met = std::any_of(shownBoxes_.begin(), shownBoxes_.end(),
+                                     [&](const QRect& box) { return box.intersects(kept->device()); });
+        if (!met && !crowded) continue;
+        stripsUnder(kept->device(), [&](FramePiece* strip) { lay(strip, kept->device()); });
+        boxes->removeChildNode(kept);
+        delete kept;
+    }
+    for (std::size_t i = 0; i < wantedBoxes_.size(); ++i)
+        if (!boxKept_[i]) {
+            auto* added = new FramePiece(win, wantedBoxes_[i], ratio);
+            lay(added, wantedBoxes_[i]);
+            boxes->appendChildNode(added);
+        }
     return root;
 }
 

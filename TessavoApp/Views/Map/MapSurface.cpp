@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
-#include <tuple>
 
 #include "Platform/Scheduler.h"
 #include "Services/DesignSystem/TessavoPalette.h"
@@ -374,9 +372,12 @@ void MapSurface::updatePolish() {
     rowsToShow_.insert(rowsToShow_.end(), redrawn.begin(), redrawn.end());
     ++framesRendered_;
     emit frameRendered();
+    // Only the boxes drawn again.
     for (const RasterRows& rows : redrawn) {
         const int top = int(std::floor(rows.begin / ratio)), bottom = int(std::ceil(rows.end / ratio));
-        if (bottom > top) update(QRect(0, top, int(std::ceil(width())) + 1, bottom - top));
+        const int left = int(std::floor(std::max(rows.left, 0) / ratio));
+        const int right = rows.right >= wide ? int(std::ceil(width())) + 1 : int(std::ceil(rows.right / ratio));
+        if (bottom > top && right > left) update(QRect(left, top, right - left, bottom - top));
     }
     if (bandLayer_)
         for (const auto& patches : bandPatches_)

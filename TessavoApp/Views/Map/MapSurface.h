@@ -30,8 +30,9 @@ class Timer;
 // scene graph's paint step instead would run on the render thread and force the board to copy its data, and a
 // framebuffer target would draw through OpenGL, which on a software renderer is far slower for thousands of
 // small antialiased shapes than the raster engine. On Qt Quick's software backend the frame goes to the window
-// as horizontal strips, each a node of its own, so that the window repaints and sends on only the strips whose
-// rows changed.
+// as horizontal strips, each a node of its own, and the boxes that change while the rest keeps still (those the
+// ambient animation draws again, those where the map blends in the pulsing bands) as opaque pieces of their own
+// over them, so that the window copies and sends on only what changed.
 //
 // Nothing is drawn while nothing changes. The base map is kept in an image of its own and drawn again only when
 // the camera, the size, the style or the tiles at hand change. A frame asked for by the board's own ambient
@@ -235,7 +236,13 @@ private:
     bool bandsPulsed_ = false;
     double bandLevel_ = 0;
     std::vector<std::vector<QRect>> bandPatches_;
-    std::vector<RasterRows> bandRowsToShow_;
+    // Room reused from frame to frame by the bands' patches and the hand-over to the window.
+    std::vector<char> bandDiffers_;
+    std::vector<RasterRows> bandScope_;
+    std::vector<QRect> keptPatches_;
+    std::vector<RasterRows> shownRows_;
+    std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
+    std::vector<char> boxKept_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
