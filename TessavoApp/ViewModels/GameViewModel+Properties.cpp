@@ -8,6 +8,7 @@
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/LocalNotificationService.h"
 #include "Services/StrideLocationManager.h"
+#include "ViewModels/PresenterSources.h"
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -130,6 +131,7 @@ QVariantMap GameViewModel::qmlCandidateHomeBaseHex() const { return toQmlHex(can
 QVariantList GameViewModel::qmlPlacementPreviewTiles() const { return toQmlList(placementPreviewTiles_); }
 QObject* GameViewModel::qmlInteractionStateMachine() const { return interactionStateMachine_.get(); }
 QObject* GameViewModel::qmlLocationManager() const { return locationManager_.get(); }
+QObject* GameViewModel::qmlPresenterSources() const { return presenterSources_.get(); }
 
 QString GameViewModel::qmlStatusBanner() const { return qmlText(statusBanner_); }
 void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(optionalText(text)); }
