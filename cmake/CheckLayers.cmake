@@ -81,17 +81,21 @@ endforeach()
 set(app_layers Platform Services ViewModels Views)
 list(FIND app_layers Views views_rank)
 set(view_core_reads "")
-# Presenters handed only the view model's parts and a narrow source of their own (under Views, without the
-# extension): they include neither the engine nor the whole view model.
+# Presenters handed only the view model's parts and narrow sources of their own (under Views, without the
+# extension; a file named Presenter+Concern belongs to Presenter): they include neither the engine, nor the whole
+# view model, nor the object that answers every source.
 set(narrow_presenters HUD/BottomDockPresenter HUD/MainScreenPresenter HUD/ObjectivesPresenter HUD/TopHUDPresenter
-  HUD/TurnReservePresenter Hub/InboxFeedPresenter Hub/RegionDashboardPresenter)
-set(narrow_forbidden Engine/GameWorldEngine.h ViewModels/GameViewModel.h)
+  HUD/TurnReservePresenter Hub/InboxFeedPresenter Hub/RegionDashboardPresenter
+  Inspector/TileInspectorPresenter Inspector/InspectorDrawerPresenter Inspector/InspectorDrawerSections
+  Inspector/TileReportPresenter Onboarding/OnboardingFlowPresenter Onboarding/TutorialOverlayPresenter
+  Settings/SettingsPresenter Settings/PrivacySettingsPresenter Settings/DisplayNamePromptPresenter)
+set(narrow_forbidden Engine/GameWorldEngine.h ViewModels/GameViewModel.h ViewModels/PresenterSources.h)
 
 function(check_app_file file rank)
   file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   file(RELATIVE_PATH shown "${ROOT}" "${file}")
   set(narrow -1)
-  if(shown MATCHES "^TessavoApp/Views/(.+)\\.(h|cpp)$")
+  if(shown MATCHES "^TessavoApp/Views/([^+]+)(\\+[^/]*)?\\.(h|cpp)$")
     list(FIND narrow_presenters "${CMAKE_MATCH_1}" narrow)
   endif()
   foreach(line IN LISTS includes)
