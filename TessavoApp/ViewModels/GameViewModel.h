@@ -24,33 +24,26 @@
 #include "Models/HexShardID.h"
 #include "Models/HexTile.h"
 #include "Models/InboxItem.h"
-#include "Models/Onboarding/OnboardingState.h"
 #include "Models/PlayerState.h"
 #include "Models/ResourceBundle.h"
-#include "Models/StrideSession.h"
 #include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
-#include "Models/TileTradeOffer.h"
-#include "Backend/ShardSyncStatus.h"
 #include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/CameraPart.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
-#include "ViewModels/MapCameraRegion.h"
 #include "ViewModels/OnboardingPart.h"
 #include "ViewModels/PrivacyPart.h"
-#include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/SelectionPart.h"
-#include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/TileCommandsPart.h"
+#include "ViewModels/VisibleHexIndex.h"
 #include "ViewModels/WalkingPart.h"
 #include "ViewModels/WorldChange.h"
 
 #include <QGeoCoordinate>
 #include <QObject>
-#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -58,13 +51,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,7 +118,6 @@ class GameViewModel : public QObject {
     // What the screens hand their presenters as narrow sources.
     Q_PROPERTY(QObject* presenterSources READ qmlPresenterSources CONSTANT)
 
-
     // ---- Settings and redraw ----
     Q_PROPERTY(bool showsResourceIconsOnMap READ showsResourceIconsOnMap WRITE setShowsResourceIconsOnMap
                    NOTIFY showsResourceIconsOnMapChanged)
@@ -166,7 +155,6 @@ class GameViewModel : public QObject {
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     Q_PROPERTY(QVariantMap candidateHomeTilePreview READ qmlCandidateHomeTilePreview
                    NOTIFY candidateHomeTilePreviewChanged)
-
 
 public:
     // ---- Constants ----
@@ -277,8 +265,6 @@ public:
     WalkingPart& walking() const { return *walking_; }
     // Answers every presenter's narrow source from this view model and its parts.
     PresenterSources& presenterSources() const { return *presenterSources_; }
-
-
 
     // ---- Settings and redraw ----
     bool showsResourceIconsOnMap() const { return showsResourceIconsOnMap_; }
@@ -403,10 +389,8 @@ public:
     // Places the home base on the candidate and re-anchors the grid on it. False when it was refused (the
     // candidate belongs to another player).
     Q_INVOKABLE bool confirmHomeBasePlacement();
-    Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
-
-    // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     void rebuildPlacementPreviewTiles();
+    Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
 
     // ---- Selection, visible tiles and map queries (GameViewModel+Selection.cpp) ----
     // The tiles the map draws, back to front (r descending, then q ascending); recomputed at each read.
@@ -504,7 +488,6 @@ public:
     Q_INVOKABLE void useDefaultProductionServer();
     Q_INVOKABLE void disconnectFromSupabase() { useDefaultProductionServer(); }
 
-
 signals:
     void isPlacingHomeBaseChanged();
     void anchorCoordinateChanged();
@@ -567,7 +550,6 @@ private:
     // A write's outcome: the player is told once when saving fails, and again when it works again.
     void worldSaveFinished(bool saved);
 
-
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
@@ -619,11 +601,9 @@ private:
 
     // ---- Selection, tile commands and weapons (their own files) ----
     HexCoordinate resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const;
-    // Whether the hex is among the visible tiles, from the drawing order of the current state version.
-    bool isVisibleHex(const HexCoordinate& hex) const;
-    // Recomputes the visible tiles when the world changed since the last read.
-    void ensureVisibleHexIndex() const;
-    bool isVisibleHexIndexCurrent() const;
+    // The visible tiles' drawing order, recomputed when the world changed since the last read.
+    const VisibleHexIndex& visibleHexIndex() const;
+    VisibleHexIndex::Stamp visibleHexStamp() const;
     bool isOwnTile(const HexTile& tile) const;
     // An own tile of at least 2 HX.
     bool canCommandFrom(const HexCoordinate& hex);
@@ -698,19 +678,7 @@ private:
     std::unique_ptr<Timer> bannerDismissTimer_;
     Date lastStreamingYieldTickDate_;
 
-    // The drawing order of the visible tiles as the hit test needs it, kept for one state of the world.
-    struct VisibleHexIndex {
-        std::int64_t stateVersion = -1;
-        bool isPlacingHomeBase = false;
-        std::size_t storedTileCount = 0;
-        // Position in the drawing order, HX, and whether the tile is wild.
-        struct Entry {
-            std::size_t order = 0;
-            std::int64_t hx = 0;
-            bool isWild = true;
-        };
-        std::unordered_map<HexCoordinate, Entry> entries;
-    };
+    // The visible tiles' drawing order for the hit test, kept for one state of the world.
     mutable VisibleHexIndex visibleHexIndex_;
 
     // Keys of saved data that did not read and could not be kept aside: they are never written over.
