@@ -37,6 +37,7 @@
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/SelectionPart.h"
 #include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/TileChangeFeed.h"
 #include "ViewModels/TileCommandsPart.h"
 #include "ViewModels/VisibleHexIndex.h"
 #include "ViewModels/WalkingPart.h"
@@ -651,17 +652,7 @@ private:
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;
-    // The tiles reported per bump of stateVersion, for those bumps after `tileFeedFrom_`; what was reported
-    // since the last bump waits in `pendingTiles_`.
-    struct TileFeedEntry {
-        std::int64_t version = 0;
-        std::vector<HexCoordinate> hexes;
-    };
-    std::vector<TileFeedEntry> tileFeed_;
-    std::int64_t tileFeedFrom_ = 0;
-    std::vector<HexCoordinate> pendingTiles_;
-    bool pendingReported_ = false;
-    bool pendingWhole_ = false;
+    TileChangeFeed tileFeed_;
     int settlingDepth_ = 0;
     std::uint64_t worldReports_ = 0;
     friend class SettlingChanges;
