@@ -83,8 +83,9 @@ list(FIND app_layers Views views_rank)
 set(view_core_reads "")
 # The views read the core only through the view model's side: no view includes the whole view model, nor the
 # engine, the computer factions, the dispatcher or the backend client, except these headers of plain values
-# (an error type, a status enum) that carry nothing reaching the core's behaviour.
-set(view_forbidden ViewModels/GameViewModel.h)
+# (an error type, a status enum) that carry nothing reaching the core's behaviour; nor the object answering
+# every presenter's source (handed to a presenter as its source, never included).
+set(view_forbidden ViewModels/GameViewModel.h ViewModels/PresenterSources.h)
 set(view_core_folders Engine AI Dispatch Backend)
 set(view_core_values Engine/GameEngineError.h Backend/ShardSyncStatus.h)
 

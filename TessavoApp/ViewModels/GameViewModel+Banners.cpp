@@ -43,4 +43,15 @@ void GameViewModel::scheduleBannerDismissal() {
 
 bool GameViewModel::hasPendingBannerDismissal() const { return bannerDismissTimer_ && bannerDismissTimer_->isActive(); }
 
+void GameViewModel::announceProgress(const std::string& banner) {
+    setStatusBanner(banner);
+    scheduleBannerDismissal();
+    bumpStateVersion();
+    saveWorldSnapshot();
+    // The engine was changed directly, so it reported nothing: every reader of the player and of the
+    // progression reads again.
+    emit localPlayerChanged();
+    emit onboarding_->changed();
+}
+
 } // namespace tessavo

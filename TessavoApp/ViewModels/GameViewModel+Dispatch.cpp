@@ -66,11 +66,7 @@ void GameViewModel::onWorldChanged(const WorldChange& change) {
     // The engine reports each command, turn and reset (its observer is installed at start); start-up reports
     // everything itself.
     ++worldReports_;
-    pendingReported_ = true;
-    if (change.allTiles || change.diplomacy || change.playersBeyondReserves)
-        pendingWhole_ = true;
-    else
-        pendingTiles_.insert(pendingTiles_.end(), change.changedCoordinates.begin(), change.changedCoordinates.end());
+    tileFeed_.report(change);
     if (change.players || change.resources || change.allTiles) emit localPlayerChanged();
     if (change.progress) {
         emit bookmarksChanged();

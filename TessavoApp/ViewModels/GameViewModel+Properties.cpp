@@ -8,6 +8,7 @@
 #include "Services/HexInteractionStateMachine.h"
 #include "Services/LocalNotificationService.h"
 #include "Services/StrideLocationManager.h"
+#include "ViewModels/PresenterSources.h"
 #include "ViewModels/QmlValues.h"
 #include "ViewModels/ViewModelShared.h"
 
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 
-#include <unordered_set>
 
 namespace tessavo {
 
@@ -91,35 +91,14 @@ void GameViewModel::setThemeMode(AppThemeMode mode) {
 void GameViewModel::bumpStateVersion() {
     ++stateVersion_;
     // A bump is told by hexes only when the engine reported what led to it.
-    constexpr std::size_t feedLength = 64;
-    if (!pendingReported_ || pendingWhole_) {
-        tileFeed_.clear();
-        tileFeedFrom_ = stateVersion_;
-    } else {
-        if (tileFeed_.size() == feedLength) {
-            tileFeedFrom_ = tileFeed_.front().version;
-            tileFeed_.erase(tileFeed_.begin());
-        }
-        tileFeed_.push_back({stateVersion_, std::move(pendingTiles_)});
-    }
-    pendingTiles_.clear();
-    pendingReported_ = pendingWhole_ = false;
+    tileFeed_.bump(stateVersion_);
     emit stateVersionChanged();
 }
 
 std::optional<std::vector<HexCoordinate>> GameViewModel::tilesChangedSince(std::int64_t version,
                                                                           std::uint64_t unreportedTileWrites) const {
-    if (version < tileFeedFrom_ || version > stateVersion_) return std::nullopt;
     if (!engine_ || engine_->unreportedTileWrites() != unreportedTileWrites) return std::nullopt;
-    // Reported but not bumped yet: the caller has not seen it either way, and the next bump tells it.
-    std::vector<HexCoordinate> hexes;
-    std::unordered_set<HexCoordinate> seen;
-    for (const auto& entry : tileFeed_) {
-        if (entry.version <= version) continue;
-        for (const auto& hex : entry.hexes)
-            if (seen.insert(hex).second) hexes.push_back(hex);
-    }
-    return hexes;
+    return tileFeed_.since(version, stateVersion_);
 }
 
 // ---- QML forms ---------------------------------------------------------------------------------------------
@@ -130,6 +109,7 @@ QVariantMap GameViewModel::qmlCandidateHomeBaseHex() const { return toQmlHex(can
 QVariantList GameViewModel::qmlPlacementPreviewTiles() const { return toQmlList(placementPreviewTiles_); }
 QObject* GameViewModel::qmlInteractionStateMachine() const { return interactionStateMachine_.get(); }
 QObject* GameViewModel::qmlLocationManager() const { return locationManager_.get(); }
+QObject* GameViewModel::qmlPresenterSources() const { return presenterSources_.get(); }
 
 QString GameViewModel::qmlStatusBanner() const { return qmlText(statusBanner_); }
 void GameViewModel::qmlSetStatusBanner(const QString& text) { setStatusBanner(optionalText(text)); }

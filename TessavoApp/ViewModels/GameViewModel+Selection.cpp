@@ -48,32 +48,17 @@ std::vector<HexTile> GameViewModel::visibleTiles() const {
     for (const std::size_t index : order) sorted.push_back(std::move(tiles[index]));
 
     // What the hit test needs of this state of the world, when it does not have it yet.
-    if (!isVisibleHexIndexCurrent()) {
-        VisibleHexIndex index;
-        index.stateVersion = stateVersion_;
-        index.isPlacingHomeBase = isPlacingHomeBase_;
-        index.storedTileCount = engine_->tiles().size();
-        index.entries.reserve(sorted.size());
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            index.entries.emplace(sorted[i].coordinate,
-                                  VisibleHexIndex::Entry{i, sorted[i].hx, sorted[i].ownership.isWild()});
-        visibleHexIndex_ = std::move(index);
-    }
+    if (const auto stamp = visibleHexStamp(); !visibleHexIndex_.isCurrent(stamp)) visibleHexIndex_.rebuild(stamp, sorted);
     return sorted;
 }
 
-bool GameViewModel::isVisibleHexIndexCurrent() const {
-    return visibleHexIndex_.stateVersion == stateVersion_ && visibleHexIndex_.isPlacingHomeBase == isPlacingHomeBase_ &&
-           visibleHexIndex_.storedTileCount == engine_->tiles().size();
+VisibleHexIndex::Stamp GameViewModel::visibleHexStamp() const {
+    return {stateVersion_, isPlacingHomeBase_, engine_->tiles().size()};
 }
 
-void GameViewModel::ensureVisibleHexIndex() const {
-    if (!isVisibleHexIndexCurrent()) visibleTiles();
-}
-
-bool GameViewModel::isVisibleHex(const HexCoordinate& hex) const {
-    ensureVisibleHexIndex();
-    return visibleHexIndex_.entries.count(hex) != 0;
+const VisibleHexIndex& GameViewModel::visibleHexIndex() const {
+    if (!visibleHexIndex_.isCurrent(visibleHexStamp())) visibleTiles();
+    return visibleHexIndex_;
 }
 
 // ---- Derived getters -------------------------------------------------------------------------------------
@@ -106,7 +91,7 @@ void GameViewModel::handleMapTap(const LocationCoordinate2D& at) {
         return;
     }
     const HexCoordinate hex = resolveTappedHexWith3DElevation(at);
-    if (isVisibleHex(hex)) {
+    if (visibleHexIndex().contains(hex)) {
         handleHexTap(hex);
         return;
     }
@@ -119,7 +104,7 @@ void GameViewModel::handleMapTap(const LocationCoordinate2D& at) {
 }
 
 HexCoordinate GameViewModel::resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const {
-    ensureVisibleHexIndex();
+    const VisibleHexIndex& index = visibleHexIndex();
 
     // A raised tile of height factor f catches the click when the point f × 10.5 m south of the click lies in
     // it. Walking the drawing order front to back and testing each owned tile against its own factor comes
@@ -132,11 +117,11 @@ HexCoordinate GameViewModel::resolveTappedHexWith3DElevation(const LocationCoord
                              HexCoordinate::metersPerDegreeLatitude;
         const HexCoordinate candidate =
             HexCoordinate::from({at.latitude - shift, at.longitude}, anchorCoordinate_);
-        const auto found = visibleHexIndex_.entries.find(candidate);
-        if (found == visibleHexIndex_.entries.end() || found->second.isWild) continue;
-        if (std::clamp<std::int64_t>(found->second.hx, 1, 15) != hx) continue;
-        if (!best || found->second.order > best->order) {
-            best = &found->second;
+        const auto* found = index.find(candidate);
+        if (!found || found->isWild) continue;
+        if (std::clamp<std::int64_t>(found->hx, 1, 15) != hx) continue;
+        if (!best || found->order > best->order) {
+            best = found;
             bestHex = candidate;
         }
     }

@@ -21,6 +21,7 @@
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/OnboardingUIState.h"
+#include "ViewModels/PresenterSources.h"
 #include "ViewModels/ViewModelShared.h"
 #include "ViewModels/WorldSaver.h"
 
@@ -128,12 +129,13 @@ void GameViewModel::start() {
     selection_ = std::make_unique<SelectionPart>(*this);
     tileCommands_ = std::make_unique<TileCommandsPart>(*this);
     walking_ = std::make_unique<WalkingPart>(*this);
+    presenterSources_ = std::make_unique<PresenterSources>(*this);
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{
              locationManager_.get(), interactionStateMachine_.get(), privacy_.get(), onboarding_.get(),
              syncStatus_.get(), inbox_.get(), diplomacy_.get(), selection_.get(), tileCommands_.get(), camera_.get(),
-             &camera_->cameraHUDState(), walking_.get()})
+             &camera_->cameraHUDState(), walking_.get(), presenterSources_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.

@@ -24,43 +24,27 @@
 #include "Models/HexShardID.h"
 #include "Models/HexTile.h"
 #include "Models/InboxItem.h"
-#include "Models/Onboarding/OnboardingState.h"
 #include "Models/PlayerState.h"
 #include "Models/ResourceBundle.h"
-#include "Models/StrideSession.h"
 #include "Models/TileBookmark.h"
 #include "Services/AppThemeMode.h"
-#include "Models/TileTradeOffer.h"
-#include "Backend/ShardSyncStatus.h"
 #include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/CameraPart.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
-#include "ViewModels/FirstRunWorld.h"
-#include "ViewModels/InspectorReads.h"
-#include "ViewModels/MapCameraRegion.h"
 #include "ViewModels/OnboardingPart.h"
 #include "ViewModels/PrivacyPart.h"
-#include "ViewModels/RangedTargetingSession.h"
 #include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/SelectionPart.h"
-#include "ViewModels/SettingsReads.h"
-#include "ViewModels/ServerBootState.h"
 #include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/TileChangeFeed.h"
 #include "ViewModels/TileCommandsPart.h"
+#include "ViewModels/VisibleHexIndex.h"
 #include "ViewModels/WalkingPart.h"
-#include "ViewModels/BottomDockSource.h"
-#include "ViewModels/InboxFeedSource.h"
-#include "ViewModels/MainScreenSource.h"
-#include "ViewModels/ObjectivesSource.h"
-#include "ViewModels/RegionDashboardSource.h"
-#include "ViewModels/TopHUDSource.h"
-#include "ViewModels/TurnReserveSource.h"
 #include "ViewModels/WorldChange.h"
 
 #include <QGeoCoordinate>
 #include <QObject>
-#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,13 +52,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,26 +71,14 @@ class MultiplayerSync;
 class WorldSaver;
 class SettlingChanges;
 class OnboardingUIState;
+class PresenterSources;
 class SettingsStore;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
 struct SupabaseBackendConfig;
 class Timer;
 
-class GameViewModel : public QObject,
-                      public ChangeSettling,
-                      public BottomDockSource,
-                      public InboxFeedSource,
-                      public MainScreenSource,
-                      public ObjectivesSource,
-                      public RegionDashboardSource,
-                      public TopHUDSource,
-                      public TurnReserveSource,
-                      public InspectorReads,
-                      public InspectorCommands,
-                      public FirstRunWorld,
-                      public SettingsReads,
-                      public SettingsCommands {
+class GameViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
@@ -147,7 +116,8 @@ class GameViewModel : public QObject,
     Q_PROPERTY(tessavo::TileCommandsPart* tileCommands READ tileCommandsPart CONSTANT)
     Q_PROPERTY(tessavo::CameraPart* camera READ cameraPart CONSTANT)
     Q_PROPERTY(tessavo::WalkingPart* walking READ walkingPart CONSTANT)
-
+    // What the screens hand their presenters as narrow sources.
+    Q_PROPERTY(QObject* presenterSources READ qmlPresenterSources CONSTANT)
 
     // ---- Settings and redraw ----
     Q_PROPERTY(bool showsResourceIconsOnMap READ showsResourceIconsOnMap WRITE setShowsResourceIconsOnMap
@@ -186,7 +156,6 @@ class GameViewModel : public QObject,
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     Q_PROPERTY(QVariantMap candidateHomeTilePreview READ qmlCandidateHomeTilePreview
                    NOTIFY candidateHomeTilePreviewChanged)
-
 
 public:
     // ---- Constants ----
@@ -240,14 +209,14 @@ public:
     GameCenterService& gameCenter() const { return *gameCenter_; }
     MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
     GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
-    GameFeedback& feedback() const override { return *environment_.feedback; }
+    GameFeedback& feedback() const { return *environment_.feedback; }
     const GameViewModelEnvironment& environment() const { return environment_; }
-    Date now() const override;
+    Date now() const;
 
     // ---- Placement and camera (state) ----
-    bool isPlacingHomeBase() const override { return isPlacingHomeBase_; }
+    bool isPlacingHomeBase() const { return isPlacingHomeBase_; }
     void setIsPlacingHomeBase(bool value);
-    const LocationCoordinate2D& anchorCoordinate() const override { return anchorCoordinate_; }
+    const LocationCoordinate2D& anchorCoordinate() const { return anchorCoordinate_; }
     void setAnchorCoordinate(const LocationCoordinate2D& value);
     const HexCoordinate& candidateHomeBaseHex() const { return candidateHomeBaseHex_; }
     void setCandidateHomeBaseHex(const HexCoordinate& value);
@@ -255,13 +224,16 @@ public:
     void setPlacementPreviewTiles(std::vector<HexTile> value);
 
     // ---- Banners (GameViewModel+Banners.cpp) ----
-    const std::optional<std::string>& statusBanner() const override { return statusBanner_; }
-    const std::optional<std::string>& errorBanner() const override { return errorBanner_; }
+    const std::optional<std::string>& statusBanner() const { return statusBanner_; }
+    const std::optional<std::string>& errorBanner() const { return errorBanner_; }
     // Every set is published; a text restarts the countdown after which both banners clear.
     void setStatusBanner(std::optional<std::string> text);
     void setErrorBanner(std::optional<std::string> text);
     // Restarts the 3.2-second countdown after which both banners are cleared.
     void scheduleBannerDismissal();
+    // After a change made on the engine directly (a quest claimed, a playstyle chosen): shows `banner`, saves
+    // and tells every reader of the player and of the progression.
+    void announceProgress(const std::string& banner);
     bool hasPendingBannerDismissal() const;
     // Stays until the player closes it; a newer notice replaces an older one.
     const std::optional<std::string>& storageNotice() const { return storageNotice_; }
@@ -270,9 +242,9 @@ public:
 
     // ---- Sheets ----
     bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
-    void setIsShowingRegionSheet(bool value) override;
+    void setIsShowingRegionSheet(bool value);
     bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
-    void setIsShowingSettingsSheet(bool value) override;
+    void setIsShowingSettingsSheet(bool value);
 
     // ---- Owned parts ----
     // The privacy choices, safety tools and their sheets.
@@ -292,8 +264,8 @@ public:
     CameraPart& camera() const { return *camera_; }
     // Walking with Stride: the walk's commands, its switches and the location samples.
     WalkingPart& walking() const { return *walking_; }
-
-
+    // Answers every presenter's narrow source from this view model and its parts.
+    PresenterSources& presenterSources() const { return *presenterSources_; }
 
     // ---- Settings and redraw ----
     bool showsResourceIconsOnMap() const { return showsResourceIconsOnMap_; }
@@ -315,9 +287,8 @@ public:
                                                                 std::uint64_t unreportedTileWrites) const;
     // True while a command runs: its signals come in a burst, and a screen that redraws on each may wait
     // for `changesSettled` to redraw once.
-    bool isSettlingChanges() const override { return settlingDepth_ > 0; }
-    QMetaObject::Connection onChangesSettled(QObject* context, std::function<void()> settled) override;
-    bool isDeveloperModeUnlocked() const override { return isDeveloperModeUnlocked_; }
+    bool isSettlingChanges() const { return settlingDepth_ > 0; }
+    bool isDeveloperModeUnlocked() const { return isDeveloperModeUnlocked_; }
     void setIsDeveloperModeUnlocked(bool value);
 
     // ---- Multiplayer state (driven by the multiplayer half) ----
@@ -327,30 +298,30 @@ public:
     void setProvisionalPlayerDisplayName(std::optional<std::string> value);
     bool hasRegisteredPlayerOnServer() const { return hasRegisteredPlayerOnServer_; }
     void setHasRegisteredPlayerOnServer(bool value);
-    bool isShowingDisplayNamePrompt() const override { return isShowingDisplayNamePrompt_; }
+    bool isShowingDisplayNamePrompt() const { return isShowingDisplayNamePrompt_; }
     void setIsShowingDisplayNamePrompt(bool value);
     bool canDismissDisplayNamePrompt() const { return canDismissDisplayNamePrompt_; }
     void setCanDismissDisplayNamePrompt(bool value);
-    RegionDashboardTab selectedDashboardTab() const override { return selectedDashboardTab_; }
-    void setSelectedDashboardTab(RegionDashboardTab value) override;
+    RegionDashboardTab selectedDashboardTab() const { return selectedDashboardTab_; }
+    void setSelectedDashboardTab(RegionDashboardTab value);
     const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
     void setRemoteShardFeed(std::vector<RegionShardEvent> value);
     bool isAppActiveForPresence() const { return isAppActiveForPresence_; }
 
     // ---- Derived getters ----
     // The engine's local player, or before any home base a placeholder with the saved colours.
-    PlayerState localPlayer() const override;
-    std::string localFactionColorHex() const override;
-    std::string localAvatarColorHex() const override;
+    PlayerState localPlayer() const;
+    std::string localFactionColorHex() const;
+    std::string localAvatarColorHex() const;
     bool hasCustomAvatarColorwayOverride() const;
-    std::string effectivePlayerDisplayName() const override;
+    std::string effectivePlayerDisplayName() const;
     bool hasChosenDisplayName() const { return chosenPlayerDisplayName_.has_value(); }
     std::vector<HexTile> localOwnedTiles() const;
-    ResourceBundle localResources() const override;
-    std::int64_t turnIncome() const override;
+    ResourceBundle localResources() const;
+    std::int64_t turnIncome() const;
     std::int64_t hourlyIncome() const { return turnIncome(); }
     // "player-" followed by the device identity: this device's own commands come back under it.
-    std::string ownRemotePlayerID() const override;
+    std::string ownRemotePlayerID() const;
     // The shard, on the canonical global grid, of the candidate home-base hex while placing, else of the home base.
     HexShardID activeCanonicalShardID() const;
     // The saved display names, when they still pass validation (normalised).
@@ -367,8 +338,8 @@ public:
     // The saved world, if one reads. A saved world that does not read is first kept aside under its own key.
     std::optional<GameWorldSnapshot> loadPersistedSnapshot();
     void applySavedCustomizationColors();
-    Q_INVOKABLE void setCustomFactionColor(const QString& hex) override;
-    void setCustomAvatarColorway(const std::optional<std::string>& hex) override;
+    Q_INVOKABLE void setCustomFactionColor(const QString& hex);
+    void setCustomAvatarColorway(const std::optional<std::string>& hex);
     Q_INVOKABLE void setCustomAvatarColorway(const QString& hex) {
         setCustomAvatarColorway(hex.isEmpty() ? std::nullopt : std::optional<std::string>(hex.toStdString()));
     }
@@ -400,7 +371,7 @@ public:
 
     // ---- Bookmarks (GameViewModel+Bookmarks.cpp) ----
     std::vector<TileBookmark> bookmarkedTiles() const;
-    std::optional<TileBookmark> bookmark(const HexCoordinate& hex) const override;
+    std::optional<TileBookmark> bookmark(const HexCoordinate& hex) const;
     bool canBookmark(const HexCoordinate& hex) const;
     Q_INVOKABLE bool canBookmark(const QVariant& hex) const;
     // A blank name names the bookmark after the tile; the engine refuses hexes the player may not bookmark
@@ -408,21 +379,19 @@ public:
     void saveTileBookmark(const HexCoordinate& at, const std::string& name, TileBookmarkTag tag);
     // `tag` is the tag's label ("Defense", "Pin", ...).
     Q_INVOKABLE void saveTileBookmark(const QVariant& hex, const QString& name, const QString& tag);
-    void removeTileBookmark(const HexCoordinate& at) override;
+    void removeTileBookmark(const HexCoordinate& at);
     Q_INVOKABLE void removeTileBookmark(const QVariant& hex);
     void toggleQuickBookmark(const HexCoordinate& at);
     Q_INVOKABLE void toggleQuickBookmark(const QVariant& hex);
 
     // ---- Home-base placement (GameViewModel+Placement.cpp) ----
     // The candidate's preview tile, or a wild tile generated for it when the preview does not hold it.
-    HexTile candidateHomeTilePreview() const override;
+    HexTile candidateHomeTilePreview() const;
     // Places the home base on the candidate and re-anchors the grid on it. False when it was refused (the
     // candidate belongs to another player).
-    Q_INVOKABLE bool confirmHomeBasePlacement() override;
-    Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
-
-    // ---- Home-base placement (GameViewModel+Placement.cpp) ----
+    Q_INVOKABLE bool confirmHomeBasePlacement();
     void rebuildPlacementPreviewTiles();
+    Date lastStreamingYieldTickDate() const { return lastStreamingYieldTickDate_; }
 
     // ---- Selection, visible tiles and map queries (GameViewModel+Selection.cpp) ----
     // The tiles the map draws, back to front (r descending, then q ascending); recomputed at each read.
@@ -437,10 +406,6 @@ public:
     // From the candidate home base while placing; 99 for a player without tiles.
     std::int64_t distanceToOwnedRegion(const HexCoordinate& hex) const;
 
-    // ---- The turn reserve pill's pour commands, answered by the tile commands ----
-    void toggleQuickPourMode() override { tileCommands_->toggleQuickPourMode(); }
-    void exitQuickPourMode(bool quiet) override { tileCommands_->exitQuickPourMode(quiet); }
-
     // ---- Next-move cycling (GameViewModel+NextMove.cpp) ----
     struct TacticalMove {
         enum class Kind { expandWild, attackRival, transferSupply };
@@ -451,9 +416,9 @@ public:
     };
     std::vector<TacticalMove> availableTacticalMoves() const;
     // The engine keeps the suggestions: counting them walks nothing.
-    std::size_t availableMoveCount() const override;
+    std::size_t availableMoveCount() const;
     bool hasAvailableMoves() const { return availableMoveCount() > 0; }
-    Q_INVOKABLE void cycleToNextAvailableMove() override;
+    Q_INVOKABLE void cycleToNextAvailableMove();
     // The dock button: the next suggested move, else a Stride walk started or ended.
     Q_INVOKABLE void handleNextOrStrideTap();
 
@@ -480,9 +445,9 @@ public:
     Q_INVOKABLE void spawnRivalFactionNearby();
     Q_INVOKABLE void spawnRaiderFactionNearby();
     Q_INVOKABLE void triggerAIRivalActions();
-    Q_INVOKABLE void clearPlayerData() override;
+    Q_INVOKABLE void clearPlayerData();
     Q_INVOKABLE void resetDemoWorld() { clearPlayerData(); }
-    Q_INVOKABLE void resetServer() override;
+    Q_INVOKABLE void resetServer();
     void checkAndTriggerRaiderIncursionFeedback();
     // The raider alarm: the warning sound, then the light haptic.
     void triggerRaiderIncursionFeedback();
@@ -491,24 +456,24 @@ public:
     static constexpr double shardFeedRefreshIntervalSeconds = 10;
     static constexpr std::int64_t shardFeedReadLimit = 50;
     // The human players: the local one first, then the others by name (localised, case-insensitive).
-    std::vector<PlayerState> dashboardPlayers() const override;
+    std::vector<PlayerState> dashboardPlayers() const;
     // The local player plus the humans seen within 180 seconds of the latest pull (when recent) or now.
-    std::int64_t onlinePlayersCount() const override;
-    bool isPlayerOnline(const PlayerState& player, Date at) const override;
+    std::int64_t onlinePlayersCount() const;
+    bool isPlayerOnline(const PlayerState& player, Date at) const;
     // Nobody without a base; the local player unless placing it; others once scouted or as coalition allies.
-    bool canJumpToBase(const PlayerState& player) const override;
+    bool canJumpToBase(const PlayerState& player) const;
     void flyToPlayerBase(const PlayerState& player);
-    Q_INVOKABLE void flyToPlayerBase(const QString& playerID) override;
+    Q_INVOKABLE void flyToPlayerBase(const QString& playerID);
     // The remote events, then the engine's own log; one per id (the first wins), newest first.
-    std::vector<RegionShardEvent> mergedShardFeed() const override;
+    std::vector<RegionShardEvent> mergedShardFeed() const;
     void flyToShardEvent(const RegionShardEvent& event);
-    Q_INVOKABLE void flyToShardEvent(const QString& eventID) override;
+    Q_INVOKABLE void flyToShardEvent(const QString& eventID);
     // Reads the newest events of the connected (else the active) shard into remoteShardFeed; unless forced,
     // not within 10 seconds of the previous refresh. A failed read keeps the previous feed.
-    Q_INVOKABLE void refreshShardFeed(bool force) override;
-    Q_INVOKABLE void unlockDeveloperMode() override;
+    Q_INVOKABLE void refreshShardFeed(bool force);
+    Q_INVOKABLE void unlockDeveloperMode();
     // The name prompt, dismissible only when a name was chosen before.
-    Q_INVOKABLE void openDisplayNameEditor() override;
+    Q_INVOKABLE void openDisplayNameEditor();
     // Shows the hub on `tab` and reads the feed at once.
     void openDashboard(RegionDashboardTab tab);
     // `tab` is the tab's raw value.
@@ -516,128 +481,13 @@ public:
     DiplomaticRelation diplomaticStanding(const std::string& factionID) const;
 
     // ---- Multiplayer: connection and servers (GameViewModel+Multiplayer.cpp) ----
-    Q_INVOKABLE void retryServerConnection() override;
-    Q_INVOKABLE void syncShardNow() override;
+    Q_INVOKABLE void retryServerConnection();
+    Q_INVOKABLE void syncShardNow();
     // Only to a backend the developer tools may change (the mock or a loopback endpoint, unless the build
     // enables them for every backend).
     Q_INVOKABLE void connectToCustomSupabase(const QString& url, const QString& anonKey);
     Q_INVOKABLE void useDefaultProductionServer();
     Q_INVOKABLE void disconnectFromSupabase() { useDefaultProductionServer(); }
-
-    // ---- What the HUD's and the hub's screens read and ask (GameViewModel+HUDSources.cpp) ----
-    Scheduler& scheduler() const override;
-    bool isQuickPourActive() const override;
-    ReserveReading reserveReading() const override;
-    bool isOwnedByLocalPlayer(const HexCoordinate& at) const override;
-    std::optional<std::string> playerDisplayName(const std::string& playerID) const override;
-    std::optional<PlaystyleMasteryState> playstyleMastery() const override;
-    std::optional<Playstyle> selectedPlaystyle() const override;
-    std::int64_t streamingRatePer10Minutes() const override;
-    double streamingRatePerHour() const override;
-    std::optional<TileStreamingYieldState> nextTileCycle() const override;
-    std::vector<RegionalQuest> prioritizedActiveQuests() const override;
-    std::optional<RegionalQuestClaimResult> claimCompletedQuest(const std::string& questID) override;
-    void selectPlaystyle(Playstyle style) override;
-    void announceProgress(const std::string& banner) override;
-    ChangeLinks followBottomDock(QObject* context, std::function<void()> changed) override;
-    ChangeLinks followTurnReserve(QObject* context, std::function<void()> changed) override;
-    ChangeLinks followTopHUD(QObject* context, std::function<void()> changed) override;
-    ChangeLinks followMainScreen(QObject* context, std::function<void()> changed) override;
-    ChangeLinks followObjectives(QObject* context, std::function<void()> changed) override;
-    const Clock& clock() const override;
-    HexTile tile(const HexCoordinate& at) const override;
-    std::optional<TileTradeOfferStatus> tileTradeOfferStatus(const std::string& offerID) const override;
-    ChangeLinks followInboxFeed(QObject* context, std::function<void()> changed) override;
-    std::int64_t currentTurn() const override;
-    std::size_t ownedTileCount(const std::string& playerID) const override;
-    std::int64_t buildMinimumTileHX(RegionalImprovement structure) const override;
-    std::int64_t buildStackCompressionCost(RegionalImprovement structure) const override;
-    std::vector<TileBookmark> sortedTileBookmarks() const override;
-    DiplomaticRelation diplomaticRelation(const std::string& factionID) const override;
-    ChangeLinks followRegionDashboard(QObject* context, std::function<void()> changed) override;
-    // ---- What the inspector's presenters are handed (GameViewModel+PresenterReads.cpp) ----
-    std::vector<QMetaObject::Connection> observeInspectorReads(QObject* context,
-                                                               std::function<void()> changed) override;
-    HexInteractionStateMachine& boardInteraction() override;
-    HexTile inspectedTile(const HexCoordinate& at) override;
-    PlayerState localPlayerState() const override;
-    std::string localFactionColor() const override;
-    std::optional<std::string> registeredPlayerName(const std::string& playerID) const override;
-    bool isRaider(const std::string& playerID) const override;
-    DiplomaticRelation relationTo(const std::string& playerID) const override;
-    std::vector<std::string> playerIDs() const override;
-    bool isAdjacentToRegion(const HexCoordinate& at, const std::string& ownerID) override;
-    std::vector<AlliedTroopLoan> troopLoans() const override;
-    bool hasPlacedHomeBase() const override;
-    std::size_t localOwnedTileCount() const override;
-    std::size_t localNeighbourCount(const HexCoordinate& at) const override;
-    std::int64_t hexesToOwnedRegion(const HexCoordinate& at) const override;
-    std::int64_t localStructureCount(RegionalImprovement improvement) const override;
-    std::int64_t localTileHXCapacity(const HexCoordinate& at) override;
-    bool canWalkFoothold(const HexCoordinate& at) override;
-    double tileIncomeRate(const HexTile& tile) override;
-    std::int64_t effectiveDefense(const HexTile& tile) override;
-    NeighborDefenseBonusBreakdown defenseBreakdown(const HexTile& tile) override;
-    std::optional<CombatOddsPreview> combatOdds(const HexCoordinate& from, const HexCoordinate& to,
-                                                std::int64_t commit) override;
-    std::vector<HexCoordinate> rangedTargets(const HexCoordinate& from, RangedAttackKind kind) override;
-    void playCue(FeedbackCue cue) override;
-    std::unique_ptr<Timer> makeTimer(std::function<void()> fire) override;
-    void beginAim(RangedAttackKind kind, const HexCoordinate& from, std::int64_t commit) override;
-    void cancelAim() override;
-    void attackTile(const HexCoordinate& source, const HexCoordinate& target,
-                    std::optional<std::int64_t> commit) override;
-    void claimTile(const std::optional<HexCoordinate>& source, const HexCoordinate& target) override;
-    void stackAttackSource() override;
-    void buildOnSelectedTile(RegionalImprovement improvement) override;
-    void demolishOnSelectedTile() override;
-    void upgradeStructure(const HexCoordinate& at, const std::string& successBanner) override;
-    void respawnAt(const HexCoordinate& at) override;
-    void rePickHomeBase() override;
-    // ---- What the first-run presenters are handed (GameViewModel+PresenterReads.cpp) ----
-    std::vector<QMetaObject::Connection> observeFirstRunWorld(QObject* context,
-                                                              std::function<void()> changed) override;
-    HexCoordinate placementCandidate() const override { return candidateHomeBaseHex(); }
-    LocationCoordinate2D placementAnchor() const override { return anchorCoordinate(); }
-    bool isPlacingBase() const override { return isPlacingHomeBase(); }
-    std::optional<std::string> launchError() const override { return errorBanner(); }
-    void placeBaseOnCandidate() override { confirmHomeBasePlacement(); }
-    // ---- What the settings presenters are handed (GameViewModel+PresenterReads.cpp) ----
-    std::vector<QMetaObject::Connection> observePlayer(QObject* context, std::function<void()> changed) override;
-    std::vector<QMetaObject::Connection> observeAppearance(QObject* context, std::function<void()> changed) override;
-    std::vector<QMetaObject::Connection> observeDeveloperMode(QObject* context,
-                                                              std::function<void()> changed) override;
-    std::vector<QMetaObject::Connection> observeNamePrompt(QObject* context, std::function<void()> changed) override;
-    AppThemeMode appTheme() const override { return themeMode(); }
-    std::optional<ColorScheme> colorSchemePreference() const override { return preferredColorScheme(); }
-    bool showsMapResourceIcons() const override { return showsResourceIconsOnMap(); }
-    bool developerModeUnlocked() const override { return isDeveloperModeUnlocked(); }
-    Date currentTime() const override { return now(); }
-    std::string playerName() const override { return effectivePlayerDisplayName(); }
-    std::string localAvatarColor() const override { return localAvatarColorHex(); }
-    ResourceBundle playerResources() const override { return localResources(); }
-    std::int64_t localTurnIncome() const override { return turnIncome(); }
-    bool canDismissNamePrompt() const override { return canDismissDisplayNamePrompt(); }
-    GameCenterService& gameService() const override { return gameCenter(); }
-    std::string suggestedDisplayName() const override;
-    QCoro::Task<DisplayNameAvailabilityStatus> checkNameAvailability(std::string name) override;
-    void chooseTheme(AppThemeMode mode) override { setThemeMode(mode); }
-    void showMapResourceIcons(bool shows) override { setShowsResourceIconsOnMap(shows); }
-    void closeSettingsSheet() override { setIsShowingSettingsSheet(false); }
-    void showStatus(const std::string& text) override { setStatusBanner(text); }
-    void unlockDeveloperTools() override { unlockDeveloperMode(); }
-    void fastForwardTurn() override { advanceTurn(); }
-    void grantReserveHX(int amount) override { grantDeveloperBonusHX(amount); }
-    void simulateStride() override { simulateStrideStep(); }
-    void spawnRival() override { spawnRivalFactionNearby(); }
-    void spawnRaider() override { spawnRaiderFactionNearby(); }
-    void clearLocalPlayerData() override { clearPlayerData(); }
-    void resetServerWorld() override { resetServer(); }
-    void renamePlayer() override { openDisplayNameEditor(); }
-    void chooseFactionColor(const QString& hex) override { setCustomFactionColor(hex); }
-    void chooseAvatarColor(const std::optional<std::string>& hex) override { setCustomAvatarColorway(hex); }
-    QCoro::Task<DisplayNameAvailabilityStatus> confirmDisplayName(std::string name) override;
-    void closeNamePrompt() override { setIsShowingDisplayNamePrompt(false); }
 
 signals:
     void isPlacingHomeBaseChanged();
@@ -701,7 +551,6 @@ private:
     // A write's outcome: the player is told once when saving fails, and again when it works again.
     void worldSaveFinished(bool saved);
 
-
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
 
@@ -721,6 +570,7 @@ private:
     TileCommandsPart* tileCommandsPart() const { return tileCommands_.get(); }
     CameraPart* cameraPart() const { return camera_.get(); }
     WalkingPart* walkingPart() const { return walking_.get(); }
+    QObject* qmlPresenterSources() const;
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
     QVariantList qmlPlacementPreviewTiles() const;
@@ -752,11 +602,9 @@ private:
 
     // ---- Selection, tile commands and weapons (their own files) ----
     HexCoordinate resolveTappedHexWith3DElevation(const LocationCoordinate2D& at) const;
-    // Whether the hex is among the visible tiles, from the drawing order of the current state version.
-    bool isVisibleHex(const HexCoordinate& hex) const;
-    // Recomputes the visible tiles when the world changed since the last read.
-    void ensureVisibleHexIndex() const;
-    bool isVisibleHexIndexCurrent() const;
+    // The visible tiles' drawing order, recomputed when the world changed since the last read.
+    const VisibleHexIndex& visibleHexIndex() const;
+    VisibleHexIndex::Stamp visibleHexStamp() const;
     bool isOwnTile(const HexTile& tile) const;
     // An own tile of at least 2 HX.
     bool canCommandFrom(const HexCoordinate& hex);
@@ -782,6 +630,7 @@ private:
     friend class TileCommandsPart;
     std::unique_ptr<CameraPart> camera_;
     std::unique_ptr<WalkingPart> walking_;
+    std::unique_ptr<PresenterSources> presenterSources_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
@@ -803,17 +652,7 @@ private:
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
     std::int64_t stateVersion_ = 0;
-    // The tiles reported per bump of stateVersion, for those bumps after `tileFeedFrom_`; what was reported
-    // since the last bump waits in `pendingTiles_`.
-    struct TileFeedEntry {
-        std::int64_t version = 0;
-        std::vector<HexCoordinate> hexes;
-    };
-    std::vector<TileFeedEntry> tileFeed_;
-    std::int64_t tileFeedFrom_ = 0;
-    std::vector<HexCoordinate> pendingTiles_;
-    bool pendingReported_ = false;
-    bool pendingWhole_ = false;
+    TileChangeFeed tileFeed_;
     int settlingDepth_ = 0;
     std::uint64_t worldReports_ = 0;
     friend class SettlingChanges;
@@ -830,19 +669,7 @@ private:
     std::unique_ptr<Timer> bannerDismissTimer_;
     Date lastStreamingYieldTickDate_;
 
-    // The drawing order of the visible tiles as the hit test needs it, kept for one state of the world.
-    struct VisibleHexIndex {
-        std::int64_t stateVersion = -1;
-        bool isPlacingHomeBase = false;
-        std::size_t storedTileCount = 0;
-        // Position in the drawing order, HX, and whether the tile is wild.
-        struct Entry {
-            std::size_t order = 0;
-            std::int64_t hx = 0;
-            bool isWild = true;
-        };
-        std::unordered_map<HexCoordinate, Entry> entries;
-    };
+    // The visible tiles' drawing order for the hit test, kept for one state of the world.
     mutable VisibleHexIndex visibleHexIndex_;
 
     // Keys of saved data that did not read and could not be kept aside: they are never written over.

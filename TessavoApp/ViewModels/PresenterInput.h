@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tessavo {
 
@@ -18,8 +15,8 @@ inline constexpr std::string_view localPlayerKey = "player-local";
 inline const std::string localPlayerID{localPlayerKey};
 } // namespace inputs
 
-// A narrow interface a presenter is handed: the QObject that implements it (the view model, or a test's fake),
-// let go of when that object goes.
+// A narrow interface a presenter is handed: the QObject that implements it (the view model's presenter sources,
+// or a test's fake), let go of when that object goes.
 template <class Interface>
 class PresenterInput {
 public:
@@ -38,22 +35,6 @@ public:
 private:
     Interface* input_ = nullptr;
     QPointer<QObject> guard_;
-};
-
-// The connections a presenter holds to what it reads; dropped together when it is handed another input.
-class InputConnections {
-public:
-    ~InputConnections() { clear(); }
-    void add(std::vector<QMetaObject::Connection> connections) {
-        for (auto& c : connections) connections_.push_back(std::move(c));
-    }
-    void clear() {
-        for (const auto& c : connections_) QObject::disconnect(c);
-        connections_.clear();
-    }
-
-private:
-    std::vector<QMetaObject::Connection> connections_;
 };
 
 } // namespace tessavo

@@ -29,7 +29,7 @@ Rectangle {
     MainScreenPresenter {
         id: screen
         objectName: "mainScreenPresenter"
-        source: mainGameView.viewModel
+        source: mainGameView.viewModel ? mainGameView.viewModel.presenterSources : null
         syncStatus: mainGameView.viewModel ? mainGameView.viewModel.syncStatus : null
         diplomacy: mainGameView.viewModel ? mainGameView.viewModel.diplomacy : null
         selection: mainGameView.viewModel ? mainGameView.viewModel.selection : null

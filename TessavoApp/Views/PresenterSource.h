@@ -6,8 +6,8 @@
 
 namespace tessavo {
 
-// A presenter's narrow source: the object the screen hands over (the view model, or a fake in a test), seen
-// only through the `Source` interface it implements, and none once that object is gone.
+// A presenter's narrow source: the object the screen hands over (the view model's presenter sources, or a fake
+// in a test), seen only through the `Source` interface it implements, and none once that object is gone.
 template <class Source>
 using PresenterSource = PresenterInput<Source>;
 

@@ -2,6 +2,7 @@
 
 #include "GameViewModelBoardSupport.h"
 #include "Services/DesignSystem/TessavoPalette.h"
+#include "ViewModels/PresenterSources.h"
 #include "Views/Inspector/InspectorDrawerPresenter.h"
 #include "Views/Inspector/InspectorDrawerSections.h"
 
@@ -31,12 +32,12 @@ struct Drawer : BoardHarness {
     Drawer() {
         presenter.setSelection(&vm().selection());
         presenter.setDiplomacy(&vm().diplomacy());
-        presenter.setReads(&vm());
-        presenter.setCommands(&vm());
+        presenter.setReads(&vm().presenterSources());
+        presenter.setCommands(&vm().presenterSources());
     }
 
     void select(const HexCoordinate& hex) { vm().selection().setSelectedCoordinate(hex); }
-    Reads reads() { return {vm(), vm().selection()}; }
+    Reads reads() { return {vm().presenterSources(), vm().selection()}; }
     IDs ids() { return sectionIDs(composeSections(reads(), at)); }
     HexTile tile() { return world().tile(at); }
     void structure(const HexCoordinate& hex, RegionalImprovement improvement, std::int64_t tier) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/GameViewModel.h"
+#include "ViewModels/PresenterSources.h"
 
 namespace tessavo::testing {
 
@@ -16,9 +17,10 @@ void handInputs(Presenter& presenter, GameViewModel* vm) {
     if constexpr (requires { presenter.setCamera(nullptr); }) presenter.setCamera(vm ? &vm->camera() : nullptr);
     if constexpr (requires { presenter.setOnboarding(nullptr); })
         presenter.setOnboarding(vm ? &vm->onboarding() : nullptr);
-    if constexpr (requires { presenter.setReads(vm); }) presenter.setReads(vm);
-    if constexpr (requires { presenter.setWorld(vm); }) presenter.setWorld(vm);
-    if constexpr (requires { presenter.setCommands(vm); }) presenter.setCommands(vm);
+    QObject* sources = vm ? &vm->presenterSources() : nullptr;
+    if constexpr (requires { presenter.setReads(sources); }) presenter.setReads(sources);
+    if constexpr (requires { presenter.setWorld(sources); }) presenter.setWorld(sources);
+    if constexpr (requires { presenter.setCommands(sources); }) presenter.setCommands(sources);
 }
 
 } // namespace tessavo::testing

@@ -19,7 +19,7 @@ Item {
     BottomDockPresenter {
         id: dockPresenter
         objectName: "bottomDockPresenter"
-        source: band.viewModel
+        source: band.viewModel ? band.viewModel.presenterSources : null
         selection: band.viewModel ? band.viewModel.selection : null
         walking: band.viewModel ? band.viewModel.walking : null
     }

@@ -18,7 +18,7 @@ Item {
     ObjectivesPresenter {
         id: objectives
         objectName: "objectivesPresenter"
-        source: view.viewModel
+        source: view.viewModel ? view.viewModel.presenterSources : null
         onboarding: view.viewModel ? view.viewModel.onboarding : null
     }
     Component.onCompleted: objectives.isExpanded = initiallyExpanded

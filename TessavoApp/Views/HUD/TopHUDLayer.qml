@@ -17,7 +17,7 @@ Item {
     TopHUDPresenter {
         id: topHud
         objectName: "topHUDPresenter"
-        source: topLayer.viewModel
+        source: topLayer.viewModel ? topLayer.viewModel.presenterSources : null
         walking: topLayer.viewModel ? topLayer.viewModel.walking : null
         camera: topLayer.viewModel ? topLayer.viewModel.camera : null
         syncStatusPart: topLayer.viewModel ? topLayer.viewModel.syncStatus : null
@@ -26,7 +26,7 @@ Item {
     TurnReservePresenter {
         id: turnReserve
         objectName: "turnReservePresenter"
-        source: topLayer.viewModel
+        source: topLayer.viewModel ? topLayer.viewModel.presenterSources : null
     }
     property alias presenter: topHud
     property alias reservePresenter: turnReserve

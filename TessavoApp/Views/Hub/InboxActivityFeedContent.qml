@@ -17,7 +17,7 @@ Item {
     InboxFeedPresenter {
         id: inbox
         objectName: "inboxFeedPresenter"
-        source: feed.viewModel
+        source: feed.viewModel ? feed.viewModel.presenterSources : null
         inbox: feed.viewModel ? feed.viewModel.inbox : null
         camera: feed.viewModel ? feed.viewModel.camera : null
         onDismissRequested: feed.dismiss()

@@ -21,7 +21,7 @@ Item {
     RegionDashboardPresenter {
         id: dashboard
         objectName: "regionDashboardPresenter"
-        source: sheet.viewModel
+        source: sheet.viewModel ? sheet.viewModel.presenterSources : null
         inbox: sheet.viewModel ? sheet.viewModel.inbox : null
         syncStatus: sheet.viewModel ? sheet.viewModel.syncStatus : null
         privacy: sheet.viewModel ? sheet.viewModel.privacy : null

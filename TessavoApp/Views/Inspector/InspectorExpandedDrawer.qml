@@ -23,8 +23,8 @@ Item {
         id: drawerPresenter
         selection: drawer.viewModel ? drawer.viewModel.selection : null
         diplomacy: drawer.viewModel ? drawer.viewModel.diplomacy : null
-        reads: drawer.viewModel
-        commands: drawer.viewModel
+        reads: drawer.viewModel ? drawer.viewModel.presenterSources : null
+        commands: drawer.viewModel ? drawer.viewModel.presenterSources : null
         coordinate: drawer.coordinate
     }
 

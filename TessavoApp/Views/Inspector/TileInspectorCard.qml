@@ -21,8 +21,8 @@ Item {
         id: presenter
         selection: card.viewModel.selection
         diplomacy: card.viewModel.diplomacy
-        reads: card.viewModel
-        commands: card.viewModel
+        reads: card.viewModel ? card.viewModel.presenterSources : null
+        commands: card.viewModel ? card.viewModel.presenterSources : null
     }
 
     ColumnLayout {

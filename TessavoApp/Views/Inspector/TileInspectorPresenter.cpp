@@ -50,13 +50,10 @@ void TileInspectorPresenter::setSelection(SelectionPart* selection) {
     if (selection_) disconnect(selection_, nullptr, this, nullptr);
     selection_ = selection;
     if (selection) {
-        for (auto signal : {&SelectionPart::selectionContextChanged, &SelectionPart::activeRangedTargetingChanged})
-            connect(selection, signal, this, &TileInspectorPresenter::changed);
         connect(selection, &SelectionPart::selectedCoordinateChanged, this, &TileInspectorPresenter::selectionChanged);
         shownCoordinate_ = selection->selectedCoordinate();
     }
-    emit inputsChanged();
-    emit changed();
+    rewire();
 }
 
 void TileInspectorPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
@@ -67,17 +64,19 @@ void TileInspectorPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
 
 void TileInspectorPresenter::setReads(QObject* reads) {
     if (!reads_.assign(reads)) return;
-    readsChanged();
+    rewire();
 }
 
-void TileInspectorPresenter::readsChanged() {
-    readsConnections_.clear();
+void TileInspectorPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(reads_.object());
     if (auto* reads = reads_.get()) {
-        readsConnections_.add(reads->observeInspectorReads(this, [this] { emit changed(); }));
+        settled_.keep(reads->observeInspectorReads(&settled_, [this] { settled_.request(); }));
         // The map's gesture phase is part of what the bars read.
-        readsConnections_.add({connect(&reads->boardInteraction(), &HexInteractionStateMachine::phaseChanged, this,
-                                       &TileInspectorPresenter::changed)});
+        settled_.listen(&reads->boardInteraction(), &HexInteractionStateMachine::phaseChanged);
     }
+    for (auto signal : {&SelectionPart::selectionContextChanged, &SelectionPart::activeRangedTargetingChanged})
+        settled_.listen(selection_.data(), signal);
     emit inputsChanged();
     emit changed();
 }
@@ -104,7 +103,7 @@ void TileInspectorPresenter::selectionChanged() {
         }
         shownCoordinate_ = selected;
     }
-    emit changed();
+    settled_.request();
 }
 
 std::optional<HexTile> TileInspectorPresenter::tile() const {

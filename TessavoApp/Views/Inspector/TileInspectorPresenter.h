@@ -5,6 +5,7 @@
 #include "Services/AppThemeMode.h"
 #include "ViewModels/InspectorReads.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 
 #include <QColor>
 #include <QObject>
@@ -223,7 +224,8 @@ private:
     std::vector<InspectorDockButton> rivalBar(const Situation& s) const;
     InspectorDockButton structureButton(const HexTile& tile) const;
     void selectionChanged();
-    void readsChanged();
+    // Follows the selection, the reads and the map's gesture, once per settled change of any.
+    void rewire();
     void setExpanded(bool expanded, double response, double damping);
     void setDragOffset(double offset, std::optional<std::pair<double, double>> spring);
     void setSpring(std::optional<std::pair<double, double>> spring);
@@ -235,7 +237,7 @@ private:
     QPointer<DiplomacyPart> diplomacy_;
     PresenterInput<InspectorReads> reads_;
     PresenterInput<InspectorCommands> commands_;
-    InputConnections readsConnections_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     std::optional<HexCoordinate> shownCoordinate_;
     bool isExpanded_ = false;
     double dragOffsetY_ = 0;

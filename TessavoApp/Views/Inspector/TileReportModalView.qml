@@ -24,8 +24,8 @@ Rectangle {
     TileReportPresenter {
         id: report
         privacy: sheet.viewModel ? sheet.viewModel.privacy : null
-        reads: sheet.viewModel
-        commands: sheet.viewModel
+        reads: sheet.viewModel ? sheet.viewModel.presenterSources : null
+        commands: sheet.viewModel ? sheet.viewModel.presenterSources : null
         coordinate: sheet.coordinate
     }
 

@@ -24,9 +24,11 @@ void TileReportPresenter::setReads(QObject* reads) {
 }
 
 void TileReportPresenter::readsChanged() {
-    readsConnections_.clear();
+    settled_.forget();
+    settled_.follow(reads_.object());
     // The owner line follows the world and the names shown.
-    if (auto* reads = reads_.get()) readsConnections_.add(reads->observeInspectorReads(this, [this] { emit changed(); }));
+    if (auto* reads = reads_.get())
+        settled_.keep(reads->observeInspectorReads(&settled_, [this] { settled_.request(); }));
     emit inputsChanged();
     emit changed();
 }

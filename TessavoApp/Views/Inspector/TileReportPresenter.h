@@ -13,6 +13,7 @@
 #include "Services/Privacy/TileReport.h"
 #include "ViewModels/InspectorReads.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 
 namespace tessavo {
 
@@ -89,7 +90,7 @@ private:
     QPointer<PrivacyPart> privacy_;
     PresenterInput<InspectorReads> reads_;
     PresenterInput<InspectorCommands> commands_;
-    InputConnections readsConnections_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     std::optional<HexCoordinate> coordinate_;
     TileReportReason selectedReason_ = TileReportReason::offensiveContent;
     QString detailsText_;

@@ -23,22 +23,22 @@ OnboardingFlowPresenter::OnboardingFlowPresenter(QObject* parent) : QObject(pare
 
 void OnboardingFlowPresenter::setOnboarding(OnboardingPart* onboarding) {
     if (onboarding == onboarding_) return;
-    if (onboarding_) disconnect(onboarding_, nullptr, this, nullptr);
     onboarding_ = onboarding;
     // The summary reads the recorded playstyle.
-    if (onboarding) connect(onboarding, &OnboardingPart::changed, this, &OnboardingFlowPresenter::changed);
-    emit inputsChanged();
-    emit changed();
+    rewire();
 }
 
 void OnboardingFlowPresenter::setWorld(QObject* world) {
     if (!world_.assign(world)) return;
-    worldChanged();
+    rewire();
 }
 
-void OnboardingFlowPresenter::worldChanged() {
-    worldConnections_.clear();
-    if (auto* world = world_.get()) worldConnections_.add(world->observeFirstRunWorld(this, [this] { emit changed(); }));
+void OnboardingFlowPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(world_.object());
+    if (auto* world = world_.get())
+        settled_.keep(world->observeFirstRunWorld(&settled_, [this] { settled_.request(); }));
+    settled_.listen(onboarding_.data(), &OnboardingPart::changed);
     emit inputsChanged();
     emit changed();
 }

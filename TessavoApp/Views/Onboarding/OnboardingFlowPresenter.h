@@ -3,6 +3,7 @@
 #include "Models/Onboarding/SafeOriginOption.h"
 #include "ViewModels/FirstRunWorld.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 
 #include <QColor>
 #include <QObject>
@@ -104,12 +105,13 @@ signals:
 
 private:
     void finish();
-    void worldChanged();
+    // Follows the world and the onboarding part, once per settled change of either.
+    void rewire();
     bool canAct() const { return onboarding_ && world_; }
 
     QPointer<OnboardingPart> onboarding_;
     PresenterInput<FirstRunWorld> world_;
-    InputConnections worldConnections_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     int currentStepIndex_ = 0;
     std::vector<SafeOriginOption> originOptions_;
     std::optional<SafeOriginOption> selectedOrigin_;

@@ -21,7 +21,7 @@ Rectangle {
         id: presenter
         objectName: "onboardingFlowPresenter"
         onboarding: flow.viewModel ? flow.viewModel.onboarding : null
-        world: flow.viewModel
+        world: flow.viewModel ? flow.viewModel.presenterSources : null
     }
 
     // ---- Progress: one capsule per step, lit up to the current one ----

@@ -62,7 +62,7 @@ Item {
     // banner lane lies under the sheet, so they show here.
     TopHUDPresenter {
         id: banners
-        source: sheet.viewModel
+        source: sheet.viewModel ? sheet.viewModel.presenterSources : null
     }
     HUDToast {
         objectName: "onboardingToast"

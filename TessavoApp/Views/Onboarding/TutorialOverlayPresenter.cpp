@@ -19,22 +19,22 @@ TutorialOverlayPresenter::TutorialOverlayPresenter(QObject* parent) : QObject(pa
 
 void TutorialOverlayPresenter::setOnboarding(OnboardingPart* onboarding) {
     if (onboarding == onboarding_) return;
-    if (onboarding_) disconnect(onboarding_, nullptr, this, nullptr);
     onboarding_ = onboarding;
-    if (onboarding) connect(onboarding, &OnboardingPart::changed, this, &TutorialOverlayPresenter::changed);
-    emit inputsChanged();
-    emit changed();
+    rewire();
 }
 
 void TutorialOverlayPresenter::setWorld(QObject* world) {
     if (!world_.assign(world)) return;
-    worldChanged();
+    rewire();
 }
 
 // The step is the world's: a change of it (a reset, a pull) redraws the card too.
-void TutorialOverlayPresenter::worldChanged() {
-    worldConnections_.clear();
-    if (auto* world = world_.get()) worldConnections_.add(world->observeFirstRunWorld(this, [this] { emit changed(); }));
+void TutorialOverlayPresenter::rewire() {
+    settled_.forget();
+    settled_.follow(world_.object());
+    if (auto* world = world_.get())
+        settled_.keep(world->observeFirstRunWorld(&settled_, [this] { settled_.request(); }));
+    settled_.listen(onboarding_.data(), &OnboardingPart::changed);
     emit inputsChanged();
     emit changed();
 }

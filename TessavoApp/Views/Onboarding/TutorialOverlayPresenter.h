@@ -8,6 +8,7 @@
 
 #include "ViewModels/FirstRunWorld.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 
 namespace tessavo {
 
@@ -59,11 +60,12 @@ signals:
     void changed();
 
 private:
-    void worldChanged();
+    // Follows the world and the onboarding part, once per settled change of either.
+    void rewire();
 
     QPointer<OnboardingPart> onboarding_;
     PresenterInput<FirstRunWorld> world_;
-    InputConnections worldConnections_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 
 } // namespace tessavo

@@ -17,7 +17,7 @@ Item {
         id: presenter
         objectName: "tutorialOverlayPresenter"
         onboarding: overlay.viewModel ? overlay.viewModel.onboarding : null
-        world: overlay.viewModel
+        world: overlay.viewModel ? overlay.viewModel.presenterSources : null
     }
 
     readonly property real cardWidth: Math.max(0, Math.min(480, width - 32))

@@ -29,8 +29,9 @@ void DisplayNamePromptPresenter::setReads(QObject* reads) {
 }
 
 void DisplayNamePromptPresenter::readsChanged() {
-    readsConnections_.clear();
-    if (auto* reads = reads_.get()) readsConnections_.add(reads->observeNamePrompt(this, [this] { emit changed(); }));
+    settled_.forget();
+    settled_.follow(reads_.object());
+    if (auto* reads = reads_.get()) settled_.keep(reads->observeNamePrompt(&settled_, [this] { settled_.request(); }));
     emit inputsChanged();
     emit changed();
 }

@@ -10,6 +10,7 @@
 
 #include "ViewModels/DisplayNameAvailabilityStatus.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 #include "ViewModels/SettingsReads.h"
 
 namespace tessavo {
@@ -106,7 +107,7 @@ private:
 
     PresenterInput<SettingsReads> reads_;
     PresenterInput<SettingsCommands> commands_;
-    InputConnections readsConnections_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
     QString draftName_;
     DisplayNameAvailabilityStatus availability_;
     bool isSubmitting_ = false;

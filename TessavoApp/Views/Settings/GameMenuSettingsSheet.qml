@@ -24,8 +24,8 @@ Item {
         objectName: "settingsPresenter"
         camera: sheet.viewModel ? sheet.viewModel.camera : null
         privacy: sheet.viewModel ? sheet.viewModel.privacy : null
-        reads: sheet.viewModel
-        commands: sheet.viewModel
+        reads: sheet.viewModel ? sheet.viewModel.presenterSources : null
+        commands: sheet.viewModel ? sheet.viewModel.presenterSources : null
     }
 
     // The canvas behind everything, out to the sheet's edges.

@@ -18,8 +18,8 @@ Item {
     DisplayNamePromptPresenter {
         id: presenter
         objectName: "displayNamePromptPresenter"
-        reads: prompt.viewModel
-        commands: prompt.viewModel
+        reads: prompt.viewModel ? prompt.viewModel.presenterSources : null
+        commands: prompt.viewModel ? prompt.viewModel.presenterSources : null
         onFocusRequested: nameField.forceActiveFocus()
     }
     Component.onCompleted: presenter.appeared()

@@ -33,11 +33,13 @@ void PrivacySettingsPresenter::setReads(QObject* reads) {
 }
 
 void PrivacySettingsPresenter::readsChanged() {
-    readsConnections_.clear();
+    settled_.forget();
+    settled_.follow(reads_.object());
     // The rivals' preview shows the player's own name, and the sheet follows the theme.
     if (auto* reads = reads_.get()) {
-        readsConnections_.add(reads->observePlayer(this, [this] { emit changed(); }));
-        readsConnections_.add(reads->observeAppearance(this, [this] { emit changed(); }));
+        const auto request = [this] { settled_.request(); };
+        settled_.keep(reads->observePlayer(&settled_, request));
+        settled_.keep(reads->observeAppearance(&settled_, request));
     }
     emit inputsChanged();
     emit changed();

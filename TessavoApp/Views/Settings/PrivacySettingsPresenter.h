@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 #include "ViewModels/SettingsReads.h"
 
 namespace tessavo {
@@ -82,7 +83,7 @@ private:
     QPointer<PrivacyPart> privacy_;
     PresenterInput<SettingsReads> reads_;
     PresenterInput<SettingsCommands> commands_;
-    InputConnections readsConnections_;
+    PresenterRefresh settled_{[this] { emit changed(); }, this};
 };
 
 } // namespace tessavo

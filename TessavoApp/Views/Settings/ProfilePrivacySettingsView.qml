@@ -33,8 +33,8 @@ Rectangle {
         id: privacy
         objectName: "privacySettingsPresenter"
         privacy: sheet.viewModel ? sheet.viewModel.privacy : null
-        reads: sheet.viewModel
-        commands: sheet.viewModel
+        reads: sheet.viewModel ? sheet.viewModel.presenterSources : null
+        commands: sheet.viewModel ? sheet.viewModel.presenterSources : null
     }
 
     Text {

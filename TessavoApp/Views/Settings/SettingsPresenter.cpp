@@ -88,17 +88,17 @@ void SettingsPresenter::setReads(QObject* reads) {
 }
 
 void SettingsPresenter::readsChanged() {
-    readsConnections_.clear();
+    settled_.forget();
+    settled_.follow(reads_.object());
     useSharedServicesUnlessGiven();
     if (auto* reads = reads_.get()) {
         lastThemeMode_ = reads->appTheme();
         lastShowsResourceIcons_ = reads->showsMapResourceIcons();
-        readsConnections_.add(reads->observePlayer(this, [this] { emit changed(); }));
-        readsConnections_.add(reads->observeDeveloperMode(this, [this] {
-            emit changed();
-            emit cardsChanged();
-        }));
-        readsConnections_.add(reads->observeAppearance(this, [this] { themeOrIconsPublished(); }));
+        lastDeveloperMode_ = reads->developerModeUnlocked();
+        const auto request = [this] { settled_.request(); };
+        settled_.keep(reads->observePlayer(&settled_, request));
+        settled_.keep(reads->observeDeveloperMode(&settled_, request));
+        settled_.keep(reads->observeAppearance(&settled_, request));
     }
     emit inputsChanged();
     emit cardsChanged();
@@ -110,15 +110,22 @@ void SettingsPresenter::setCommands(QObject* commands) {
     emit inputsChanged();
 }
 
-void SettingsPresenter::themeOrIconsPublished() {
-    if (!reads_) return;
+void SettingsPresenter::refresh() {
+    if (!reads_) {
+        emit changed();
+        return;
+    }
+    const bool unlocked = reads_->developerModeUnlocked();
+    const bool cardsMoved = unlocked != lastDeveloperMode_;
+    lastDeveloperMode_ = unlocked;
     const AppThemeMode mode = reads_->appTheme();
     const bool icons = reads_->showsMapResourceIcons();
-    const bool changedValue = mode != lastThemeMode_ || icons != lastShowsResourceIcons_;
+    const bool looksChanged = mode != lastThemeMode_ || icons != lastShowsResourceIcons_;
     lastThemeMode_ = mode;
     lastShowsResourceIcons_ = icons;
     emit changed();
-    if (changedValue) genericHaptic();
+    if (cardsMoved) emit cardsChanged();
+    if (looksChanged) genericHaptic();
 }
 
 void SettingsPresenter::hapticsPublished() {

@@ -2,6 +2,7 @@
 
 #include "Services/AppThemeMode.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
 #include "ViewModels/SettingsReads.h"
 #include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
@@ -196,9 +197,10 @@ private:
     void genericHaptic();
     void confirm(DeveloperReset reset);
     void observeServices();
-    // The change observers: a haptic when the theme or the resource icons really change, and when haptics
-    // turn on; never for the values the sheet first shows.
-    void themeOrIconsPublished();
+    // Once per settled change of what the sheet reads: the cards again only when developer mode flipped, and a
+    // haptic when the theme or the resource icons really changed (never for the values the sheet first shows).
+    void refresh();
+    // A haptic when haptics turn on.
     void hapticsPublished();
     void readsChanged();
     void useSharedServicesUnlessGiven();
@@ -207,7 +209,7 @@ private:
     QPointer<PrivacyPart> privacy_;
     PresenterInput<SettingsReads> reads_;
     PresenterInput<SettingsCommands> commands_;
-    InputConnections readsConnections_;
+    PresenterRefresh settled_{[this] { refresh(); }, this};
     QPointer<AudioService> audio_;
     QPointer<TactileFeedbackService> tactile_;
     bool servicesGiven_ = false;
@@ -216,6 +218,7 @@ private:
     worldhub::MultiTapCounter taglineTaps_;
     AppThemeMode lastThemeMode_ = AppThemeMode::system;
     bool lastShowsResourceIcons_ = true;
+    bool lastDeveloperMode_ = false;
     bool lastHapticsEnabled_ = true;
 };
 

@@ -1,0 +1,85 @@
+// The inspector's, the first run's and the settings' presenters over a real view model: a command raises a burst
+// of the signals they follow, and each screen redraws once, after the burst, as the HUD's do.
+
+#include <gtest/gtest.h>
+
+#include "GameViewModelBoardSupport.h"
+#include "PresenterInputsSupport.h"
+#include "Views/Inspector/TileInspectorPresenter.h"
+#include "Views/Inspector/TileReportPresenter.h"
+#include "Views/Onboarding/OnboardingFlowPresenter.h"
+#include "Views/Onboarding/TutorialOverlayPresenter.h"
+#include "Views/Settings/PrivacySettingsPresenter.h"
+#include "Views/Settings/SettingsPresenter.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tessavo {
+namespace TESSAVO_FILE_LOCAL {
+
+using testing::BoardHarness;
+
+// Every screen on one view model; for each, whether the view model was inside a command at each redraw.
+struct Screens : BoardHarness {
+    Screens() {
+        settings.setServices(nullptr, nullptr);
+        watch("inspector", inspector);
+        watch("report", report);
+        watch("first run", flow);
+        watch("tutorial", tutorial);
+        watch("settings", settings);
+        watch("privacy", privacy);
+        vm().selection().setSelectedCoordinate(HexCoordinate{0, 0});
+        redraws.clear();
+    }
+
+    template <class Presenter>
+    void watch(const std::string& name, Presenter& presenter) {
+        testing::handInputs(presenter, &vm());
+        QObject::connect(&presenter, &Presenter::changed, [this, name] {
+            redraws[name].push_back(vm().isSettlingChanges() ? "during" : "after");
+        });
+    }
+
+    TileInspectorPresenter inspector;
+    TileReportPresenter report;
+    OnboardingFlowPresenter flow;
+    TutorialOverlayPresenter tutorial;
+    SettingsPresenter settings;
+    PrivacySettingsPresenter privacy;
+    std::map<std::string, std::vector<std::string>> redraws;
+};
+
+TEST(PresenterSettling, EachScreenRedrawsOnceWhenACommandIsOver) {
+    using Seen = std::vector<std::string>;
+    const struct {
+        const char* command;
+        std::function<void(GameViewModel&)> run;
+    } commands[]{
+        // A turn: the world, the player, the banners and the progress all change.
+        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }},
+        // A stack on the selected home tile, the map's gesture left as it is.
+        {"stack", [](GameViewModel& vm) { vm.tileCommands().reinforceTile(HexCoordinate{0, 0}, 1, 0, false); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        Screens s;
+        c.run(s.vm());
+        for (const char* screen : {"inspector", "report", "first run", "tutorial", "settings", "privacy"}) {
+            SCOPED_TRACE(screen);
+            EXPECT_EQ(s.redraws[screen], Seen{"after"});
+        }
+    }
+
+    // A command the engine refuses changes only the error banner: the first run shows it, once.
+    Screens s;
+    s.vm().performEngineAction(GameAction::UpgradeStructure{testing::local, HexCoordinate{5, 5}}, "Upgraded");
+    ASSERT_TRUE(s.vm().errorBanner());
+    EXPECT_EQ(s.redraws["first run"], Seen{"after"});
+    EXPECT_EQ(s.flow.errorText().toStdString(), *s.vm().errorBanner());
+}
+
+} // namespace TESSAVO_FILE_LOCAL
+} // namespace tessavo

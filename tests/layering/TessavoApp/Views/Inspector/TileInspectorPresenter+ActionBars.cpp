@@ -1,0 +1,2 @@
+#include "ViewModels/InspectorReads.h"
+#include "ViewModels/PresenterSources.h"
