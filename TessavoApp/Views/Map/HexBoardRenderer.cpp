@@ -358,13 +358,13 @@ constexpr std::size_t keptDrawings = 3;
 
 // Lays `rows` of the painter's image (over the base map) as it stood after the still part of the box was drawn the
 // last time, or draws that part with `drawStill(box)` (which gives the tiles left to draw) and keeps it. Gives the
-// tiles left to draw.
-std::vector<std::size_t> fromSnapshot(QPainter& painter, const RasterRows& rows, FrameCache& kept,
+// tiles left to draw, or none when the whole box is to be drawn.
+std::optional<std::vector<std::size_t>> fromSnapshot(QPainter& painter, const RasterRows& rows, FrameCache& kept,
                                       const FrameCache::DrawKey& drawKey,
                                       const std::function<std::vector<std::size_t>(const RasterRows&)>& drawStill) {
     auto* image = static_cast<QImage*>(painter.device());
     const QRect area = boxIn(*image, rows);
-    if (area.isEmpty()) return {};
+    if (area.isEmpty()) return std::nullopt;
     const RasterRows box{area.top(), area.bottom() + 1, area.left(), area.right() + 1};
     const auto same = [&](const FrameCache::Box& b) {
         return b.rows.begin == box.begin && b.rows.end == box.end && b.rows.left == box.left &&
@@ -376,6 +376,15 @@ std::vector<std::size_t> fromSnapshot(QPainter& painter, const RasterRows& rows,
             return found->moving;
         }
         kept.boxes.erase(found);
+    }
+    // A box seen for the first time (a caravan moving on) may not come again: it is kept from its second time on.
+    const auto seen = std::find_if(kept.seenBoxes.begin(), kept.seenBoxes.end(), [&](const RasterRows& b) {
+        return b.begin == box.begin && b.end == box.end && b.left == box.left && b.right == box.right;
+    });
+    if (seen == kept.seenBoxes.end()) {
+        if (kept.seenBoxes.size() >= keptBoxes) kept.seenBoxes.erase(kept.seenBoxes.begin());
+        kept.seenBoxes.push_back(box);
+        return std::nullopt;
     }
     FrameCache::Box fresh{box, drawKey, {}, image->copy(area), {}};
     fresh.moving = drawStill(box);
@@ -727,7 +736,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                 drawBox(nullptr);
                 continue;
             }
-            const std::vector<std::size_t> moving = fromSnapshot(painter, r, kept, drawKey, [&](const RasterRows& box) {
+            const std::optional<std::vector<std::size_t>> moving = fromSnapshot(painter, r, kept, drawKey, [&](const RasterRows& box) {
                 std::vector<std::size_t> moves = movingIn(box);
                 std::vector<std::size_t> still;
                 for (std::size_t i = 0, m = 0; i < sorted.size(); ++i) {
@@ -745,7 +754,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                 });
                 return moves;
             });
-            drawBox(&moving);
+            drawBox(moving ? &*moving : nullptr);
         }
     } else {
         if (redraw) {

@@ -229,6 +229,7 @@ struct FrameCache {
     };
     std::vector<Drawing> drawings;
     std::vector<Box> boxes;
+    std::vector<RasterRows> seenBoxes;
 };
 
 void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context,
