@@ -476,7 +476,8 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     const std::vector<const ProjectedTile*>& sorted = kept.sorted;
     const TileMap& tileMap = kept.tileMap;
     const GroundLayer& ground = kept.ground;
-    if (cache)
+    // Copied only when the next frame may reuse them.
+    if (kept.key)
         result.hitShapes = kept.hitShapes;
     else
         result.hitShapes = std::move(kept.hitShapes);
