@@ -600,6 +600,33 @@ bool withinRounding(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b)) <= 1 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
 }
 
+// Own tiles within two hexes of a home base at (0, 0), selected for a quick pour (the rims of the tiles it may pour
+// into pulse), among wild ones.
+void fillQuickPourBoard(BoardHost& host) {
+    for (int q = -5; q <= 5; ++q)
+        for (int r = -5; r <= 5; ++r) {
+            const HexCoordinate c{q, r};
+            if (c.distance({0, 0}) <= 2)
+                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 1 + (q + 5 + r) % 3,
+                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
+            else
+                host.put(c, std::nullopt, 0);
+        }
+    host.selected = HexCoordinate{0, 0};
+    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+}
+
+// The boxes `last` held redrawn over it, each laid back to the ground first, as the map surface redraws them.
+Drawn redrawOver(HexBoardCanvas& canvas, const Drawn& last, const MapProjector& projector, const QColor& ground) {
+    Drawn drawn{last.image, {}};
+    QPainter painter(&drawn.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const MapBoardRowsRedraw redraw{*last.frame.ambientRows,
+                                    [&](const RasterRows& rows) { layGround(drawn.image, rows, ground); }};
+    drawn.frame = canvas.paintRows(painter, QRectF(QPointF(0, 0), QSizeF(last.image.size())), projector, redraw);
+    return drawn;
+}
+
 // Where only the ambient animation moved, redrawing the boxes it held and the boxes it holds, over the ground
 // there, gives the whole frame, the other pixels of their rows left as they were.
 TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
@@ -664,17 +691,7 @@ namespace TESSAVO_FILE_LOCAL {
 // comes out as the whole frame drawn at that moment, hit shapes included.
 TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
     BoardHost host;
-    for (int q = -5; q <= 5; ++q)
-        for (int r = -5; r <= 5; ++r) {
-            const HexCoordinate c{q, r};
-            if (c.distance({0, 0}) <= 2)
-                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 1 + (q + 5 + r) % 3,
-                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
-            else
-                host.put(c, std::nullopt, 0);
-        }
-    host.selected = HexCoordinate{0, 0};
-    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+    fillQuickPourBoard(host);
     const OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
     DioramaBoardDecorations decorations;
     HexBoardCanvas canvas(host, &decorations);
@@ -683,7 +700,6 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
                             [](const auto& e) { return e.isQuickPourEligible; }),
               6);
     const QSize size(600, 600);
-    const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const QColor ground(236, 232, 223);
     const auto whole = [&] { return paintWhole(canvas, projector, size, ground); };
     host.animationEngineInstance.startAmbientLoop();
@@ -693,15 +709,7 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
     for (const double seconds : {0.1, 0.23, 0.31, 0.47}) {
         host.clock->advance(seconds);
         const Drawn expected = whole();
-        QImage redrawn = last.image;
-        MapBoardFrame frame;
-        {
-            QPainter painter(&redrawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const MapBoardRowsRedraw redraw{*last.frame.ambientRows,
-                                            [&](const RasterRows& rows) { layGround(redrawn, rows, ground); }};
-            frame = canvas.paintRows(painter, bounds, projector, redraw);
-        }
+        const auto [redrawn, frame] = redrawOver(canvas, last, projector, ground);
         ASSERT_NE(expected.image, last.image) << seconds;  // the rims pulsed
         int differing = 0;
         for (int y = 0; y < size.height(); ++y)
@@ -790,17 +798,7 @@ namespace TESSAVO_FILE_LOCAL {
 // redraws that follow must match a fresh canvas's whole frame at that moment.
 TEST(HexBoardFrame, WhatTheCanvasKeepsBetweenFramesFollowsEachChange) {
     BoardHost host;
-    for (int q = -5; q <= 5; ++q)
-        for (int r = -5; r <= 5; ++r) {
-            const HexCoordinate c{q, r};
-            if (c.distance({0, 0}) <= 2)
-                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 1 + (q + 5 + r) % 3,
-                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
-            else
-                host.put(c, std::nullopt, 0);
-        }
-    host.selected = HexCoordinate{0, 0};
-    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+    fillQuickPourBoard(host);
     DioramaAnimationEngine& engine = host.animationEngineInstance;
     // Hovered: the tile stands lifted over its blurred shadow.
     engine.setCommandHoverCoordinate(HexCoordinate{1, 0});
@@ -815,7 +813,6 @@ TEST(HexBoardFrame, WhatTheCanvasKeepsBetweenFramesFollowsEachChange) {
     HexBoardCanvas canvas(host, &decorations);
     canvas.prepare(true);
     const QSize size(600, 600);
-    const QRectF bounds(QPointF(0, 0), QSizeF(size));
     engine.startAmbientLoop();
 
     const auto differing = [&](const QImage& a, const QImage& b) {
@@ -834,15 +831,7 @@ TEST(HexBoardFrame, WhatTheCanvasKeepsBetweenFramesFollowsEachChange) {
         for (const double seconds : {0.11, 0.13, 0.29}) {
             host.clock->advance(seconds);
             const Drawn expected = drawFrame(host, projector, size, ground, &decorations);
-            QImage redrawn = last.image;
-            MapBoardFrame frame;
-            {
-                QPainter painter(&redrawn);
-                painter.setRenderHint(QPainter::Antialiasing);
-                const MapBoardRowsRedraw redraw{*last.frame.ambientRows,
-                                                [&](const RasterRows& rows) { layGround(redrawn, rows, ground); }};
-                frame = canvas.paintRows(painter, bounds, projector, redraw);
-            }
+            const auto [redrawn, frame] = redrawOver(canvas, last, projector, ground);
             EXPECT_EQ(differing(redrawn, expected.image), 0) << what << " " << seconds;
             ASSERT_EQ(frame.hitShapes.size(), expected.frame.hitShapes.size()) << what;
             for (std::size_t i = 0; i < frame.hitShapes.size(); ++i)
