@@ -389,7 +389,15 @@ std::optional<std::vector<std::size_t>> fromSnapshot(QPainter& painter, const Ra
     FrameCache::Box fresh{box, drawKey, {}, image->copy(area), {}};
     fresh.moving = drawStill(box);
     fresh.drawn = image->copy(area);
-    if (kept.boxes.size() >= keptBoxes) kept.boxes.erase(kept.boxes.begin());
+    // At most the boxes' count, and twice the image's pixels (each box keeps two pictures of itself).
+    const auto pixels = [](const FrameCache::Box& b) { return qsizetype(b.drawn.width()) * b.drawn.height(); };
+    qsizetype total = pixels(fresh);
+    for (const FrameCache::Box& b : kept.boxes) total += pixels(b);
+    while (!kept.boxes.empty() &&
+           (kept.boxes.size() >= keptBoxes || total > qsizetype(image->width()) * image->height())) {
+        total -= pixels(kept.boxes.front());
+        kept.boxes.erase(kept.boxes.begin());
+    }
     kept.boxes.push_back(std::move(fresh));
     return kept.boxes.back().moving;
 }
