@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "WholeFrameScene.h"
 #include "Views/Diorama/DioramaBoardDecorations.h"
@@ -71,6 +73,72 @@ void BM_WholeFrame2000WithEffects(benchmark::State& state) {
     state.counters["radius"] = view.pointsPerMeterAtCenter() * HexCoordinate::hexRadiusMeters();
 }
 BENCHMARK(BM_WholeFrame2000WithEffects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A frame where only the ambient animation moved, as the map surface draws it at 30 Hz: the boxes the animation
+// held and holds laid back to the base map and the board drawn there again. The home base in the middle of the
+// 2,000 hexes is selected for a quick pour, the rims of the tiles it may pour into pulsing; arg 1 adds the 20
+// trade routes' caravans.
+void BM_AmbientFrame2000(benchmark::State& state) {
+    BoardHost host;
+    fillMixedBoard(host, columns, rows);
+    const HexCoordinate home = at(columns / 2, rows / 2);
+    host.put(home, local, 9, [](HexTile& t) { t.isHomeBase = true; });
+    host.selected = home;
+    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+    if (state.range(0) != 0) host.world.setTradeRoutes(tradeRoutes());
+    host.visible.reset();
+
+    DioramaBoardDecorations decorations;
+    HexBoardCanvas board(host, &decorations);
+    board.prepare(true);
+    const MapCamera camera = wholeBoardCamera(host, board);
+    const MapProjection view(camera, QSizeF(frameSize));
+    const QRectF bounds(QPointF(0, 0), QSizeF(frameSize));
+
+    BaseMapRenderer baseMap;
+    const BaseMapStyle style{QColor(0x1B, 0x20, 0x27), QColor(0x2C, 0x33, 0x3D)};
+    QImage base(frameSize, QImage::Format_ARGB32_Premultiplied);
+    baseMap.render(base, view, nullptr, style);
+    QImage frame = base;
+    host.animationEngineInstance.startAmbientLoop();
+    std::optional<std::vector<RasterRows>> held;
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        held = board.paint(painter, bounds, view).ambientRows;
+    }
+    if (!held) {
+        state.SkipWithError("the board keeps to no rows");
+        return;
+    }
+    const auto restore = [&](const RasterRows& rows) {
+        const int left = std::clamp(rows.left, 0, frame.width()), right = std::clamp(rows.right, left, frame.width());
+        for (int y = std::max(rows.begin, 0); y < std::min(rows.end, frame.height()); ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(frame.scanLine(y)) + left,
+                        reinterpret_cast<const QRgb*>(base.constScanLine(y)) + left, sizeof(QRgb) * std::size_t(right - left));
+    };
+    double rowsDrawn = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        host.clock->advance(DioramaAnimationEngine::ambientFrameInterval);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const MapBoardFrame drawn = board.paintRows(painter, bounds, view, MapBoardRowsRedraw{*held, restore});
+        for (const RasterRows& r : drawn.redrawnRows)
+            rowsDrawn += double(r.end - r.begin) * double(std::min(r.right, frame.width()) - r.left) / 1e3;
+        held = drawn.ambientRows;
+        ++frames;
+        if (!held) {
+            state.SkipWithError("the board no longer keeps to some rows");
+            return;
+        }
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["visible"] = double(visibleCount(board, view));
+    // Thousands of pixels redrawn a frame.
+    state.counters["kpx"] = frames > 0 ? rowsDrawn / double(frames) : 0;
+}
+BENCHMARK(BM_AmbientFrame2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -600,6 +600,33 @@ bool withinRounding(QRgb a, QRgb b) {
            std::abs(qBlue(a) - qBlue(b)) <= 1 && std::abs(qAlpha(a) - qAlpha(b)) <= 1;
 }
 
+// Own tiles within two hexes of a home base at (0, 0), selected for a quick pour (the rims of the tiles it may pour
+// into pulse), among wild ones.
+void fillQuickPourBoard(BoardHost& host) {
+    for (int q = -5; q <= 5; ++q)
+        for (int r = -5; r <= 5; ++r) {
+            const HexCoordinate c{q, r};
+            if (c.distance({0, 0}) <= 2)
+                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 1 + (q + 5 + r) % 3,
+                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
+            else
+                host.put(c, std::nullopt, 0);
+        }
+    host.selected = HexCoordinate{0, 0};
+    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+}
+
+// The boxes `last` held redrawn over it, each laid back to the ground first, as the map surface redraws them.
+Drawn redrawOver(HexBoardCanvas& canvas, const Drawn& last, const MapProjector& projector, const QColor& ground) {
+    Drawn drawn{last.image, {}};
+    QPainter painter(&drawn.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const MapBoardRowsRedraw redraw{*last.frame.ambientRows,
+                                    [&](const RasterRows& rows) { layGround(drawn.image, rows, ground); }};
+    drawn.frame = canvas.paintRows(painter, QRectF(QPointF(0, 0), QSizeF(last.image.size())), projector, redraw);
+    return drawn;
+}
+
 // Where only the ambient animation moved, redrawing the boxes it held and the boxes it holds, over the ground
 // there, gives the whole frame, the other pixels of their rows left as they were.
 TEST(HexBoardFrame, ARedrawOfTheAmbientRowsIsTheWholeFrame) {
@@ -664,17 +691,7 @@ namespace TESSAVO_FILE_LOCAL {
 // comes out as the whole frame drawn at that moment, hit shapes included.
 TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
     BoardHost host;
-    for (int q = -5; q <= 5; ++q)
-        for (int r = -5; r <= 5; ++r) {
-            const HexCoordinate c{q, r};
-            if (c.distance({0, 0}) <= 2)
-                host.put(c, local, c == HexCoordinate{0, 0} ? 9 : 1 + (q + 5 + r) % 3,
-                         [&](HexTile& t) { t.isHomeBase = c == HexCoordinate{0, 0}; });
-            else
-                host.put(c, std::nullopt, 0);
-        }
-    host.selected = HexCoordinate{0, 0};
-    host.machine.replaceCorePhase(gesture_phase::QuickPour{});
+    fillQuickPourBoard(host);
     const OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
     DioramaBoardDecorations decorations;
     HexBoardCanvas canvas(host, &decorations);
@@ -683,7 +700,6 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
                             [](const auto& e) { return e.isQuickPourEligible; }),
               6);
     const QSize size(600, 600);
-    const QRectF bounds(QPointF(0, 0), QSizeF(size));
     const QColor ground(236, 232, 223);
     const auto whole = [&] { return paintWhole(canvas, projector, size, ground); };
     host.animationEngineInstance.startAmbientLoop();
@@ -693,15 +709,7 @@ TEST(HexBoardFrame, RowRedrawsOfThePulsingRimsMatchTheWholeFrameAtEachPhase) {
     for (const double seconds : {0.1, 0.23, 0.31, 0.47}) {
         host.clock->advance(seconds);
         const Drawn expected = whole();
-        QImage redrawn = last.image;
-        MapBoardFrame frame;
-        {
-            QPainter painter(&redrawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const MapBoardRowsRedraw redraw{*last.frame.ambientRows,
-                                            [&](const RasterRows& rows) { layGround(redrawn, rows, ground); }};
-            frame = canvas.paintRows(painter, bounds, projector, redraw);
-        }
+        const auto [redrawn, frame] = redrawOver(canvas, last, projector, ground);
         ASSERT_NE(expected.image, last.image) << seconds;  // the rims pulsed
         int differing = 0;
         for (int y = 0; y < size.height(); ++y)
@@ -778,6 +786,87 @@ TEST(HexBoardFrame, TheBandsBlendedBetweenTwoLevelsAreTheWholeFrameAtEachPhase) 
                 worst = std::max({worst, blend(qRed), blend(qGreen), blend(qBlue)});
             }
         EXPECT_LE(worst, 2) << seconds;  // rounding
+    }
+}
+
+}  // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// A canvas keeps what frames where only the ambient animation moves can reuse (the projected tiles, the hover
+// shadow, each redrawn box's still tiles). After each change below, the kept canvas's whole frame and its row
+// redraws that follow must match a fresh canvas's whole frame at that moment.
+TEST(HexBoardFrame, WhatTheCanvasKeepsBetweenFramesFollowsEachChange) {
+    BoardHost host;
+    fillQuickPourBoard(host);
+    DioramaAnimationEngine& engine = host.animationEngineInstance;
+    // Hovered: the tile stands lifted over its blurred shadow.
+    engine.setCommandHoverCoordinate(HexCoordinate{1, 0});
+    const auto settle = [&] {
+        for (int i = 0; i < 300 && !engine.hoverLiftTweens().empty(); ++i) host.clock->advance(0.02);
+        ASSERT_TRUE(engine.hoverLiftTweens().empty());
+    };
+    settle();
+    OrthographicProjector projector = projectorFor(host, 30, {300, 300}, 40);
+    QColor ground(236, 232, 223);
+    DioramaBoardDecorations decorations;
+    HexBoardCanvas canvas(host, &decorations);
+    canvas.prepare(true);
+    const QSize size(600, 600);
+    engine.startAmbientLoop();
+
+    const auto differing = [&](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (!withinRounding(a.pixel(x, y), b.pixel(x, y))) ++count;
+        return count;
+    };
+    // A whole frame of the kept canvas, then row redraws as the phase moves on, each against a fresh canvas.
+    const auto check = [&](const char* what) {
+        Drawn last = paintWhole(canvas, projector, size, ground);
+        const Drawn fresh = drawFrame(host, projector, size, ground, &decorations);
+        EXPECT_EQ(last.image, fresh.image) << what;
+        ASSERT_TRUE(last.frame.ambientRows.has_value()) << what;
+        for (const double seconds : {0.11, 0.13, 0.29}) {
+            host.clock->advance(seconds);
+            const Drawn expected = drawFrame(host, projector, size, ground, &decorations);
+            const auto [redrawn, frame] = redrawOver(canvas, last, projector, ground);
+            EXPECT_EQ(differing(redrawn, expected.image), 0) << what << " " << seconds;
+            ASSERT_EQ(frame.hitShapes.size(), expected.frame.hitShapes.size()) << what;
+            for (std::size_t i = 0; i < frame.hitShapes.size(); ++i)
+                EXPECT_EQ(frame.hitShapes[i].hullPoints2D, expected.frame.hitShapes[i].hullPoints2D) << what;
+            ASSERT_TRUE(frame.ambientRows.has_value()) << what;
+            last = {redrawn, frame};
+        }
+    };
+    check("first frames");
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the phase alone", [] {}},
+        {"the camera moved", [&] { projector = projectorFor(host, 30, {310, 296}, 40); }},
+        // The same place on screen, taller prisms.
+        {"the camera tilted", [&] { projector = projectorFor(host, 30, {310, 296}, 55); }},
+        {"a tile grew",
+         [&] {
+             host.put({1, -1}, local, 7);
+             ++host.version;
+             canvas.prepare(false);
+         }},
+        {"another tile hovered",
+         [&] {
+             engine.setCommandHoverCoordinate(HexCoordinate{-1, 1});
+             settle();
+         }},
+        {"the ground under the board changed", [&] { ground = QColor(40, 44, 52); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        check(c.what);
     }
 }
 

@@ -90,14 +90,14 @@ void drawSoftShadow(QPainter& painter, const QPointF& offset, double blur, const
     painter.restore();
 }
 
-void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
-                          const QColor& color, const std::function<void(QPainter&)>& drawShape) {
+SoftShadowSprite softShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
+                                  const QColor& color, const std::function<void(QPainter&)>& drawShape) {
     QPaintDevice* device = painter.device();
-    if (!device) return;
+    if (!device) return {};
     const double ratio = device->devicePixelRatioF();
     const QRectF logical = painter.transform().mapRect(area);
     const QRect pixels = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
-    if (pixels.isEmpty()) return;
+    if (pixels.isEmpty()) return {};
     QImage scratch = clearSprite(pixels.size(), 1);
     {
         QPainter shape(&scratch);
@@ -110,10 +110,20 @@ void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& 
     }
     blurIntoShadow(scratch, blur * ratio, color);
     scratch.setDevicePixelRatio(ratio);
+    return {scratch, QPointF(pixels.topLeft()) / ratio};
+}
+
+void drawSoftShadowSprite(QPainter& painter, const SoftShadowSprite& sprite) {
+    if (sprite.image.isNull()) return;
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QPointF(pixels.topLeft()) / ratio, scratch);
+    painter.drawImage(sprite.at, sprite.image);
     painter.restore();
+}
+
+void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
+                          const QColor& color, const std::function<void(QPainter&)>& drawShape) {
+    drawSoftShadowSprite(painter, softShadowWithin(painter, area, offset, blur, color, drawShape));
 }
 
 }  // namespace tessavo

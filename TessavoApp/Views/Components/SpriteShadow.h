@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
 #include <functional>
 
-class QImage;
 class QPainter;
 class QSize;
 
@@ -25,5 +25,15 @@ void drawSoftShadow(QPainter& painter, const QPointF& offset, double blur, const
 // scratch image covers only that area, so its cost follows the shape's size, not the canvas's.
 void drawSoftShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
                           const QColor& color, const std::function<void(QPainter&)>& drawShape);
+
+// The shadow `drawSoftShadowWithin` lays, made apart from laying it, for a caller that keeps it while the
+// painter's transform and the shape stand: `image` goes at `at` (points, untransformed).
+struct SoftShadowSprite {
+    QImage image;
+    QPointF at;
+};
+SoftShadowSprite softShadowWithin(QPainter& painter, const QRectF& area, const QPointF& offset, double blur,
+                                  const QColor& color, const std::function<void(QPainter&)>& drawShape);
+void drawSoftShadowSprite(QPainter& painter, const SoftShadowSprite& sprite);
 
 }  // namespace tessavo

@@ -21,7 +21,20 @@ const DioramaAnimationEngine& restingAnimation() {
 }  // namespace
 
 HexBoardCanvas::HexBoardCanvas(MapCoordinatorHost& viewModel, HexBoardDecorations* decorations)
-    : viewModel_(viewModel), decorations_(decorations) {}
+    : viewModel_(viewModel), decorations_(decorations), frameCache_(std::make_unique<HexBoardRenderer::FrameCache>()) {}
+
+HexBoardCanvas::~HexBoardCanvas() = default;
+
+void HexBoardCanvas::setDecorations(HexBoardDecorations* decorations) {
+    decorations_ = decorations;
+    entriesChanged();
+}
+
+void HexBoardCanvas::entriesChanged() {
+    const std::uint64_t next = frameCache_->generation + 1;
+    *frameCache_ = {};
+    frameCache_->generation = next;
+}
 
 void HexBoardCanvas::prepare(bool force) {
     if (!force && lastCacheSignature_ && prepareChangedTiles()) return;
@@ -39,6 +52,7 @@ void HexBoardCanvas::prepare(bool force) {
     entryIndex_.reserve(preparedEntries_.size());
     for (std::size_t i = 0; i < preparedEntries_.size(); ++i) entryIndex_.emplace(preparedEntries_[i].tile.coordinate, i);
     ++rebuildCount_;
+    entriesChanged();
 }
 
 bool HexBoardCanvas::prepareChangedTiles() {
@@ -54,6 +68,8 @@ bool HexBoardCanvas::prepareChangedTiles() {
     const auto changed = viewModel_.tilesChangedSince(lastCacheSignature_->stateVersion, unreportedTileWrites_);
     if (!changed) return false;
     if (!lastContextKey_ || !(makePreparedBoardContextKey(viewModel_) == *lastContextKey_)) return false;
+    // Entries may change before a build is found needed after all.
+    entriesChanged();
     if (!refreshPreparedEntries(viewModel_, preparedEntries_, entryIndex_, *changed)) return false;
     lastCacheSignature_ = std::move(signature);
     ++partialRebuildCount_;
@@ -63,14 +79,16 @@ bool HexBoardCanvas::prepareChangedTiles() {
 MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) {
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_, bands_, nullptr, heldBands_);
+                                       engine ? *engine : restingAnimation(), decorations_, bands_, nullptr, heldBands_,
+                                       frameCache_.get());
 }
 
 MapBoardFrame HexBoardCanvas::paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                                         const MapBoardRowsRedraw& redraw) {
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_, bands_, &redraw, heldBands_);
+                                       engine ? *engine : restingAnimation(), decorations_, bands_, &redraw, heldBands_,
+                                       frameCache_.get());
 }
 
 }  // namespace tessavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,9 @@ namespace tessavo {
 
 class HexBoardDecorations;
 class MapCoordinatorHost;
+namespace HexBoardRenderer {
+struct FrameCache;
+}
 
 // The board as the map surface draws it: the prepared entries of the visible tiles, rebuilt only when the
 // view model's render signature changes (or when asked to), and one board frame per paint.
@@ -19,6 +23,7 @@ class HexBoardCanvas final : public MapBoardPainter {
 public:
     // `decorations` (may be null) draws the props, markers, overlays and effects of other parts of the map.
     explicit HexBoardCanvas(MapCoordinatorHost& viewModel, HexBoardDecorations* decorations = nullptr);
+    ~HexBoardCanvas() override;
 
     // Rebuilds the prepared entries when the signature differs from the stored one, or always when forced.
     void prepare(bool force) override;
@@ -27,7 +32,7 @@ public:
     MapBoardFrame paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                             const MapBoardRowsRedraw& redraw) override;
 
-    void setDecorations(HexBoardDecorations* decorations) { decorations_ = decorations; }
+    void setDecorations(HexBoardDecorations* decorations);
     // Bands a frame is drawn in at once (HexBoardRenderer::drawBoard): 0 as the machine suits, 1 on the
     // painting thread alone.
     void setBands(int bands) { bands_ = bands; }
@@ -41,6 +46,8 @@ private:
     // Brings the entries up to date when only some tiles changed since the last build; false when a build
     // is needed.
     bool prepareChangedTiles();
+    // What frames keep for the next while only the ambient animation moves; forgotten as the entries change.
+    void entriesChanged();
 
     MapCoordinatorHost& viewModel_;
     HexBoardDecorations* decorations_ = nullptr;
@@ -54,6 +61,7 @@ private:
     std::int64_t partialRebuildCount_ = 0;
     int bands_ = 0;
     std::optional<HeldBands> heldBands_;
+    std::unique_ptr<HexBoardRenderer::FrameCache> frameCache_;
 };
 
 }  // namespace tessavo

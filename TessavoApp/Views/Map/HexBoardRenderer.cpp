@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -328,6 +329,79 @@ void drawInBands(QPainter& painter, int ratio, int count, const std::vector<QRec
     });
 }
 
+// `box` (device pixels) of the painter's image clipped to it, or an empty rectangle.
+QRect boxIn(const QImage& image, const RasterRows& box) {
+    const int top = std::clamp(box.begin, 0, image.height()), bottom = std::clamp(box.end, top, image.height());
+    const int left = std::clamp(box.left, 0, image.width()), right = std::clamp(box.right, left, image.width());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+bool samePixels(const QImage& image, const QRect& area, const QImage& kept) {
+    if (kept.size() != area.size()) return false;
+    const std::size_t bytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y)
+        if (std::memcmp(image.constScanLine(area.top() + y) + area.left() * 4, kept.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
+void copyPixels(QImage& image, const QRect& area, const QImage& from) {
+    const std::size_t bytes = std::size_t(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(image.scanLine(area.top() + y) + area.left() * 4, from.constScanLine(y), bytes);
+}
+
+// Boxes kept at most: a few frames' worth while the animation moves about.
+constexpr std::size_t keptBoxes = 12;
+// Ways of drawing the tiles kept at most: the bands at either held level and as they stand.
+constexpr std::size_t keptDrawings = 3;
+
+// Lays `rows` of the painter's image (over the base map) as it stood after the still part of the box was drawn the
+// last time, or draws that part with `drawStill(box)` (which gives the tiles left to draw) and keeps it. Gives the
+// tiles left to draw, or none when the whole box is to be drawn.
+std::optional<std::vector<std::size_t>> fromSnapshot(QPainter& painter, const RasterRows& rows, FrameCache& kept,
+                                      const FrameCache::DrawKey& drawKey,
+                                      const std::function<std::vector<std::size_t>(const RasterRows&)>& drawStill) {
+    auto* image = static_cast<QImage*>(painter.device());
+    const QRect area = boxIn(*image, rows);
+    if (area.isEmpty()) return std::nullopt;
+    const RasterRows box{area.top(), area.bottom() + 1, area.left(), area.right() + 1};
+    const auto same = [&](const FrameCache::Box& b) {
+        return b.rows.begin == box.begin && b.rows.end == box.end && b.rows.left == box.left &&
+               b.rows.right == box.right && b.drawKey == drawKey;
+    };
+    if (const auto found = std::find_if(kept.boxes.begin(), kept.boxes.end(), same); found != kept.boxes.end()) {
+        if (samePixels(*image, area, found->base)) {
+            copyPixels(*image, area, found->drawn);
+            return found->moving;
+        }
+        kept.boxes.erase(found);
+    }
+    // A box seen for the first time (a caravan moving on) may not come again: it is kept from its second time on.
+    const auto seen = std::find_if(kept.seenBoxes.begin(), kept.seenBoxes.end(), [&](const RasterRows& b) {
+        return b.begin == box.begin && b.end == box.end && b.left == box.left && b.right == box.right;
+    });
+    if (seen == kept.seenBoxes.end()) {
+        if (kept.seenBoxes.size() >= keptBoxes) kept.seenBoxes.erase(kept.seenBoxes.begin());
+        kept.seenBoxes.push_back(box);
+        return std::nullopt;
+    }
+    FrameCache::Box fresh{box, drawKey, {}, image->copy(area), {}};
+    fresh.moving = drawStill(box);
+    fresh.drawn = image->copy(area);
+    // At most the boxes' count, and twice the image's pixels (each box keeps two pictures of itself).
+    const auto pixels = [](const FrameCache::Box& b) { return qsizetype(b.drawn.width()) * b.drawn.height(); };
+    qsizetype total = pixels(fresh);
+    for (const FrameCache::Box& b : kept.boxes) total += pixels(b);
+    while (!kept.boxes.empty() &&
+           (kept.boxes.size() >= keptBoxes || total > qsizetype(image->width()) * image->height())) {
+        total -= pixels(kept.boxes.front());
+        kept.boxes.erase(kept.boxes.begin());
+    }
+    kept.boxes.push_back(std::move(fresh));
+    return kept.boxes.back().moving;
+}
+
 }  // namespace
 
 int bandsFor(int deviceHeight) {
@@ -341,36 +415,80 @@ int bandsFor(int deviceHeight) {
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands) {
+                          int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
+                          FrameCache* cache) {
     DrawBoardResult result;
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return result;
     const DioramaAnimationEngine& animation = animationEngine;
     const double k = extrusionFactor(projector.camera().pitch);
 
-    // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
-    // out on the frame threads too. A redraw of some rows keeps to this thread: waking the frame threads 30 times
-    // a second for a few rows costs more than the work they would share.
-    const bool spread = bands != 1 && !redraw;
-    std::vector<ProjectedTile> projected;
-    projected.reserve(entries.size());
-    if (spread) {
-        std::vector<std::optional<ProjectedTile>> onScreen(entries.size());
-        FrameThreads::inChunks(entries.size(), tilesPerChunk, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) onScreen[i] = projectEntry(entries[i], bounds, projector, k, animation);
-        });
-        for (auto& tile : onScreen)
-            if (tile) projected.push_back(*tile);
-    } else {
-        for (const auto& entry : entries)
-            if (auto tile = projectEntry(entry, bounds, projector, k, animation)) projected.push_back(*tile);
-    }
+    // Without a cache of the caller's, one of this frame's own, kept by none.
+    FrameCache own;
+    FrameCache& kept = cache ? *cache : own;
+    // The projection reads the animation only through height springs, hover lifts and the hovered hex: while no
+    // spring or lift runs, the tiles of the last frame stand where they stood.
+    std::optional<FrameCache::Key> key;
+    if (cache && animation.heightTweens().empty() && animation.hoverLiftTweens().empty())
+        key = FrameCache::Key{projector.camera(), bounds, projector.pointFor(entries.front().centerGPS),
+                              projector.pointFor(entries.back().centerGPS), entries.data(), entries.size(),
+                              cache->generation, &animation, animation.activeCommandHoverCoord()};
+    if (!key || !kept.key || !(*kept.key == *key)) {
+        kept.key.reset();
+        kept.drawings.clear();
+        kept.boxes.clear();
+        // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
+        // out on the frame threads too. A redraw of some rows keeps to this thread: waking the frame threads 30
+        // times a second for a few rows costs more than the work they would share.
+        const bool spread = bands != 1 && !redraw;
+        std::vector<ProjectedTile>& projected = kept.projected;
+        projected.clear();
+        projected.reserve(entries.size());
+        if (spread) {
+            std::vector<std::optional<ProjectedTile>> onScreen(entries.size());
+            FrameThreads::inChunks(entries.size(), tilesPerChunk, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    onScreen[i] = projectEntry(entries[i], bounds, projector, k, animation);
+            });
+            for (auto& tile : onScreen)
+                if (tile) projected.push_back(*tile);
+        } else {
+            for (const auto& entry : entries)
+                if (auto tile = projectEntry(entry, bounds, projector, k, animation)) projected.push_back(*tile);
+        }
 
-    std::vector<const ProjectedTile*> sorted;
-    sorted.reserve(projected.size());
-    for (const std::size_t i : paintersOrder(projected)) sorted.push_back(&projected[i]);
-    TileMap tileMap;
-    tileMap.reserve(sorted.size());
-    for (const ProjectedTile* tile : sorted) tileMap[tile->entry->tile.coordinate] = tile;
+        std::vector<const ProjectedTile*>& sorted = kept.sorted;
+        sorted.clear();
+        sorted.reserve(projected.size());
+        for (const std::size_t i : paintersOrder(projected)) sorted.push_back(&projected[i]);
+        kept.tileMap.clear();
+        kept.tileMap.reserve(sorted.size());
+        for (const ProjectedTile* tile : sorted) kept.tileMap[tile->entry->tile.coordinate] = tile;
+        kept.hitShapes.resize(sorted.size());
+        const auto hitShapes = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const ProjectedTile* tile = sorted[i];
+                ProjectedHexHitShape& shape = kept.hitShapes[i];
+                shape.coordinate = tile->entry->tile.coordinate;
+                shape.topCenter = tile->topCenter();
+                shape.isPlayerOwned = tile->entry->isPlayerOwned;
+                shape.hullPoints2D = hitHull(*tile);
+            }
+        };
+        if (spread)
+            FrameThreads::inChunks(sorted.size(), tilesPerChunk, hitShapes);
+        else
+            hitShapes(0, sorted.size());
+        kept.ground = groundLayer(sorted, kept.tileMap);
+        kept.key = key;
+    }
+    const std::vector<const ProjectedTile*>& sorted = kept.sorted;
+    const TileMap& tileMap = kept.tileMap;
+    const GroundLayer& ground = kept.ground;
+    // Copied only when the next frame may reuse them.
+    if (kept.key)
+        result.hitShapes = kept.hitShapes;
+    else
+        result.hitShapes = std::move(kept.hitShapes);
     const bool showsResourceIcons = viewModel.showsResourceIconsOnMap() && !viewModel.isLocalPlayerStrideWalking();
 
     const std::vector<TradeRoute>& routes = viewModel.worldReads().tradeRoutes();
@@ -384,66 +502,70 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
     tileContext.animation = &animation;
     tileContext.decorations = decorations;
     tileContext.bandLevel = heldBands ? heldBands->level : std::nullopt;
-    result.hitShapes.resize(sorted.size());
-    const auto hitShapes = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const ProjectedTile* tile = sorted[i];
-            ProjectedHexHitShape& shape = result.hitShapes[i];
-            shape.coordinate = tile->entry->tile.coordinate;
-            shape.topCenter = tile->topCenter();
-            shape.isPlayerOwned = tile->entry->isPlayerOwned;
-            shape.hullPoints2D = hitHull(*tile);
-        }
-    };
-    if (spread)
-        FrameThreads::inChunks(sorted.size(), tilesPerChunk, hitShapes);
-    else
-        hitShapes(0, sorted.size());
     for (const ProjectedTile* tile : sorted) {
         if (!ambient && holdsTopOfInterest(*tile)) ambient = true;
         if (!result.bandPulse && tile->entry->tile.isHomeBase && holdsTopOfInterest(*tile) && decorations)
             result.bandPulse = TactileDiorama3DRenderer::homeBaseBandLevel(animation.ambientPhase());
     }
 
-    // Everything the ground and the tiles draw from is worked out here, on this thread: the ground's lines and
-    // the badges' sprites (their caches are this thread's).
-    const GroundLayer ground = groundLayer(sorted, tileMap);
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    std::vector<TileBadge> badges;
-    badges.reserve(sorted.size());
-    for (const ProjectedTile* tile : sorted) badges.push_back(tileBadge(*tile, tileContext, ratio));
-
     const QTransform toDevice = painter.deviceTransform();
     const int wholeRatio = bandableRatio(painter);
     const QSize imageSize = wholeRatio != 0 ? static_cast<const QImage*>(painter.device())->size() : QSize();
     const int imageHeight = imageSize.height();
     int bandRatio = bands == 1 ? 0 : wholeRatio;
-    // The device pixels each tile may touch: a band or a redrawn box leaves out the tiles that lie wholly outside
-    // it, and the ambient animation on the tops of tiles keeps to theirs.
-    std::vector<QRect> tileRows;
-    bool inkKnown = true;
-    if (wholeRatio != 0 && (bandRatio != 0 || ambient || redraw)) {
-        tileRows.reserve(sorted.size());
-        for (std::size_t i = 0; i < sorted.size(); ++i) {
-            const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, badges[i]);
-            const QRectF device = ink ? toDevice.mapRect(*ink) : QRectF();
-            // A tile whose reach is unknown (decorations that do not say) would be drawn by every band in turn,
-            // which costs more than bands save: such a frame is drawn on this thread alone.
-            if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom())) {
-                inkKnown = false;
-                tileRows.clear();
-                break;
+    // Sprites, tiles' reach and flags: kept while the tiles and all the tile pass reads stand. With springs or
+    // effects running, some of that moves too (a popping structure's reach).
+    const FrameCache::DrawKey drawKey{showsResourceIcons,
+                                      tileContext.activeDragSourceHex,
+                                      tileContext.activeDragTargetHex,
+                                      tileContext.bandLevel,
+                                      decorations,
+                                      toDevice,
+                                      ratio,
+                                      wholeRatio != 0 && (bandRatio != 0 || ambient || redraw)};
+    // With springs or effects running, some of it moves too (a popping structure's reach).
+    if (!kept.key || animation.hasActiveTweens()) kept.drawings.clear();
+    auto drawing = std::find_if(kept.drawings.begin(), kept.drawings.end(),
+                                [&](const FrameCache::Drawing& d) { return d.key == drawKey; });
+    if (drawing == kept.drawings.end()) {
+        if (kept.drawings.size() >= keptDrawings) kept.drawings.erase(kept.drawings.begin());
+        FrameCache::Drawing& made = kept.drawings.emplace_back();
+        made.key = drawKey;
+        // Everything the ground and the tiles draw from is worked out here, on this thread: the badges' sprites
+        // (their caches are this thread's).
+        made.badges.reserve(sorted.size());
+        for (const ProjectedTile* tile : sorted) made.badges.push_back(tileBadge(*tile, tileContext, ratio));
+        // The device pixels each tile may touch: a band or a redrawn box leaves out the tiles that lie wholly
+        // outside it, and the ambient animation on the tops of tiles keeps to theirs.
+        if (drawKey.reach) {
+            made.tileRows.reserve(sorted.size());
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                const std::optional<QRectF> ink = tileInkBounds(*sorted[i], tileContext, made.badges[i]);
+                const QRectF device = ink ? toDevice.mapRect(*ink) : QRectF();
+                // A tile whose reach is unknown (decorations that do not say) would be drawn by every band in
+                // turn, which costs more than bands save: such a frame is drawn on this thread alone.
+                if (!ink || !std::isfinite(device.top()) || !std::isfinite(device.bottom())) {
+                    made.inkKnown = false;
+                    made.tileRows.clear();
+                    break;
+                }
+                const auto whole = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+                made.tileRows.emplace_back(QPoint(whole(std::floor(device.left())), whole(std::floor(device.top()))),
+                                           QPoint(whole(std::ceil(device.right())), whole(std::ceil(device.bottom()))));
             }
-            const auto whole = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
-            tileRows.emplace_back(QPoint(whole(std::floor(device.left())), whole(std::floor(device.top()))),
-                                  QPoint(whole(std::ceil(device.right())), whole(std::ceil(device.bottom()))));
         }
+        if (wholeRatio != 0)
+            for (const ProjectedTile* tile : sorted)
+                if (const auto box = bookmarkFlagBox(*tile, toDevice)) made.flags.push_back(*box);
+        drawing = std::prev(kept.drawings.end());
     }
+    const FrameCache::Drawing& tilePass = *drawing;
+    const std::vector<TileBadge>& badges = tilePass.badges;
+    const std::vector<QRect>& tileRows = tilePass.tileRows;
+    const bool inkKnown = tilePass.inkKnown;
+    const std::vector<QRect>& flags = tilePass.flags;
     if (!inkKnown) bandRatio = 0;
-    std::vector<QRect> flags;
-    if (wholeRatio != 0)
-        for (const ProjectedTile* tile : sorted)
-            if (const auto box = bookmarkFlagBox(*tile, toDevice)) flags.push_back(*box);
 
     FrameContext frame(bounds, projector, viewModel, animation, tileMap, sorted);
     frame.setAnchor(viewModel.anchorCoordinate());
@@ -543,18 +665,41 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         return kept;
     };
     // `rows`: the band (clipped to it) or the box (a view of just it) being drawn, if any.
-    const auto drawTiles = [&](QPainter& target, const RasterRows* rows, bool clipped) {
+    const auto tileMeets = [&](const RasterRows* rows, std::size_t i) {
+        return !rows || tileRows.empty() ||
+               rows->meets(tileRows[i].top(), tileRows[i].bottom(), tileRows[i].left(), tileRows[i].right());
+    };
+    // The ground and the tiles in painter's order, or just the tiles `only`.
+    const auto drawTiles = [&](QPainter& target, const RasterRows* rows, bool clipped,
+                               const std::vector<std::size_t>* only = nullptr) {
         TileDrawContext context = tileContext;
         context.band = clipped ? rows : nullptr;
         BoardRaster canvas(target);
+        if (only) {
+            for (const std::size_t i : *only) drawProjectedHexTile(canvas, *sorted[i], context, badges[i]);
+            return;
+        }
         if (rows && wholeRatio != 0)
             drawGroundLayer(canvas, groundIn(*rows));
         else
             drawGroundLayer(canvas, ground);
         for (std::size_t i = 0; i < sorted.size(); ++i)
-            if (!rows || tileRows.empty() ||
-                rows->meets(tileRows[i].top(), tileRows[i].bottom(), tileRows[i].left(), tileRows[i].right()))
-                drawProjectedHexTile(canvas, *sorted[i], context, badges[i]);
+            if (tileMeets(rows, i)) drawProjectedHexTile(canvas, *sorted[i], context, badges[i]);
+    };
+    // The tiles of a redrawn box that move or are drawn over something that moves, in painter's order; the others
+    // touch none of their pixels, so drawn first with the ground they lay the same pixels.
+    const auto movingIn = [&](const RasterRows& box) {
+        std::vector<std::size_t> moving;
+        std::vector<QRect> movingInk;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (!tileMeets(&box, i)) continue;
+            bool moves = tileRows.empty() || holdsTopOfInterest(*sorted[i]);
+            for (std::size_t m = 0; !moves && m < movingInk.size(); ++m) moves = movingInk[m].intersects(tileRows[i]);
+            if (!moves) continue;
+            moving.push_back(i);
+            if (!tileRows.empty()) movingInk.push_back(tileRows[i]);
+        }
+        return moving;
     };
     // The passes over the tiles.
     const auto drawPasses = [&](QPainter& target) {
@@ -589,10 +734,35 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
         result.redrawnRows = redraw->previousOnly ? std::move(rows) : merged(rows);
         for (const RasterRows& r : result.redrawnRows) {
             redraw->restoreBaseMap(r);
-            drawInBox(painter, wholeRatio, r, [&](QPainter& part, const RasterRows& box) {
-                drawTiles(part, &box, false);
-                drawPasses(part);
+            const auto drawBox = [&](const std::vector<std::size_t>* only) {
+                drawInBox(painter, wholeRatio, r, [&](QPainter& part, const RasterRows& box) {
+                    drawTiles(part, &box, false, only);
+                    drawPasses(part);
+                });
+            };
+            if (!kept.key) {
+                drawBox(nullptr);
+                continue;
+            }
+            const std::optional<std::vector<std::size_t>> moving = fromSnapshot(painter, r, kept, drawKey, [&](const RasterRows& box) {
+                std::vector<std::size_t> moves = movingIn(box);
+                std::vector<std::size_t> still;
+                for (std::size_t i = 0, m = 0; i < sorted.size(); ++i) {
+                    if (m < moves.size() && moves[m] == i) {
+                        ++m;
+                        continue;
+                    }
+                    if (tileMeets(&box, i)) still.push_back(i);
+                }
+                drawInBox(painter, wholeRatio, box, [&](QPainter& part, const RasterRows& within) {
+                    BoardRaster canvas(part);
+                    drawGroundLayer(canvas, groundIn(within));
+                    TileDrawContext context = tileContext;
+                    for (const std::size_t i : still) drawProjectedHexTile(canvas, *sorted[i], context, badges[i]);
+                });
+                return moves;
             });
+            drawBox(moving ? &*moving : nullptr);
         }
     } else {
         if (redraw) {
@@ -620,3 +790,4 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
 }  // namespace HexBoardRenderer
 
 }  // namespace tessavo
+

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QTransform>
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "Models/HexCoordinate.h"
 #include "Views/Map/BadgeSpriteCache.h"
+#include "Views/Map/MapCamera.h"
 #include "Views/Map/HexBoardDecorations.h"
 #include "Views/Map/MapBoardPainter.h"
 #include "Views/Map/PreparedHexRenderEntry.h"
@@ -82,12 +85,15 @@ std::vector<HexPoint2D> hitHull(const ProjectedTile& tile);
 // Bands of a frame: as many as the machine and the image suit.
 inline constexpr int automaticBands = 0;
 
+struct FrameCache;
+
 // One frame of the board. Reads the view model, the engine and the animation engine and changes none of
 // them; `decorations` (may be null) draws the props, markers, overlays and effects of other parts.
 // The ground and the tiles are drawn in `bands` horizontal bands of the image at once (1: on this thread
 // alone), each band walking every tile in painter's order within its rows, so the picture is the same pixel
 // for pixel; the passes after the tiles follow on this thread. Bands need a plain premultiplied image target
 // without a clip at a whole device pixel ratio; otherwise the frame is drawn on this thread.
+// `cache` (may be null) keeps what the next frame can reuse while only the ambient animation moves.
 // With `redraw`, over the last frame where only the ambient animation moved: the rows it held and holds now are
 // laid back to the base map and drawn again, each pass clipped to them, and the rest of the image is left as it
 // is (the whole frame when the animation no longer keeps to some rows).
@@ -96,7 +102,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
                           int bands = automaticBands, const MapBoardRowsRedraw* redraw = nullptr,
-                          std::optional<HeldBands> heldBands = std::nullopt);
+                          std::optional<HeldBands> heldBands = std::nullopt, FrameCache* cache = nullptr);
 // How many bands `automaticBands` gives for an image `deviceHeight` pixels high.
 int bandsFor(int deviceHeight);
 
@@ -167,6 +173,64 @@ struct TileBadge {
     double alpha = 0;
 };
 TileBadge tileBadge(const ProjectedTile& item, const TileDrawContext& context, double devicePixelRatio);
+
+// What a frame worked out that the next one reuses while neither the camera, the size, the prepared entries nor
+// anything but the ambient animation changed: the projected tiles, their order, hit shapes and ground, the
+// badges and each tile's reach, and for each redrawn box its pixels up to the first thing in it that animates.
+struct FrameCache {
+    // What the projection read.
+    struct Key {
+        MapCamera camera;
+        QRectF bounds;
+        QPointF firstPoint, lastPoint;  // the projector's own answer, for projectors that read more than the camera
+        const PreparedHexRenderEntry* entries = nullptr;
+        std::size_t count = 0;
+        std::uint64_t generation = 0;
+        const DioramaAnimationEngine* animation = nullptr;
+        std::optional<HexCoordinate> commandHover;
+        bool operator==(const Key&) const = default;
+    };
+    // What the tile pass reads besides the tiles.
+    struct DrawKey {
+        bool showsResourceIcons = false;
+        std::optional<HexCoordinate> dragSource, dragTarget;
+        std::optional<double> bandLevel;
+        const HexBoardDecorations* decorations = nullptr;
+        QTransform toDevice;
+        double ratio = 1;
+        bool reach = false;
+        bool operator==(const DrawKey&) const = default;
+    };
+    // A box with the ground and the tiles in it drawn but for `moving` (those that animate and those drawn over
+    // them); `base` is what the box held before, to tell that the base map under it is still the same.
+    struct Box {
+        RasterRows rows;
+        DrawKey drawKey;
+        std::vector<std::size_t> moving;
+        QImage base, drawn;
+    };
+
+    // Raised by the owner whenever the prepared entries change.
+    std::uint64_t generation = 0;
+    std::optional<Key> key;
+    std::vector<ProjectedTile> projected;
+    std::vector<const ProjectedTile*> sorted;
+    TileMap tileMap;
+    std::vector<ProjectedHexHitShape> hitShapes;
+    GroundLayer ground;
+    // The tile pass's inputs for each way the tiles were last drawn (the home bases' bands at a held level and as
+    // they stand alternate within a frame).
+    struct Drawing {
+        DrawKey key;
+        std::vector<TileBadge> badges;
+        std::vector<QRect> tileRows;
+        bool inkKnown = true;
+        std::vector<QRect> flags;
+    };
+    std::vector<Drawing> drawings;
+    std::vector<Box> boxes;
+    std::vector<RasterRows> seenBoxes;
+};
 
 void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context,
                           const TileBadge& badge);

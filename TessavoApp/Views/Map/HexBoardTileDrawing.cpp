@@ -135,17 +135,41 @@ std::optional<HoverShadow> hoverShadow(const ProjectedTile& item) {
     return shadow;
 }
 
+// A hovered tile's blurred shadow as last made on this thread, for the frames where it stays as it is.
+struct KeptHoverShadow {
+    QPolygonF polygon;
+    double k = 0;
+    QTransform transform;
+    double ratio = 0;
+    SoftShadowSprite sprite;
+};
+
 void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
     QPainter& p = canvas.painter();
     const std::optional<HoverShadow> shadow = hoverShadow(item);
     if (!shadow) return;
     const double k = shadow->k;
     const QColor body = rgba(0, 0, 0, 0.26 * k);
-    drawSoftShadowWithin(p, shadow->area, QPointF(0, 3 * k), 6.5 * k, rgba(0, 0, 0, 0.42 * k), [&](QPainter& s) {
-        s.setPen(Qt::NoPen);
-        s.setBrush(body);
-        s.drawPolygon(shadow->polygon, Qt::WindingFill);
+    // Bands draw on threads of their own; a redrawn box moves the transform, so a few are kept.
+    thread_local std::array<KeptHoverShadow, 4> kept;
+    thread_local std::size_t next = 0;
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptHoverShadow& s) {
+        return s.k == k && s.ratio == ratio && s.transform == p.transform() && s.polygon == shadow->polygon;
     });
+    if (found != kept.end()) {
+        drawSoftShadowSprite(p, found->sprite);
+    } else {
+        KeptHoverShadow& made = kept[next++ % kept.size()];
+        made = {shadow->polygon, k, p.transform(), ratio,
+                softShadowWithin(p, shadow->area, QPointF(0, 3 * k), 6.5 * k, rgba(0, 0, 0, 0.42 * k),
+                                 [&](QPainter& s) {
+                                     s.setPen(Qt::NoPen);
+                                     s.setBrush(body);
+                                     s.drawPolygon(shadow->polygon, Qt::WindingFill);
+                                 })};
+        drawSoftShadowSprite(p, made.sprite);
+    }
     fillArea(canvas, shadow->ring, body);
 }
 
