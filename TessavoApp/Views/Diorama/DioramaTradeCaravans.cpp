@@ -156,13 +156,12 @@ QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint
     return ink;
 }
 
-void drawAnimatedTradeSupplyBeads(DioramaCanvas& canvas, const QRectF& bounds,
-                                  const std::vector<TradeRoute>& tradeRoutes,
-                                  const TopCenterResolver& resolveTopCenter, double ambientPhase) {
-    if (tradeRoutes.empty() || !resolveTopCenter) return;
+void forEachTradeCaravanTrain(const QRectF& bounds, const std::vector<TradeRoute>& tradeRoutes,
+                              const TopCenterResolver& resolveTopCenter, double ambientPhase,
+                              const std::function<void(const CaravanTrain&)>& visit) {
+    if (!resolveTopCenter) return;
     const QRectF visible = bounds.adjusted(-160, -160, 160, 160);
     const double base = fract(ambientPhase / (2 * pi));
-    DioramaCanvasSaver saver(canvas);
     for (std::size_t i = 0; i < tradeRoutes.size(); ++i) {
         const TradeRoute& route = tradeRoutes[i];
         const auto s = finitePoint(resolveTopCenter(route.sourceCoordinate));
@@ -177,10 +176,20 @@ void drawAnimatedTradeSupplyBeads(DioramaCanvas& canvas, const QRectF& bounds,
         if (outbound.empty()) outbound = {ResourceType::wood, ResourceType::stone};
         const auto inbound = cargoSequence(route.requestedResources);
         const double scale = clampTo(length / 140, 0.75, 1.15);
-        drawTradeCaravanTrain(canvas, *s, *d, outbound, paused ? 0.28 : fract(base + offset), false, paused, scale);
-        if (!paused && !inbound.empty())
-            drawTradeCaravanTrain(canvas, *s, *d, inbound, fract(base + offset + 0.5), true, false, scale);
+        visit({*s, *d, outbound, paused ? 0.28 : fract(base + offset), false, paused, scale});
+        if (!paused && !inbound.empty()) visit({*s, *d, inbound, fract(base + offset + 0.5), true, false, scale});
     }
+}
+
+void drawAnimatedTradeSupplyBeads(DioramaCanvas& canvas, const QRectF& bounds,
+                                  const std::vector<TradeRoute>& tradeRoutes,
+                                  const TopCenterResolver& resolveTopCenter, double ambientPhase) {
+    if (tradeRoutes.empty() || !resolveTopCenter) return;
+    DioramaCanvasSaver saver(canvas);
+    forEachTradeCaravanTrain(bounds, tradeRoutes, resolveTopCenter, ambientPhase, [&](const CaravanTrain& train) {
+        drawTradeCaravanTrain(canvas, train.start, train.end, train.cargo, train.progress, train.isReversed,
+                              train.isPaused, train.scale);
+    });
 }
 
 }  // namespace tessavo::TactileDiorama3DRenderer

@@ -128,6 +128,20 @@ void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, con
 // draws nothing.
 QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint, std::size_t wagons,
                               double progress, bool isReversed, double scale);
+// One train of a route on screen, as the route walk places it.
+struct CaravanTrain {
+    QPointF start;
+    QPointF end;
+    const std::vector<ResourceType>& cargo;
+    double progress = 0;
+    bool isReversed = false;
+    bool isPaused = false;
+    double scale = 1;
+};
+// The route walk: each train of the routes with an end within 160 points of `bounds`, in drawing order.
+void forEachTradeCaravanTrain(const QRectF& bounds, const std::vector<TradeRoute>& tradeRoutes,
+                              const TopCenterResolver& resolveTopCenter, double ambientPhase,
+                              const std::function<void(const CaravanTrain&)>& visit);
 void drawAnimatedTradeSupplyBeads(DioramaCanvas& canvas, const QRectF& bounds,
                                   const std::vector<TradeRoute>& tradeRoutes,
                                   const TopCenterResolver& resolveTopCenter, double ambientPhase);

@@ -97,33 +97,18 @@ bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
            (e.tile.improvement || (e.tile.isHomeBase && !bandsHeld) || e.tile.isUnderSiege);
 }
 
-// Each caravan train of the routes on screen as `train(start, end, cargo, progress, isReversed, isPaused, scale)`.
+// Each caravan train of the routes on screen, as the diorama's route walk places it.
 template <typename Train>
 void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes, Train&& train) {
-    const double turns = frame.animationEngine().ambientPhase() / (2 * M_PI);
-    const double base = turns - std::trunc(turns);
-    auto frac = [](double x) { return x - std::trunc(x); };
-    const QRectF grown = frame.bounds().adjusted(-160, -160, 160, 160);
-    for (std::size_t i = 0; i < routes.size(); ++i) {
-        const TradeRoute& route = routes[i];
-        const QPointF start = frame.resolveTopCenter(route.sourceCoordinate);
-        const QPointF end = frame.resolveTopCenter(route.destinationCoordinate);
-        if (!MapProjector::isValid(start) || !MapProjector::isValid(end)) continue;
-        if (!grown.contains(start) && !grown.contains(end)) continue;
-        const double length = screenDistance(start, end);
-        if (length <= 18) continue;
-        const double offset = double(i % 3) * 0.27;
-        const double scale = std::min(std::max(length / 140, 0.75), 1.15);
-        std::vector<ResourceType> outbound = cargoSequence(route.offeredResources);
-        if (outbound.empty()) outbound = {ResourceType::wood, ResourceType::stone};
-        const std::vector<ResourceType> inbound = cargoSequence(route.requestedResources);
-        if (isPaused(route.status)) {
-            train(start, end, outbound, 0.28, false, true, scale);
-            continue;
-        }
-        train(start, end, outbound, frac(base + offset), false, false, scale);
-        if (!inbound.empty()) train(start, end, inbound, frac(offset + base + 0.5), true, false, scale);
-    }
+    const auto top = [&frame](const HexCoordinate& at) -> std::optional<QPointF> {
+        const QPointF point = frame.resolveTopCenter(at);
+        return MapProjector::isValid(point) ? std::optional(point) : std::nullopt;
+    };
+    TactileDiorama3DRenderer::forEachTradeCaravanTrain(
+        frame.bounds(), routes, top, frame.animationEngine().ambientPhase(),
+        [&](const TactileDiorama3DRenderer::CaravanTrain& t) {
+            train(t.start, t.end, t.cargo, t.progress, t.isReversed, t.isPaused, t.scale);
+        });
 }
 
 void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vector<TradeRoute>& routes,
