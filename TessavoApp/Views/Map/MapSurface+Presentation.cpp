@@ -50,12 +50,12 @@ std::ptrdiff_t indexOf(const std::vector<QRect>& boxes, const QRect& box) {
     return at != boxes.end() && *at == box ? at - boxes.begin() : -1;
 }
 
-// `count` pixels of `to` moved towards those of `from` by `level` (0 to 256); equal pixels stay exactly as they are.
+// `count` pixels of `to` moved towards those of `from` by `level` (0 to 256); equal pixels stay exactly as they are
+// (their weights sum to 256). No branch, so that the loop is vectorised: it runs over every band pixel each frame.
 void blendTowards(QRgb* to, const QRgb* from, int count, std::uint32_t level) {
     const std::uint32_t keep = 256 - level;
     for (int i = 0; i < count; ++i) {
         const std::uint32_t a = to[i], b = from[i];
-        if (a == b) continue;
         const std::uint32_t redBlue = (((a & 0xff00ff) * keep + (b & 0xff00ff) * level) >> 8) & 0xff00ff;
         const std::uint32_t alphaGreen = ((a >> 8 & 0xff00ff) * keep + (b >> 8 & 0xff00ff) * level) & 0xff00ff00;
         to[i] = redBlue | alphaGreen;
