@@ -13,7 +13,6 @@
 
 namespace tessavo {
 
-enum class DioramaFillRule { nonZero, evenOdd };
 enum class DioramaLineCap { butt, round };
 enum class DioramaLineJoin { miter, round };
 
@@ -68,8 +67,7 @@ public:
     virtual void setAlpha(double alpha) = 0;
     virtual void setShadow(const DioramaShadow& shadow) = 0;
 
-    virtual void fillPolygon(std::span<const QPointF> points, const QColor& color,
-                             DioramaFillRule rule = DioramaFillRule::nonZero) = 0;
+    virtual void fillPolygon(std::span<const QPointF> points, const QColor& color) = 0;
     // The band between a polygon and one inside it (the two filled even-odd).
     virtual void fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner, const QColor& color) = 0;
     virtual void fillRect(const QRectF& rect, const QColor& color) = 0;
