@@ -331,14 +331,6 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     BoardRaster raster(painter);
-    struct Pill {
-        HexCoordinate target;
-        std::int64_t damage;
-        bool capture;
-    };
-    std::vector<Pill> pills;
-    pills.reserve(session.validTargets.size());
-
     if (session.kind == RangedAttackKind::mortar) {
         if (MapProjector::isValid(s)) {
             double sum = 0;
@@ -358,11 +350,6 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
                 if (const auto arc = G::tacticalArc(s, t, std::max(0.38 * screenDistance(s, t), 36.0), 7.5, 5.2))
                     drawTacticalArc(painter, *arc, 2.2, rgb(0.96, 0.30, 0.32, 0.78 * pulse), 5.5, 4);
             }
-        }
-        for (const auto& target : session.validTargets) {
-            const HexTile tile = tileAt(target);
-            const std::int64_t damage = G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX);
-            pills.push_back({target, damage, G::isCapture(tile.isHomeBase, tile.hx, damage)});
         }
     } else {
         const bool explode = session.kind == RangedAttackKind::directionalBeamExplode;
@@ -412,20 +399,20 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
                     fillPieces(raster, G::dashed(outline, 4, 4, 0.5 * psi), 1.5, rgb(0.98, 0.62, 0.12, 0.55 * pulse));
                 }
         }
-        for (const auto& target : session.validTargets) {
-            const HexTile tile = tileAt(target);
-            const std::int64_t damage = G::beamDamage(attack, session.source.distance(target));
-            pills.push_back({target, damage, G::isCapture(tile.isHomeBase, tile.hx, damage)});
-        }
     }
 
-    for (const Pill& pill : pills) {
-        const QPointF t = frame.resolveTopCenter(pill.target);
+    // Each target's pill, over everything else.
+    for (const auto& target : session.validTargets) {
+        const QPointF t = frame.resolveTopCenter(target);
         if (!MapProjector::isValid(t)) continue;
-        const QPointF centre = G::rangedPillCenter(t, radiusOf(pill.target));
+        const QPointF centre = G::rangedPillCenter(t, radiusOf(target));
         if (!G::isRangedPillVisible(centre, frame.bounds())) continue;
-        const RangedPreviewPillKey key{G::rangedPillText(session.kind, pill.damage, pill.capture), pill.capture,
-                                       session.kind};
+        const HexTile tile = tileAt(target);
+        const std::int64_t damage = session.kind == RangedAttackKind::mortar
+                                        ? G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX)
+                                        : G::beamDamage(attack, session.source.distance(target));
+        const bool capture = G::isCapture(tile.isHomeBase, tile.hx, damage);
+        const RangedPreviewPillKey key{G::rangedPillText(session.kind, damage, capture), capture, session.kind};
         if (const SharedBadgeSprite sprite = RangedPreviewPillCache::shared().sprite(key))
             drawSprite(painter, *sprite, centre, 1, 1);
     }
