@@ -89,10 +89,8 @@ public:
     // A part of a figure that depends on nothing but `key`: `draw(canvas, origin)` paints it with `origin`
     // standing for `anchor`, within `bounds` around the anchor. A canvas may keep the picture and repeat it
     // wherever the same key comes again; by default the part is simply drawn.
-    virtual void drawCachedGroup(const std::string& key, const QPointF& anchor, const QRectF& bounds,
+    virtual void drawCachedGroup(const std::string& /*key*/, const QPointF& anchor, const QRectF& /*bounds*/,
                                  const std::function<void(DioramaCanvas&, const QPointF&)>& draw) {
-        (void)key;
-        (void)bounds;
         draw(*this, anchor);
     }
 
