@@ -136,13 +136,12 @@ QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
                                     rgb(0.28, 0.82, 0.94, 0.94), rgb(1, 0.72, 0.12, 0.94)});
 }
 
-}  // namespace
-
-void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn,
-                     double dashOff, double dashPhase) {
+// An arched arrow (optionally dashed) with its shadow and head.
+void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn = 0,
+                     double dashOff = 0) {
     BoardRaster raster(painter);
     const double length = screenDistance(arc.start, arc.end) + screenDistance(arc.start, arc.control);
-    const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, dashPhase);
+    const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, 0);
     const std::array<QPointF, 3> head{arc.tip, arc.headLeft, arc.headRight};
     // The soft shadow (2 points down, blur 4) as one wider, faint pass under the arc.
     const QPointF down(0, 2);
@@ -153,6 +152,8 @@ void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width,
     fillPieces(raster, parts, width, color);
     raster.fillPolygon(head.data(), 3, color);
 }
+
+}  // namespace
 
 void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
     const auto& tiles = frame.projectedTiles();
