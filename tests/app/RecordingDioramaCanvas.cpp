@@ -71,10 +71,9 @@ RecordingDioramaCanvas::Op& RecordingDioramaCanvas::record(Kind kind, const Dior
     return op;
 }
 
-void RecordingDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
+void RecordingDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color) {
     Op& op = record(Kind::fillPolygon, color);
     op.points.assign(points.begin(), points.end());
-    op.rule = rule;
     op.closed = true;
 }
 
@@ -83,7 +82,6 @@ void RecordingDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<
     Op& op = record(Kind::fillRing, color);
     op.points.assign(outer.begin(), outer.end());
     op.inner.assign(inner.begin(), inner.end());
-    op.rule = DioramaFillRule::evenOdd;
     op.closed = true;
 }
 

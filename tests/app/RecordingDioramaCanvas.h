@@ -43,7 +43,6 @@ public:
         QRectF rect;
         std::vector<double> values;
         bool closed = false;
-        DioramaFillRule rule = DioramaFillRule::nonZero;
         QColor color;  // fill colour, or the stroke's
         DioramaStroke stroke;
         const QImage* image = nullptr;
@@ -65,8 +64,7 @@ public:
     void rotate(double radians) override;
     void setAlpha(double alpha) override;
     void setShadow(const DioramaShadow& shadow) override;
-    void fillPolygon(std::span<const QPointF> points, const QColor& color,
-                     DioramaFillRule rule = DioramaFillRule::nonZero) override;
+    void fillPolygon(std::span<const QPointF> points, const QColor& color) override;
     void fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner, const QColor& color) override;
     void fillRect(const QRectF& rect, const QColor& color) override;
     void fillEllipse(const QRectF& rect, const QColor& color) override;

@@ -97,11 +97,14 @@ void drawFacets(DioramaCanvas& canvas, std::vector<AvatarFacet>& facets) {
     facets.clear();
 }
 
+// A flat face over a ring of model points, filled and then outlined.
 template <std::size_t N>
-std::array<QPointF, N> projectRing(const AvatarProjection& proj, const std::array<ModelPoint, N>& ring, double base) {
-    std::array<QPointF, N> out;
-    for (std::size_t i = 0; i < N; ++i) out[i] = proj.point(ring[i], base);
-    return out;
+void drawFace(DioramaCanvas& canvas, const AvatarProjection& proj, const std::array<ModelPoint, N>& ring, double base,
+              const QColor& fill, const DioramaStroke& edge) {
+    std::array<QPointF, N> points;
+    for (std::size_t i = 0; i < N; ++i) points[i] = proj.point(ring[i], base);
+    canvas.fillPolygon(points, fill);
+    canvas.strokePolyline(points, true, edge);
 }
 
 template <std::size_t N>
@@ -146,6 +149,10 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     const QColor avatar = DioramaAnimationEngine::cgColor(avatarColorHex, 1);
     const Rgb c{avatar.redF(), avatar.greenF(), avatar.blueF()};
     const auto avatarAt = [&](double alpha) { return dioramaRGB(c.r, c.g, c.b, alpha); };
+    // The avatar's colour taken towards white: a·c + b per component.
+    const auto lifted = [&](double a, double b, double alpha) {
+        return dioramaRGB(lift(c.r, a, b), lift(c.g, a, b), lift(c.b, a, b), alpha);
+    };
     const auto upward = [&](double r, double g, double b) { return proj.shade(r, g, b, 1, 0, 0, 1); };
 
     DioramaCanvasSaver saver(canvas);
@@ -171,10 +178,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     addSideFacets(facets, proj, pedestalLower, pedestalUpper, ground, {0.65 * c.r, 0.65 * c.g, 0.68 * c.b}, 0.18,
                   dioramaRGB(0.04, 0.1, 0.18, 0.75), 0.7);
     drawFacets(canvas, facets);
-    const auto pedestalTop = projectRing(proj, pedestalUpper, ground);
-    canvas.fillPolygon(pedestalTop, upward(0.14, 0.22, 0.34));
-    DioramaStroke rim = strokeOf(avatarAt(0.95), 1.15).roundJoin();
-    canvas.strokePolyline(pedestalTop, true, rim);
+    drawFace(canvas, proj, pedestalUpper, ground, upward(0.14, 0.22, 0.34), strokeOf(avatarAt(0.95), 1.15).roundJoin());
 
     // Torso, backpack, cape.
     const auto drawTorso = [&] {
@@ -191,12 +195,8 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
                       {std::max(0.36 * c.r, 0.12), std::max(0.36 * c.g, 0.14), std::max(0.42 * c.b, 0.2)}, 0.18,
                       dioramaRGB(0.05, 0.1, 0.16, 0.65), 0.7);
         drawFacets(canvas, facets);
-        const auto shoulders = projectRing(proj, upper, body);
-        canvas.fillPolygon(shoulders, upward(lift(c.r, 0.92, 0.1), lift(c.g, 0.92, 0.1), lift(c.b, 0.92, 0.1)));
-        DioramaStroke edge =
-            strokeOf(dioramaRGB(lift(c.r, 0.45, 0.55), lift(c.g, 0.45, 0.55), lift(c.b, 0.45, 0.55), 0.85), 1.15)
-                .roundJoin();
-        canvas.strokePolyline(shoulders, true, edge);
+        drawFace(canvas, proj, upper, body, upward(lift(c.r, 0.92, 0.1), lift(c.g, 0.92, 0.1), lift(c.b, 0.92, 0.1)),
+                 strokeOf(lifted(0.45, 0.55, 0.85), 1.15).roundJoin());
     };
     const auto drawBackpack = [&] {
         const std::array<ModelPoint, 4> lower = {{{3.2, -3.4, 7.4}, {-3.2, -3.4, 7.4}, {-3.0, -6.2, 7.4}, {3.0, -6.2, 7.4}}};
@@ -205,10 +205,8 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         addSideFacets(facets, proj, lower, upper, body, {0.24, 0.38, 0.48}, 0.18, dioramaRGB(0.05, 0.14, 0.2, 0.65),
                       0.7);
         drawFacets(canvas, facets);
-        const auto lid = projectRing(proj, upper, body);
-        canvas.fillPolygon(lid, proj.shade(0.86, 0.66, 0.24, 1, 0, -0.3, 0.95));
-        DioramaStroke edge = strokeOf(dioramaRGB(1, 0.88, 0.48, 0.85), 1.15).roundJoin();
-        canvas.strokePolyline(lid, true, edge);
+        drawFace(canvas, proj, upper, body, proj.shade(0.86, 0.66, 0.24, 1, 0, -0.3, 0.95),
+                 strokeOf(dioramaRGB(1, 0.88, 0.48, 0.85), 1.15).roundJoin());
     };
     const auto drawCape = [&] {
         const std::array<ModelPoint, 5> cape = {{{-3.5, -3.8, 12},
@@ -216,11 +214,8 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
                                                  {4.8, -7.2 - swing, 4.6},
                                                  {0, -7.8 - swing, 5.2},
                                                  {-4.8, -7.2 - swing, 4.6}}};
-        const auto points = projectRing(proj, cape, body);
-        canvas.fillPolygon(points, proj.shade(0.8 * c.r, 0.8 * c.g, 0.84 * c.b, 1, 0, -0.85, 0.5));
-        canvas.strokePolyline(
-            points, true,
-            strokeOf(dioramaRGB(lift(c.r, 0.4, 0.6), lift(c.g, 0.4, 0.6), lift(c.b, 0.4, 0.6), 0.72), 0.9));
+        drawFace(canvas, proj, cape, body, proj.shade(0.8 * c.r, 0.8 * c.g, 0.84 * c.b, 1, 0, -0.85, 0.5),
+                 strokeOf(lifted(0.4, 0.6, 0.72), 0.9));
     };
     // The backpack's centre (0, −4.8) faces the viewer when its depth is 0 or more; a turn of exactly a quarter
     // (a cosine off zero by rounding only) counts as 0.
@@ -251,20 +246,16 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         AvatarFacet facet = proj.quad(visor, body);
         facet.avgWy += 0.05;
         facet.fill = avatarAt(0.98);
-        facet.stroke = dioramaRGB(lift(c.r, 0.25, 0.75), lift(c.g, 0.25, 0.75), lift(c.b, 0.25, 0.75), 0.95);
+        facet.stroke = lifted(0.25, 0.75, 0.95);
         facet.strokeWidth = 0.9;
         facets.push_back(facet);
     }
     drawFacets(canvas, facets);
-    const auto headTop = projectRing(proj, headUpper, body);
-    canvas.fillPolygon(headTop, upward(0.9, 0.94, 0.98));
-    canvas.strokePolyline(headTop, true, strokeOf(dioramaRGB(0.14, 0.2, 0.28, 0.65), 0.8));
+    drawFace(canvas, proj, headUpper, body, upward(0.9, 0.94, 0.98), strokeOf(dioramaRGB(0.14, 0.2, 0.28, 0.65), 0.8));
 
     // Crest.
     const std::array<ModelPoint, 3> crest = {{{0, -0.6 * h, 21.4}, {0, 0.2 * h, 24}, {0, 0.85 * h, 22}}};
-    const auto crestPoints = projectRing(proj, crest, body);
-    canvas.fillPolygon(crestPoints, avatarAt(0.98));
-    canvas.strokePolyline(crestPoints, true, strokeOf(dioramaRGB(1, 1, 1, 0.85), 0.75));
+    drawFace(canvas, proj, crest, body, avatarAt(0.98), strokeOf(dioramaRGB(1, 1, 1, 0.85), 0.75));
 }
 
 }  // namespace tessavo::TactileDiorama3DRenderer

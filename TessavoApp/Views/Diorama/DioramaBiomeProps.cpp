@@ -130,13 +130,8 @@ void drawBiomeProps(DioramaCanvas& canvas, const HexBiomeProfile& profile, Polyg
         const BiomePropSlot& slot = *placed[i].slot;
         const double s = figureSize(radiusPx, slot.scale);
         const double m = slot.rotationDeg >= 180 ? -1 : 1;
-        std::string key = "biome,";
-        key += std::to_string(int(slot.kind));
-        key += ',';
-        key += std::to_string(int(profile.biome));
-        key += ',';
-        key += std::to_string(int(s));
-        key += m > 0 ? ",r" : ",l";
+        const std::string key = "biome," + std::to_string(int(slot.kind)) + ',' + std::to_string(int(profile.biome)) +
+                                ',' + std::to_string(int(s)) + (m > 0 ? ",r" : ",l");
         canvas.drawCachedGroup(key, placed[i].at, QRectF(-0.8 * s - 2, -1.4 * s - 2, 1.6 * s + 4, 1.8 * s + 4),
                                [&](DioramaCanvas& c, const QPointF& at) {
                                    drawFigure(c, slot.kind, profile.biome, at, s, m);
@@ -145,13 +140,8 @@ void drawBiomeProps(DioramaCanvas& canvas, const HexBiomeProfile& profile, Polyg
 }
 
 QRectF biomePropsReach(Polygon topOuter, const QPointF& center, double radiusPx) {
-    double left = center.x(), right = left, top = center.y(), bottom = top;
-    for (const QPointF& p : topOuter) {
-        left = std::min(left, p.x()), right = std::max(right, p.x());
-        top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
-    }
     const double s = figureSize(std::isfinite(radiusPx) ? radiusPx : 0, 1.5);
-    return QRectF(QPointF(left - 0.8 * s - 3, top - 1.4 * s - 3), QPointF(right + 0.8 * s + 3, bottom + 0.4 * s + 3));
+    return boundsWith(topOuter, center, QMarginsF(0.8 * s + 3, 1.4 * s + 3, 0.8 * s + 3, 0.4 * s + 3));
 }
 
 }  // namespace tessavo::TactileDiorama3DRenderer

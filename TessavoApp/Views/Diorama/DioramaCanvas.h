@@ -13,7 +13,6 @@
 
 namespace tessavo {
 
-enum class DioramaFillRule { nonZero, evenOdd };
 enum class DioramaLineCap { butt, round };
 enum class DioramaLineJoin { miter, round };
 
@@ -68,8 +67,7 @@ public:
     virtual void setAlpha(double alpha) = 0;
     virtual void setShadow(const DioramaShadow& shadow) = 0;
 
-    virtual void fillPolygon(std::span<const QPointF> points, const QColor& color,
-                             DioramaFillRule rule = DioramaFillRule::nonZero) = 0;
+    virtual void fillPolygon(std::span<const QPointF> points, const QColor& color) = 0;
     // The band between a polygon and one inside it (the two filled even-odd).
     virtual void fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner, const QColor& color) = 0;
     virtual void fillRect(const QRectF& rect, const QColor& color) = 0;
@@ -91,10 +89,8 @@ public:
     // A part of a figure that depends on nothing but `key`: `draw(canvas, origin)` paints it with `origin`
     // standing for `anchor`, within `bounds` around the anchor. A canvas may keep the picture and repeat it
     // wherever the same key comes again; by default the part is simply drawn.
-    virtual void drawCachedGroup(const std::string& key, const QPointF& anchor, const QRectF& bounds,
+    virtual void drawCachedGroup(const std::string& /*key*/, const QPointF& anchor, const QRectF& /*bounds*/,
                                  const std::function<void(DioramaCanvas&, const QPointF&)>& draw) {
-        (void)key;
-        (void)bounds;
         draw(*this, anchor);
     }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QPointF>
+#include <QRectF>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "Views/Diorama/DioramaCanvas.h"
 
@@ -33,10 +36,15 @@ inline QPointF quadPoint(const QPointF& p0, const QPointF& c, const QPointF& p1,
     const double s = 1 - t;
     return p0 * (s * s) + c * (2 * s * t) + p1 * (t * t);
 }
-// An integer from a real, truncated; `fallback` for a value that is not finite, clamped into lo ... hi.
-inline int truncatedCount(double v, int lo, int hi, int fallback) {
-    if (!std::isfinite(v)) return fallback;
-    return int(clampTo(std::trunc(v), lo, hi));
+// The box of a polygon and one more point, grown by `margins`.
+inline QRectF boundsWith(std::span<const QPointF> polygon, const QPointF& also, const QMarginsF& margins = {}) {
+    double left = also.x(), right = left, top = also.y(), bottom = top;
+    for (const QPointF& p : polygon) {
+        left = std::min(left, p.x()), right = std::max(right, p.x());
+        top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left - margins.left(), top - margins.top()),
+                  QPointF(right + margins.right(), bottom + margins.bottom()));
 }
 
 // Scales the figure about its anchor while a structure pops in: no transform at all when within 0.002 of 1.

@@ -179,7 +179,7 @@ void drawBeamTracer(DioramaCanvas& canvas, const QPointF& from, const QPointF& t
     canvas.strokeLine(from, tip, roundStroke(core, coreWidth * flicker));
     canvas.strokeLine(from, tip, roundStroke(hot, hotWidth * flicker));
 
-    const int n = truncatedCount(d / 36, 2, 5, 2);
+    const int n = int(clampTo(std::trunc(d / 36), 2, 5));
     const QPointF u = (to - from) / d, v(-u.y(), u.x());
     DioramaStroke chevron = roundStroke(hot, 1.4).roundJoin();
     for (int k = 0; k < n; ++k) {

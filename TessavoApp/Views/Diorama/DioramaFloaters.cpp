@@ -52,15 +52,13 @@ std::shared_ptr<const FloaterSprite> FloaterSpriteCache::render(const std::strin
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const QRectF capsule(2, 2, w, h);
-        const QColor fill = dioramaRGB(0.05, 0.08, 0.14, 0.9);
-        drawSoftShadow(p, QPointF(0, 1.5), 3, dioramaRGB(0, 0, 0, 0.72), [&](QPainter& s) {
-            s.setPen(Qt::NoPen);
-            s.setBrush(fill);
-            s.drawRoundedRect(capsule, h / 2, h / 2);
-        });
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(capsule, h / 2, h / 2);
+        const auto drawBase = [&](QPainter& target) {
+            target.setPen(Qt::NoPen);
+            target.setBrush(dioramaRGB(0.05, 0.08, 0.14, 0.9));
+            target.drawRoundedRect(capsule, h / 2, h / 2);
+        };
+        drawSoftShadow(p, QPointF(0, 1.5), 3, dioramaRGB(0, 0, 0, 0.72), drawBase);
+        drawBase(p);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(DioramaAnimationEngine::cgColor(colorHex, 0.95), 1.1));
         p.drawRoundedRect(capsule, h / 2, h / 2);

@@ -89,16 +89,8 @@ void drawRangedReadyTicks(DioramaCanvas& canvas, Polygon topOuter, Polygon topIn
 
 QRectF tileTopReach(Polygon topOuter, Polygon topInner, const QPointF& center, double radiusPx, double structureScale,
                     const TileTopMarks& marks) {
-    const auto bounds = [](Polygon polygon, const QPointF& also) {
-        double left = also.x(), right = left, top = also.y(), bottom = top;
-        for (const QPointF& p : polygon) {
-            left = std::min(left, p.x()), right = std::max(right, p.x());
-            top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
-        }
-        return QRectF(QPointF(left, top), QPointF(right, bottom));
-    };
     const double r = std::isfinite(radiusPx) ? std::max(radiusPx, 0.0) : 0.0;
-    const QRectF outer = bounds(topOuter, center), inner = bounds(topInner, center);
+    const QRectF outer = boundsWith(topOuter, center), inner = boundsWith(topInner, center);
     QRectF reach(center, center);
     if (marks.structure) {
         // Every figure stands on an anchor within the tops, its sizes clamped in points: at most 24 to the left,

@@ -218,10 +218,10 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
     painter_.restore();
 }
 
-void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven) {
+void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const QColor& color) {
     if (count < 3 || color.alpha() == 0 || !allFinite(points, count)) return;
-    glowUnder(points, count, oddEven);
-    paintContours(points, &count, 1, color, oddEven);
+    glowUnder(points, count, false);
+    paintContours(points, &count, 1, color, false);
 }
 
 void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends, int contours, const QColor& color,
@@ -243,8 +243,8 @@ void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends
     painter_.drawPolygon(joined.data(), int(joined.size()), oddEven ? Qt::OddEvenFill : Qt::WindingFill);
 }
 
-void QPainterDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color, DioramaFillRule rule) {
-    fillPoints(points.data(), int(points.size()), color, rule == DioramaFillRule::evenOdd);
+void QPainterDioramaCanvas::fillPolygon(std::span<const QPointF> points, const QColor& color) {
+    fillPoints(points.data(), int(points.size()), color);
 }
 
 void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner,
@@ -271,21 +271,21 @@ void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<c
 
 void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
     const QPointF quad[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
-    fillPoints(quad, 4, color, false);
+    fillPoints(quad, 4, color);
 }
 
 void QPainterDioramaCanvas::fillEllipse(const QRectF& rect, const QColor& color) {
     if (!(rect.width() > 0 && rect.height() > 0)) return;
     QVarLengthArray<QPointF, 128> points;
     ellipsePoints(rect, ellipseSegments(rect.width() / 2, rect.height() / 2), points);
-    fillPoints(points.data(), int(points.size()), color, false);
+    fillPoints(points.data(), int(points.size()), color);
 }
 
 void QPainterDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                           const QColor& color) {
     QVarLengthArray<QPointF, 128> points;
     flattenQuad(from, control, to, points);
-    fillPoints(points.data(), int(points.size()), color, false);
+    fillPoints(points.data(), int(points.size()), color);
 }
 
 void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,

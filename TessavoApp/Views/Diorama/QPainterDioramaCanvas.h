@@ -31,8 +31,7 @@ public:
     void rotate(double radians) override;
     void setAlpha(double alpha) override;
     void setShadow(const DioramaShadow& shadow) override;
-    void fillPolygon(std::span<const QPointF> points, const QColor& color,
-                     DioramaFillRule rule = DioramaFillRule::nonZero) override;
+    void fillPolygon(std::span<const QPointF> points, const QColor& color) override;
     void fillRing(std::span<const QPointF> outer, std::span<const QPointF> inner, const QColor& color) override;
     void fillRect(const QRectF& rect, const QColor& color) override;
     void fillEllipse(const QRectF& rect, const QColor& color) override;
@@ -65,7 +64,7 @@ private:
     void syncPainter();
     QTransform deviceTransform() const;
 
-    void fillPoints(const QPointF* points, int count, const QColor& color, bool oddEven);
+    void fillPoints(const QPointF* points, int count, const QColor& color);
     // Contours filled together, through the direct raster when the target allows it.
     void paintContours(const QPointF* points, const int* ends, int contours, const QColor& color, bool oddEven);
     void glowUnder(const QPointF* points, int count, bool oddEven);

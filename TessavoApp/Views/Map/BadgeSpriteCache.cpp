@@ -214,9 +214,9 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
     }
     if (footprint) {
         const QRectF footRect((width - footSize.width()) / 2, footTop, footSize.width(), footSize.height());
-        drawSoftShadow(p, QPointF(0, 0.8), 1.6, QColor::fromRgbF(0, 0, 0, 0.7f),
-                       [&](QPainter& s) { s.drawImage(footRect, *footprint); });
-        p.drawImage(footRect, *footprint);
+        const auto drawFoot = [&](QPainter& target) { target.drawImage(footRect, *footprint); };
+        drawSoftShadow(p, QPointF(0, 0.8), 1.6, QColor::fromRgbF(0, 0, 0, 0.7f), drawFoot);
+        drawFoot(p);
     }
     sprite->anchorY = hasPower && (footprint || listsResources) ? (3 + contentHeight / 2) / height : 0.5;
     return sprite;
@@ -268,14 +268,13 @@ SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, boo
     QPainter p(&sprite->image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    drawSoftShadow(p, QPointF(0, 1.5), 3, QColor::fromRgbF(0, 0, 0, 0.65f), [&](QPainter& s) {
-        s.setPen(Qt::NoPen);
-        s.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.92f));
-        s.drawRoundedRect(capsule, ph / 2, ph / 2);
-    });
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.92f));
-    p.drawRoundedRect(capsule, ph / 2, ph / 2);
+    const auto drawBase = [&](QPainter& target) {
+        target.setPen(Qt::NoPen);
+        target.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.92f));
+        target.drawRoundedRect(capsule, ph / 2, ph / 2);
+    };
+    drawSoftShadow(p, QPointF(0, 1.5), 3, QColor::fromRgbF(0, 0, 0, 0.65f), drawBase);
+    drawBase(p);
     QColor fill = tintColor(tint);
     fill.setAlphaF(isCapture ? 0.28f : 0.20f);
     QColor stroke = tintColor(tint);

@@ -44,6 +44,12 @@ bool offsetConvex(const QPointF* p, int n, double distance, QPointF* out) {
     return outArea * area > 0 && std::abs(outArea) > 1e-6;
 }
 
+// `ink` (0 ... 255, more clamps) of the colour laid over a pixel.
+void layInk(std::uint32_t& pixel, std::uint32_t premultiplied, float ink) {
+    const int alpha = int(std::min(ink, 255.0f) + 0.5f);
+    if (alpha > 0) board_raster::over(pixel, alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
+}
+
 }  // namespace
 
 // A line at most about a pixel and a half wide, walked column by column (row by row when steep): in each
@@ -84,10 +90,7 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
     const int last = std::min(int(std::ceil(std::min(u1, width_ + 1.0))) - 1, width_ - 1);
     const float limit = float(height_);
     const bool thin = 2 * half <= 1;
-    auto lay = [premultiplied](std::uint32_t& pixel, float ink) {
-        const int alpha = int(std::min(ink, 255.0f) + 0.5f);
-        if (alpha > 0) board_raster::over(pixel, alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
-    };
+    auto lay = [premultiplied](std::uint32_t& pixel, float ink) { layInk(pixel, premultiplied, ink); };
     // In a band, a column's copies that lie wholly above or below its rows are skipped (a wall's grooves are
     // many copies and most of them miss a band the wall only reaches into).
     const bool banded = rowBegin_ > 0 || rowEnd_ < height_;
@@ -145,12 +148,8 @@ void BoardRaster::strokeSteepLine(double u0, double u1, double v0, double v1, do
         const float weight = float(std::min(along, 1.0)) * 255.0f;
         const int columnFirst = std::max(board_raster::floorToInt(lo), 0), columnLast = std::min(int(hi), width_ - 1);
         std::uint32_t* pixels = line(r);
-        for (int c = columnFirst; c <= columnLast; ++c) {
-            const float across = std::min(float(c + 1), hi) - std::max(float(c), lo);
-            const int alpha = int(std::min(across * weight, 255.0f) + 0.5f);
-            if (alpha <= 0) continue;
-            board_raster::over(pixels[c], alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
-        }
+        for (int c = columnFirst; c <= columnLast; ++c)
+            layInk(pixels[c], premultiplied, (std::min(float(c + 1), hi) - std::max(float(c), lo)) * weight);
     }
 }
 
@@ -209,14 +208,11 @@ void BoardRaster::strokeLines(const QLineF* lines, int count, double width, cons
         const QPointF n(-u.y(), u.x());
         // Half discs of four segments at either end.
         int m = 0;
-        for (int k = 0; k <= 4; ++k) {
-            const double angle = M_PI / 2 - M_PI * k / 4;
-            shape[std::size_t(m++)] = q + (u * std::cos(angle) + n * std::sin(angle)) * half;
-        }
-        for (int k = 0; k <= 4; ++k) {
-            const double angle = -M_PI / 2 - M_PI * k / 4;
-            shape[std::size_t(m++)] = p + (u * std::cos(angle) + n * std::sin(angle)) * half;
-        }
+        for (const auto& [end, start] : {std::pair{q, M_PI / 2}, std::pair{p, -M_PI / 2}})
+            for (int k = 0; k <= 4; ++k) {
+                const double angle = start - M_PI * k / 4;
+                shape[std::size_t(m++)] = end + (u * std::cos(angle) + n * std::sin(angle)) * half;
+            }
         fillPolygon(shape.data(), m, color);
     }
 }

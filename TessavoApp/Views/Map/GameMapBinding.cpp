@@ -8,7 +8,12 @@ namespace tessavo {
 
 GameMapBinding::GameMapBinding(QObject* parent) : QObject(parent) {}
 
-GameMapBinding::~GameMapBinding() {
+GameMapBinding::~GameMapBinding() { release(false); }
+
+void GameMapBinding::release(bool viewModelGone) {
+    for (const auto& connection : endings_) disconnect(connection);
+    endings_.clear();
+    if (viewModelGone && host_) host_->detach();
     // The coordinator lets go of the surface before the host it reads goes.
     coordinator_.reset();
     host_.reset();
@@ -35,21 +40,14 @@ void GameMapBinding::setSurface(QObject* surface) {
 
 void GameMapBinding::rebind() {
     const bool wasAttached = isAttached();
-    for (const auto& connection : endings_) disconnect(connection);
-    endings_.clear();
-    coordinator_.reset();
-    host_.reset();
+    release(false);
     if (viewModel_ && surface_) {
         host_ = GameMapHost::over(*viewModel_);
         coordinator_ = std::make_unique<HexMapCoordinator>(*host_);
         coordinator_->attachWithBoard(surface_);
         // Either side going first ends the binding; a view model that went has taken its collaborators along.
         auto end = [this](bool viewModelGone) {
-            for (const auto& connection : endings_) disconnect(connection);
-            endings_.clear();
-            if (viewModelGone && host_) host_->detach();
-            coordinator_.reset();
-            host_.reset();
+            release(viewModelGone);
             emit attachedChanged();
         };
         endings_.push_back(connect(viewModel_, &QObject::destroyed, this, [end] { end(true); }));

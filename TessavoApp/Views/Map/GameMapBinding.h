@@ -40,6 +40,7 @@ signals:
 
 private:
     void rebind();
+    void release(bool viewModelGone);
 
     QPointer<QObject> viewModel_;
     QPointer<MapSurface> surface_;

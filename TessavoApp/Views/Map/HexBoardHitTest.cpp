@@ -8,12 +8,10 @@ std::optional<HexCoordinate> hitTest(const QPointF& point, const std::vector<Pro
     const HexPoint2D p{point.x(), point.y()};
     for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
         if (HexPolygon2D::contains(p, it->hullPoints2D)) return it->coordinate;
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it) {
-        if (!it->isPlayerOwned) continue;
-        if (HexPolygon2D::contains(p, it->hullPoints2D) ||
-            HexPolygon2D::distanceToBoundary(p, it->hullPoints2D) <= ownHexSlop)
+    // No hull holds the point: only the slop around own hexes is left.
+    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
+        if (it->isPlayerOwned && HexPolygon2D::distanceToBoundary(p, it->hullPoints2D) <= ownHexSlop)
             return it->coordinate;
-    }
     return std::nullopt;
 }
 

@@ -172,7 +172,6 @@ void HexMapCoordinator::processSlingshotPan(MapGestureState state, const QPointF
         const auto source = dragSource();
         if (!source) return;
         host_.setActiveDragSourceHex(source);
-        host_.setActiveDragCurrentPoint(at);
         dragSlingshotTo(*source, at);
         return;
     }
@@ -201,6 +200,7 @@ void HexMapCoordinator::finishSlingshotDrag(bool released, const std::optional<H
 }
 
 void HexMapCoordinator::dragSlingshotTo(const HexCoordinate& source, const QPointF& at) {
+    host_.setActiveDragCurrentPoint(at);
     const auto hit = hitTest(at);
     std::optional<HexCoordinate> target;
     if (hit && *hit != source) {
@@ -277,7 +277,6 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
             machine.beginSlingshotDrag(origin, at);
         }
         if (!leftOrigin && !machine.phase().as<hex_gesture_phase::SlingshotDrag>()) return;
-        host_.setActiveDragCurrentPoint(at);
         dragSlingshotTo(origin, at);
         return;
     }

@@ -313,11 +313,9 @@ void HexMapCoordinator::mapViewRegionDidChange(bool) {
     }));
 }
 
-bool HexMapCoordinator::isBoardVisible() const { return mapView_ && mapView_->isBoardVisible(); }
-
 // Whether the board is on screen to be animated; when it is not, the animation loops are paused.
 bool HexMapCoordinator::keepsAnimating() {
-    if (mapView_ && !isSystemAsleepOrBackgrounded_ && isBoardVisible()) return true;
+    if (mapView_ && !isSystemAsleepOrBackgrounded_ && mapView_->isBoardVisible()) return true;
     auto& animation = host_.animationEngine();
     if (!animation.isLifecycleSuspended()) {
         animation.setLifecycleSuspended(true);

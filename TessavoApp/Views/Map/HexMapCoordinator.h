@@ -101,8 +101,8 @@ public:
     void processTap(const QPointF& at);
     void processSlingshotPan(MapGestureState state, const QPointF& at);
     void processPressAndHold(MapGestureState state, const QPointF& at);
-    // The slingshot from `source` held at `at`: its target (a neighbour or a ranged target under the point) and
-    // the board drawn again.
+    // The slingshot from `source` held at `at`: the pointer, its target (a neighbour or a ranged target under the
+    // point) and the board drawn again.
     void dragSlingshotTo(const HexCoordinate& source, const QPointF& at);
     void glideCameraIfNearEdgeOrHUD(const HexCoordinate& hex, const QPointF& fallbackPoint);
     void beginHoldToPourLoop(const HexCoordinate& hex);
@@ -122,7 +122,6 @@ private:
     void installFrameTick();
     void redraw();
     bool keepsAnimating();
-    bool isBoardVisible() const;
     bool ownsWithCommandableHX(const HexCoordinate& coordinate);
     bool isOwnHex(const HexCoordinate& coordinate);
     std::optional<HexCoordinate> hitTest(const QPointF& at) const;

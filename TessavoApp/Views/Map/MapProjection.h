@@ -12,10 +12,6 @@ namespace tessavo {
 // after that is a few multiplications (and one logarithm for the latitude).
 class MapProjection final : public MapProjector {
 public:
-    struct Vector3 {
-        double x = 0, y = 0, z = 0;
-    };
-
     MapProjection() = default;
     MapProjection(const MapCamera& camera, const QSizeF& viewSize);
 
@@ -34,16 +30,16 @@ public:
     double pointsPerMeterAtCenter() const;
     // Mercator units per true metre at the centre's latitude.
     double mercatorScale() const { return scale_; }
-    const Vector3& eye() const { return eye_; }
-    const Vector3& forward() const { return forward_; }
-    const Vector3& right() const { return right_; }
-    const Vector3& up() const { return up_; }
 
     // Farthest ground distance (in camera distances) at which a line of sight still counts as meeting the
     // ground.
     static constexpr double farLimit = 60;
 
 private:
+    struct Vector3 {
+        double x = 0, y = 0, z = 0;
+    };
+
     MapCamera camera_;
     QSizeF size_;
     double centerX_ = 0, centerY_ = 0, scale_ = 1, focal_ = 1;

@@ -5,15 +5,22 @@
 
 namespace tessavo {
 
+namespace {
+
+// The template with its placeholders filled in.
+QString filled(QString urlTemplate, int z, int x, int y) {
+    return urlTemplate.replace(QLatin1String("{z}"), QString::number(z))
+        .replace(QLatin1String("{x}"), QString::number(x))
+        .replace(QLatin1String("{y}"), QString::number(y));
+}
+
+}  // namespace
+
 bool MapTileSource::isUsableTemplate(const QString& urlTemplate) {
     if (!urlTemplate.contains(QLatin1String("{z}")) || !urlTemplate.contains(QLatin1String("{x}")) ||
         !urlTemplate.contains(QLatin1String("{y}")))
         return false;
-    QString probe = urlTemplate;
-    probe.replace(QLatin1String("{z}"), QLatin1String("0"))
-        .replace(QLatin1String("{x}"), QLatin1String("0"))
-        .replace(QLatin1String("{y}"), QLatin1String("0"));
-    const QUrl url(probe, QUrl::StrictMode);
+    const QUrl url(filled(urlTemplate, 0, 0, 0), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
@@ -29,27 +36,18 @@ MapTileSource MapTileSource::fromSettings(const SettingsStore& settings) {
         source.attribution = attribution;
     } else if (source.urlTemplate == QLatin1String(defaultTemplate)) {
         source.attribution = QString::fromUtf8(defaultAttribution);
-        source.attributionLink = QString::fromLatin1(defaultAttributionLink);
     } else {
         // A layer of the player's choosing without a stated attribution still says where the map comes from.
-        QString probe = source.urlTemplate;
-        probe.replace(QLatin1String("{z}"), QLatin1String("0"))
-            .replace(QLatin1String("{x}"), QLatin1String("0"))
-            .replace(QLatin1String("{y}"), QLatin1String("0"));
-        source.attribution = QStringLiteral("Map tiles: ") + QUrl(probe).host();
+        source.attribution = QStringLiteral("Map tiles: ") + QUrl(filled(source.urlTemplate, 0, 0, 0)).host();
     }
-    if (source.attributionLink.isEmpty() && source.urlTemplate == QLatin1String(defaultTemplate))
+    if (source.urlTemplate == QLatin1String(defaultTemplate))
         source.attributionLink = QString::fromLatin1(defaultAttributionLink);
     return source;
 }
 
 std::optional<QUrl> MapTileSource::urlFor(const MapTileKey& key) const {
     if (!isEnabled() || !key.isValid()) return std::nullopt;
-    QString text = urlTemplate;
-    text.replace(QLatin1String("{z}"), QString::number(key.z))
-        .replace(QLatin1String("{x}"), QString::number(key.x))
-        .replace(QLatin1String("{y}"), QString::number(key.y));
-    QUrl url(text, QUrl::StrictMode);
+    QUrl url(filled(urlTemplate, key.z, key.x, key.y), QUrl::StrictMode);
     if (!url.isValid()) return std::nullopt;
     return url;
 }

@@ -288,6 +288,15 @@ bool ownsLocally(const TileStore::Map& tiles, const HexCoordinate& at) {
     return owner && *owner == WorldReads::localPlayerID;
 }
 
+// Whether the selection is an own tile and, when it is not, whether it borders one.
+void readSelection(const TileStore::Map& tiles, const std::optional<HexCoordinate>& selection, bool& isOwned,
+                   bool& bordersTerritory) {
+    isOwned = selection && ownsLocally(tiles, *selection);
+    if (selection && !isOwned)
+        for (const auto& next : selection->neighbors())
+            if (ownsLocally(tiles, next)) bordersTerritory = true;
+}
+
 } // namespace
 
 PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewModel) {
@@ -297,13 +306,8 @@ PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewMode
     key.placing = placing;
     if (!placing) {
         key.activeSource = viewModel.activeAttackSourceForSelectedTarget();
-        if (const auto selection = viewModel.selectedCoordinate()) {
-            const TileStore::Map& tiles = viewModel.boardTiles();
-            key.selectionIsOwned = ownsLocally(tiles, *selection);
-            if (!key.selectionIsOwned)
-                for (const auto& next : selection->neighbors())
-                    if (ownsLocally(tiles, next)) key.selectionBordersTerritory = true;
-        }
+        readSelection(viewModel.boardTiles(), viewModel.selectedCoordinate(), key.selectionIsOwned,
+                      key.selectionBordersTerritory);
         if (const auto source = viewModel.interactionStateMachine().commandSourceCoordinate()) {
             const HexTile tile = world.tile(*source);
             const std::string* owner = ownerOf(tile);
@@ -392,10 +396,7 @@ bool refreshPreparedEntries(MapCoordinatorHost& viewModel, std::vector<PreparedH
     if (near.empty()) return true;
 
     BoardContext context(viewModel);
-    context.selectionIsOwned = context.selection && ownsLocally(tiles, *context.selection);
-    if (context.selection && !context.selectionIsOwned)
-        for (const auto& next : context.selection->neighbors())
-            if (ownsLocally(tiles, next)) context.selectionBordersTerritory = true;
+    readSelection(tiles, context.selection, context.selectionIsOwned, context.selectionBordersTerritory);
     const auto ownerAt = [&](const HexCoordinate& at) -> const std::string* {
         const auto found = index.find(at);
         return found == index.end() ? nullptr : ownerOf(entries[found->second].tile);

@@ -115,10 +115,8 @@ double clearPillCenterY(const QPointF& anchor, double startY, double halfWidth, 
         // can come within the margin of a top whose bounds, grown by the margin, they miss.
         double minX = occluder.topPoly2D.front().x, maxX = minX, minY = occluder.topPoly2D.front().y, maxY = minY;
         for (const auto& p : occluder.topPoly2D) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
         if (anchor.x() + 0.55 * halfWidth < minX - margin || anchor.x() - 0.55 * halfWidth > maxX + margin ||
             h > maxY + margin || h + halfHeight / 2 < minY - margin)
@@ -126,11 +124,9 @@ double clearPillCenterY(const QPointF& anchor, double startY, double halfWidth, 
         const QPointF middle(anchor.x(), h);
         const QPointF left(anchor.x() - 0.55 * halfWidth, h + halfHeight / 2);
         const QPointF right(anchor.x() + 0.55 * halfWidth, h + halfHeight / 2);
-        const bool collides = HexPolygon2D::contains(hp(middle), occluder.topPoly2D) ||
-                              insideOrNear(middle, occluder.topPoly2D, margin) ||
-                              insideOrNear(left, occluder.topPoly2D, margin) ||
-                              insideOrNear(right, occluder.topPoly2D, margin);
-        if (collides) h = std::min(h, occluder.topMinY - halfHeight - 8);
+        if (insideOrNear(middle, occluder.topPoly2D, margin) || insideOrNear(left, occluder.topPoly2D, margin) ||
+            insideOrNear(right, occluder.topPoly2D, margin))
+            h = std::min(h, occluder.topMinY - halfHeight - 8);
     }
     return h;
 }

@@ -136,13 +136,12 @@ QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
                                     rgb(0.28, 0.82, 0.94, 0.94), rgb(1, 0.72, 0.12, 0.94)});
 }
 
-}  // namespace
-
-void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn,
-                     double dashOff, double dashPhase) {
+// An arched arrow (optionally dashed) with its shadow and head.
+void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn = 0,
+                     double dashOff = 0) {
     BoardRaster raster(painter);
     const double length = screenDistance(arc.start, arc.end) + screenDistance(arc.start, arc.control);
-    const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, dashPhase);
+    const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, 0);
     const std::array<QPointF, 3> head{arc.tip, arc.headLeft, arc.headRight};
     // The soft shadow (2 points down, blur 4) as one wider, faint pass under the arc.
     const QPointF down(0, 2);
@@ -153,6 +152,8 @@ void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width,
     fillPieces(raster, parts, width, color);
     raster.fillPolygon(head.data(), 3, color);
 }
+
+}  // namespace
 
 void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
     const auto& tiles = frame.projectedTiles();
@@ -331,14 +332,6 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     BoardRaster raster(painter);
-    struct Pill {
-        HexCoordinate target;
-        std::int64_t damage;
-        bool capture;
-    };
-    std::vector<Pill> pills;
-    pills.reserve(session.validTargets.size());
-
     if (session.kind == RangedAttackKind::mortar) {
         if (MapProjector::isValid(s)) {
             double sum = 0;
@@ -358,11 +351,6 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
                 if (const auto arc = G::tacticalArc(s, t, std::max(0.38 * screenDistance(s, t), 36.0), 7.5, 5.2))
                     drawTacticalArc(painter, *arc, 2.2, rgb(0.96, 0.30, 0.32, 0.78 * pulse), 5.5, 4);
             }
-        }
-        for (const auto& target : session.validTargets) {
-            const HexTile tile = tileAt(target);
-            const std::int64_t damage = G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX);
-            pills.push_back({target, damage, G::isCapture(tile.isHomeBase, tile.hx, damage)});
         }
     } else {
         const bool explode = session.kind == RangedAttackKind::directionalBeamExplode;
@@ -412,20 +400,20 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
                     fillPieces(raster, G::dashed(outline, 4, 4, 0.5 * psi), 1.5, rgb(0.98, 0.62, 0.12, 0.55 * pulse));
                 }
         }
-        for (const auto& target : session.validTargets) {
-            const HexTile tile = tileAt(target);
-            const std::int64_t damage = G::beamDamage(attack, session.source.distance(target));
-            pills.push_back({target, damage, G::isCapture(tile.isHomeBase, tile.hx, damage)});
-        }
     }
 
-    for (const Pill& pill : pills) {
-        const QPointF t = frame.resolveTopCenter(pill.target);
+    // Each target's pill, over everything else.
+    for (const auto& target : session.validTargets) {
+        const QPointF t = frame.resolveTopCenter(target);
         if (!MapProjector::isValid(t)) continue;
-        const QPointF centre = G::rangedPillCenter(t, radiusOf(pill.target));
+        const QPointF centre = G::rangedPillCenter(t, radiusOf(target));
         if (!G::isRangedPillVisible(centre, frame.bounds())) continue;
-        const RangedPreviewPillKey key{G::rangedPillText(session.kind, pill.damage, pill.capture), pill.capture,
-                                       session.kind};
+        const HexTile tile = tileAt(target);
+        const std::int64_t damage = session.kind == RangedAttackKind::mortar
+                                        ? G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX)
+                                        : G::beamDamage(attack, session.source.distance(target));
+        const bool capture = G::isCapture(tile.isHomeBase, tile.hx, damage);
+        const RangedPreviewPillKey key{G::rangedPillText(session.kind, damage, capture), capture, session.kind};
         if (const SharedBadgeSprite sprite = RangedPreviewPillCache::shared().sprite(key))
             drawSprite(painter, *sprite, centre, 1, 1);
     }

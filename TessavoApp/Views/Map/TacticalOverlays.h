@@ -17,10 +17,6 @@ struct RangedTargetingSession;
 // sprites. Each routine leaves the painter as it found it.
 namespace TacticalOverlays {
 
-// An arched arrow (optionally dashed) with its shadow and head.
-void drawTacticalArc(QPainter& painter, const TacticalOverlayGeometry::TacticalArc& arc, double width,
-                     const QColor& color, double dashOn = 0, double dashOff = 0, double dashPhase = 0);
-
 void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame);
 void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& frame);
 void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& frame);

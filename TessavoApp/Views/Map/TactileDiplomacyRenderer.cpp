@@ -131,9 +131,8 @@ QPainterPath curvePath(const SupplyLineGeometry& g, const QPointF& shift = {}, c
     return path;
 }
 
-void strokeCurve(QPainter& p, const QPainterPath& path, const QColor& color, double width,
-                 Qt::PenCapStyle cap = Qt::RoundCap) {
-    p.strokePath(path, QPen(color, width, Qt::SolidLine, cap, Qt::RoundJoin));
+void strokeCurve(QPainter& p, const QPainterPath& path, const QColor& color, double width) {
+    p.strokePath(path, QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 QPolygonF hexagon(const QPointF& centre, double rx, double ry) {
