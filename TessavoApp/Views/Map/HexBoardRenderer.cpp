@@ -121,17 +121,6 @@ void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vecto
     painter.restore();
 }
 
-void drawBlasts(QPainter& painter, const FrameContext& frame, HexBoardDecorations& decorations) {
-    painter.save();
-    for (const auto& blast : frame.animationEngine().activeBlastShockwaves()) {
-        const HexTopPolygon top = frame.resolveHexPolygon(blast.coordinate);
-        const double maxRadius = std::max(top.radiusPx * blast.maxRadiusMultiplier, 26.0);
-        const double progress = blast.duration > 0 ? std::min(std::max(blast.elapsed / blast.duration, 0.0), 1.0) : 1.0;
-        decorations.drawBlastShockwave(painter, top.center, maxRadius, progress, blast.colorHex);
-    }
-    painter.restore();
-}
-
 // Where and how the avatar stands this frame, if it is on screen.
 std::optional<AvatarPlacement> avatarPlacement(const FrameContext& frame, const std::vector<const ProjectedTile*>& sorted,
                                                const TileMap& tileMap) {
@@ -232,7 +221,7 @@ private:
         more.drawStrideBreadcrumbTrail(target, *frame_);
         more.drawHexShockwaves(target, *frame_);
         more.drawBeamRays(target, *frame_);
-        drawBlasts(target, *frame_, more);
+        more.drawBlastShockwaves(target, *frame_);
         more.drawParabolicProjectiles(target, *frame_);
         if (avatar_) more.drawLowPoly3DAvatar(target, *avatar_);
         more.drawWorldSpaceFloaters(target, *frame_);
