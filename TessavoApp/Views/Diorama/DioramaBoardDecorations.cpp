@@ -135,10 +135,11 @@ void DioramaBoardDecorations::drawBeamRays(QPainter& painter, const HexBoardFram
     D::drawBeamRays(canvas, rays, topCenters(frame), hexPolygons(frame));
 }
 
-void DioramaBoardDecorations::drawBlastShockwave(QPainter& painter, const QPointF& at, double maxRadius,
-                                                 double progress, const std::string& colorHex) {
+void DioramaBoardDecorations::drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
+    const auto& blasts = frame.animationEngine().activeBlastShockwaves();
+    if (blasts.empty()) return;
     QPainterDioramaCanvas canvas(painter);
-    D::drawBlastShockwave(canvas, at, maxRadius, progress, colorHex);
+    D::drawBlastShockwaves(canvas, blasts, hexPolygons(frame));
 }
 
 void DioramaBoardDecorations::drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) {

@@ -38,8 +38,7 @@ public:
                               const std::vector<HexTile>& siphonTiles) override;
     void drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawBlastShockwave(QPainter& painter, const QPointF& at, double maxRadius, double progress,
-                            const std::string& colorHex) override;
+    void drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) override;
     std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement& placement) const override;

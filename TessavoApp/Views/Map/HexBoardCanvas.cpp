@@ -5,7 +5,7 @@
 #include "ViewModels/MapAnimationSeam.h"
 #include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/WorldReads.h"
-#include "Views/Map/HexBoardRenderer.h"
+#include "Views/Map/HexBoardFrameCache.h"
 
 namespace tessavo {
 

@@ -159,8 +159,7 @@ public:
     virtual void drawStrideBreadcrumbTrail(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawHexShockwaves(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawBeamRays(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawBlastShockwave(QPainter&, const QPointF& /*at*/, double /*maxRadius*/, double /*progress*/,
-                                    const std::string& /*colorHex*/) {}
+    virtual void drawBlastShockwaves(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawParabolicProjectiles(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawLowPoly3DAvatar(QPainter&, const AvatarPlacement&) {}
     // Where the avatar lays ink (points), if the decorations know; none when they do not say.

@@ -174,64 +174,6 @@ struct TileBadge {
 };
 TileBadge tileBadge(const ProjectedTile& item, const TileDrawContext& context, double devicePixelRatio);
 
-// What a frame worked out that the next one reuses while neither the camera, the size, the prepared entries nor
-// anything but the ambient animation changed: the projected tiles, their order, hit shapes and ground, the
-// badges and each tile's reach, and for each redrawn box its pixels up to the first thing in it that animates.
-struct FrameCache {
-    // What the projection read.
-    struct Key {
-        MapCamera camera;
-        QRectF bounds;
-        QPointF firstPoint, lastPoint;  // the projector's own answer, for projectors that read more than the camera
-        const PreparedHexRenderEntry* entries = nullptr;
-        std::size_t count = 0;
-        std::uint64_t generation = 0;
-        const DioramaAnimationEngine* animation = nullptr;
-        std::optional<HexCoordinate> commandHover;
-        bool operator==(const Key&) const = default;
-    };
-    // What the tile pass reads besides the tiles.
-    struct DrawKey {
-        bool showsResourceIcons = false;
-        std::optional<HexCoordinate> dragSource, dragTarget;
-        std::optional<double> bandLevel;
-        const HexBoardDecorations* decorations = nullptr;
-        QTransform toDevice;
-        double ratio = 1;
-        bool reach = false;
-        bool operator==(const DrawKey&) const = default;
-    };
-    // A box with the ground and the tiles in it drawn but for `moving` (those that animate and those drawn over
-    // them); `base` is what the box held before, to tell that the base map under it is still the same.
-    struct Box {
-        RasterRows rows;
-        DrawKey drawKey;
-        std::vector<std::size_t> moving;
-        QImage base, drawn;
-    };
-
-    // Raised by the owner whenever the prepared entries change.
-    std::uint64_t generation = 0;
-    std::optional<Key> key;
-    std::vector<ProjectedTile> projected;
-    std::vector<const ProjectedTile*> sorted;
-    TileMap tileMap;
-    std::vector<ProjectedHexHitShape> hitShapes;
-    GroundLayer ground;
-    // The tile pass's inputs for each way the tiles were last drawn (the home bases' bands at a held level and as
-    // they stand alternate within a frame).
-    struct Drawing {
-        DrawKey key;
-        std::vector<TileBadge> badges;
-        std::vector<QRect> tileRows;
-        bool inkKnown = true;
-        std::vector<QRect> flags;
-    };
-    std::vector<Drawing> drawings;
-    std::vector<Box> boxes;
-    std::vector<RasterRows> seenBoxes;
-};
-
 void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const TileDrawContext& context,
                           const TileBadge& badge);
 // The device pixels a tile's bookmark flag may touch, if it has one. Qt strokes its thin outline a little
