@@ -187,6 +187,9 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         delete old;
         return nullptr;
     }
+    // No frame drawn since the pieces were laid: they show it already.
+    if (old && !frameUnshown_) return old;
+    frameUnshown_ = false;
     // Strips of whole device rows under the boxes' pieces; a new size (or ratio) lays them out again and all of
     // them take the frame.
     const double ratio = frame_.devicePixelRatio();

@@ -222,12 +222,19 @@ QString MapSurface::attributionLink() const {
 
 void MapSurface::requestRedraw() {
     boardStale_ = true;
-    polish();
+    scheduleFrame();
 }
 
 void MapSurface::requestAmbientRedraw() {
     ambientDue_ = true;
+    scheduleFrame();
+}
+
+void MapSurface::scheduleFrame() {
     polish();
+    // Marked for the scene graph now, so that the frame that polishes the item also takes its pixels: the first
+    // mark made while the window polishes would ask it for one more frame, with nothing new to show.
+    QQuickItem::update();
 }
 
 void MapSurface::invalidateBaseMap() {
@@ -369,6 +376,7 @@ void MapSurface::updatePolish() {
     else
         bandPatches_.clear();
     lastRedrawnRows_ = redrawn;
+    frameUnshown_ = true;
     rowsToShow_.insert(rowsToShow_.end(), redrawn.begin(), redrawn.end());
     ++framesRendered_;
     emit frameRendered();

@@ -192,6 +192,8 @@ private:
     std::optional<QPointF> groundUnder(const MapCamera& camera, const QPointF& point) const;
     void watchWindow(QQuickWindow* window);
     double now() const;
+    // Asks the window for a frame that polishes the map and takes what it draws.
+    void scheduleFrame();
     // The base map must be drawn again before the next frame.
     void invalidateBaseMap();
     void renderBaseMap(QImage& target, const MapProjection& view);
@@ -236,6 +238,8 @@ private:
     bool bandsPulsed_ = false;
     double bandLevel_ = 0;
     std::vector<std::vector<QRect>> bandPatches_;
+    // A frame was drawn that the scene graph has not taken yet.
+    bool frameUnshown_ = false;
     // Room reused from frame to frame by the bands' patches and the hand-over to the window.
     std::vector<char> bandDiffers_;
     std::vector<RasterRows> bandScope_;
