@@ -371,10 +371,12 @@ void MapSurface::updatePolish() {
         bandLayer_ = bandLayer_ && bandsPulsed_ && ambientRows_;
         bandLevel_ = frame.bandPulse.value_or(0);
     }
-    if (bandLayer_)
+    if (bandLayer_) {
         findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);
-    else
+    } else {
         bandPatches_.clear();
+        bandRuns_.clear();
+    }
     lastRedrawnRows_ = redrawn;
     frameUnshown_ = true;
     rowsToShow_.insert(rowsToShow_.end(), redrawn.begin(), redrawn.end());

@@ -238,12 +238,20 @@ private:
     bool bandsPulsed_ = false;
     double bandLevel_ = 0;
     std::vector<std::vector<QRect>> bandPatches_;
-    // A frame was drawn that the scene graph has not taken yet.
+    // Per block of rows, the runs of a row's columns [left, right) where the two levels differ: the only pixels the
+    // pulse changes, and so the only ones blended (equal pixels blend to themselves).
+    struct BandRun {
+        int y, left, right;
+    };
+    std::vector<std::vector<BandRun>> bandRuns_;
+    // A frame was drawn that the scene graph has not taken yet; whether the window's pieces hold bands blended in.
     bool frameUnshown_ = false;
+    bool bandsShown_ = false;
     // Room reused from frame to frame by the bands' patches and the hand-over to the window.
     std::vector<char> bandDiffers_;
     std::vector<RasterRows> bandScope_;
     std::vector<QRect> keptPatches_;
+    std::vector<BandRun> keptRuns_;
     std::vector<RasterRows> shownRows_;
     std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
     std::vector<char> boxKept_;
