@@ -146,11 +146,20 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                 keptPatches_.push_back(QRect(left, patch.top(), right - left, patch.height()));
             });
         patches.swap(keptPatches_);
-        std::vector<BandRun>& runs = bandRuns_[std::size_t(block)];
-        keptRuns_.clear();
-        for (const BandRun& run : runs)
-            outsideScope(run.left, run.right, [&](int left, int right) { keptRuns_.push_back({run.y, left, right}); });
-        runs.swap(keptRuns_);
+        BandRuns& runs = bandRuns_[std::size_t(block)];
+        keptRuns_.runs.clear();
+        keptRuns_.low.clear();
+        keptRuns_.high.clear();
+        const auto addRun = [&](int y, int left, int right, const QRgb* low, const QRgb* high) {
+            keptRuns_.runs.push_back({y, left, right, int(keptRuns_.low.size())});
+            keptRuns_.low.insert(keptRuns_.low.end(), low, low + (right - left));
+            keptRuns_.high.insert(keptRuns_.high.end(), high, high + (right - left));
+        };
+        for (const BandRun& run : runs.runs)
+            outsideScope(run.left, run.right, [&](int left, int right) {
+                const std::size_t at = std::size_t(run.at + left - run.left);
+                addRun(run.y, left, right, runs.low.data() + at, runs.high.data() + at);
+            });
         for (const RasterRows& part : rowsOutside(bandScope_, live)) {
             // Live parts and the boxes drawn again end on whole logical pixels, so the pieces here do too.
             const int from = std::clamp(part.left, 0, width), to = std::clamp(part.right, from, width);
@@ -163,7 +172,7 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                     int last = x;
                     for (int next = x + 1; next < to && next <= last + bandRunGap; ++next)
                         if (a[next] != b[next]) last = next;
-                    runs.push_back({y, x, last + 1});
+                    addRun(y, x, last + 1, a + x, b + x);
                     // The gaps a run spans are shorter than those a patch spans: marking them leaves the patches
                     // as they are.
                     std::fill(bandDiffers_.begin() + x, bandDiffers_.begin() + last + 1, 1);
@@ -184,6 +193,7 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                 x = right;
             }
         }
+        std::swap(runs, keptRuns_);
     }
 }
 
@@ -258,13 +268,15 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         const QRect area = box & into->device() & frame_.rect();
         if (!bandLayer_ || area.isEmpty()) return;
         const int firstBlock = area.top() / bandBlockRows, lastBlock = area.bottom() / bandBlockRows;
-        for (int block = firstBlock; block <= lastBlock && block < int(bandRuns_.size()); ++block)
-            for (const BandRun& run : bandRuns_[std::size_t(block)]) {
+        for (int block = firstBlock; block <= lastBlock && block < int(bandRuns_.size()); ++block) {
+            const BandRuns& runs = bandRuns_[std::size_t(block)];
+            for (const BandRun& run : runs.runs) {
                 const int left = std::max(run.left, area.left()), right = std::min(run.right, area.right() + 1);
                 if (run.y < area.top() || run.y > area.bottom() || left >= right) continue;
-                blendBetween(into->pixels(run.y, left), reinterpret_cast<const QRgb*>(frame_.constScanLine(run.y)) + left,
-                             reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(run.y)) + left, right - left, level);
+                const std::size_t at = std::size_t(run.at + left - run.left);
+                blendBetween(into->pixels(run.y, left), runs.low.data() + at, runs.high.data() + at, right - left, level);
             }
+        }
     };
     const auto lay = [&](FramePiece* into, const QRect& box) {
         copyFrame(into, box);

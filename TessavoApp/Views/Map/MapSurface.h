@@ -239,11 +239,17 @@ private:
     double bandLevel_ = 0;
     std::vector<std::vector<QRect>> bandPatches_;
     // Per block of rows, the runs of a row's columns [left, right) where the two levels differ: the only pixels the
-    // pulse changes, and so the only ones blended (equal pixels blend to themselves).
+    // pulse changes, and so the only ones blended (equal pixels blend to themselves). Their pixels at both levels
+    // are kept packed, run after run from `at`, so that each frame's blend reads them in order rather than across
+    // the two whole frames.
     struct BandRun {
-        int y, left, right;
+        int y, left, right, at;
     };
-    std::vector<std::vector<BandRun>> bandRuns_;
+    struct BandRuns {
+        std::vector<BandRun> runs;
+        std::vector<QRgb> low, high;
+    };
+    std::vector<BandRuns> bandRuns_;
     // A frame was drawn that the scene graph has not taken yet; whether the window's pieces hold bands blended in.
     bool frameUnshown_ = false;
     bool bandsShown_ = false;
@@ -251,7 +257,7 @@ private:
     std::vector<char> bandDiffers_;
     std::vector<RasterRows> bandScope_;
     std::vector<QRect> keptPatches_;
-    std::vector<BandRun> keptRuns_;
+    BandRuns keptRuns_;
     std::vector<RasterRows> shownRows_;
     std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
     std::vector<char> boxKept_;
