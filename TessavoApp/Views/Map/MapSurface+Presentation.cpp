@@ -294,6 +294,23 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         if (const QRect box = boxIn(rows, size); !box.isEmpty()) shownBoxes_.push_back(box);
     const std::size_t drawnBoxes = shownBoxes_.size();
     if (bandLayer_) {
+        // A span of patches, narrowed to the rows where its runs lie (whole logical rows).
+        const int whole = std::max(1, int(std::lround(ratio)));
+        const auto addSpan = [&](const QRect& span) {
+            int top = span.bottom() + 1, bottom = span.top() - 1;
+            for (int block = span.top() / bandBlockRows;
+                 block <= span.bottom() / bandBlockRows && block < int(bandRuns_.size()); ++block)
+                for (const BandRun& run : bandRuns_[std::size_t(block)].runs)
+                    if (run.y >= span.top() && run.y <= span.bottom() && run.left <= span.right() &&
+                        run.right > span.left()) {
+                        top = std::min(top, run.y);
+                        bottom = std::max(bottom, run.y);
+                    }
+            if (bottom < top) return;
+            top = std::max(span.top(), top / whole * whole);
+            bottom = std::min(span.bottom(), (bottom / whole + 1) * whole - 1);
+            shownBoxes_.push_back(QRect(span.left(), top, span.width(), bottom - top + 1));
+        };
         for (int first = 0; first < size.height(); first += stripRows) {
             bandSpans_.clear();
             const int end = std::min(first + stripRows, size.height());
@@ -307,12 +324,12 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             QRect span;
             for (const QRect& patch : bandSpans_) {
                 if (!span.isNull() && patch.left() > span.right() + bandBoxGap) {
-                    shownBoxes_.push_back(span);
+                    addSpan(span);
                     span = QRect();
                 }
                 span = span.isNull() ? patch : span.united(patch);
             }
-            if (!span.isNull()) shownBoxes_.push_back(span);
+            if (!span.isNull()) addSpan(span);
         }
     }
     // Narrow enough, a box gets a piece of its own, so that the window repaints and sends on just that: the strips
