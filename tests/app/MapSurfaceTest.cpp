@@ -468,6 +468,8 @@ struct SoftwareWindow {
         map->setCamera(MapCamera{{47.37, 8.54}, 950, 0, 0}, false);
         shown.fill(Qt::magenta);
         window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&shown));
+        QObject::connect(&control, &QQuickRenderControl::sceneChanged, [this] { asked = true; });
+        QObject::connect(&control, &QQuickRenderControl::renderRequested, [this] { asked = true; });
     }
     void render() {
         control.polishItems();
@@ -476,6 +478,17 @@ struct SoftwareWindow {
         control.render();
         control.endFrame();
     }
+    // Runs frames while one is asked for, as the window's render loop does (an ask made during a frame asks for the
+    // next one), and returns how many ran.
+    int framesAsked() {
+        int frames = 0;
+        for (; asked && frames < 5; ++frames) {
+            asked = false;
+            render();
+        }
+        return frames;
+    }
+    bool asked = true;  // a new window's first frame
     // Pixels of the window that differ from the map's frame, and where the first is.
     std::pair<int, QPoint> differences() const {
         const QImage& frame = map->frame();
@@ -576,6 +589,42 @@ TEST(MapSurface, TheSoftwareWindowShowsThePulsingBandsAtEachLevel) {
         EXPECT_LE(worst, 2) << pulse << " at " << at.x() << "," << at.y();
     }
     EXPECT_EQ(board.wholeFrames, 1 + 2);  // the bands were not drawn again after their layer was
+}
+
+}  // namespace TESSAVO_FILE_LOCAL
+
+namespace TESSAVO_FILE_LOCAL {
+
+// A step of the board's animation (the first one over the bands and the later ones), a redraw of the board and a
+// camera move each ask the window for one frame, which takes what they drew; while nothing changes, nothing is
+// asked for.
+TEST(MapSurface, EachChangeAsksTheWindowForOneFrame) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    SoftwareWindow w;
+    BandBoard board;
+    w.map->setBoardPainter(&board);
+    EXPECT_EQ(w.framesAsked(), 1);
+    EXPECT_EQ(w.framesAsked(), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the first ambient step", [&] { w.map->requestAmbientRedraw(); }},
+        {"a later ambient step", [&] {
+             board.pulse = 0.6;
+             w.map->requestAmbientRedraw();
+         }},
+        {"a redraw", [&] { w.map->requestRedraw(); }},
+        {"a camera move", [&] { w.map->setCamera(MapCamera{{47.38, 8.55}, 950, 0, 0}, false); }},
+    };
+    for (const Case& c : cases) {
+        const int drawn = w.map->framesRendered();
+        c.change();
+        EXPECT_EQ(w.framesAsked(), 1) << c.what;
+        EXPECT_EQ(w.map->framesRendered(), drawn + 1) << c.what;
+        EXPECT_EQ(w.framesAsked(), 0) << c.what;
+    }
 }
 
 }  // namespace TESSAVO_FILE_LOCAL

@@ -26,6 +26,9 @@ constexpr int bandBlockRows = 16;
 constexpr std::size_t boxPieces = 96;
 // Columns between the bands' patches in a strip's rows that still go to the window in one box with them.
 constexpr int bandBoxGap = 32;
+// Equal columns a patch of the bands' layer, and a run of a row's pixels blended, goes on over.
+constexpr int bandPatchGap = 8;
+constexpr int bandRunGap = 4;
 
 // The device box of `rows` within a frame of `size`.
 QRect boxIn(const RasterRows& rows, const QSize& size) {
@@ -50,15 +53,15 @@ std::ptrdiff_t indexOf(const std::vector<QRect>& boxes, const QRect& box) {
     return at != boxes.end() && *at == box ? at - boxes.begin() : -1;
 }
 
-// `count` pixels of `to` moved towards those of `from` by `level` (0 to 256); equal pixels stay exactly as they are
-// (their weights sum to 256). No branch, so that the loop is vectorised: it runs over every band pixel each frame.
-void blendTowards(QRgb* to, const QRgb* from, int count, std::uint32_t level) {
+// `count` pixels of `from` moved towards those of `to` by `level` (0 to 256), into `out`; equal pixels stay exactly as
+// they are (their weights sum to 256). No branch, so that the loop is vectorised.
+void blendBetween(QRgb* out, const QRgb* from, const QRgb* to, int count, std::uint32_t level) {
     const std::uint32_t keep = 256 - level;
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t a = to[i], b = from[i];
+        const std::uint32_t a = from[i], b = to[i];
         const std::uint32_t redBlue = (((a & 0xff00ff) * keep + (b & 0xff00ff) * level) >> 8) & 0xff00ff;
         const std::uint32_t alphaGreen = ((a >> 8 & 0xff00ff) * keep + (b >> 8 & 0xff00ff) * level) & 0xff00ff00;
-        to[i] = redBlue | alphaGreen;
+        out[i] = redBlue | alphaGreen;
     }
 }
 
@@ -106,12 +109,14 @@ private:
 
 void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& live) {
     // Per block of rows, in the columns drawn again there less the rows drawn with the bands as they stand, the runs
-    // of columns where the two levels differ, a run going on over short gaps; the block's patches in its other
-    // columns stay as they were.
+    // of each row's columns where the two levels differ and the patches they make up (the columns where any row of
+    // the block differs), a run or patch going on over short gaps; the block's runs and patches in its other columns
+    // stay as they were.
     const int width = frame_.width(), height = frame_.height();
     const int ratio = int(std::lround(frame_.devicePixelRatio()));
     const int blocks = (height + bandBlockRows - 1) / bandBlockRows;
     bandPatches_.resize(std::size_t(blocks));
+    bandRuns_.resize(std::size_t(blocks));
     bandDiffers_.resize(std::size_t(width));
     for (int block = 0; block < blocks; ++block) {
         const int first = block * bandBlockRows, end = std::min(first + bandBlockRows, height);
@@ -124,20 +129,37 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
         if (bandScope_.empty()) continue;
         std::sort(bandScope_.begin(), bandScope_.end(),
                   [](const RasterRows& a, const RasterRows& b) { return a.left < b.left; });
-        std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
-        keptPatches_.clear();
-        for (const QRect& patch : patches) {
-            int left = patch.left();
-            const int right = patch.right() + 1;
+        // Calls `keep(left, right)` for the parts of the columns [left, right) outside the scope.
+        const auto outsideScope = [&](int left, int right, auto&& keep) {
             for (const RasterRows& cut : bandScope_) {
                 if (cut.left >= right) break;
                 if (cut.right <= left) continue;
-                if (cut.left > left) keptPatches_.push_back(QRect(left, patch.top(), cut.left - left, patch.height()));
+                if (cut.left > left) keep(left, cut.left);
                 left = std::max(left, cut.right);
             }
-            if (left < right) keptPatches_.push_back(QRect(left, patch.top(), right - left, patch.height()));
-        }
+            if (left < right) keep(left, right);
+        };
+        std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
+        keptPatches_.clear();
+        for (const QRect& patch : patches)
+            outsideScope(patch.left(), patch.right() + 1, [&](int left, int right) {
+                keptPatches_.push_back(QRect(left, patch.top(), right - left, patch.height()));
+            });
         patches.swap(keptPatches_);
+        BandRuns& runs = bandRuns_[std::size_t(block)];
+        keptRuns_.runs.clear();
+        keptRuns_.low.clear();
+        keptRuns_.high.clear();
+        const auto addRun = [&](int y, int left, int right, const QRgb* low, const QRgb* high) {
+            keptRuns_.runs.push_back({y, left, right, int(keptRuns_.low.size())});
+            keptRuns_.low.insert(keptRuns_.low.end(), low, low + (right - left));
+            keptRuns_.high.insert(keptRuns_.high.end(), high, high + (right - left));
+        };
+        for (const BandRun& run : runs.runs)
+            outsideScope(run.left, run.right, [&](int left, int right) {
+                const std::size_t at = std::size_t(run.at + left - run.left);
+                addRun(run.y, left, right, runs.low.data() + at, runs.high.data() + at);
+            });
         for (const RasterRows& part : rowsOutside(bandScope_, live)) {
             // Live parts and the boxes drawn again end on whole logical pixels, so the pieces here do too.
             const int from = std::clamp(part.left, 0, width), to = std::clamp(part.right, from, width);
@@ -145,7 +167,17 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
             for (int y = part.begin; y < part.end; ++y) {
                 const auto* a = reinterpret_cast<const QRgb*>(frame_.constScanLine(y));
                 const auto* b = reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y));
-                for (int x = from; x < to; ++x) bandDiffers_[std::size_t(x)] |= char(a[x] != b[x]);
+                for (int x = from; x < to; ++x) {
+                    if (a[x] == b[x]) continue;
+                    int last = x;
+                    for (int next = x + 1; next < to && next <= last + bandRunGap; ++next)
+                        if (a[next] != b[next]) last = next;
+                    addRun(y, x, last + 1, a + x, b + x);
+                    // The gaps a run spans are shorter than those a patch spans: marking them leaves the patches
+                    // as they are.
+                    std::fill(bandDiffers_.begin() + x, bandDiffers_.begin() + last + 1, 1);
+                    x = last;
+                }
             }
             for (int x = from; x < to;) {
                 if (!bandDiffers_[std::size_t(x)]) {
@@ -153,7 +185,7 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                     continue;
                 }
                 int last = x;
-                for (int next = x + 1; next < to && next <= last + 8; ++next)
+                for (int next = x + 1; next < to && next <= last + bandPatchGap; ++next)
                     if (bandDiffers_[std::size_t(next)]) last = next;
                 // Whole logical pixels.
                 const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, to);
@@ -161,6 +193,7 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                 x = right;
             }
         }
+        std::swap(runs, keptRuns_);
     }
 }
 
@@ -187,6 +220,9 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         delete old;
         return nullptr;
     }
+    // No frame drawn since the pieces were laid: they show it already.
+    if (old && !frameUnshown_) return old;
+    frameUnshown_ = false;
     // Strips of whole device rows under the boxes' pieces; a new size (or ratio) lays them out again and all of
     // them take the frame.
     const double ratio = frame_.devicePixelRatio();
@@ -213,28 +249,38 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         root->appendChildNode(new QSGNode);
         shownRows_.assign(1, RasterRows{0, size.height()});
     }
+    // Bands blended into the pieces before and none now: all of them take the frame.
+    if (bandsShown_ && !bandLayer_) shownRows_.assign(1, RasterRows{0, size.height()});
+    bandsShown_ = bandLayer_;
     QSGNode* strips = root->firstChild();
     QSGNode* boxes = root->lastChild();
 
-    // What the window shows: the frame, and over the bands' patches the bands' layer blended in at their level.
+    // What the window shows: the frame, and where the bands' two levels differ their blend at the bands' level.
     const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandLevel_ * 256), 0L, 256L));
-    const auto lay = [&](FramePiece* into, const QRect& box) {
+    const auto copyFrame = [&](FramePiece* into, const QRect& box) {
         const QRect area = box & into->device() & frame_.rect();
-        if (area.isEmpty()) return;
         for (int y = area.top(); y <= area.bottom(); ++y)
             std::memcpy(into->pixels(y, area.left()),
                         reinterpret_cast<const QRgb*>(frame_.constScanLine(y)) + area.left(),
                         std::size_t(area.width()) * sizeof(QRgb));
-        if (!bandLayer_) return;
+    };
+    const auto blendBands = [&](FramePiece* into, const QRect& box) {
+        const QRect area = box & into->device() & frame_.rect();
+        if (!bandLayer_ || area.isEmpty()) return;
         const int firstBlock = area.top() / bandBlockRows, lastBlock = area.bottom() / bandBlockRows;
-        for (int block = firstBlock; block <= lastBlock && block < int(bandPatches_.size()); ++block)
-            for (const QRect& patch : bandPatches_[std::size_t(block)]) {
-                const QRect part = patch & area;
-                for (int y = part.top(); y <= part.bottom(); ++y)
-                    blendTowards(into->pixels(y, part.left()),
-                                 reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y)) + part.left(), part.width(),
-                                 level);
+        for (int block = firstBlock; block <= lastBlock && block < int(bandRuns_.size()); ++block) {
+            const BandRuns& runs = bandRuns_[std::size_t(block)];
+            for (const BandRun& run : runs.runs) {
+                const int left = std::max(run.left, area.left()), right = std::min(run.right, area.right() + 1);
+                if (run.y < area.top() || run.y > area.bottom() || left >= right) continue;
+                const std::size_t at = std::size_t(run.at + left - run.left);
+                blendBetween(into->pixels(run.y, left), runs.low.data() + at, runs.high.data() + at, right - left, level);
             }
+        }
+    };
+    const auto lay = [&](FramePiece* into, const QRect& box) {
+        copyFrame(into, box);
+        blendBands(into, box);
     };
     const auto stripsUnder = [&](const QRect& box, auto&& each) {
         for (QSGNode* node = strips->firstChild(); node; node = node->nextSibling())
@@ -246,7 +292,25 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     shownBoxes_.clear();
     for (const RasterRows& rows : shownRows_)
         if (const QRect box = boxIn(rows, size); !box.isEmpty()) shownBoxes_.push_back(box);
+    const std::size_t drawnBoxes = shownBoxes_.size();
     if (bandLayer_) {
+        // A span of patches, narrowed to the rows where its runs lie (whole logical rows).
+        const int whole = std::max(1, int(std::lround(ratio)));
+        const auto addSpan = [&](const QRect& span) {
+            int top = span.bottom() + 1, bottom = span.top() - 1;
+            for (int block = span.top() / bandBlockRows;
+                 block <= span.bottom() / bandBlockRows && block < int(bandRuns_.size()); ++block)
+                for (const BandRun& run : bandRuns_[std::size_t(block)].runs)
+                    if (run.y >= span.top() && run.y <= span.bottom() && run.left <= span.right() &&
+                        run.right > span.left()) {
+                        top = std::min(top, run.y);
+                        bottom = std::max(bottom, run.y);
+                    }
+            if (bottom < top) return;
+            top = std::max(span.top(), top / whole * whole);
+            bottom = std::min(span.bottom(), (bottom / whole + 1) * whole - 1);
+            shownBoxes_.push_back(QRect(span.left(), top, span.width(), bottom - top + 1));
+        };
         for (int first = 0; first < size.height(); first += stripRows) {
             bandSpans_.clear();
             const int end = std::min(first + stripRows, size.height());
@@ -260,12 +324,12 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             QRect span;
             for (const QRect& patch : bandSpans_) {
                 if (!span.isNull() && patch.left() > span.right() + bandBoxGap) {
-                    shownBoxes_.push_back(span);
+                    addSpan(span);
                     span = QRect();
                 }
                 span = span.isNull() ? patch : span.united(patch);
             }
-            if (!span.isNull()) shownBoxes_.push_back(span);
+            if (!span.isNull()) addSpan(span);
         }
     }
     // Narrow enough, a box gets a piece of its own, so that the window repaints and sends on just that: the strips
@@ -291,8 +355,10 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         node = node->nextSibling();
         const std::ptrdiff_t at = indexOf(wantedBoxes_, kept->device());
         if (at >= 0 && !boxKept_[std::size_t(at)]) {
+            // The piece shows the last frame: only the boxes drawn again are copied, and the bands blended again.
             boxKept_[std::size_t(at)] = 1;
-            lay(kept, kept->device());
+            for (std::size_t i = 0; i < drawnBoxes; ++i) copyFrame(kept, shownBoxes_[i]);
+            blendBands(kept, kept->device());
             kept->changed();
             continue;
         }

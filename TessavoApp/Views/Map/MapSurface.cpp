@@ -222,12 +222,19 @@ QString MapSurface::attributionLink() const {
 
 void MapSurface::requestRedraw() {
     boardStale_ = true;
-    polish();
+    scheduleFrame();
 }
 
 void MapSurface::requestAmbientRedraw() {
     ambientDue_ = true;
+    scheduleFrame();
+}
+
+void MapSurface::scheduleFrame() {
     polish();
+    // Marked for the scene graph now, so that the frame that polishes the item also takes its pixels: the first
+    // mark made while the window polishes would ask it for one more frame, with nothing new to show.
+    QQuickItem::update();
 }
 
 void MapSurface::invalidateBaseMap() {
@@ -364,11 +371,14 @@ void MapSurface::updatePolish() {
         bandLayer_ = bandLayer_ && bandsPulsed_ && ambientRows_;
         bandLevel_ = frame.bandPulse.value_or(0);
     }
-    if (bandLayer_)
+    if (bandLayer_) {
         findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);
-    else
+    } else {
         bandPatches_.clear();
+        bandRuns_.clear();
+    }
     lastRedrawnRows_ = redrawn;
+    frameUnshown_ = true;
     rowsToShow_.insert(rowsToShow_.end(), redrawn.begin(), redrawn.end());
     ++framesRendered_;
     emit frameRendered();

@@ -192,6 +192,8 @@ private:
     std::optional<QPointF> groundUnder(const MapCamera& camera, const QPointF& point) const;
     void watchWindow(QQuickWindow* window);
     double now() const;
+    // Asks the window for a frame that polishes the map and takes what it draws.
+    void scheduleFrame();
     // The base map must be drawn again before the next frame.
     void invalidateBaseMap();
     void renderBaseMap(QImage& target, const MapProjection& view);
@@ -236,10 +238,26 @@ private:
     bool bandsPulsed_ = false;
     double bandLevel_ = 0;
     std::vector<std::vector<QRect>> bandPatches_;
+    // Per block of rows, the runs of a row's columns [left, right) where the two levels differ: the only pixels the
+    // pulse changes, and so the only ones blended (equal pixels blend to themselves). Their pixels at both levels
+    // are kept packed, run after run from `at`, so that each frame's blend reads them in order rather than across
+    // the two whole frames.
+    struct BandRun {
+        int y, left, right, at;
+    };
+    struct BandRuns {
+        std::vector<BandRun> runs;
+        std::vector<QRgb> low, high;
+    };
+    std::vector<BandRuns> bandRuns_;
+    // A frame was drawn that the scene graph has not taken yet; whether the window's pieces hold bands blended in.
+    bool frameUnshown_ = false;
+    bool bandsShown_ = false;
     // Room reused from frame to frame by the bands' patches and the hand-over to the window.
     std::vector<char> bandDiffers_;
     std::vector<RasterRows> bandScope_;
     std::vector<QRect> keptPatches_;
+    BandRuns keptRuns_;
     std::vector<RasterRows> shownRows_;
     std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
     std::vector<char> boxKept_;
