@@ -90,7 +90,8 @@ TEST(HUDToldChanges, AQuestRowFollowsItsQuestWhenNothingElseMoves) {
     Bands bands;
     const auto progressOf = [&](const char* id) {
         const auto* model = bands.objectives.questModel();
-        return model->data(model->index(model->indexOf(id)), Qt::UserRole).toMap()["progressText"].toString();
+        const auto row = model->data(model->index(model->indexOf(id)), Qt::UserRole).toMap();
+        return row["progressText"].toString().toStdString();
     };
     ASSERT_EQ(progressOf("b"), "1/5");
     bands.setQuests({quest("a", 3, 5), quest("b", 2, 5)});

@@ -41,7 +41,8 @@ class TopHUDPresenter : public QObject {
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(QString onlineCountText READ onlineCountText NOTIFY onlineCountTextChanged)
     Q_PROPERTY(bool showsUnreadBadge READ showsUnreadBadge NOTIFY showsUnreadBadgeChanged)
-    Q_PROPERTY(QString worldHubAccessibilityLabel READ worldHubAccessibilityLabel NOTIFY worldHubAccessibilityLabelChanged)
+    Q_PROPERTY(QString worldHubAccessibilityLabel READ worldHubAccessibilityLabel
+                   NOTIFY worldHubAccessibilityLabelChanged)
 
     // ---- Stride button ----
     Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY isStrideActiveChanged)
