@@ -5,35 +5,32 @@
 #include <QObject>
 #include <QVariantList>
 
+#include <initializer_list>
 #include <vector>
 
 namespace tessavo {
 
-// Tells a presenter's change signal only when a property it notifies reads differently than when it was last
-// told, or the signal went out some other way since: a command that moved nothing a presenter shows costs its
-// screens no binding. Values without a comparison always count as moved.
+// Tells a presenter's properties each by its own notify signal, and only those that read differently than when
+// they were last told: a command that moves one figure re-runs only the bindings on that figure. Properties
+// sharing a signal are told by it once. Values without a comparison always count as moved.
 class ToldProperties : public QObject {
 public:
-    template <class Presenter>
-    ToldProperties(Presenter* presenter, void (Presenter::*signal)())
-        : ToldProperties(presenter, Presenter::staticMetaObject, QMetaMethod::fromSignal(signal)) {
-        connect(presenter, signal, this, [this] {
-            if (!telling_) stale_ = true;
-        });
-    }
+    // Follows every property of `presenter` with a notify signal but those told by one of `own`, which the
+    // presenter emits itself (its inputs, its own state).
+    template <class Presenter, class... Own>
+    explicit ToldProperties(Presenter* presenter, Own... own)
+        : ToldProperties(presenter, Presenter::staticMetaObject, {QMetaMethod::fromSignal(own).methodIndex()...}) {}
 
-    // Reads the properties and emits the signal when any moved.
+    // Reads the followed properties and emits the signals of those that moved (all of them the first time).
     void tell();
 
 private:
-    ToldProperties(QObject* presenter, const QMetaObject& type, QMetaMethod signal);
+    ToldProperties(QObject* presenter, const QMetaObject& type, std::initializer_list<int> ownSignals);
 
     QObject* presenter_;
-    QMetaMethod signal_;
     std::vector<QMetaProperty> properties_;
+    // Parallel to `properties_`; empty until first told.
     QVariantList told_;
-    bool stale_ = true;
-    bool telling_ = false;
 };
 
 } // namespace tessavo

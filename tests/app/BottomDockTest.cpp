@@ -136,7 +136,7 @@ TEST(BottomDock, PlacementCardUntilTheBaseIsBuilt) {
         EXPECT_EQ(dock.placementBiomeLabel(), label);
     }
 
-    QSignalSpy changes(&dock, &BottomDockPresenter::changed);
+    QSignalSpy changes(&dock, &BottomDockPresenter::dockCaseChanged);
     dock.confirmHomeBasePlacement();
     EXPECT_FALSE(vm.isPlacingHomeBase());
     EXPECT_GE(changes.count(), 1);
@@ -164,7 +164,7 @@ TEST(BottomDock, NextButtonCountsTheSuggestedMoves) {
     EXPECT_TRUE(p.vm().selection().selectedCoordinate().has_value());
     EXPECT_EQ(p.dock.dockCase(), "selection");
 
-    QSignalSpy changes(&p.dock, &BottomDockPresenter::changed);
+    QSignalSpy changes(&p.dock, &BottomDockPresenter::showsNextButtonChanged);
     p.vm().interactionStateMachine().toggleQuickPour(true);
     EXPECT_GE(changes.count(), 1);
     EXPECT_FALSE(p.dock.showsNextButton());

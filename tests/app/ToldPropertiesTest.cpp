@@ -1,8 +1,6 @@
-// A presenter's change is told only when something it notifies reads differently, or it was told otherwise since.
+// A presenter's properties are told each by its own signal, and only when they read differently.
 
 #include "ToldPropertiesFixture.h"
-
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -13,33 +11,35 @@
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
 
-TEST(ToldProperties, TellsOnlyWhatMovedSinceItLastTold) {
+using Names = std::vector<std::string>;
+
+TEST(ToldProperties, TellsEachPropertyThatMovedByItsOwnSignal) {
     ToldPropertiesFixture presenter;
-    QSignalSpy changed(&presenter, &ToldPropertiesFixture::changed);
+    SignalsTold told(presenter);
 
     struct Step {
         std::string what;
         std::function<void()> before;
-        int told;
+        Names told;
     };
     const std::vector<Step> steps{
-        {"the first time", [] {}, 1},
-        {"nothing moved", [] {}, 0},
-        {"a value moved", [&] { presenter.reserve = 4; }, 1},
-        {"a list built again with the same rows", [&] { presenter.rowValues = {}; }, 0},
-        {"a row added", [&] { presenter.rowValues = {7}; }, 1},
-        {"a property told by another signal", [&] { presenter.expanded = true; }, 0},
-        {"moved and moved back", [&] { presenter.reserve = 5; presenter.reserve = 4; }, 0},
-        // The screens read the values when the presenter told them itself: the next time is told whatever it reads.
-        {"told otherwise in between", [&] { emit presenter.changed(); }, 1},
-        {"and then nothing", [] {}, 0},
+        {"the first time", [] {}, {"reserveChanged", "rowsChanged", "lookChanged"}},
+        {"nothing moved", [] {}, {}},
+        {"a value moved", [&] { presenter.reserve = 4; }, {"reserveChanged"}},
+        {"a list built again with the same rows", [&] { presenter.rowValues = {}; }, {}},
+        {"a row added", [&] { presenter.rowValues = {7}; }, {"rowsChanged"}},
+        {"two values and a list moved", [&] { presenter.reserve = 6; presenter.rowValues = {7, 8}; },
+         {"reserveChanged", "rowsChanged"}},
+        {"one of two values sharing a signal", [&] { presenter.tint = "cyan"; }, {"lookChanged"}},
+        {"both of them: told once", [&] { presenter.label = "HX"; presenter.tint = "white"; }, {"lookChanged"}},
+        {"a property the presenter tells itself", [&] { presenter.expanded = true; }, {}},
+        {"moved and moved back", [&] { presenter.reserve = 5; presenter.reserve = 6; }, {}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.before();
-        changed.clear();
         presenter.told.tell();
-        EXPECT_EQ(changed.count(), step.told);
+        EXPECT_EQ(told.take(), step.told);
     }
 }
 

@@ -93,7 +93,7 @@ TEST(TopHUD, CompassShowsOnlyOffNorth) {
         {0, false},   {1.5, false},  {358.5, false}, {360, false}, {-360, false},
         {1.6, true},  {180, true},   {358.4, true},  {-10, true},  {725, true},
     };
-    QSignalSpy changes(&play.hud, &TopHUDPresenter::changed);
+    QSignalSpy changes(&play.hud, &TopHUDPresenter::compassHeadingChanged);
     for (const auto& [heading, shows] : cases) {
         play.vm().camera().cameraHUDState().setHeading(heading);
         EXPECT_EQ(play.hud.showsCompass(), shows) << heading;

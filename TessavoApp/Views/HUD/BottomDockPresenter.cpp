@@ -27,7 +27,7 @@ void BottomDockPresenter::rewire() {
                         &WalkingPart::isCameraFollowingStrideChanged})
         settled_.listen(walking_.data(), signal);
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 hud::DockCase BottomDockPresenter::dockCaseValue() const {

@@ -32,34 +32,34 @@ class BottomDockPresenter : public QObject {
     Q_PROPERTY(tessavo::WalkingPart* walking READ walking WRITE setWalking NOTIFY inputsChanged)
 
     // "placement", "strideCard", "selection" or "empty".
-    Q_PROPERTY(QString dockCase READ dockCase NOTIFY changed)
-    Q_PROPERTY(bool isPlacingHomeBase READ isPlacingHomeBase NOTIFY changed)
-    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY changed)
+    Q_PROPERTY(QString dockCase READ dockCase NOTIFY dockCaseChanged)
+    Q_PROPERTY(bool isPlacingHomeBase READ isPlacingHomeBase NOTIFY isPlacingHomeBaseChanged)
+    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY isStrideActiveChanged)
 
     // ---- "Next" button ----
-    Q_PROPERTY(bool showsNextButton READ showsNextButton NOTIFY changed)
-    Q_PROPERTY(qint64 nextMoveCount READ nextMoveCount NOTIFY changed)
-    Q_PROPERTY(QString nextButtonText READ nextButtonText NOTIFY changed)
-    Q_PROPERTY(QString nextAccessibilityLabel READ nextAccessibilityLabel NOTIFY changed)
+    Q_PROPERTY(bool showsNextButton READ showsNextButton NOTIFY showsNextButtonChanged)
+    Q_PROPERTY(qint64 nextMoveCount READ nextMoveCount NOTIFY nextMoveCountChanged)
+    Q_PROPERTY(QString nextButtonText READ nextButtonText NOTIFY nextButtonTextChanged)
+    Q_PROPERTY(QString nextAccessibilityLabel READ nextAccessibilityLabel NOTIFY nextAccessibilityLabelChanged)
 
     // ---- Placement card ----
-    Q_PROPERTY(QString placementBiomeLabel READ placementBiomeLabel NOTIFY changed)
+    Q_PROPERTY(QString placementBiomeLabel READ placementBiomeLabel NOTIFY placementBiomeLabelChanged)
 
     // ---- Stride card and strip (empty texts without a walk) ----
-    Q_PROPERTY(bool hasActiveStride READ hasActiveStride NOTIFY changed)
-    Q_PROPERTY(QString underfootText READ underfootText NOTIFY changed)
-    Q_PROPERTY(QString strideHexesText READ strideHexesText NOTIFY changed)
-    Q_PROPERTY(QString strideFoundText READ strideFoundText NOTIFY changed)
-    Q_PROPERTY(QString strideClaimedText READ strideClaimedText NOTIFY changed)
-    Q_PROPERTY(QString strideEarnedText READ strideEarnedText NOTIFY changed)
-    Q_PROPERTY(QString compactStrideText READ compactStrideText NOTIFY changed)
-    Q_PROPERTY(bool isCameraFollowing READ isCameraFollowing NOTIFY changed)
-    Q_PROPERTY(QString cameraToggleTitle READ cameraToggleTitle NOTIFY changed)
-    Q_PROPERTY(QString cameraToggleSymbol READ cameraToggleSymbol NOTIFY changed)
+    Q_PROPERTY(bool hasActiveStride READ hasActiveStride NOTIFY hasActiveStrideChanged)
+    Q_PROPERTY(QString underfootText READ underfootText NOTIFY underfootTextChanged)
+    Q_PROPERTY(QString strideHexesText READ strideHexesText NOTIFY strideHexesTextChanged)
+    Q_PROPERTY(QString strideFoundText READ strideFoundText NOTIFY strideFoundTextChanged)
+    Q_PROPERTY(QString strideClaimedText READ strideClaimedText NOTIFY strideClaimedTextChanged)
+    Q_PROPERTY(QString strideEarnedText READ strideEarnedText NOTIFY strideEarnedTextChanged)
+    Q_PROPERTY(QString compactStrideText READ compactStrideText NOTIFY compactStrideTextChanged)
+    Q_PROPERTY(bool isCameraFollowing READ isCameraFollowing NOTIFY isCameraFollowingChanged)
+    Q_PROPERTY(QString cameraToggleTitle READ cameraToggleTitle NOTIFY cameraToggleTitleChanged)
+    Q_PROPERTY(QString cameraToggleSymbol READ cameraToggleSymbol NOTIFY cameraToggleSymbolChanged)
     // "autoClaimNotice", "claimButton" or "none".
-    Q_PROPERTY(QString claimLine READ claimLine NOTIFY changed)
-    Q_PROPERTY(bool canClaimUnderfoot READ canClaimUnderfoot NOTIFY changed)
-    Q_PROPERTY(QString underfootBiomeLabel READ underfootBiomeLabel NOTIFY changed)
+    Q_PROPERTY(QString claimLine READ claimLine NOTIFY claimLineChanged)
+    Q_PROPERTY(bool canClaimUnderfoot READ canClaimUnderfoot NOTIFY canClaimUnderfootChanged)
+    Q_PROPERTY(QString underfootBiomeLabel READ underfootBiomeLabel NOTIFY underfootBiomeLabelChanged)
     Q_PROPERTY(QStringList stepLabels READ stepLabels CONSTANT)
 
 public:
@@ -116,7 +116,27 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void dockCaseChanged();
+    void isPlacingHomeBaseChanged();
+    void isStrideActiveChanged();
+    void showsNextButtonChanged();
+    void nextMoveCountChanged();
+    void nextButtonTextChanged();
+    void nextAccessibilityLabelChanged();
+    void placementBiomeLabelChanged();
+    void hasActiveStrideChanged();
+    void underfootTextChanged();
+    void strideHexesTextChanged();
+    void strideFoundTextChanged();
+    void strideClaimedTextChanged();
+    void strideEarnedTextChanged();
+    void compactStrideTextChanged();
+    void isCameraFollowingChanged();
+    void cameraToggleTitleChanged();
+    void cameraToggleSymbolChanged();
+    void claimLineChanged();
+    void canClaimUnderfootChanged();
+    void underfootBiomeLabelChanged();
 
 private:
     void rewire();
@@ -124,7 +144,7 @@ private:
     PresenterSource<BottomDockSource> source_;
     QPointer<SelectionPart> selection_;
     QPointer<WalkingPart> walking_;
-    ToldProperties told_{this, &BottomDockPresenter::changed};
+    ToldProperties told_{this, &BottomDockPresenter::inputsChanged};
     PresenterRefresh settled_{[this] { told_.tell(); }, this};
 };
 

@@ -30,7 +30,7 @@ void MainScreenPresenter::rewire() {
     settled_.listen(diplomacy_.data(), &DiplomacyPart::pendingWarDeclarationFactionIDChanged);
     settled_.listen(selection_.data(), &SelectionPart::activeDragSourceHexChanged);
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 bool MainScreenPresenter::isConnected() const {
@@ -91,7 +91,7 @@ void MainScreenPresenter::screenAppeared() {
 }
 
 void MainScreenPresenter::serverBootStateChanged() {
-    emit changed();
+    told_.tell();
     if (!isConnected()) return;
     if (!hasMinimumSplashElapsed_ || !isShowingSplash_) return;
     after(hud::splashConnectedGraceSeconds, [this] {
@@ -118,7 +118,7 @@ void MainScreenPresenter::hideSplash(double fadeSeconds) {
     isShowingSplash_ = false;
     splashFadeSeconds_ = fadeSeconds;
     emit splashChanged();
-    emit changed();
+    told_.tell();
 }
 
 void MainScreenPresenter::after(double seconds, std::function<void()> check) {

@@ -43,19 +43,19 @@ class MainScreenPresenter : public QObject {
     // How long the splash's fade-out takes (automatic or by a click).
     Q_PROPERTY(double splashFadeSeconds READ splashFadeSeconds NOTIFY splashChanged)
     // "connecting", "failed" or "connected".
-    Q_PROPERTY(QString gateState READ gateState NOTIFY changed)
-    Q_PROPERTY(QString gateMessage READ gateMessage NOTIFY changed)
+    Q_PROPERTY(QString gateState READ gateState NOTIFY gateStateChanged)
+    Q_PROPERTY(QString gateMessage READ gateMessage NOTIFY gateMessageChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
 
     // ---- Layers ----
-    Q_PROPERTY(bool showsDisplayNamePrompt READ showsDisplayNamePrompt NOTIFY changed)
-    Q_PROPERTY(bool showsDragPreview READ showsDragPreview NOTIFY changed)
-    Q_PROPERTY(qint64 onlinePlayersCount READ onlinePlayersCount NOTIFY changed)
-    Q_PROPERTY(QString onlinePlayersLabel READ onlinePlayersLabel NOTIFY changed)
+    Q_PROPERTY(bool showsDisplayNamePrompt READ showsDisplayNamePrompt NOTIFY showsDisplayNamePromptChanged)
+    Q_PROPERTY(bool showsDragPreview READ showsDragPreview NOTIFY showsDragPreviewChanged)
+    Q_PROPERTY(qint64 onlinePlayersCount READ onlinePlayersCount NOTIFY onlinePlayersCountChanged)
+    Q_PROPERTY(QString onlinePlayersLabel READ onlinePlayersLabel NOTIFY onlinePlayersLabelChanged)
 
     // ---- Declare-war confirmation ----
-    Q_PROPERTY(bool canDeclareWar READ canDeclareWar NOTIFY changed)
-    Q_PROPERTY(QString declareWarMessage READ declareWarMessage NOTIFY changed)
+    Q_PROPERTY(bool canDeclareWar READ canDeclareWar NOTIFY canDeclareWarChanged)
+    Q_PROPERTY(QString declareWarMessage READ declareWarMessage NOTIFY declareWarMessageChanged)
 
 public:
     explicit MainScreenPresenter(QObject* parent = nullptr);
@@ -121,7 +121,14 @@ public:
 signals:
     void inputsChanged();
     void splashChanged();
-    void changed();
+    void gateStateChanged();
+    void gateMessageChanged();
+    void showsDisplayNamePromptChanged();
+    void showsDragPreviewChanged();
+    void onlinePlayersCountChanged();
+    void onlinePlayersLabelChanged();
+    void canDeclareWarChanged();
+    void declareWarMessageChanged();
 
 private:
     void rewire();
@@ -138,7 +145,7 @@ private:
     QPointer<PrivacyPart> privacy_;
     QPointer<CameraPart> camera_;
     // The source's signals come in bursts while a command runs: told once it settles.
-    ToldProperties told_{this, &MainScreenPresenter::changed};
+    ToldProperties told_{this, &MainScreenPresenter::inputsChanged, &MainScreenPresenter::splashChanged};
     PresenterRefresh settled_{[this] { told_.tell(); }, this};
     bool isShowingSplash_ = true;
     bool hasMinimumSplashElapsed_ = false;

@@ -14,12 +14,14 @@ QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), stat
 } // namespace
 
 ObjectivesPresenter::ObjectivesPresenter(QObject* parent)
-    : QObject(parent), questModel_(new KeyedListModel({"quest"}, this)) {
-    // Connected first, so that the rows are current when the view re-reads the rest.
-    connect(this, &ObjectivesPresenter::changed, this, &ObjectivesPresenter::refreshQuestRows);
-}
+    : QObject(parent), questModel_(new KeyedListModel({"quest"}, this)) {}
 
-void ObjectivesPresenter::refreshQuestRows() { questModel_->applyEntries(visibleQuests(), QStringLiteral("id")); }
+void ObjectivesPresenter::refresh() {
+    // The rows first, so that they are current when the view re-reads the rest. A quest below the top one can
+    // move while nothing else does: the rows are compared each time, row by row.
+    questModel_->applyEntries(visibleQuests(), QStringLiteral("id"));
+    told_.tell();
+}
 
 void ObjectivesPresenter::setSource(QObject* source) {
     if (source_.assign(source)) rewire();
@@ -30,11 +32,11 @@ void ObjectivesPresenter::rewire() {
     settled_.follow(source_.object());
     if (source_) {
         settled_.keep(source_->followObjectives(&settled_, [this] { settled_.request(); }));
-        settled_.keep({connect(source_.object(), &QObject::destroyed, this, &ObjectivesPresenter::refreshQuestRows)});
+        settled_.keep({connect(source_.object(), &QObject::destroyed, this, &ObjectivesPresenter::refresh)});
     }
     settled_.listen(onboarding_.data(), &OnboardingPart::changed);
     emit inputsChanged();
-    emit changed();
+    refresh();
 }
 
 void ObjectivesPresenter::setIsExpanded(bool value) {
@@ -263,7 +265,7 @@ void ObjectivesPresenter::collapse() {
 void ObjectivesPresenter::toggleShowAllQuests() {
     showAllQuests_ = !showAllQuests_;
     emit showAllQuestsChanged();
-    emit changed();
+    refresh();
 }
 
 void ObjectivesPresenter::claimQuest(const RegionalQuest& quest) { claimQuest(QString::fromStdString(quest.id)); }

@@ -32,42 +32,42 @@ class ObjectivesPresenter : public QObject {
     Q_PROPERTY(bool showAllQuests READ showAllQuests NOTIFY showAllQuestsChanged)
 
     // ---- Playstyle and mastery ----
-    Q_PROPERTY(QString playstyleEmoji READ playstyleEmoji NOTIFY changed)
-    Q_PROPERTY(QString masteryHeading READ masteryHeading NOTIFY changed)
-    Q_PROPERTY(QColor accentColor READ accentColor NOTIFY changed)
-    Q_PROPERTY(qint64 masteryTier READ masteryTier NOTIFY changed)
-    Q_PROPERTY(QString tierBadgeText READ tierBadgeText NOTIFY changed)
-    Q_PROPERTY(QString tierCapsuleText READ tierCapsuleText NOTIFY changed)
-    Q_PROPERTY(QString masterySubtitle READ masterySubtitle NOTIFY changed)
-    Q_PROPERTY(QString xpText READ xpText NOTIFY changed)
-    Q_PROPERTY(bool isMaxTier READ isMaxTier NOTIFY changed)
-    Q_PROPERTY(QString nextTierText READ nextTierText NOTIFY changed)
-    Q_PROPERTY(double masteryProgress READ masteryProgress NOTIFY changed)
+    Q_PROPERTY(QString playstyleEmoji READ playstyleEmoji NOTIFY playstyleEmojiChanged)
+    Q_PROPERTY(QString masteryHeading READ masteryHeading NOTIFY masteryHeadingChanged)
+    Q_PROPERTY(QColor accentColor READ accentColor NOTIFY accentColorChanged)
+    Q_PROPERTY(qint64 masteryTier READ masteryTier NOTIFY masteryTierChanged)
+    Q_PROPERTY(QString tierBadgeText READ tierBadgeText NOTIFY tierBadgeTextChanged)
+    Q_PROPERTY(QString tierCapsuleText READ tierCapsuleText NOTIFY tierCapsuleTextChanged)
+    Q_PROPERTY(QString masterySubtitle READ masterySubtitle NOTIFY masterySubtitleChanged)
+    Q_PROPERTY(QString xpText READ xpText NOTIFY xpTextChanged)
+    Q_PROPERTY(bool isMaxTier READ isMaxTier NOTIFY isMaxTierChanged)
+    Q_PROPERTY(QString nextTierText READ nextTierText NOTIFY nextTierTextChanged)
+    Q_PROPERTY(double masteryProgress READ masteryProgress NOTIFY masteryProgressChanged)
     // {playstyle, emoji, name, color, isActive} per playstyle.
-    Q_PROPERTY(QVariantList playstyleChips READ playstyleChips NOTIFY changed)
+    Q_PROPERTY(QVariantList playstyleChips READ playstyleChips NOTIFY playstyleChipsChanged)
     // {id, tierText, title, isUnlocked} per perk of the current playstyle.
-    Q_PROPERTY(QVariantList perks READ perks NOTIFY changed)
+    Q_PROPERTY(QVariantList perks READ perks NOTIFY perksChanged)
 
     // ---- Streaming yields ----
-    Q_PROPERTY(qint64 streamingRatePer10m READ streamingRatePer10m NOTIFY changed)
-    Q_PROPERTY(QString rateText READ rateText NOTIFY changed)
-    Q_PROPERTY(QString hourlyRateText READ hourlyRateText NOTIFY changed)
-    Q_PROPERTY(bool hasNextTileCycle READ hasNextTileCycle NOTIFY changed)
-    Q_PROPERTY(double nextTileCycleProgress READ nextTileCycleProgress NOTIFY changed)
-    Q_PROPERTY(QString nextTileCycleText READ nextTileCycleText NOTIFY changed)
+    Q_PROPERTY(qint64 streamingRatePer10m READ streamingRatePer10m NOTIFY streamingRatePer10mChanged)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY rateTextChanged)
+    Q_PROPERTY(QString hourlyRateText READ hourlyRateText NOTIFY hourlyRateTextChanged)
+    Q_PROPERTY(bool hasNextTileCycle READ hasNextTileCycle NOTIFY hasNextTileCycleChanged)
+    Q_PROPERTY(double nextTileCycleProgress READ nextTileCycleProgress NOTIFY nextTileCycleProgressChanged)
+    Q_PROPERTY(QString nextTileCycleText READ nextTileCycleText NOTIFY nextTileCycleTextChanged)
 
     // ---- Quests ----
-    Q_PROPERTY(bool hasTopQuest READ hasTopQuest NOTIFY changed)
-    Q_PROPERTY(QString topQuestTitle READ topQuestTitle NOTIFY changed)
+    Q_PROPERTY(bool hasTopQuest READ hasTopQuest NOTIFY hasTopQuestChanged)
+    Q_PROPERTY(QString topQuestTitle READ topQuestTitle NOTIFY topQuestTitleChanged)
     // Empty once the top quest is completed.
-    Q_PROPERTY(QString topQuestProgressText READ topQuestProgressText NOTIFY changed)
-    Q_PROPERTY(bool showsTopQuestClaim READ showsTopQuestClaim NOTIFY changed)
-    Q_PROPERTY(QString topQuestID READ topQuestID NOTIFY changed)
-    Q_PROPERTY(QString topQuestClaimLabel READ topQuestClaimLabel NOTIFY changed)
-    Q_PROPERTY(qint64 readyToClaimCount READ readyToClaimCount NOTIFY changed)
-    Q_PROPERTY(qint64 activeQuestCount READ activeQuestCount NOTIFY changed)
-    Q_PROPERTY(bool showsShowAllButton READ showsShowAllButton NOTIFY changed)
-    Q_PROPERTY(QString showAllButtonText READ showAllButtonText NOTIFY changed)
+    Q_PROPERTY(QString topQuestProgressText READ topQuestProgressText NOTIFY topQuestProgressTextChanged)
+    Q_PROPERTY(bool showsTopQuestClaim READ showsTopQuestClaim NOTIFY showsTopQuestClaimChanged)
+    Q_PROPERTY(QString topQuestID READ topQuestID NOTIFY topQuestIDChanged)
+    Q_PROPERTY(QString topQuestClaimLabel READ topQuestClaimLabel NOTIFY topQuestClaimLabelChanged)
+    Q_PROPERTY(qint64 readyToClaimCount READ readyToClaimCount NOTIFY readyToClaimCountChanged)
+    Q_PROPERTY(qint64 activeQuestCount READ activeQuestCount NOTIFY activeQuestCountChanged)
+    Q_PROPERTY(bool showsShowAllButton READ showsShowAllButton NOTIFY showsShowAllButtonChanged)
+    Q_PROPERTY(QString showAllButtonText READ showAllButtonText NOTIFY showAllButtonTextChanged)
     // The shown quests keyed by quest id, one role `quest`: {id, emoji, title, rewardText, objective, fraction,
     // isCompleted, isClaimed, isReady, progressText, color}.
     Q_PROPERTY(tessavo::KeyedListModel* questModel READ questModel CONSTANT)
@@ -135,20 +135,49 @@ signals:
     void inputsChanged();
     void isExpandedChanged();
     void showAllQuestsChanged();
-    void changed();
+    void playstyleEmojiChanged();
+    void masteryHeadingChanged();
+    void accentColorChanged();
+    void masteryTierChanged();
+    void tierBadgeTextChanged();
+    void tierCapsuleTextChanged();
+    void masterySubtitleChanged();
+    void xpTextChanged();
+    void isMaxTierChanged();
+    void nextTierTextChanged();
+    void masteryProgressChanged();
+    void playstyleChipsChanged();
+    void perksChanged();
+    void streamingRatePer10mChanged();
+    void rateTextChanged();
+    void hourlyRateTextChanged();
+    void hasNextTileCycleChanged();
+    void nextTileCycleProgressChanged();
+    void nextTileCycleTextChanged();
+    void hasTopQuestChanged();
+    void topQuestTitleChanged();
+    void topQuestProgressTextChanged();
+    void showsTopQuestClaimChanged();
+    void topQuestIDChanged();
+    void topQuestClaimLabelChanged();
+    void readyToClaimCountChanged();
+    void activeQuestCountChanged();
+    void showsShowAllButtonChanged();
+    void showAllButtonTextChanged();
 
 private:
     std::vector<RegionalQuest> quests() const;
     void genericHaptic();
     void rewire();
-    void refreshQuestRows();
+    void refresh();
 
     PresenterSource<ObjectivesSource> source_;
     QPointer<OnboardingPart> onboarding_;
     KeyedListModel* questModel_;
     // The source's signals come in bursts while a command runs: told once it settles.
-    ToldProperties told_{this, &ObjectivesPresenter::changed};
-    PresenterRefresh settled_{[this] { told_.tell(); }, this};
+    ToldProperties told_{this, &ObjectivesPresenter::inputsChanged, &ObjectivesPresenter::isExpandedChanged,
+                          &ObjectivesPresenter::showAllQuestsChanged};
+    PresenterRefresh settled_{[this] { refresh(); }, this};
     bool isExpanded_ = false;
     bool showAllQuests_ = false;
 };

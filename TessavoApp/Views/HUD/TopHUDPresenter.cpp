@@ -31,18 +31,19 @@ void TopHUDPresenter::rewire() {
         settled_.listen(walking_.data(), signal);
     // The sync, the inbox and the camera change outside commands: told at once.
     ChangeLinks links;
+    const auto tell = [this] { told_.tell(); };
     if (syncStatus_)
         for (auto signal : {&SyncStatusPart::shardSyncStatusChanged, &SyncStatusPart::presenceRevisionChanged})
-            links.push_back(connect(syncStatus_, signal, this, &TopHUDPresenter::changed));
-    if (inbox_) links.push_back(connect(inbox_, &InboxPart::unreadInboxCountChanged, this, &TopHUDPresenter::changed));
+            links.push_back(connect(syncStatus_, signal, this, tell));
+    if (inbox_) links.push_back(connect(inbox_, &InboxPart::unreadInboxCountChanged, this, tell));
     if (camera_) {
         MapCameraHUDState& hud = camera_->cameraHUDState();
-        links.push_back(connect(&hud, &MapCameraHUDState::headingChanged, this, &TopHUDPresenter::changed));
-        links.push_back(connect(&hud, &MapCameraHUDState::is3DPitchedChanged, this, &TopHUDPresenter::changed));
+        links.push_back(connect(&hud, &MapCameraHUDState::headingChanged, this, tell));
+        links.push_back(connect(&hud, &MapCameraHUDState::is3DPitchedChanged, this, tell));
     }
     settled_.keep(std::move(links));
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 bool TopHUDPresenter::isInlineArrangement(double usableWidth) const {

@@ -32,38 +32,39 @@ class TopHUDPresenter : public QObject {
 
     Q_PROPERTY(QString watermarkText READ watermarkText CONSTANT)
     // The command bar and the Stride button wait for the home base.
-    Q_PROPERTY(bool showsCommandBar READ showsCommandBar NOTIFY changed)
+    Q_PROPERTY(bool showsCommandBar READ showsCommandBar NOTIFY showsCommandBarChanged)
 
     // ---- World hub (globe) button ----
     // "online", "syncing" or "offline".
-    Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY changed)
-    Q_PROPERTY(QColor syncStatusColor READ syncStatusColor NOTIFY changed)
-    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY changed)
-    Q_PROPERTY(QString onlineCountText READ onlineCountText NOTIFY changed)
-    Q_PROPERTY(bool showsUnreadBadge READ showsUnreadBadge NOTIFY changed)
-    Q_PROPERTY(QString worldHubAccessibilityLabel READ worldHubAccessibilityLabel NOTIFY changed)
+    Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncStatusChanged)
+    Q_PROPERTY(QColor syncStatusColor READ syncStatusColor NOTIFY syncStatusColorChanged)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+    Q_PROPERTY(QString onlineCountText READ onlineCountText NOTIFY onlineCountTextChanged)
+    Q_PROPERTY(bool showsUnreadBadge READ showsUnreadBadge NOTIFY showsUnreadBadgeChanged)
+    Q_PROPERTY(QString worldHubAccessibilityLabel READ worldHubAccessibilityLabel
+                   NOTIFY worldHubAccessibilityLabelChanged)
 
     // ---- Stride button ----
-    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY changed)
-    Q_PROPERTY(QString strideTitle READ strideTitle NOTIFY changed)
-    Q_PROPERTY(QString strideAccessibilityLabel READ strideAccessibilityLabel NOTIFY changed)
+    Q_PROPERTY(bool isStrideActive READ isStrideActive NOTIFY isStrideActiveChanged)
+    Q_PROPERTY(QString strideTitle READ strideTitle NOTIFY strideTitleChanged)
+    Q_PROPERTY(QString strideAccessibilityLabel READ strideAccessibilityLabel NOTIFY strideAccessibilityLabelChanged)
 
     // ---- Banner lane ----
-    Q_PROPERTY(bool showsToast READ showsToast NOTIFY changed)
-    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY changed)
-    Q_PROPERTY(QString toastText READ toastText NOTIFY changed)
+    Q_PROPERTY(bool showsToast READ showsToast NOTIFY showsToastChanged)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+    Q_PROPERTY(QString toastText READ toastText NOTIFY toastTextChanged)
 
     // ---- Camera control stack ----
-    Q_PROPERTY(QString tiltTitle READ tiltTitle NOTIFY changed)
-    Q_PROPERTY(bool showsHomeButton READ showsHomeButton NOTIFY changed)
-    Q_PROPERTY(bool showsLocateButton READ showsLocateButton NOTIFY changed)
-    Q_PROPERTY(bool isCameraFollowing READ isCameraFollowing NOTIFY changed)
-    Q_PROPERTY(QString locateSymbol READ locateSymbol NOTIFY changed)
+    Q_PROPERTY(QString tiltTitle READ tiltTitle NOTIFY tiltTitleChanged)
+    Q_PROPERTY(bool showsHomeButton READ showsHomeButton NOTIFY showsHomeButtonChanged)
+    Q_PROPERTY(bool showsLocateButton READ showsLocateButton NOTIFY showsLocateButtonChanged)
+    Q_PROPERTY(bool isCameraFollowing READ isCameraFollowing NOTIFY isCameraFollowingChanged)
+    Q_PROPERTY(QString locateSymbol READ locateSymbol NOTIFY locateSymbolChanged)
     // "following" (cyan), "free" (dimmed white) or "plain" (white).
-    Q_PROPERTY(QString locateTint READ locateTint NOTIFY changed)
-    Q_PROPERTY(QString locateAccessibilityLabel READ locateAccessibilityLabel NOTIFY changed)
-    Q_PROPERTY(bool showsCompass READ showsCompass NOTIFY changed)
-    Q_PROPERTY(double compassHeading READ compassHeading NOTIFY changed)
+    Q_PROPERTY(QString locateTint READ locateTint NOTIFY locateTintChanged)
+    Q_PROPERTY(QString locateAccessibilityLabel READ locateAccessibilityLabel NOTIFY locateAccessibilityLabelChanged)
+    Q_PROPERTY(bool showsCompass READ showsCompass NOTIFY showsCompassChanged)
+    Q_PROPERTY(double compassHeading READ compassHeading NOTIFY compassHeadingChanged)
 
 public:
     explicit TopHUDPresenter(QObject* parent = nullptr);
@@ -127,7 +128,28 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void showsCommandBarChanged();
+    void syncStatusChanged();
+    void syncStatusColorChanged();
+    void isSyncingChanged();
+    void onlineCountTextChanged();
+    void showsUnreadBadgeChanged();
+    void worldHubAccessibilityLabelChanged();
+    void isStrideActiveChanged();
+    void strideTitleChanged();
+    void strideAccessibilityLabelChanged();
+    void showsToastChanged();
+    void toastIsErrorChanged();
+    void toastTextChanged();
+    void tiltTitleChanged();
+    void showsHomeButtonChanged();
+    void showsLocateButtonChanged();
+    void isCameraFollowingChanged();
+    void locateSymbolChanged();
+    void locateTintChanged();
+    void locateAccessibilityLabelChanged();
+    void showsCompassChanged();
+    void compassHeadingChanged();
 
 private:
     void genericHaptic();
@@ -139,7 +161,7 @@ private:
     QPointer<SyncStatusPart> syncStatus_;
     QPointer<InboxPart> inbox_;
     // The source's signals come in bursts while a command runs: the band is told once it settles.
-    ToldProperties told_{this, &TopHUDPresenter::changed};
+    ToldProperties told_{this, &TopHUDPresenter::inputsChanged};
     PresenterRefresh settled_{[this] { told_.tell(); }, this};
 };
 
