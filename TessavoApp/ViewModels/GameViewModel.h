@@ -2,9 +2,9 @@
 
 // The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
 // own properties and signals (privacy, onboarding, sync status, inbox, diplomacy, selection, tile commands,
-// camera, walking), reached through CONSTANT properties; the rest is defined over GameViewModel+<Concern>.cpp (start-up
-// and state here in GameViewModel.cpp, properties, persistence and reset, turn timer and lifecycle, banners,
-// presentation feedback, dispatch, bookmarks, placement preview).
+// camera, walking), reached through CONSTANT properties; the saved data is its storage's (GameStorage). The rest is
+// defined over GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties, saving and
+// reset, turn timer and lifecycle, banners, presentation feedback, dispatch, bookmarks, placement preview).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -47,7 +47,6 @@
 #include <QGeoCoordinate>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -72,7 +71,6 @@ class MultiplayerSync;
 class SettlingChanges;
 class OnboardingUIState;
 class PresenterSources;
-class SettingsStore;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
 struct SupabaseBackendConfig;
