@@ -76,7 +76,7 @@ std::optional<std::string> ServerMultiplayerSync::authenticatedGameCenterID() co
 std::string ServerMultiplayerSync::ensureProvisionalDisplayName() {
     if (const auto& current = viewModel_.provisionalPlayerDisplayName())
         if (auto normalized = PlayerDisplayNameValidator::validate(*current).normalizedValue()) return *normalized;
-    if (auto stored = GameViewModel::loadSavedProvisionalDisplayName(*viewModel_.environment().settings)) {
+    if (auto stored = viewModel_.storage().savedProvisionalDisplayName()) {
         viewModel_.setProvisionalPlayerDisplayName(*stored);
         return *stored;
     }

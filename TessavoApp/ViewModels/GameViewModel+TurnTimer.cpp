@@ -7,7 +7,6 @@
 #include "Platform/Scheduler.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MultiplayerSync.h"
-#include "ViewModels/WorldSaver.h"
 
 #include <QPointer>
 
@@ -59,7 +58,7 @@ void GameViewModel::installLifecycleObservers() {
     // The world asked to be saved is written before the system sleeps (a sleep may end in a power loss), and
     // starts being written when the game leaves the front.
     connect(lifecycle, &ApplicationLifecycle::willSleep, this, &GameViewModel::flushWorldSave);
-    connect(lifecycle, &ApplicationLifecycle::willResignActive, this, [this] { worldSaver_->startNow(); });
+    connect(lifecycle, &ApplicationLifecycle::willResignActive, this, [this] { storage_->startWorldSave(); });
     connect(lifecycle, &ApplicationLifecycle::didBecomeActive, this,
             &GameViewModel::applicationDidBecomeActiveOrWake);
     // Waking behind another application's window is not coming back to the game.

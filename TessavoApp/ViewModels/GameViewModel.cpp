@@ -8,7 +8,6 @@
 #include "Foundation/Clock.h"
 #include "Models/FactionColorPreset.h"
 #include "Platform/ApplicationLifecycle.h"
-#include "Models/PlayerDisplayNameValidator.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
 #include "Services/GameCenterService.h"
@@ -23,7 +22,6 @@
 #include "ViewModels/OnboardingUIState.h"
 #include "ViewModels/PresenterSources.h"
 #include "ViewModels/ViewModelShared.h"
-#include "ViewModels/WorldSaver.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -34,13 +32,6 @@
 namespace tessavo {
 
 namespace {
-
-
-std::optional<std::string> validatedName(const SettingsStore& settings, const char* defaultsKey) {
-    const QVariant stored = settings.value(key(defaultsKey));
-    if (!stored.isValid()) return std::nullopt;
-    return PlayerDisplayNameValidator::validate(stored.toString().toStdString()).normalizedValue();
-}
 
 std::shared_ptr<GameWorldEngine> makeScreenEngine(const GameViewModelEnvironment& environment) {
     GameWorldEngineServices services;
@@ -78,8 +69,7 @@ GameViewModel::GameViewModel(std::shared_ptr<GameWorldEngine> engine,
 
 GameViewModel::~GameViewModel() {
     // What was asked for is written before the world goes; its outcome is no longer shown.
-    isBeingDestroyed_ = true;
-    worldSaver_.reset();
+    storage_.reset();
     // Nothing the collaborators still hold may call back into a view model that is going away.
     turnCheckTimer_.reset();
     bannerDismissTimer_.reset();
@@ -105,9 +95,13 @@ void GameViewModel::start() {
     dioramaAnimator_ = environment_.makeAnimator ? environment_.makeAnimator() : nullptr;
     if (!dioramaAnimator_) dioramaAnimator_ = std::make_unique<InertDioramaAnimator>();
     if (!environment_.feedback) environment_.feedback = std::make_shared<RecordingGameFeedback>();
-    worldSaver_ = std::make_unique<WorldSaver>(
-        environment_.settings, key(savedWorldSnapshotKey), *environment_.scheduler, worldSaveIntervalSeconds,
-        [this] { return worldToSave(); }, [this](bool saved) { worldSaveFinished(saved); });
+    storage_ = std::make_unique<GameStorage>(
+        environment_.settings, *environment_.scheduler, environment_.clock,
+        [this]() -> std::optional<GameWorldSnapshot> {
+            if (!engine_->hasPlacedHomeBase()) return std::nullopt;
+            return engine_->exportSnapshot(anchorCoordinate_.latitude, anchorCoordinate_.longitude);
+        },
+        [this](std::string notice) { setStorageNotice(std::move(notice)); });
     // Quitting writes what was asked for, before anything is torn down.
     if (auto* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &GameViewModel::flushWorldSave);
@@ -156,9 +150,8 @@ void GameViewModel::start() {
     };
 
     // 7. Display names and theme.
-    chosenPlayerDisplayName_ = loadSavedDisplayName(*environment_.settings);
-    provisionalPlayerDisplayName_ =
-        chosenPlayerDisplayName_ ? std::nullopt : loadSavedProvisionalDisplayName(*environment_.settings);
+    chosenPlayerDisplayName_ = storage_->savedDisplayName();
+    provisionalPlayerDisplayName_ = chosenPlayerDisplayName_ ? std::nullopt : storage_->savedProvisionalDisplayName();
     isShowingDisplayNamePrompt_ = !chosenPlayerDisplayName_;
     canDismissDisplayNamePrompt_ = false;
     const QString savedTheme = environment_.settings->stringValue(key(themeModeDefaultsKey));
@@ -194,7 +187,7 @@ void GameViewModel::start() {
 }
 
 void GameViewModel::restoreSavedWorldOrStartPlacement() {
-    auto snapshot = loadPersistedSnapshot();
+    auto snapshot = storage_->loadWorld();
     if (!snapshot || !snapshot->hasPlacedHomeBase) {
         engine_->clearWorldForOnboarding();
         setIsPlacingHomeBase(true);
@@ -287,14 +280,6 @@ HexShardID GameViewModel::activeCanonicalShardID() const {
     // The player lives where the base is, or will be.
     const HexCoordinate hex = isPlacingHomeBase_ ? candidateHomeBaseHex_ : localPlayer().homeBaseCoordinate;
     return hex.canonicalGlobalCoordinate(anchorCoordinate_).shardID();
-}
-
-std::optional<std::string> GameViewModel::loadSavedDisplayName(const SettingsStore& settings) {
-    return validatedName(settings, playerDisplayNameDefaultsKey);
-}
-
-std::optional<std::string> GameViewModel::loadSavedProvisionalDisplayName(const SettingsStore& settings) {
-    return validatedName(settings, provisionalDisplayNameDefaultsKey);
 }
 
 // ---- The first fix -----------------------------------------------------------------------------------------

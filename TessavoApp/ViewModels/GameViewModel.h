@@ -2,9 +2,9 @@
 
 // The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
 // own properties and signals (privacy, onboarding, sync status, inbox, diplomacy, selection, tile commands,
-// camera, walking), reached through CONSTANT properties; the rest is defined over GameViewModel+<Concern>.cpp (start-up
-// and state here in GameViewModel.cpp, properties, persistence and reset, turn timer and lifecycle, banners,
-// presentation feedback, dispatch, bookmarks, placement preview).
+// camera, walking), reached through CONSTANT properties; the saved data is its storage's (GameStorage). The rest is
+// defined over GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties, saving and
+// reset, turn timer and lifecycle, banners, presentation feedback, dispatch, bookmarks, placement preview).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -30,6 +30,7 @@
 #include "Services/AppThemeMode.h"
 #include "ViewModels/DiplomacyPart.h"
 #include "ViewModels/CameraPart.h"
+#include "ViewModels/GameStorage.h"
 #include "ViewModels/GameViewModelEnvironment.h"
 #include "ViewModels/InboxPart.h"
 #include "ViewModels/OnboardingPart.h"
@@ -46,7 +47,6 @@
 #include <QGeoCoordinate>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -68,17 +68,15 @@ class HexInteractionStateMachine;
 class LocalNotificationService;
 class MapGeographyClassifier;
 class MultiplayerSync;
-class WorldSaver;
 class SettlingChanges;
 class OnboardingUIState;
 class PresenterSources;
-class SettingsStore;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
 struct SupabaseBackendConfig;
 class Timer;
 
-class GameViewModel : public QObject {
+class GameViewModel : public QObject, public SavedDataKeys {
     Q_OBJECT
     QML_ELEMENT
 
@@ -159,27 +157,11 @@ class GameViewModel : public QObject {
 
 public:
     // ---- Constants ----
-    static constexpr const char* playerDisplayNameDefaultsKey = "tessavo.player.displayName.v1";
-    static constexpr const char* provisionalDisplayNameDefaultsKey = "tessavo.player.provisionalDisplayName.v1";
-    static constexpr const char* themeModeDefaultsKey = "tessavo.settings.themeMode";
-    static constexpr const char* savedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v4";
-    static constexpr const char* previousSavedWorldSnapshotKey = "tessavo.savedWorldSnapshot.v3";
-    // Saved data that could not be read is kept for inspection under its key followed by this and the time.
-    static constexpr const char* unreadableKeySuffix = ".unreadable.";
-    // A readable world that a server's answer was about to wipe is kept under its key followed by this.
-    static constexpr const char* keptAsideKeySuffix = ".keptAside.";
-    static constexpr const char* factionColorDefaultsKey = "tessavo.customization.factionColor.v1";
-    static constexpr const char* avatarColorDefaultsKey = "tessavo.customization.avatarColor.v1";
-    static constexpr const char* baseDeviceUUIDDefaultsKey = "tessavo.multiplayer.baseDeviceUUID.v1";
-    static constexpr const char* savedInboxItemsKey = "tessavo.savedInboxItems.v1";
-    static constexpr const char* cleanedTurnSpamKey = "tessavo.inbox.cleanedTurnSpam.v1";
-    static constexpr const char* defaultsKeyPrefix = "tessavo.";
+    // The storage keys are the base's (savedWorldSnapshotKey, ...).
     static constexpr std::string_view fallbackColorHex = "#00E5FF";
     static constexpr std::int64_t actionBufferCapacity = 32;
     static constexpr std::int64_t presentationHistoryCapacity = 128;
     static constexpr double turnCheckIntervalSeconds = 2.0;
-    // A command's save is written at most this long after it; a crash loses no more.
-    static constexpr double worldSaveIntervalSeconds = 1.0;
     static constexpr double bannerDismissDelaySeconds = 3.2;
     static constexpr std::int64_t placeholderReserveHX = 3;
     static const LocationCoordinate2D& defaultAnchor();
@@ -210,6 +192,8 @@ public:
     MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
     GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
     GameFeedback& feedback() const { return *environment_.feedback; }
+    // The saved world, the saved names and the copies kept aside.
+    GameStorage& storage() const { return *storage_; }
     const GameViewModelEnvironment& environment() const { return environment_; }
     Date now() const;
 
@@ -324,19 +308,14 @@ public:
     std::string ownRemotePlayerID() const;
     // The shard, on the canonical global grid, of the candidate home-base hex while placing, else of the home base.
     HexShardID activeCanonicalShardID() const;
-    // The saved display names, when they still pass validation (normalised).
-    static std::optional<std::string> loadSavedDisplayName(const SettingsStore& settings);
-    static std::optional<std::string> loadSavedProvisionalDisplayName(const SettingsStore& settings);
 
     // ---- Persistence and reset (GameViewModel+Persistence.cpp) ----
-    // Asks for the world to be saved under its key: within worldSaveIntervalSeconds, from a copy taken then, and
-    // written off the GUI thread. A world without a home base is never written.
+    // A save through the storage; a world without a home base is never written.
     void saveWorldSnapshot();
-    // Writes what was asked for now and returns once it is written (quitting, going to sleep, before the save
-    // is read back).
-    void flushWorldSave();
-    // The saved world, if one reads. A saved world that does not read is first kept aside under its own key.
-    std::optional<GameWorldSnapshot> loadPersistedSnapshot();
+    // Writes what was asked for now (quitting, going to sleep, before the save is read back).
+    void flushWorldSave() { storage_->flushWorldSave(); }
+    // The world as it stands and the chosen name are kept aside before a server's answer wipes them.
+    void keepWorldAsideBeforeWipe(bool tellPlayer);
     void applySavedCustomizationColors();
     Q_INVOKABLE void setCustomFactionColor(const QString& hex);
     void setCustomAvatarColorway(const std::optional<std::string>& hex);
@@ -532,24 +511,6 @@ private:
 
     // ---- Persistence (GameViewModel+Persistence.cpp) ----
     void applySettingsDefaultsAfterReset();
-    // Copies the bytes under key + suffix + the time, unless a copy of the same bytes is kept already; the key
-    // of the copy, or none when the copy failed.
-    std::optional<QString> keepDataAside(const QString& key, const QByteArray& bytes, const char* suffix);
-    static bool isKeptAsideKey(const QString& key);
-public:
-    // Copies saved data that could not be read to a key of its own before anything writes over it; when the
-    // copy fails, the key is never written in this session (until a reset).
-    void keepUnreadableDataAside(const QString& key, const QByteArray& bytes, const char* reason);
-    // False for a key whose unreadable data could not be kept aside: it is never written over.
-    bool mayWrite(const QString& key) const { return !unwritableKeys_.contains(key); }
-    // Before a server's answer wipes the local world: the world as it stands is saved, and the saved world and
-    // the chosen name are copied aside, where no reset removes them. With `tellPlayer`, a notice says where.
-    void keepWorldAsideBeforeWipe(bool tellPlayer);
-private:
-    // The copy the saver writes, taken on the GUI thread; nothing when there is no world to save.
-    std::optional<GameWorldSnapshot> worldToSave() const;
-    // A write's outcome: the player is told once when saving fails, and again when it works again.
-    void worldSaveFinished(bool saved);
 
     // ---- Presentation feedback (GameViewModel+Presentation.cpp) ----
     void forwardPresentationEvent(const GamePresentationEvent& event);
@@ -643,10 +604,7 @@ private:
     std::optional<std::string> statusBanner_;
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
-    bool isSaveFailureReported_ = false;
-    std::unique_ptr<WorldSaver> worldSaver_;
-    // Set while the view model goes away: a last save's outcome is only logged.
-    bool isBeingDestroyed_ = false;
+    std::unique_ptr<GameStorage> storage_;
     bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool showsResourceIconsOnMap_ = true;
@@ -671,9 +629,6 @@ private:
 
     // The visible tiles' drawing order for the hit test, kept for one state of the world.
     mutable VisibleHexIndex visibleHexIndex_;
-
-    // Keys of saved data that did not read and could not be kept aside: they are never written over.
-    QStringList unwritableKeys_;
 };
 
 } // namespace tessavo

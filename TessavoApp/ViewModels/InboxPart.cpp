@@ -55,7 +55,7 @@ void InboxPart::recountUnreadInboxItems() {
 }
 
 void InboxPart::saveInboxItems() {
-    if (!viewModel_.mayWrite(key(GameViewModel::savedInboxItemsKey))) return;
+    if (!viewModel_.storage().mayWrite(key(GameViewModel::savedInboxItemsKey))) return;
     viewModel_.environment().settings->setData(key(GameViewModel::savedInboxItemsKey), encodeInbox(inboxItems_));
 }
 
@@ -69,7 +69,8 @@ std::vector<InboxItem> InboxPart::loadInboxItems() {
     const Json parsed = keyed::nestsWithin(text) ? Json::parse(text.begin(), text.end(), nullptr, false)
                                                  : Json(Json::value_t::discarded);
     if (parsed.is_discarded() || !parsed.is_array()) {
-        viewModel_.keepUnreadableDataAside(key(GameViewModel::savedInboxItemsKey), *stored, "not a list of inbox items");
+        viewModel_.storage().keepUnreadableDataAside(key(GameViewModel::savedInboxItemsKey), *stored,
+                                                     "not a list of inbox items");
         return {};
     }
     auto items = InboxItem::decodeList(parsed);

@@ -104,12 +104,12 @@ PlayerPrivacySettings PrivacyPart::loadSettings() {
     } catch (const DecodingError&) {
     }
     // Unreadable: the defaults, and the stored text kept aside before the next save writes over it.
-    viewModel_.keepUnreadableDataAside(key(settingsDefaultsKey), *stored, "not privacy settings");
+    viewModel_.storage().keepUnreadableDataAside(key(settingsDefaultsKey), *stored, "not privacy settings");
     return {};
 }
 
 void PrivacyPart::saveSettings() {
-    if (!viewModel_.mayWrite(key(settingsDefaultsKey))) return;
+    if (!viewModel_.storage().mayWrite(key(settingsDefaultsKey))) return;
     viewModel_.environment().settings->setData(key(settingsDefaultsKey),
                                                QByteArray::fromStdString(Json(settings_).dump()));
 }

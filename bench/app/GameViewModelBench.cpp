@@ -101,7 +101,7 @@ void BM_ViewModelRestoreWorld(benchmark::State& state) {
     surroundings.saveWorld(state.range(0));
     auto viewModel = surroundings.start();
     for (auto _ : state) {
-        auto snapshot = viewModel->loadPersistedSnapshot();
+        auto snapshot = viewModel->storage().loadWorld();
         viewModel->engine().restore(std::move(*snapshot));
     }
     state.counters["tiles"] = static_cast<double>(viewModel->engine().tiles().size());

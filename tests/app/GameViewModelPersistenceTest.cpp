@@ -145,10 +145,10 @@ TEST(GameViewModelPersistence, ACommandIsSavedWithinTheIntervalAndAtOnceOnSleepA
 
     // Two commands within the interval: nothing is written at once; once it ends, the last state is.
     vm.grantDeveloperBonusHX(1);
-    harness.advance(GameViewModel::worldSaveIntervalSeconds / 2);
+    harness.advance(GameStorage::worldSaveIntervalSeconds / 2);
     vm.grantDeveloperBonusHX(1);
     EXPECT_EQ(held(), saved);
-    harness.advance(GameViewModel::worldSaveIntervalSeconds / 2);
+    harness.advance(GameStorage::worldSaveIntervalSeconds / 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held() != saved; }, 5000));
     EXPECT_EQ(reserve(held()), before + 2);
 
