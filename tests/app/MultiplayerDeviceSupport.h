@@ -144,4 +144,34 @@ inline void waitUntilQuiet(Device& device) {
     EXPECT_TRUE(waitUntil(quiet, 30000)) << "the sync did not settle";
 }
 
+inline const std::string kLocal = GameWorldEngine::localPlayerID;
+
+// A device (played unless told otherwise), connected, with its requests forgotten.
+struct ConnectedDevice {
+    explicit ConnectedDevice(LoopbackBackend& backend, std::string id = "0a1b2c3d") : device(backend, std::move(id)) {}
+
+    GameViewModel& start(bool played = true) {
+        if (played) device.seedPlayedWorld(kHomeAnchor);
+        GameViewModel& vm = device.start();
+        EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected()) << vm.syncStatus().serverBootState().message();
+        device.backend.clearRequests();
+        return vm;
+    }
+    GameViewModel& vm() { return *device.viewModel; }
+    // Until every command is answered and what followed the answers is done.
+    bool waitForAnswers() {
+        const bool answered = waitUntil([&] { return vm().syncStatus().bookkeeping().inFlightOptimisticCoordinates.empty(); });
+        waitUntilQuiet(device);
+        return answered;
+    }
+    std::vector<RecordedRequest> writes(const std::string& route) const {
+        std::vector<RecordedRequest> out;
+        for (const auto& request : device.backend.requestsTo(route))
+            if (request.method == "POST") out.push_back(request);
+        return out;
+    }
+
+    Device device;
+};
+
 } // namespace tessavo::testing

@@ -11,7 +11,6 @@
 namespace tessavo::testing {
 namespace TESSAVO_FILE_LOCAL {
 
-const std::string kLocal = GameWorldEngine::localPlayerID;
 const std::string kFirst = playerID("aaaaaaaa");
 
 std::set<std::size_t> openConnections(const LoopbackBackend& backend) {

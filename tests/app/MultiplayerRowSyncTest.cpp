@@ -7,18 +7,10 @@
 namespace tessavo::testing {
 namespace TESSAVO_FILE_LOCAL {
 
-const std::string kLocal = GameWorldEngine::localPlayerID;
 const std::string kRemote = "player-0a1b2c3d";
 
-struct Connected {
-    explicit Connected(LoopbackBackend& backend) : device(backend, "0a1b2c3d") {}
-    GameViewModel& start(bool played = true) {
-        if (played) device.seedPlayedWorld(kHomeAnchor);
-        GameViewModel& vm = device.start();
-        EXPECT_TRUE(vm.syncStatus().serverBootState().isConnected()) << vm.syncStatus().serverBootState().message();
-        device.backend.clearRequests();
-        return vm;
-    }
+struct Connected : ConnectedDevice {
+    explicit Connected(LoopbackBackend& backend) : ConnectedDevice(backend, "0a1b2c3d") {}
     std::vector<std::string> routes() const {
         std::vector<std::string> out;
         for (const auto& request : device.backend.requests()) out.push_back(request.method + " " + request.route);
@@ -34,7 +26,6 @@ struct Connected {
         awaitTask(device.client->deletePlayer(kRemote));
         awaitTask(device.client->deleteTiles(kRemote));
     }
-    Device device;
 };
 
 Json worldShardRow(const HexShardID& shard, std::int64_t turn, std::optional<Date> at) {
