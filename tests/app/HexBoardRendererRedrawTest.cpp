@@ -304,6 +304,16 @@ TEST(HexBoardFrame, WhatTheCanvasKeepsBetweenFramesFollowsEachChange) {
              settle();
          }},
         {"the ground under the board changed", [&] { ground = QColor(40, 44, 52); }},
+        // Its boxes are drawn apart from the pulsing tiles' and over them where they meet.
+        {"a caravan crosses the pulsing tiles",
+         [&] {
+             TradeRoute route;
+             route.sourceCoordinate = HexCoordinate{-5, 1};
+             route.destinationCoordinate = HexCoordinate{5, -1};
+             route.offeredResources = ResourceBundle(2, 1, 0);
+             route.status = TradeRouteStatus::active;
+             host.world.setTradeRoutes({route});
+         }},
     };
     for (const Case& c : cases) {
         c.change();

@@ -151,7 +151,9 @@ std::optional<std::vector<std::size_t>> fromSnapshot(QPainter& painter, const Ra
     if (const auto found = std::find_if(kept.boxes.begin(), kept.boxes.end(), same); found != kept.boxes.end()) {
         if (samePixels(*image, area, found->base)) {
             copyPixels(*image, area, found->drawn);
-            return found->moving;
+            // The last used go last: boxes that come once (a caravan's) must not push out those that come each frame.
+            std::rotate(found, found + 1, kept.boxes.end());
+            return kept.boxes.back().moving;
         }
         kept.boxes.erase(found);
     }

@@ -85,6 +85,17 @@ private:
     LocationCoordinate2D anchor_;
 };
 
+// Those of `boxes` that do not lie wholly within one of `within`.
+std::vector<RasterRows> outside(const std::vector<RasterRows>& boxes, const std::vector<RasterRows>& within) {
+    std::vector<RasterRows> out;
+    for (const RasterRows& r : boxes)
+        if (std::none_of(within.begin(), within.end(), [&](const RasterRows& w) {
+                return w.begin <= r.begin && r.end <= w.end && w.left <= r.left && r.right <= w.right;
+            }))
+            out.push_back(r);
+    return out;
+}
+
 // A home base's band holds still at a fixed level.
 bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
     const PreparedHexRenderEntry& e = *tile.entry;
@@ -267,12 +278,20 @@ private:
     }
 
     // The boxes the animation left and the boxes it holds now, each laid back to the base map and drawn again.
-    // Boxes given alone are drawn as they are: grown together they could take in more than was asked.
+    // Boxes given alone are drawn as they are: grown together they could take in more than was asked. The tiles'
+    // boxes stay as they are from frame to frame, so their still part comes back from its snapshot; what a caravan
+    // or the avatar left or moved into is drawn in boxes of its own (grown into those, the tiles' boxes would change
+    // with every frame), over the tiles' boxes where it meets them: each box is drawn whole.
     void redrawBoxes() {
         std::vector<RasterRows> rows = redraw_->previous;
-        if (!redraw_->previousOnly) rows.insert(rows.end(), lively_->begin(), lively_->end());
         for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
-        result_.redrawnRows = redraw_->previousOnly ? std::move(rows) : merged(rows);
+        if (redraw_->previousOnly) {
+            result_.redrawnRows = std::move(rows);
+        } else {
+            rows.insert(rows.end(), passing_.begin(), passing_.end());
+            result_.redrawnRows = tileBoxes_;
+            for (const RasterRows& r : merged(outside(rows, tileBoxes_))) result_.redrawnRows.push_back(r);
+        }
         for (const RasterRows& r : result_.redrawnRows) {
             redraw_->restoreBaseMap(r);
             const std::optional<std::vector<std::size_t>> moving =
@@ -400,7 +419,7 @@ private:
         movesOnScreen_ = result_.bandPulse.has_value();
         if (wholeRatio_ == 0 || !inkKnown_ || ranged_ || animation_.hasActiveTweens() || !siphons_.empty()) return;
         const int imageHeight = imageSize_.height();
-        std::vector<RasterRows> rows;
+        std::vector<RasterRows> rows, passing;
         bool known = true;
         const auto addDevice = [&](const QRectF& points) {
             const QRectF device = drawKey_.toDevice.mapRect(points);
@@ -413,7 +432,7 @@ private:
                                          clamped(std::ceil(device.bottom()), imageHeight),
                                          clamped(std::floor(device.left()), imageSize_.width()),
                                          clamped(std::ceil(device.right()), imageSize_.width())))
-                rows.push_back(*box);
+                passing.push_back(*box);
         };
         const std::vector<const ProjectedTile*>& sorted = kept_.sorted;
         for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -443,7 +462,11 @@ private:
         }
         if (known) {
             for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
-            lively_ = merged(rows);
+            for (RasterRows& r : passing) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
+            tileBoxes_ = merged(rows);
+            passing_ = merged(outside(passing, tileBoxes_));
+            lively_ = tileBoxes_;
+            lively_->insert(lively_->end(), passing_.begin(), passing_.end());
         }
     }
 
@@ -532,6 +555,8 @@ private:
     bool inkKnown_ = true;
     const std::vector<QRect>* flags_ = nullptr;
     std::optional<std::vector<RasterRows>> lively_;
+    // The lively boxes of the tiles, and of the caravans and the avatar outside them.
+    std::vector<RasterRows> tileBoxes_, passing_;
 };
 
 }  // namespace
