@@ -25,7 +25,7 @@ using testing::BoardHarness;
 struct Screens : BoardHarness {
     Screens() {
         settings.setServices(nullptr, nullptr);
-        watch("inspector", inspector);
+        watch("inspector", inspector, &TileInspectorPresenter::chipsChanged);
         watch("report", report);
         watch("first run", flow);
         watch("tutorial", tutorial);
@@ -35,10 +35,11 @@ struct Screens : BoardHarness {
         redraws.clear();
     }
 
+    // A screen telling each figure by its own signal is watched by the figure a stack moves.
     template <class Presenter>
-    void watch(const std::string& name, Presenter& presenter) {
+    void watch(const std::string& name, Presenter& presenter, void (Presenter::*redraw)() = &Presenter::changed) {
         testing::handInputs(presenter, &vm());
-        QObject::connect(&presenter, &Presenter::changed, [this, name] {
+        QObject::connect(&presenter, redraw, [this, name] {
             redraws[name].push_back(vm().isSettlingChanges() ? "during" : "after");
         });
     }
@@ -57,17 +58,22 @@ TEST(PresenterSettling, EachScreenRedrawsOnceWhenACommandIsOver) {
     const struct {
         const char* command;
         std::function<void(GameViewModel&)> run;
+        // The card tells only what moved: a turn leaves the selected tile's figures as they were.
+        Seen inspector;
     } commands[]{
         // A turn: the world, the player, the banners and the progress all change.
-        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }},
+        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }, {}},
         // A stack on the selected home tile, the map's gesture left as it is.
-        {"stack", [](GameViewModel& vm) { vm.tileCommands().reinforceTile(HexCoordinate{0, 0}, 1, 0, false); }},
+        {"stack",
+         [](GameViewModel& vm) { vm.tileCommands().reinforceTile(HexCoordinate{0, 0}, 1, 0, false); },
+         {"after"}},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
         Screens s;
         c.run(s.vm());
-        for (const char* screen : {"inspector", "report", "first run", "tutorial", "settings", "privacy"}) {
+        EXPECT_EQ(s.redraws["inspector"], c.inspector);
+        for (const char* screen : {"report", "first run", "tutorial", "settings", "privacy"}) {
             SCOPED_TRACE(screen);
             EXPECT_EQ(s.redraws[screen], Seen{"after"});
         }

@@ -9,6 +9,7 @@
 #include "Views/HUD/TurnReservePresenter.h"
 #include "FakeReserveSource.h"
 #include "PresenterInputs.h"
+#include "ToldPropertiesFixture.h"
 
 namespace tessavo {
 namespace TESSAVO_FILE_LOCAL {
@@ -191,8 +192,8 @@ TEST(TurnReservePill, ReadsTheLocalPlayersReserveAndTheTurnClock) {
                                            : std::to_string(reserve));
     EXPECT_EQ(play.reserve.countdown(), "1:00");
 
-    // The pill is redrawn every second, world change or not.
-    QSignalSpy redraws(&play.reserve, &TurnReservePresenter::changed);
+    // The countdown is told every second, world change or not.
+    QSignalSpy redraws(&play.reserve, &TurnReservePresenter::countdownChanged);
     play.harness.advance(10, 1.0);
     EXPECT_GE(redraws.count(), 10);
     EXPECT_EQ(play.reserve.countdown(), "0:50");
@@ -231,7 +232,7 @@ TEST(TurnReservePill, RedrawsOncePerSettledBurstAndOnlyFromTheSourceItHolds) {
     EXPECT_TRUE(pill.quickPourText().endsWith("· 40 left"));
 
     // Two changes inside one command: nothing until it settles, then one redraw.
-    QSignalSpy redraws(&pill, &TurnReservePresenter::changed);
+    QSignalSpy redraws(&pill, &TurnReservePresenter::quickPourTextChanged);
     first.settling = true;
     first.reading.reserve = 41;
     emit first.reserveChanged();
@@ -245,12 +246,12 @@ TEST(TurnReservePill, RedrawsOncePerSettledBurstAndOnlyFromTheSourceItHolds) {
     // Once the pill reads another source, the first one's changes and timers reach it no more.
     pill.setSource(second.get());
     EXPECT_TRUE(pill.quickPourText().endsWith("· 7 left"));
-    redraws.clear();
+    SignalsTold told{pill};
     first.reading.reserve = 42;
     emit first.reserveChanged();
     emit first.changesSettled();
     firstTimers.advance(3);
-    EXPECT_EQ(redraws.count(), 0);
+    EXPECT_EQ(told.take(), std::vector<std::string>{});
 
     // A source that goes first leaves the pill reading nothing.
     second.reset();

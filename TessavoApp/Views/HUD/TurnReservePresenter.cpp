@@ -11,36 +11,16 @@ TurnReservePresenter::~TurnReservePresenter() = default;
 void TurnReservePresenter::setSource(QObject* source) {
     if (!source_.assign(source)) return;
     refreshTimer_.reset();
-    told_.reset();
     settled_.forget();
     settled_.follow(source);
     if (source_) {
         settled_.keep(source_->followTurnReserve(&settled_, [this] { settled_.request(); }));
-        // The countdown and the ring move with the clock, not with the world; the pill is redrawn every tick.
-        refreshTimer_ = source_->scheduler().makeTimer([this] {
-            told_ = read();
-            emit changed();
-        });
+        // The countdown and the ring move with the clock, not with the world: read again every tick.
+        refreshTimer_ = source_->scheduler().makeTimer([this] { told_.tell(); });
         refreshTimer_->start(refreshIntervalSeconds, true);
     }
     emit sourceChanged();
-    emit changed();
-}
-
-void TurnReservePresenter::refresh() {
-    Shown now = read();
-    if (told_ == now) return;
-    told_ = std::move(now);
-    emit changed();
-}
-
-TurnReservePresenter::Shown TurnReservePresenter::read() const {
-    const hud::ReservePillInputs in = inputs();
-    Shown shown;
-    shown.pill = hud::reservePillState(in);
-    shown.isQuickPourActive = in.isQuickPourActive;
-    shown.reserve = in.reserve;
-    return shown;
+    told_.tell();
 }
 
 hud::ReservePillInputs TurnReservePresenter::inputs() const {

@@ -5,14 +5,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "ViewModels/TurnReserveSource.h"
 #include "Views/HUD/HUDRules.h"
 #include "Views/PresenterRefresh.h"
 #include "Views/PresenterSource.h"
+#include "Views/ToldProperties.h"
 
 namespace tessavo {
 
@@ -25,17 +24,17 @@ class TurnReservePresenter : public QObject {
     QML_ELEMENT
     // A TurnReserveSource (the view model).
     Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(double progress READ progress NOTIFY changed)
-    Q_PROPERTY(QString countdown READ countdown NOTIFY changed)
-    Q_PROPERTY(QString reserveText READ reserveText NOTIFY changed)
-    Q_PROPERTY(QString rateText READ rateText NOTIFY changed)
-    Q_PROPERTY(bool isRateReduced READ isRateReduced NOTIFY changed)
-    Q_PROPERTY(bool isNearCap READ isNearCap NOTIFY changed)
-    Q_PROPERTY(bool isFull READ isFull NOTIFY changed)
-    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY changed)
-    Q_PROPERTY(bool isQuickPourActive READ isQuickPourActive NOTIFY changed)
-    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY changed)
-    Q_PROPERTY(QString quickPourText READ quickPourText NOTIFY changed)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(QString countdown READ countdown NOTIFY countdownChanged)
+    Q_PROPERTY(QString reserveText READ reserveText NOTIFY reserveTextChanged)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY rateTextChanged)
+    Q_PROPERTY(bool isRateReduced READ isRateReduced NOTIFY isRateReducedChanged)
+    Q_PROPERTY(bool isNearCap READ isNearCap NOTIFY isNearCapChanged)
+    Q_PROPERTY(bool isFull READ isFull NOTIFY isFullChanged)
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
+    Q_PROPERTY(bool isQuickPourActive READ isQuickPourActive NOTIFY isQuickPourActiveChanged)
+    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel NOTIFY accessibilityLabelChanged)
+    Q_PROPERTY(QString quickPourText READ quickPourText NOTIFY quickPourTextChanged)
 
 public:
     static constexpr double refreshIntervalSeconds = 1.0;
@@ -68,23 +67,23 @@ public:
 
 signals:
     void sourceChanged();
-    void changed();
+    void progressChanged();
+    void countdownChanged();
+    void reserveTextChanged();
+    void rateTextChanged();
+    void isRateReducedChanged();
+    void isNearCapChanged();
+    void isFullChanged();
+    void isEnabledChanged();
+    void isQuickPourActiveChanged();
+    void accessibilityLabelChanged();
+    void quickPourTextChanged();
 
 private:
-    // What the properties read, taken together so that one comparison tells whether anything shown moved.
-    struct Shown {
-        hud::ReservePillState pill;
-        bool isQuickPourActive = false;
-        std::int64_t reserve = 0;
-        bool operator==(const Shown&) const = default;
-    };
     hud::ReservePillInputs inputs() const;
-    Shown read() const;
-    // Tells the screen when something it shows differs from what it was last told.
-    void refresh();
 
-    std::optional<Shown> told_;
-    PresenterRefresh settled_{[this] { refresh(); }, this};
+    ToldProperties told_{this, &TurnReservePresenter::sourceChanged};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
 
     PresenterSource<TurnReserveSource> source_;
     std::unique_ptr<Timer> refreshTimer_;

@@ -78,7 +78,7 @@ void TileInspectorPresenter::rewire() {
     for (auto signal : {&SelectionPart::selectionContextChanged, &SelectionPart::activeRangedTargetingChanged})
         settled_.listen(selection_.data(), signal);
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 void TileInspectorPresenter::setCommands(QObject* commands) {
@@ -340,7 +340,7 @@ void TileInspectorPresenter::setExpanded(bool expanded, double response, double 
     isExpanded_ = expanded;
     emit isExpandedChanged();
     // Titles and looks of the drawer buttons follow.
-    emit changed();
+    told_.tell();
 }
 
 void TileInspectorPresenter::setDragOffset(double offset, std::optional<std::pair<double, double>> spring) {

@@ -6,6 +6,7 @@
 #include "ViewModels/InspectorReads.h"
 #include "ViewModels/PresenterInput.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 
 #include <QColor>
 #include <QObject>
@@ -72,41 +73,41 @@ class TileInspectorPresenter : public QObject {
     Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
     Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
 
-    Q_PROPERTY(bool hasTile READ hasTile NOTIFY changed)
-    Q_PROPERTY(int tileQ READ tileQ NOTIFY changed)
-    Q_PROPERTY(int tileR READ tileR NOTIFY changed)
+    Q_PROPERTY(bool hasTile READ hasTile NOTIFY hasTileChanged)
+    Q_PROPERTY(int tileQ READ tileQ NOTIFY tileQChanged)
+    Q_PROPERTY(int tileR READ tileR NOTIFY tileRChanged)
     // "owned", "rival" or "wild".
-    Q_PROPERTY(QString ownership READ ownership NOTIFY changed)
-    Q_PROPERTY(QString borderColor READ borderColor NOTIFY changed)
+    Q_PROPERTY(QString ownership READ ownership NOTIFY ownershipChanged)
+    Q_PROPERTY(QString borderColor READ borderColor NOTIFY borderColorChanged)
 
     // ---- Header ----
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
-    Q_PROPERTY(QString badgeTint READ badgeTint NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY badgeTextChanged)
+    Q_PROPERTY(QString badgeTint READ badgeTint NOTIFY badgeTintChanged)
     // The tile glyph: an emoji (a landmark) or a symbol on the biome's colour.
-    Q_PROPERTY(QString glyphEmoji READ glyphEmoji NOTIFY changed)
-    Q_PROPERTY(QString glyphSymbol READ glyphSymbol NOTIFY changed)
-    Q_PROPERTY(QString glyphSymbolColor READ glyphSymbolColor NOTIFY changed)
-    Q_PROPERTY(QColor glyphColor READ glyphColor NOTIFY changed)
+    Q_PROPERTY(QString glyphEmoji READ glyphEmoji NOTIFY glyphEmojiChanged)
+    Q_PROPERTY(QString glyphSymbol READ glyphSymbol NOTIFY glyphSymbolChanged)
+    Q_PROPERTY(QString glyphSymbolColor READ glyphSymbolColor NOTIFY glyphSymbolColorChanged)
+    Q_PROPERTY(QColor glyphColor READ glyphColor NOTIFY glyphColorChanged)
     // {title, value, symbol, tint, accessibilityLabel}; none on a wild tile.
-    Q_PROPERTY(QVariantList chips READ qmlChips NOTIFY changed)
+    Q_PROPERTY(QVariantList chips READ qmlChips NOTIFY chipsChanged)
     // Empty when not shown.
-    Q_PROPERTY(QString incomeText READ incomeText NOTIFY changed)
-    Q_PROPERTY(QString expandSymbol READ expandSymbol NOTIFY changed)
-    Q_PROPERTY(QString expandAccessibilityLabel READ expandAccessibilityLabel NOTIFY changed)
+    Q_PROPERTY(QString incomeText READ incomeText NOTIFY incomeTextChanged)
+    Q_PROPERTY(QString expandSymbol READ expandSymbol NOTIFY expandSymbolChanged)
+    Q_PROPERTY(QString expandAccessibilityLabel READ expandAccessibilityLabel NOTIFY expandAccessibilityLabelChanged)
 
     // ---- Status strip ----
     // "" (nothing), "aim" (a badge pill), "text" or "odds" (a chip, then the text).
-    Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString statusTint READ statusTint NOTIFY changed)
-    Q_PROPERTY(QString oddsText READ oddsText NOTIFY changed)
-    Q_PROPERTY(QString oddsTint READ oddsTint NOTIFY changed)
+    Q_PROPERTY(QString statusKind READ statusKind NOTIFY statusKindChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(QString statusTint READ statusTint NOTIFY statusTintChanged)
+    Q_PROPERTY(QString oddsText READ oddsText NOTIFY oddsTextChanged)
+    Q_PROPERTY(QString oddsTint READ oddsTint NOTIFY oddsTintChanged)
 
     // ---- Action bar ----
     // {kind, id, title, symbol, enabled, active, tint, top, bottom, foreground, accessibilityLabel, q, r,
     // autoLiftIfCommandReady, overridesTap}, left to right.
-    Q_PROPERTY(QVariantList buttons READ qmlButtons NOTIFY changed)
+    Q_PROPERTY(QVariantList buttons READ qmlButtons NOTIFY buttonsChanged)
 
     // ---- View state ----
     Q_PROPERTY(bool isExpanded READ isExpanded NOTIFY isExpandedChanged)
@@ -191,7 +192,28 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void hasTileChanged();
+    void tileQChanged();
+    void tileRChanged();
+    void ownershipChanged();
+    void borderColorChanged();
+    void titleChanged();
+    void badgeTextChanged();
+    void badgeTintChanged();
+    void glyphEmojiChanged();
+    void glyphSymbolChanged();
+    void glyphSymbolColorChanged();
+    void glyphColorChanged();
+    void chipsChanged();
+    void incomeTextChanged();
+    void expandSymbolChanged();
+    void expandAccessibilityLabelChanged();
+    void statusKindChanged();
+    void statusTextChanged();
+    void statusTintChanged();
+    void oddsTextChanged();
+    void oddsTintChanged();
+    void buttonsChanged();
     void isExpandedChanged();
     void dragOffsetYChanged();
     void springChanged();
@@ -237,7 +259,14 @@ private:
     QPointer<DiplomacyPart> diplomacy_;
     PresenterInput<InspectorReads> reads_;
     PresenterInput<InspectorCommands> commands_;
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    // The card's own state is told as it changes, the rest once a burst of the inputs' signals settles.
+    ToldProperties told_{this,
+                         &TileInspectorPresenter::inputsChanged,
+                         &TileInspectorPresenter::isExpandedChanged,
+                         &TileInspectorPresenter::dragOffsetYChanged,
+                         &TileInspectorPresenter::springChanged,
+                         &TileInspectorPresenter::rePickConfirmationChanged};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
     std::optional<HexCoordinate> shownCoordinate_;
     bool isExpanded_ = false;
     double dragOffsetY_ = 0;
