@@ -16,11 +16,11 @@ void TurnReservePresenter::setSource(QObject* source) {
     if (source_) {
         settled_.keep(source_->followTurnReserve(&settled_, [this] { settled_.request(); }));
         // The countdown and the ring move with the clock, not with the world: read again every tick.
-        refreshTimer_ = source_->scheduler().makeTimer([this] { told_.tell(); });
+        refreshTimer_ = source_->scheduler().makeTimer([this] { tell(); });
         refreshTimer_->start(refreshIntervalSeconds, true);
     }
     emit sourceChanged();
-    told_.tell();
+    tell();
 }
 
 hud::ReservePillInputs TurnReservePresenter::inputs() const {
@@ -32,7 +32,15 @@ hud::ReservePillInputs TurnReservePresenter::inputs() const {
     return in;
 }
 
-hud::ReservePillState TurnReservePresenter::state() const { return hud::reservePillState(inputs()); }
+hud::ReservePillState TurnReservePresenter::state() const {
+    return held_ ? *held_ : hud::reservePillState(inputs());
+}
+
+void TurnReservePresenter::tell() {
+    held_ = hud::reservePillState(inputs());
+    told_.tell();
+    held_.reset();
+}
 
 bool TurnReservePresenter::isQuickPourActive() const {
     return source_ && source_->isQuickPourActive();

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 #include "ViewModels/TurnReserveSource.h"
 #include "Views/HUD/HUDRules.h"
@@ -81,9 +82,12 @@ signals:
 
 private:
     hud::ReservePillInputs inputs() const;
+    // Tells the properties that moved from one reading of the source, not one per property.
+    void tell();
 
     ToldProperties told_{this, &TurnReservePresenter::sourceChanged};
-    PresenterRefresh settled_{[this] { told_.tell(); }, this};
+    PresenterRefresh settled_{[this] { tell(); }, this};
+    std::optional<hud::ReservePillState> held_;
 
     PresenterSource<TurnReserveSource> source_;
     std::unique_ptr<Timer> refreshTimer_;
