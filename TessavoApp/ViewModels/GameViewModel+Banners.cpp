@@ -48,10 +48,10 @@ void GameViewModel::announceProgress(const std::string& banner) {
     scheduleBannerDismissal();
     bumpStateVersion();
     saveWorldSnapshot();
-    // The engine was changed directly, so it reported nothing: every reader of the player and of the
-    // progression reads again.
+    // The engine was changed directly, so it reported nothing: every reader of the player reads again, and
+    // what moved of the progression is told.
     emit localPlayerChanged();
-    emit onboarding_->changed();
+    onboarding_->recheckWorldProgress();
 }
 
 } // namespace tessavo

@@ -10,6 +10,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 namespace tessavo {
 
 namespace {
@@ -31,18 +33,27 @@ std::optional<Record> recordFromQml(const QVariant& value, const char* what) {
 
 OnboardingPart::OnboardingPart(GameViewModel& viewModel, QObject* parent)
     : QObject(parent), viewModel_(viewModel) {
-    // The first-run screens also set the shared flags themselves.
-    connect(&ui(), &OnboardingUIState::isShowingFlowChanged, this, &OnboardingPart::changed);
-    connect(&ui(), &OnboardingUIState::isShowingTutorialOverlayChanged, this, &OnboardingPart::changed);
-    connect(this, &OnboardingPart::changed, this, [this] { toldOtherwise_ = true; });
+    // The first-run screens also set the shared flags themselves, which tell only real changes.
+    connect(&ui(), &OnboardingUIState::isShowingFlowChanged, this, &OnboardingPart::isShowingFlowChanged);
+    connect(&ui(), &OnboardingUIState::isShowingTutorialOverlayChanged, this,
+            &OnboardingPart::isShowingTutorialOverlayChanged);
+    for (const auto moved : {&GameViewModel::candidateHomeBaseHexChanged, &GameViewModel::anchorCoordinateChanged})
+        connect(&viewModel_, moved, this, &OnboardingPart::availableSafeOriginsChanged);
 }
 
 void OnboardingPart::recheckWorldProgress() {
     // Most commands move the world's progress (its event log at least) but not the onboarding.
-    if (told_ && !toldOtherwise_ && *told_ == state()) return;
-    emit changed();
-    told_ = state();
-    toldOtherwise_ = false;
+    const OnboardingState now = state();
+    // Stored before any signal goes out: a reader may change the progress again, and is told in turn.
+    const std::optional<OnboardingState> before = std::exchange(told_, now);
+    if (before && *before == now) return;
+    const auto moved = [&](auto read) { return !before || read(*before) != read(now); };
+    if (moved([](const OnboardingState& s) { return s.selectedPlaystyle; })) emit selectedPlaystyleChanged();
+    if (moved([](const OnboardingState& s) { return s.starterQuests; })) emit activeStarterQuestsChanged();
+    if (moved([](const OnboardingState& s) { return s.tutorial.currentStep; })) emit currentTutorialStepChanged();
+    if (moved([](const OnboardingState& s) { return s.tutorial.progressFraction(); }))
+        emit tutorialProgressFractionChanged();
+    emit stateChanged();
 }
 
 // ---- State -------------------------------------------------------------------------------------------------
@@ -51,19 +62,13 @@ OnboardingUIState& OnboardingPart::ui() const { return OnboardingUIState::shared
 
 bool OnboardingPart::isShowingFlow() const { return ui().isShowingFlow(); }
 
-void OnboardingPart::setIsShowingFlow(bool value) {
-    ui().setIsShowingFlow(value);
-    emit changed();
-}
+void OnboardingPart::setIsShowingFlow(bool value) { ui().setIsShowingFlow(value); }
 
 bool OnboardingPart::isShowingTutorialOverlay() const {
     return OnboardingUIState::isTutorialOverlayEnabled && ui().isShowingTutorialOverlay();
 }
 
-void OnboardingPart::setIsShowingTutorialOverlay(bool value) {
-    ui().setIsShowingTutorialOverlay(value);
-    emit changed();
-}
+void OnboardingPart::setIsShowingTutorialOverlay(bool value) { ui().setIsShowingTutorialOverlay(value); }
 
 const OnboardingState& OnboardingPart::state() const { return viewModel_.engine().onboardingState(); }
 
@@ -88,7 +93,6 @@ std::vector<SafeOriginOption> OnboardingPart::availableSafeOrigins() const {
 void OnboardingPart::startOnboardingFlow() {
     ui().setIsShowingFlow(true);
     ui().setIsShowingTutorialOverlay(true);
-    emit changed();
 }
 
 void OnboardingPart::selectPlaystyle(Playstyle style) {
@@ -194,7 +198,7 @@ void OnboardingPart::handleTutorialProgressionChange() {
 }
 
 void OnboardingPart::announceChange() {
-    emit changed();
+    recheckWorldProgress();
     // The engine's setter may have granted a playstyle's starting bonus.
     emit viewModel_.localPlayerChanged();
 }

@@ -20,25 +20,27 @@ class OnboardingUIState;
 // Onboarding and the tutorial, owned by the game view model: the first-run screens' shared flags, and the
 // onboarding progress that the engine keeps with the world. Every change of the progress copies the engine's
 // state, changes the copy and writes it back through the engine's setter, which keeps the playstyle mastery in
-// step. Everything here is computed at each read and announced by `changed`. Main thread only.
+// step. Everything here is computed at each read; each property is told by its own signal, only when the
+// progress it shows differs from what was last told. Main thread only.
 class OnboardingPart : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The game view model's onboarding part")
 
     Q_PROPERTY(QObject* ui READ qmlUI CONSTANT)
-    Q_PROPERTY(bool isShowingFlow READ isShowingFlow WRITE setIsShowingFlow NOTIFY changed)
+    Q_PROPERTY(bool isShowingFlow READ isShowingFlow WRITE setIsShowingFlow NOTIFY isShowingFlowChanged)
     Q_PROPERTY(bool isShowingTutorialOverlay READ isShowingTutorialOverlay WRITE setIsShowingTutorialOverlay
-                   NOTIFY changed)
-    Q_PROPERTY(QVariantMap state READ qmlState NOTIFY changed)
-    Q_PROPERTY(QString selectedPlaystyle READ qmlSelectedPlaystyle NOTIFY changed)
-    Q_PROPERTY(QVariantList activeStarterQuests READ qmlActiveStarterQuests NOTIFY changed)
-    // The step's raw value (1 to 5) and its title.
-    Q_PROPERTY(int currentTutorialStep READ qmlCurrentTutorialStep NOTIFY changed)
-    Q_PROPERTY(QString currentTutorialStepTitle READ qmlCurrentTutorialStepTitle NOTIFY changed)
-    Q_PROPERTY(double tutorialProgressFraction READ tutorialProgressFraction NOTIFY changed)
-    Q_PROPERTY(bool isTutorialCompleted READ isTutorialCompleted NOTIFY changed)
-    Q_PROPERTY(QVariantList availableSafeOrigins READ qmlAvailableSafeOrigins NOTIFY changed)
+                   NOTIFY isShowingTutorialOverlayChanged)
+    Q_PROPERTY(QVariantMap state READ qmlState NOTIFY stateChanged)
+    Q_PROPERTY(QString selectedPlaystyle READ qmlSelectedPlaystyle NOTIFY selectedPlaystyleChanged)
+    Q_PROPERTY(QVariantList activeStarterQuests READ qmlActiveStarterQuests NOTIFY activeStarterQuestsChanged)
+    // The step's raw value (1 to 5) and its title; with isTutorialCompleted, all told by the step's signal.
+    Q_PROPERTY(int currentTutorialStep READ qmlCurrentTutorialStep NOTIFY currentTutorialStepChanged)
+    Q_PROPERTY(QString currentTutorialStepTitle READ qmlCurrentTutorialStepTitle NOTIFY currentTutorialStepChanged)
+    Q_PROPERTY(double tutorialProgressFraction READ tutorialProgressFraction NOTIFY tutorialProgressFractionChanged)
+    Q_PROPERTY(bool isTutorialCompleted READ isTutorialCompleted NOTIFY currentTutorialStepChanged)
+    // Moves with the candidate hex and the grid anchor.
+    Q_PROPERTY(QVariantList availableSafeOrigins READ qmlAvailableSafeOrigins NOTIFY availableSafeOriginsChanged)
 
 public:
     // The view model places the home base and saves the world; it outlives the part.
@@ -80,15 +82,22 @@ public:
     Q_INVOKABLE void evaluateAndProgressTutorial();
     Q_INVOKABLE void claimStarterQuestReward(const QString& questID);
 
-    // Every screen that shows the onboarding progress or the player redraws.
+    // The progress was written here: what moved of it is told, and every reader of the player reads again.
     void announceChange();
-    // The world's progress moved (quests, event log, yields...): told only when the onboarding state is not the
-    // one last told, or something else was told since.
+    // The world's progress moved (quests, event log, yields...): tells what moved of the onboarding progress
+    // since it was last told, nothing when none did.
     void recheckWorldProgress();
 
 signals:
-    // The onboarding progress or the first-run screens' flags changed.
-    void changed();
+    void isShowingFlowChanged();
+    void isShowingTutorialOverlayChanged();
+    // Any part of the progress.
+    void stateChanged();
+    void selectedPlaystyleChanged();
+    void activeStarterQuestsChanged();
+    void currentTutorialStepChanged();
+    void tutorialProgressFractionChanged();
+    void availableSafeOriginsChanged();
 
 private:
     // Copy, change, write back.
@@ -103,8 +112,8 @@ private:
     QVariantList qmlAvailableSafeOrigins() const;
 
     GameViewModel& viewModel_;
+    // The progress as last told; none before the first tell, which tells everything.
     std::optional<OnboardingState> told_;
-    bool toldOtherwise_ = false;
 };
 
 } // namespace tessavo

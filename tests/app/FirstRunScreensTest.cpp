@@ -487,7 +487,7 @@ TEST(TutorialOverlay, NextStepMovesOnUnconditionallyUpToTheGraduationCard) {
     auto& vm = player.vm();
     TutorialOverlayPresenter overlay;
     testing::handInputs(overlay, &vm);
-    QSignalSpy changes(&overlay, &TutorialOverlayPresenter::changed);
+    QSignalSpy changes(&overlay, &TutorialOverlayPresenter::stepBadgeTextChanged);
     EXPECT_EQ(overlay.stepBadgeText(), "STEP 1 OF 4");
     EXPECT_EQ(overlay.stepSymbol(), "star.circle.fill");
 
@@ -532,7 +532,7 @@ TEST(TutorialOverlay, SkipGraduatesAndEnterSandboxOnlyLowersTheFlag) {
         const auto version = vm.stateVersion();
         const auto state = vm.onboarding().state();
         const auto banner = vm.statusBanner();
-        QSignalSpy announced(&vm.onboarding(), &OnboardingPart::changed);
+        QSignalSpy announced(&vm.onboarding(), &OnboardingPart::isShowingTutorialOverlayChanged);
         overlay.enterSandbox();
         EXPECT_FALSE(vm.onboarding().ui().isShowingTutorialOverlay());
         EXPECT_GE(announced.count(), 1);

@@ -8,6 +8,7 @@
 #include "Engine/GameWorldSnapshotText.h"
 #include "GameViewModelTestSupport.h"
 #include "Models/Onboarding/Playstyle.h"
+#include "ToldPropertiesFixture.h"
 #include "ViewModels/OnboardingUIState.h"
 
 namespace tessavo {
@@ -222,18 +223,20 @@ TEST(GameViewModelOnboarding, TheProgressIsAnnouncedOncePerChangeAndNotBySelecti
     FirstRunHarness harness;
     auto& vm = harness.vm();
     ASSERT_TRUE(vm.confirmHomeBasePlacement());
-    QSignalSpy changed(&vm.onboarding(), &OnboardingPart::changed);
+    using Names = std::vector<std::string>;
+    SignalsTold told(vm.onboarding());
 
     vm.selection().selectTile({0, 0});
     vm.selection().clearSelection();
     vm.privacy().setDelayedStrideBroadcast(false);
     vm.setShowsResourceIconsOnMap(false);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(told.take(), Names{});
 
+    // Each change tells the progress once, and of its figures only those it moved.
     vm.onboarding().selectPlaystyle(Playstyle::builder);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(told.take(), (Names{"stateChanged", "selectedPlaystyleChanged", "activeStarterQuestsChanged"}));
     vm.onboarding().advanceTutorialStep();
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(told.take(), (Names{"stateChanged", "currentTutorialStepChanged", "tutorialProgressFractionChanged"}));
 }
 
 TEST(GameViewModelOnboarding, SkippingEndsTheTutorialAndKeepsAChosenPlaystyle) {

@@ -33,7 +33,8 @@ TEST(PresenterInput, APresenterFollowsOnlyTheObjectItHoldsAndLetsGoOfOneThatIsDe
     EXPECT_EQ(flow.worldObject(), first.get());
     EXPECT_EQ(flow.errorText(), "Refused");
 
-    QSignalSpy changes(&flow, &OnboardingFlowPresenter::changed);
+    QSignalSpy changes(&flow, &OnboardingFlowPresenter::errorTextChanged);
+    first->error = "Refused again";
     first->setObjectName("changed");
     EXPECT_EQ(changes.count(), 1);
 
@@ -41,8 +42,10 @@ TEST(PresenterInput, APresenterFollowsOnlyTheObjectItHoldsAndLetsGoOfOneThatIsDe
     FakeWorld second;
     flow.setWorld(&second);
     changes.clear();
+    first->error = "Refused once more";
     first->setObjectName("changed again");
     EXPECT_EQ(changes.count(), 0);
+    second.error = "Refused";
     second.setObjectName("changed");
     EXPECT_EQ(changes.count(), 1);
 

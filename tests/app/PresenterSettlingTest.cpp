@@ -27,10 +27,10 @@ struct Screens : BoardHarness {
         settings.setServices(nullptr, nullptr);
         watch("inspector", inspector, &TileInspectorPresenter::chipsChanged);
         watch("report", report);
-        watch("first run", flow);
-        watch("tutorial", tutorial);
-        watch("settings", settings);
-        watch("privacy", privacy);
+        watch("first run", flow, &OnboardingFlowPresenter::errorTextChanged);
+        watch("tutorial", tutorial, &TutorialOverlayPresenter::stepBadgeTextChanged);
+        watch("settings", settings, &SettingsPresenter::summaryRowsChanged);
+        watch("privacy", privacy, &PrivacySettingsPresenter::previewNameForRivalsChanged);
         vm().selection().setSelectedCoordinate(HexCoordinate{0, 0});
         redraws.clear();
     }
@@ -58,7 +58,8 @@ TEST(PresenterSettling, EachScreenRedrawsOnceWhenACommandIsOver) {
     const struct {
         const char* command;
         std::function<void(GameViewModel&)> run;
-        // The card tells only what moved: a turn leaves the selected tile's figures as they were.
+        // The screens that tell each figure by its own signal tell only what moved: a turn leaves the selected
+        // tile's figures as they were, and neither moves the tutorial, the flow or the privacy sheet.
         Seen inspector;
     } commands[]{
         // A turn: the world, the player, the banners and the progress all change.
@@ -73,9 +74,13 @@ TEST(PresenterSettling, EachScreenRedrawsOnceWhenACommandIsOver) {
         Screens s;
         c.run(s.vm());
         EXPECT_EQ(s.redraws["inspector"], c.inspector);
-        for (const char* screen : {"report", "first run", "tutorial", "settings", "privacy"}) {
+        for (const char* screen : {"report", "settings"}) {
             SCOPED_TRACE(screen);
             EXPECT_EQ(s.redraws[screen], Seen{"after"});
+        }
+        for (const char* screen : {"first run", "tutorial", "privacy"}) {
+            SCOPED_TRACE(screen);
+            EXPECT_EQ(s.redraws[screen], Seen{});
         }
     }
 

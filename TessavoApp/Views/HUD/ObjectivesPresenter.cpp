@@ -34,7 +34,7 @@ void ObjectivesPresenter::rewire() {
         settled_.keep(source_->followObjectives(&settled_, [this] { settled_.request(); }));
         settled_.keep({connect(source_.object(), &QObject::destroyed, this, &ObjectivesPresenter::refresh)});
     }
-    settled_.listen(onboarding_.data(), &OnboardingPart::changed);
+    settled_.listen(onboarding_.data(), &OnboardingPart::stateChanged);
     emit inputsChanged();
     refresh();
 }

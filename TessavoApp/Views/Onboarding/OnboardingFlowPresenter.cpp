@@ -38,9 +38,9 @@ void OnboardingFlowPresenter::rewire() {
     settled_.follow(world_.object());
     if (auto* world = world_.get())
         settled_.keep(world->observeFirstRunWorld(&settled_, [this] { settled_.request(); }));
-    settled_.listen(onboarding_.data(), &OnboardingPart::changed);
+    settled_.listen(onboarding_.data(), &OnboardingPart::selectedPlaystyleChanged);
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 QString OnboardingFlowPresenter::currentPage() const { return toQmlText(firstrun::flowPage(currentStepIndex_)); }
@@ -114,7 +114,7 @@ void OnboardingFlowPresenter::startPresentation() {
     originOptions_.clear();
     selectedOrigin_.reset();
     emit originCardsChanged();
-    emit changed();
+    told_.tell();
 }
 
 void OnboardingFlowPresenter::appeared() {
@@ -125,13 +125,13 @@ void OnboardingFlowPresenter::appeared() {
         emit originCardsChanged();
     }
     if (!selectedOrigin_ && !originOptions_.empty()) selectedOrigin_ = originOptions_.front();
-    emit changed();
+    told_.tell();
 }
 
 void OnboardingFlowPresenter::back() {
     if (currentStepIndex_ < 1) return;
     --currentStepIndex_;
-    emit changed();
+    told_.tell();
 }
 
 void OnboardingFlowPresenter::forward() {
@@ -142,7 +142,7 @@ void OnboardingFlowPresenter::forward() {
     }
     if (currentStepIndex_ == 1 && selectedOrigin_) onboarding_->selectSafeHomeOrigin(*selectedOrigin_);
     ++currentStepIndex_;
-    emit changed();
+    told_.tell();
 }
 
 void OnboardingFlowPresenter::finish() {
@@ -164,7 +164,7 @@ void OnboardingFlowPresenter::chooseOrigin(const QString& id) {
                                     [&id](const SafeOriginOption& option) { return toQmlText(option.id) == id; });
     if (found == originOptions_.end()) return;
     selectedOrigin_ = *found;
-    emit changed();
+    told_.tell();
     onboarding_->selectSafeHomeOrigin(*found);
 }
 

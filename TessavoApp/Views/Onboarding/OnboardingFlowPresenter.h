@@ -4,6 +4,7 @@
 #include "ViewModels/FirstRunWorld.h"
 #include "ViewModels/PresenterInput.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 
 #include <QColor>
 #include <QObject>
@@ -23,7 +24,8 @@ class OnboardingPart;
 // in it, with the origin options built once, around the candidate hex and the grid anchor of the moment the
 // flow appeared. A card tap only picks one of those options: the onboarding part moves the candidate to it, but the
 // options are not built again around the moved candidate (which would let repeated taps walk the base away,
-// or land on the player's own location while a card claims an offset).
+// or land on the player's own location while a card claims an offset). Each figure is told by its own signal, only
+// when it reads differently.
 class OnboardingFlowPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,27 +34,27 @@ class OnboardingFlowPresenter : public QObject {
     // An object implementing FirstRunWorld (the view model).
     Q_PROPERTY(QObject* world READ worldObject WRITE setWorld NOTIFY inputsChanged)
 
-    Q_PROPERTY(int currentStepIndex READ currentStepIndex NOTIFY changed)
+    Q_PROPERTY(int currentStepIndex READ currentStepIndex NOTIFY currentStepIndexChanged)
     // "welcome", "safeOrigin", "playstyle" or "summary".
-    Q_PROPERTY(QString currentPage READ currentPage NOTIFY changed)
+    Q_PROPERTY(QString currentPage READ currentPage NOTIFY currentPageChanged)
     // Four booleans: the progress segments lit up to the current step.
-    Q_PROPERTY(QVariantList progressSegments READ progressSegments NOTIFY changed)
-    Q_PROPERTY(bool showsBack READ showsBack NOTIFY changed)
-    Q_PROPERTY(QString forwardTitle READ forwardTitle NOTIFY changed)
-    Q_PROPERTY(QString forwardSymbol READ forwardSymbol NOTIFY changed)
-    Q_PROPERTY(QColor forwardGradientStart READ forwardGradientStart NOTIFY changed)
-    Q_PROPERTY(QColor forwardGradientEnd READ forwardGradientEnd NOTIFY changed)
+    Q_PROPERTY(QVariantList progressSegments READ progressSegments NOTIFY progressSegmentsChanged)
+    Q_PROPERTY(bool showsBack READ showsBack NOTIFY showsBackChanged)
+    Q_PROPERTY(QString forwardTitle READ forwardTitle NOTIFY forwardTitleChanged)
+    Q_PROPERTY(QString forwardSymbol READ forwardSymbol NOTIFY forwardSymbolChanged)
+    Q_PROPERTY(QColor forwardGradientStart READ forwardGradientStart NOTIFY forwardGradientStartChanged)
+    Q_PROPERTY(QColor forwardGradientEnd READ forwardGradientEnd NOTIFY forwardGradientEndChanged)
 
     // Welcome page: {icon, color, title, subtitle} per pillar.
     Q_PROPERTY(QVariantList welcomePillars READ welcomePillars CONSTANT)
     // Safe-origin page: {id, title, subtitle, iconName, recommendedBadge, isPrivacySafe, accent}; the card whose
     // id is selectedOriginID is the highlighted one. Changes only when the options are built.
     Q_PROPERTY(QVariantList originCards READ originCards NOTIFY originCardsChanged)
-    Q_PROPERTY(QString selectedOriginID READ selectedOriginID NOTIFY changed)
+    Q_PROPERTY(QString selectedOriginID READ selectedOriginID NOTIFY selectedOriginIDChanged)
     // Summary page: {label, value, systemIcon}.
-    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY summaryRowsChanged)
     // The view model's error (a refused launch) while it lasts: the flow covers the main screen's banner lane.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 
 public:
     explicit OnboardingFlowPresenter(QObject* parent = nullptr);
@@ -98,7 +100,17 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void currentStepIndexChanged();
+    void currentPageChanged();
+    void progressSegmentsChanged();
+    void showsBackChanged();
+    void forwardTitleChanged();
+    void forwardSymbolChanged();
+    void forwardGradientStartChanged();
+    void forwardGradientEndChanged();
+    void selectedOriginIDChanged();
+    void summaryRowsChanged();
+    void errorTextChanged();
     void originCardsChanged();
     // The flow finished and closes itself.
     void dismissed();
@@ -111,7 +123,9 @@ private:
 
     QPointer<OnboardingPart> onboarding_;
     PresenterInput<FirstRunWorld> world_;
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    // The step, the chosen origin and what the world and the part show; the cards are told when built.
+    ToldProperties told_{this, &OnboardingFlowPresenter::inputsChanged, &OnboardingFlowPresenter::originCardsChanged};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
     int currentStepIndex_ = 0;
     std::vector<SafeOriginOption> originOptions_;
     std::optional<SafeOriginOption> selectedOrigin_;

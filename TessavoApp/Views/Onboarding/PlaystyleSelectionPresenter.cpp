@@ -17,12 +17,18 @@ PlaystyleSelectionPresenter::PlaystyleSelectionPresenter(QObject* parent) : QObj
 void PlaystyleSelectionPresenter::setOnboarding(OnboardingPart* onboarding) {
     if (onboarding == onboarding_) return;
     onboarding_ = onboarding;
+    emit onboardingChanged();
     if (onboarding && !hasReadRecordedStyle_) {
         hasReadRecordedStyle_ = true;
-        selectedStyle_ = onboarding->selectedPlaystyle().value_or(Playstyle::explorer);
+        highlight(onboarding->selectedPlaystyle().value_or(Playstyle::explorer));
     }
-    emit onboardingChanged();
-    emit changed();
+}
+
+void PlaystyleSelectionPresenter::highlight(Playstyle style) {
+    if (style == selectedStyle_) return;
+    selectedStyle_ = style;
+    emit selectedStyleChanged();
+    emit confirmTitleChanged();
 }
 
 QString PlaystyleSelectionPresenter::selectedStyle() const { return raw(selectedStyle_); }
@@ -52,9 +58,7 @@ QString PlaystyleSelectionPresenter::confirmTitle() const {
 
 void PlaystyleSelectionPresenter::chooseCard(const QString& style) {
     const auto parsed = fromRawValue<Playstyle>(style.toStdString());
-    if (!parsed || *parsed == selectedStyle_) return;
-    selectedStyle_ = *parsed;
-    emit changed();
+    if (parsed) highlight(*parsed);
 }
 
 void PlaystyleSelectionPresenter::confirm() {

@@ -21,11 +21,11 @@ class PlaystyleSelectionPresenter : public QObject {
     Q_MOC_INCLUDE("ViewModels/OnboardingPart.h")
     Q_PROPERTY(tessavo::OnboardingPart* onboarding READ onboarding WRITE setOnboarding NOTIFY onboardingChanged)
     // The highlighted playstyle's raw value ("Explorer", "Builder", "Strategist").
-    Q_PROPERTY(QString selectedStyle READ selectedStyle NOTIFY changed)
+    Q_PROPERTY(QString selectedStyle READ selectedStyle NOTIFY selectedStyleChanged)
     // {id, icon, displayName, badgeTitle, subtitle, description, goals, accent} per playstyle, in order; the
     // card whose id is selectedStyle is the highlighted one.
     Q_PROPERTY(QVariantList cards READ cards CONSTANT)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY changed)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmTitleChanged)
 
 public:
     explicit PlaystyleSelectionPresenter(QObject* parent = nullptr);
@@ -46,11 +46,15 @@ public:
 
 signals:
     void onboardingChanged();
-    void changed();
+    void selectedStyleChanged();
+    void confirmTitleChanged();
     // After the onboarding part recorded the choice; the style's raw value.
     void playstyleSelected(const QString& style);
 
 private:
+    // Tells the highlight and the button's title only when the highlight moved.
+    void highlight(Playstyle style);
+
     QPointer<OnboardingPart> onboarding_;
     Playstyle selectedStyle_ = Playstyle::explorer;
     bool hasReadRecordedStyle_ = false;

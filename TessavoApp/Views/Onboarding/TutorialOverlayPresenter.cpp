@@ -2,18 +2,9 @@
 
 #include "ViewModels/OnboardingPart.h"
 #include "ViewModels/OnboardingUIState.h"
-#include "Views/Onboarding/FirstRunRules.h"
 #include "ViewModels/QmlValues.h"
 
 namespace tessavo {
-
-namespace {
-
-firstrun::TutorialCard cardOf(const OnboardingPart* onboarding) {
-    return firstrun::tutorialCard(onboarding ? onboarding->currentTutorialStep() : TutorialStep::claimHub);
-}
-
-} // namespace
 
 TutorialOverlayPresenter::TutorialOverlayPresenter(QObject* parent) : QObject(parent) {}
 
@@ -34,21 +25,33 @@ void TutorialOverlayPresenter::rewire() {
     settled_.follow(world_.object());
     if (auto* world = world_.get())
         settled_.keep(world->observeFirstRunWorld(&settled_, [this] { settled_.request(); }));
-    settled_.listen(onboarding_.data(), &OnboardingPart::changed);
+    settled_.listen(onboarding_.data(), &OnboardingPart::currentTutorialStepChanged);
     emit inputsChanged();
-    emit changed();
+    tell();
 }
 
-bool TutorialOverlayPresenter::showsGraduation() const { return cardOf(onboarding_).isGraduation; }
-QString TutorialOverlayPresenter::stepBadgeText() const { return toQmlText(cardOf(onboarding_).badgeText); }
-QString TutorialOverlayPresenter::stepSymbol() const { return toQmlText(cardOf(onboarding_).systemIcon); }
-QString TutorialOverlayPresenter::stepTitle() const { return toQmlText(cardOf(onboarding_).title); }
-QString TutorialOverlayPresenter::objective() const { return toQmlText(cardOf(onboarding_).objective); }
-QString TutorialOverlayPresenter::hint() const { return toQmlText(cardOf(onboarding_).hint); }
+firstrun::TutorialCard TutorialOverlayPresenter::freshCard() const {
+    return firstrun::tutorialCard(onboarding_ ? onboarding_->currentTutorialStep() : TutorialStep::claimHub);
+}
+
+firstrun::TutorialCard TutorialOverlayPresenter::card() const { return held_ ? *held_ : freshCard(); }
+
+void TutorialOverlayPresenter::tell() {
+    held_ = freshCard();
+    told_.tell();
+    held_.reset();
+}
+
+bool TutorialOverlayPresenter::showsGraduation() const { return card().isGraduation; }
+QString TutorialOverlayPresenter::stepBadgeText() const { return toQmlText(card().badgeText); }
+QString TutorialOverlayPresenter::stepSymbol() const { return toQmlText(card().systemIcon); }
+QString TutorialOverlayPresenter::stepTitle() const { return toQmlText(card().title); }
+QString TutorialOverlayPresenter::objective() const { return toQmlText(card().objective); }
+QString TutorialOverlayPresenter::hint() const { return toQmlText(card().hint); }
 
 QVariantList TutorialOverlayPresenter::progressSegments() const {
     QVariantList list;
-    for (const bool lit : cardOf(onboarding_).segments) list.append(lit);
+    for (const bool lit : card().segments) list.append(lit);
     return list;
 }
 
@@ -62,8 +65,7 @@ void TutorialOverlayPresenter::skip() {
 
 void TutorialOverlayPresenter::enterSandbox() {
     if (!onboarding_) return;
-    onboarding_->ui().setIsShowingTutorialOverlay(false);
-    emit onboarding_->changed();
+    onboarding_->setIsShowingTutorialOverlay(false);
 }
 
 } // namespace tessavo

@@ -5,7 +5,6 @@
 #include "Platform/Scheduler.h"
 #include "Services/GameCenterService.h"
 #include "ViewModels/GameFeedback.h"
-#include "Views/Settings/DisplayNamePromptRules.h"
 #include "ViewModels/QmlValues.h"
 
 #include <QCoroTask>
@@ -33,7 +32,7 @@ void DisplayNamePromptPresenter::readsChanged() {
     settled_.follow(reads_.object());
     if (auto* reads = reads_.get()) settled_.keep(reads->observeNamePrompt(&settled_, [this] { settled_.request(); }));
     emit inputsChanged();
-    emit changed();
+    tell();
 }
 
 void DisplayNamePromptPresenter::setCommands(QObject* commands) {
@@ -46,8 +45,18 @@ void DisplayNamePromptPresenter::setDraftName(const QString& name) {
     if (name == draftName_) return;
     draftName_ = name;
     emit draftNameChanged();
-    emit changed();
+    tell();
     runCheck();
+}
+
+nameprompt::AvailabilityRow DisplayNamePromptPresenter::availabilityRow() const {
+    return heldRow_ ? *heldRow_ : nameprompt::availabilityRow(availability_);
+}
+
+void DisplayNamePromptPresenter::tell() {
+    heldRow_ = nameprompt::availabilityRow(availability_);
+    told_.tell();
+    heldRow_.reset();
 }
 
 QString DisplayNamePromptPresenter::title() const { return toQmlText(nameprompt::title(canDismiss())); }
@@ -67,27 +76,27 @@ bool DisplayNamePromptPresenter::counterIsOverLimit() const {
 QString DisplayNamePromptPresenter::availability() const { return toQmlText(nameprompt::kindName(availability_.kind)); }
 
 QString DisplayNamePromptPresenter::availabilitySymbol() const {
-    return toQmlText(nameprompt::availabilityRow(availability_).symbol);
+    return toQmlText(availabilityRow().symbol);
 }
 
 bool DisplayNamePromptPresenter::showsAvailabilitySpinner() const {
-    return nameprompt::availabilityRow(availability_).showsSpinner;
+    return availabilityRow().showsSpinner;
 }
 
 QString DisplayNamePromptPresenter::availabilityText() const {
-    return toQmlText(nameprompt::availabilityRow(availability_).text);
+    return toQmlText(availabilityRow().text);
 }
 
 QString DisplayNamePromptPresenter::availabilityColorToken() const {
-    return toQmlText(rawValue(nameprompt::availabilityRow(availability_).tint.token));
+    return toQmlText(rawValue(availabilityRow().tint.token));
 }
 
 bool DisplayNamePromptPresenter::availabilityIsRulesLine() const {
-    return nameprompt::availabilityRow(availability_).isRulesLine;
+    return availabilityRow().isRulesLine;
 }
 
 int DisplayNamePromptPresenter::availabilityMaximumLineCount() const {
-    return nameprompt::availabilityRow(availability_).maximumLineCount;
+    return availabilityRow().maximumLineCount;
 }
 
 QString DisplayNamePromptPresenter::fieldBorderToken() const {
@@ -113,7 +122,7 @@ QString DisplayNamePromptPresenter::confirmTitle() const {
 void DisplayNamePromptPresenter::setAvailability(DisplayNameAvailabilityStatus status) {
     if (status == availability_) return;
     availability_ = std::move(status);
-    emit changed();
+    tell();
 }
 
 void DisplayNamePromptPresenter::appeared() {
@@ -121,7 +130,7 @@ void DisplayNamePromptPresenter::appeared() {
     if (draftName_.isEmpty()) {
         draftName_ = QString::fromStdString(reads_->suggestedDisplayName());
         emit draftNameChanged();
-        emit changed();
+        tell();
     }
     runCheck();
     focusTimer_ = commands_->makeTimer([this] { emit focusRequested(); });
@@ -160,7 +169,7 @@ void DisplayNamePromptPresenter::submitName() {
         availability_.kind == DisplayNameAvailabilityStatus::Kind::taken)
         return;
     isSubmitting_ = true;
-    emit changed();
+    tell();
     // The commands are held as handed: the haptic plays after the prompt has gone, not after the view model.
     [](QPointer<DisplayNamePromptPresenter> self, PresenterInput<SettingsCommands> commands,
        std::string name) -> QCoro::Task<> {
@@ -169,7 +178,7 @@ void DisplayNamePromptPresenter::submitName() {
         if (self) {
             self->isSubmitting_ = false;
             self->availability_ = status;
-            emit self->changed();
+            self->tell();
         }
         if (commands)
             commands->playCue(status.kind == DisplayNameAvailabilityStatus::Kind::available

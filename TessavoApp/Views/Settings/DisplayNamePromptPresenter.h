@@ -10,8 +10,12 @@
 
 #include "ViewModels/DisplayNameAvailabilityStatus.h"
 #include "ViewModels/PresenterInput.h"
-#include "Views/PresenterRefresh.h"
 #include "ViewModels/SettingsReads.h"
+#include "Views/PresenterRefresh.h"
+#include "Views/Settings/DisplayNamePromptRules.h"
+#include "Views/ToldProperties.h"
+
+#include <optional>
 
 namespace tessavo {
 
@@ -20,7 +24,8 @@ class Timer;
 // The display-name prompt's own state and rules: the draft, the latest availability, the submission. Each draft
 // is checked by the rules at once and, when they take it, by the backend 280 ms after the last change; a newer
 // draft or the prompt's removal cancels a check still waiting. The field is focused 0.18 s after the prompt
-// appears. Storing and registering the name are the view model's. One presenter per showing of the prompt.
+// appears. Storing and registering the name are the view model's. One presenter per showing of the prompt. Each
+// figure is told by its own signal, only when it reads differently.
 class DisplayNamePromptPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,25 +33,26 @@ class DisplayNamePromptPresenter : public QObject {
     Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
     Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     Q_PROPERTY(QString draftName READ draftName WRITE setDraftName NOTIFY draftNameChanged)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool canDismiss READ canDismiss NOTIFY changed)
-    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY changed)
-    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
-    Q_PROPERTY(QString counterText READ counterText NOTIFY changed)
-    Q_PROPERTY(bool counterIsOverLimit READ counterIsOverLimit NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool canDismiss READ canDismiss NOTIFY canDismissChanged)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY canSubmitChanged)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY counterTextChanged)
+    Q_PROPERTY(bool counterIsOverLimit READ counterIsOverLimit NOTIFY counterIsOverLimitChanged)
     // "idle", "checking", "available", "invalid", "taken" or "networkError".
-    Q_PROPERTY(QString availability READ availability NOTIFY changed)
-    Q_PROPERTY(QString availabilitySymbol READ availabilitySymbol NOTIFY changed)
-    Q_PROPERTY(bool showsAvailabilitySpinner READ showsAvailabilitySpinner NOTIFY changed)
-    Q_PROPERTY(QString availabilityText READ availabilityText NOTIFY changed)
-    Q_PROPERTY(QString availabilityColorToken READ availabilityColorToken NOTIFY changed)
-    Q_PROPERTY(bool availabilityIsRulesLine READ availabilityIsRulesLine NOTIFY changed)
-    Q_PROPERTY(int availabilityMaximumLineCount READ availabilityMaximumLineCount NOTIFY changed)
-    Q_PROPERTY(QString fieldBorderToken READ fieldBorderToken NOTIFY changed)
-    Q_PROPERTY(double fieldBorderOpacity READ fieldBorderOpacity NOTIFY changed)
+    Q_PROPERTY(QString availability READ availability NOTIFY availabilityChanged)
+    Q_PROPERTY(QString availabilitySymbol READ availabilitySymbol NOTIFY availabilitySymbolChanged)
+    Q_PROPERTY(bool showsAvailabilitySpinner READ showsAvailabilitySpinner NOTIFY showsAvailabilitySpinnerChanged)
+    Q_PROPERTY(QString availabilityText READ availabilityText NOTIFY availabilityTextChanged)
+    Q_PROPERTY(QString availabilityColorToken READ availabilityColorToken NOTIFY availabilityColorTokenChanged)
+    Q_PROPERTY(bool availabilityIsRulesLine READ availabilityIsRulesLine NOTIFY availabilityIsRulesLineChanged)
+    Q_PROPERTY(int availabilityMaximumLineCount READ availabilityMaximumLineCount
+                   NOTIFY availabilityMaximumLineCountChanged)
+    Q_PROPERTY(QString fieldBorderToken READ fieldBorderToken NOTIFY fieldBorderTokenChanged)
+    Q_PROPERTY(double fieldBorderOpacity READ fieldBorderOpacity NOTIFY fieldBorderOpacityChanged)
     // Empty: no chip.
-    Q_PROPERTY(QString gameServiceSuggestion READ gameServiceSuggestion NOTIFY changed)
-    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY changed)
+    Q_PROPERTY(QString gameServiceSuggestion READ gameServiceSuggestion NOTIFY gameServiceSuggestionChanged)
+    Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmTitleChanged)
 
 public:
     static constexpr double checkDelaySeconds = 0.28;
@@ -94,7 +100,23 @@ public:
 signals:
     void inputsChanged();
     void draftNameChanged();
-    void changed();
+    void titleChanged();
+    void canDismissChanged();
+    void isSubmittingChanged();
+    void canSubmitChanged();
+    void counterTextChanged();
+    void counterIsOverLimitChanged();
+    void availabilityChanged();
+    void availabilitySymbolChanged();
+    void showsAvailabilitySpinnerChanged();
+    void availabilityTextChanged();
+    void availabilityColorTokenChanged();
+    void availabilityIsRulesLineChanged();
+    void availabilityMaximumLineCountChanged();
+    void fieldBorderTokenChanged();
+    void fieldBorderOpacityChanged();
+    void gameServiceSuggestionChanged();
+    void confirmTitleChanged();
     void focusRequested();
 
 private:
@@ -102,12 +124,19 @@ private:
     void startBackendCheck();
     void setAvailability(DisplayNameAvailabilityStatus status);
     void readsChanged();
+    // The row under the field, from the held availability.
+    nameprompt::AvailabilityRow availabilityRow() const;
+    // Tells the figures that moved, the row under the field worked out once for all of them.
+    void tell();
     // A new input: the timers of the old one stop.
     void inputsReplaced();
 
     PresenterInput<SettingsReads> reads_;
     PresenterInput<SettingsCommands> commands_;
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    ToldProperties told_{this, &DisplayNamePromptPresenter::inputsChanged,
+                         &DisplayNamePromptPresenter::draftNameChanged};
+    PresenterRefresh settled_{[this] { tell(); }, this};
+    std::optional<nameprompt::AvailabilityRow> heldRow_;
     QString draftName_;
     DisplayNameAvailabilityStatus availability_;
     bool isSubmitting_ = false;

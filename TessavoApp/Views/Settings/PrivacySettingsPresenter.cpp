@@ -10,8 +10,7 @@
 namespace tessavo {
 
 PrivacySettingsPresenter::PrivacySettingsPresenter(QObject* parent) : QObject(parent) {
-    connect(&AppAppearance::shared(), &AppAppearance::systemColorSchemeChanged, this,
-            &PrivacySettingsPresenter::changed);
+    connect(&AppAppearance::shared(), &AppAppearance::systemColorSchemeChanged, this, [this] { told_.tell(); });
 }
 
 void PrivacySettingsPresenter::setPrivacy(PrivacyPart* privacy) {
@@ -21,10 +20,10 @@ void PrivacySettingsPresenter::setPrivacy(PrivacyPart* privacy) {
     if (privacy) {
         for (const auto signal : {&PrivacyPart::settingsChanged, &PrivacyPart::safetyServiceChanged,
                                   &PrivacyPart::spoofDetectorChanged})
-            connect(privacy, signal, this, &PrivacySettingsPresenter::changed);
+            connect(privacy, signal, this, [this] { told_.tell(); });
     }
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 void PrivacySettingsPresenter::setReads(QObject* reads) {
@@ -42,7 +41,7 @@ void PrivacySettingsPresenter::readsChanged() {
         settled_.keep(reads->observeAppearance(&settled_, request));
     }
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 void PrivacySettingsPresenter::setCommands(QObject* commands) {

@@ -10,6 +10,7 @@
 
 #include "ViewModels/PresenterInput.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 #include "ViewModels/SettingsReads.h"
 
 namespace tessavo {
@@ -18,7 +19,8 @@ class PrivacyPart;
 
 // The privacy and player-safety sheet: what it shows of the privacy part's settings, block list and spoof
 // detector, and its five actions, each of which plays the generic haptic first (only while haptics are on) and
-// then calls the privacy part, which stores the change. The sheet has no state of its own.
+// then calls the privacy part, which stores the change. The sheet has no state of its own; each figure is told by
+// its own signal, only when it reads differently.
 class PrivacySettingsPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,20 +29,20 @@ class PrivacySettingsPresenter : public QObject {
     // Objects implementing SettingsReads and SettingsCommands (the view model).
     Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
     Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
-    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
-    Q_PROPERTY(QColor cyan READ cyan NOTIFY changed)
-    Q_PROPERTY(QColor orange READ orange NOTIFY changed)
-    Q_PROPERTY(QColor red READ red NOTIFY changed)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
+    Q_PROPERTY(QColor cyan READ cyan NOTIFY cyanChanged)
+    Q_PROPERTY(QColor orange READ orange NOTIFY orangeChanged)
+    Q_PROPERTY(QColor red READ red NOTIFY redChanged)
     // Each {name, label, isSelected}, in the modes' order.
-    Q_PROPERTY(QVariantList modes READ modes NOTIFY changed)
-    Q_PROPERTY(QString modeExplanation READ modeExplanation NOTIFY changed)
-    Q_PROPERTY(QString previewNameForRivals READ previewNameForRivals NOTIFY changed)
-    Q_PROPERTY(bool delaysStrideBroadcast READ delaysStrideBroadcast NOTIFY changed)
+    Q_PROPERTY(QVariantList modes READ modes NOTIFY modesChanged)
+    Q_PROPERTY(QString modeExplanation READ modeExplanation NOTIFY modeExplanationChanged)
+    Q_PROPERTY(QString previewNameForRivals READ previewNameForRivals NOTIFY previewNameForRivalsChanged)
+    Q_PROPERTY(bool delaysStrideBroadcast READ delaysStrideBroadcast NOTIFY delaysStrideBroadcastChanged)
     // Each {title, description, badge, circleColor, badgeColor}; colours by name ("safetyGreen", "cyan", "orange").
-    Q_PROPERTY(QVariantList fairPlayRows READ fairPlayRows NOTIFY changed)
+    Q_PROPERTY(QVariantList fairPlayRows READ fairPlayRows NOTIFY fairPlayRowsChanged)
     // Each {category, title, description, isOn}.
-    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY changed)
-    Q_PROPERTY(QStringList blockedPlayers READ blockedPlayers NOTIFY changed)
+    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY alertsChanged)
+    Q_PROPERTY(QStringList blockedPlayers READ blockedPlayers NOTIFY blockedPlayersChanged)
 
 public:
     explicit PrivacySettingsPresenter(QObject* parent = nullptr);
@@ -74,7 +76,17 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void isDarkChanged();
+    void cyanChanged();
+    void orangeChanged();
+    void redChanged();
+    void modesChanged();
+    void modeExplanationChanged();
+    void previewNameForRivalsChanged();
+    void delaysStrideBroadcastChanged();
+    void fairPlayRowsChanged();
+    void alertsChanged();
+    void blockedPlayersChanged();
 
 private:
     void genericHaptic();
@@ -83,7 +95,8 @@ private:
     QPointer<PrivacyPart> privacy_;
     PresenterInput<SettingsReads> reads_;
     PresenterInput<SettingsCommands> commands_;
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    ToldProperties told_{this, &PrivacySettingsPresenter::inputsChanged};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
 };
 
 } // namespace tessavo

@@ -43,14 +43,14 @@ void SettingsPresenter::setServices(AudioService* audio, TactileFeedbackService*
     tactile_ = tactile;
     servicesGiven_ = true;
     observeServices();
-    emit changed();
+    tell();
 }
 
 void SettingsPresenter::observeServices() {
     if (audio_) {
         for (auto signal : {&AudioService::masterVolumeChanged, &AudioService::sfxVolumeChanged,
                             &AudioService::isMutedChanged, &AudioService::effectiveSFXVolumeChanged})
-            connect(audio_, signal, this, &SettingsPresenter::changed, Qt::UniqueConnection);
+            connect(audio_, signal, this, &SettingsPresenter::tell, Qt::UniqueConnection);
     }
     if (tactile_) {
         lastHapticsEnabled_ = tactile_->hapticsEnabled();
@@ -71,9 +71,9 @@ void SettingsPresenter::setCamera(CameraPart* camera) {
     if (camera == camera_) return;
     if (camera_) disconnect(camera_, nullptr, this, nullptr);
     camera_ = camera;
-    if (camera) connect(camera, &CameraPart::preferredCameraPitchChanged, this, &SettingsPresenter::changed);
+    if (camera) connect(camera, &CameraPart::preferredCameraPitchChanged, this, &SettingsPresenter::tell);
     emit inputsChanged();
-    emit changed();
+    tell();
 }
 
 void SettingsPresenter::setPrivacy(PrivacyPart* privacy) {
@@ -94,15 +94,13 @@ void SettingsPresenter::readsChanged() {
     if (auto* reads = reads_.get()) {
         lastThemeMode_ = reads->appTheme();
         lastShowsResourceIcons_ = reads->showsMapResourceIcons();
-        lastDeveloperMode_ = reads->developerModeUnlocked();
         const auto request = [this] { settled_.request(); };
         settled_.keep(reads->observePlayer(&settled_, request));
         settled_.keep(reads->observeDeveloperMode(&settled_, request));
         settled_.keep(reads->observeAppearance(&settled_, request));
     }
     emit inputsChanged();
-    emit cardsChanged();
-    emit changed();
+    tell();
 }
 
 void SettingsPresenter::setCommands(QObject* commands) {
@@ -112,20 +110,49 @@ void SettingsPresenter::setCommands(QObject* commands) {
 
 void SettingsPresenter::refresh() {
     if (!reads_) {
-        emit changed();
+        tell();
         return;
     }
-    const bool unlocked = reads_->developerModeUnlocked();
-    const bool cardsMoved = unlocked != lastDeveloperMode_;
-    lastDeveloperMode_ = unlocked;
     const AppThemeMode mode = reads_->appTheme();
     const bool icons = reads_->showsMapResourceIcons();
     const bool looksChanged = mode != lastThemeMode_ || icons != lastShowsResourceIcons_;
     lastThemeMode_ = mode;
     lastShowsResourceIcons_ = icons;
-    emit changed();
-    if (cardsMoved) emit cardsChanged();
+    tell();
     if (looksChanged) genericHaptic();
+}
+
+SettingsPresenter::Reading SettingsPresenter::freshReading() const {
+    Reading r;
+    r.cameraPitch = camera_ ? camera_->preferredCameraPitch() : settings::tiltedCameraPitch;
+    if (audio_) {
+        r.isMuted = audio_->isMuted();
+        r.masterVolume = audio_->masterVolume();
+        r.sfxVolume = audio_->sfxVolume();
+        r.effectiveSfxVolume = audio_->effectiveSFXVolume();
+    }
+    r.hapticsEnabled = tactile_ && tactile_->hapticsEnabled();
+    if (auto* reads = reads_.get()) {
+        r.theme = reads->appTheme();
+        r.showsResourceIcons = reads->showsMapResourceIcons();
+        r.developerMode = reads->developerModeUnlocked();
+        r.player = reads->localPlayerState();
+        r.playerName = reads->playerName();
+        r.factionColor = reads->localFactionColor();
+        r.avatarColor = reads->localAvatarColor();
+        r.ownedTileCount = reads->localOwnedTileCount();
+        r.resources = reads->playerResources();
+        r.turnIncome = reads->localTurnIncome();
+    }
+    return r;
+}
+
+SettingsPresenter::Reading SettingsPresenter::reading() const { return held_ ? *held_ : freshReading(); }
+
+void SettingsPresenter::tell() {
+    held_ = freshReading();
+    told_.tell();
+    held_.reset();
 }
 
 void SettingsPresenter::hapticsPublished() {
@@ -133,7 +160,7 @@ void SettingsPresenter::hapticsPublished() {
     const bool enabled = tactile_->hapticsEnabled();
     const bool turnedOn = enabled && !lastHapticsEnabled_;
     lastHapticsEnabled_ = enabled;
-    emit changed();
+    tell();
     // The confirmation reads the switch again when it performs: only while haptics are still on.
     if (turnedOn) genericHaptic();
 }
@@ -146,7 +173,7 @@ void SettingsPresenter::genericHaptic() {
 
 QVariantList SettingsPresenter::cards() const {
     QVariantList list;
-    for (const auto& card : settings::cardOrder(reads_ && reads_->developerModeUnlocked()))
+    for (const auto& card : settings::cardOrder(reading().developerMode))
         list.append(QVariantMap{{"id", qs(card.id)}, {"title", qs(card.title)}, {"symbol", qs(card.symbol)}});
     return list;
 }
@@ -183,7 +210,7 @@ void SettingsPresenter::tapTagline(double atSeconds) {
 
 void SettingsPresenter::cancelDialogs() {
     dialogs_.cancel();
-    emit changed();
+    tell();
 }
 
 void SettingsPresenter::confirm(DeveloperReset reset) {
@@ -196,7 +223,7 @@ void SettingsPresenter::confirm(DeveloperReset reset) {
         }
     });
     if (!ran) return;
-    emit changed();
+    tell();
     dismiss();
 }
 
@@ -207,29 +234,27 @@ void SettingsPresenter::confirmResetServer() { confirm(DeveloperReset::resetServ
 
 QVariantList SettingsPresenter::themeModes() const {
     QVariantList list;
-    const auto current = reads_ ? reads_->appTheme() : AppThemeMode::system;
+    const auto current = reading().theme;
     for (const auto mode : allCases<AppThemeMode>())
         list.append(QVariantMap{{"id", qs(id(mode))}, {"title", qs(rawValue(mode))}, {"selected", mode == current}});
     return list;
 }
 
 QString SettingsPresenter::themeIcon() const {
-    return qs(iconName(reads_ ? reads_->appTheme() : AppThemeMode::system));
+    return qs(iconName(reading().theme));
 }
 
 QString SettingsPresenter::themeBadge() const {
-    return qs(displayName(reads_ ? reads_->appTheme() : AppThemeMode::system));
+    return qs(displayName(reading().theme));
 }
 
 QString SettingsPresenter::themeDescription() const {
-    return qs(description(reads_ ? reads_->appTheme() : AppThemeMode::system));
+    return qs(description(reading().theme));
 }
 
-bool SettingsPresenter::showsResourceIcons() const { return reads_ && reads_->showsMapResourceIcons(); }
+bool SettingsPresenter::showsResourceIcons() const { return reading().showsResourceIcons; }
 
-double SettingsPresenter::cameraPitch() const {
-    return camera_ ? camera_->preferredCameraPitch() : settings::tiltedCameraPitch;
-}
+double SettingsPresenter::cameraPitch() const { return reading().cameraPitch; }
 
 QString SettingsPresenter::pitchReadout() const { return qs(settings::pitchReadout(cameraPitch())); }
 
@@ -264,29 +289,25 @@ void SettingsPresenter::chooseTiltedPreset() {
 
 // ---- Audio and feel -------------------------------------------------------------------------------------------
 
-bool SettingsPresenter::isMuted() const { return audio_ && audio_->isMuted(); }
+bool SettingsPresenter::isMuted() const { return reading().isMuted; }
 
 QString SettingsPresenter::muteSymbol() const { return qs(settings::muteSymbol(isMuted())); }
 
 QString SettingsPresenter::muteTint() const { return qs(settings::muteTint(isMuted())); }
 
-int SettingsPresenter::masterVolumeStep() const { return audio_ ? volumeStep(audio_->masterVolume()) : 0; }
+int SettingsPresenter::masterVolumeStep() const { return volumeStep(reading().masterVolume); }
 
-int SettingsPresenter::sfxVolumeStep() const { return audio_ ? volumeStep(audio_->sfxVolume()) : 0; }
+int SettingsPresenter::sfxVolumeStep() const { return volumeStep(reading().sfxVolume); }
 
-QString SettingsPresenter::masterVolumeText() const {
-    return qs(settings::volumePercentText(audio_ ? audio_->masterVolume() : 0));
-}
+QString SettingsPresenter::masterVolumeText() const { return qs(settings::volumePercentText(reading().masterVolume)); }
 
-QString SettingsPresenter::sfxVolumeText() const {
-    return qs(settings::volumePercentText(audio_ ? audio_->sfxVolume() : 0));
-}
+QString SettingsPresenter::sfxVolumeText() const { return qs(settings::volumePercentText(reading().sfxVolume)); }
 
 bool SettingsPresenter::testChimeEnabled() const {
-    return audio_ && settings::isTestChimeEnabled(audio_->effectiveSFXVolume());
+    return audio_ && settings::isTestChimeEnabled(reading().effectiveSfxVolume);
 }
 
-bool SettingsPresenter::hapticsEnabled() const { return tactile_ && tactile_->hapticsEnabled(); }
+bool SettingsPresenter::hapticsEnabled() const { return reading().hapticsEnabled; }
 
 QString SettingsPresenter::hapticsTint() const { return qs(settings::hapticsTint(hapticsEnabled())); }
 
@@ -317,8 +338,9 @@ void SettingsPresenter::setHapticsEnabled(bool enabled) {
 
 QVariantList SettingsPresenter::developerTools() const {
     QVariantList list;
-    if (!reads_ || !reads_->developerModeUnlocked()) return list;
-    for (const auto& row : settings::developerToolRows(reads_->localTurnIncome()))
+    const Reading r = reading();
+    if (!r.developerMode) return list;
+    for (const auto& row : settings::developerToolRows(r.turnIncome))
         list.append(QVariantMap{{"id", qs(row.id)},
                                 {"symbol", qs(row.symbol)},
                                 {"title", qs(row.title)},
@@ -364,54 +386,58 @@ void SettingsPresenter::runDeveloperTool(const QString& id) {
         break;
     case DeveloperTool::clearPlayerData:
         dialogs_.ask(DeveloperReset::clearPlayerData);
-        emit changed();
+        tell();
         break;
     case DeveloperTool::resetServer:
         dialogs_.ask(DeveloperReset::resetServer);
-        emit changed();
+        tell();
         break;
     }
 }
 
 // ---- Player and faction ---------------------------------------------------------------------------------------
 
-QString SettingsPresenter::playerName() const {
-    return reads_ ? qs(reads_->playerName()) : QString();
-}
+QString SettingsPresenter::playerName() const { return qs(reading().playerName); }
 
 QString SettingsPresenter::factionColorHex() const {
-    return reads_ ? qs(reads_->localFactionColor()) : qs(FactionColorPreset::fallbackHex);
+    const Reading r = reading();
+    return r.player ? qs(r.factionColor) : qs(FactionColorPreset::fallbackHex);
 }
 
 QString SettingsPresenter::colorLine() const {
-    if (!reads_) return {};
-    return qs(settings::colorLine(reads_->localFactionColor(), reads_->localAvatarColor()));
+    const Reading r = reading();
+    return r.player ? qs(settings::colorLine(r.factionColor, r.avatarColor)) : QString();
 }
 
 QVariantList SettingsPresenter::regionSwatches() const {
-    if (!reads_) return {};
-    return worldhub::swatchEntries(FactionColorPreset::curatedRegionColors(), reads_->localFactionColor());
+    const Reading r = reading();
+    if (!r.player) return {};
+    return worldhub::swatchEntries(FactionColorPreset::curatedRegionColors(), r.factionColor);
 }
 
 QVariantList SettingsPresenter::avatarSwatches() const {
-    if (!reads_) return {};
-    return worldhub::swatchEntries(FactionColorPreset::curatedAvatarColorways(), reads_->localAvatarColor());
+    const Reading r = reading();
+    if (!r.player) return {};
+    return worldhub::swatchEntries(FactionColorPreset::curatedAvatarColorways(), r.avatarColor);
 }
 
 bool SettingsPresenter::matchRegionEnabled() const {
-    return reads_ && reads_->localPlayerState().avatarColorHex.has_value();
+    const Reading r = reading();
+    return r.player && r.player->avatarColorHex.has_value();
 }
 
-bool SettingsPresenter::isPrivacySafe() const { return reads_ && reads_->localPlayerState().isPrivacySafeHomeBase; }
+bool SettingsPresenter::isPrivacySafe() const {
+    const Reading r = reading();
+    return r.player && r.player->isPrivacySafeHomeBase;
+}
 
 QVariantList SettingsPresenter::summaryRows() const {
     QVariantList list;
-    if (!reads_) return list;
-    const ResourceBundle resources = reads_->playerResources();
-    const auto rows = settings::summaryRows(
-        static_cast<std::int64_t>(reads_->localOwnedTileCount()), reads_->localPlayerState().hxBalance,
-        reads_->localTurnIncome(), resources[ResourceType::wood], resources[ResourceType::stone],
-        resources[ResourceType::water]);
+    const Reading r = reading();
+    if (!r.player) return list;
+    const auto rows = settings::summaryRows(static_cast<std::int64_t>(r.ownedTileCount), r.player->hxBalance,
+                                            r.turnIncome, r.resources[ResourceType::wood],
+                                            r.resources[ResourceType::stone], r.resources[ResourceType::water]);
     for (const auto& row : rows) list.append(QVariantMap{{"label", qs(row.label)}, {"value", qs(row.value)}});
     return list;
 }
@@ -438,7 +464,7 @@ void SettingsPresenter::togglePrivacySafe() {
     if (!privacy_) return;
     privacy_->togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
-    emit changed();
+    tell();
 }
 
 void SettingsPresenter::openPrivacySettings() {

@@ -2,10 +2,11 @@
 
 #include "Services/AppThemeMode.h"
 #include "ViewModels/PresenterInput.h"
-#include "Views/PresenterRefresh.h"
 #include "ViewModels/SettingsReads.h"
 #include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
+#include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 namespace tessavo {
 
@@ -26,8 +28,8 @@ class TactileFeedbackService;
 // The game menu's settings sheet: its own state (the two confirmation dialogs), every text, selection and
 // enabled rule of its cards, and what each control does. Every setting lives in the view model (its camera and
 // privacy parts, its settings queries) or in the shared sound and haptics services, which store it; the
-// presenter reads them at each redraw. One presenter
-// lives as long as one presentation of the sheet, so both dialogs start closed each time it opens.
+// presenter reads them once per tell and tells each figure by its own signal, only when it reads differently. One
+// presenter lives as long as one presentation of the sheet, so both dialogs start closed each time it opens.
 class SettingsPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,49 +46,51 @@ class SettingsPresenter : public QObject {
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString taglineText READ taglineText CONSTANT)
-    Q_PROPERTY(bool showingClearPlayerConfirmation READ showingClearPlayerConfirmation NOTIFY changed)
-    Q_PROPERTY(bool showingResetServerConfirmation READ showingResetServerConfirmation NOTIFY changed)
+    Q_PROPERTY(bool showingClearPlayerConfirmation READ showingClearPlayerConfirmation
+                   NOTIFY showingClearPlayerConfirmationChanged)
+    Q_PROPERTY(bool showingResetServerConfirmation READ showingResetServerConfirmation
+                   NOTIFY showingResetServerConfirmationChanged)
 
     // ---- Map and display ----
     // {id, title, selected} per theme mode, in picker order.
-    Q_PROPERTY(QVariantList themeModes READ themeModes NOTIFY changed)
-    Q_PROPERTY(QString themeIcon READ themeIcon NOTIFY changed)
-    Q_PROPERTY(QString themeBadge READ themeBadge NOTIFY changed)
-    Q_PROPERTY(QString themeDescription READ themeDescription NOTIFY changed)
-    Q_PROPERTY(bool showsResourceIcons READ showsResourceIcons NOTIFY changed)
-    Q_PROPERTY(double cameraPitch READ cameraPitch NOTIFY changed)
-    Q_PROPERTY(QString pitchReadout READ pitchReadout NOTIFY changed)
-    Q_PROPERTY(bool flatPresetSelected READ flatPresetSelected NOTIFY changed)
-    Q_PROPERTY(bool tiltedPresetSelected READ tiltedPresetSelected NOTIFY changed)
+    Q_PROPERTY(QVariantList themeModes READ themeModes NOTIFY themeModesChanged)
+    Q_PROPERTY(QString themeIcon READ themeIcon NOTIFY themeIconChanged)
+    Q_PROPERTY(QString themeBadge READ themeBadge NOTIFY themeBadgeChanged)
+    Q_PROPERTY(QString themeDescription READ themeDescription NOTIFY themeDescriptionChanged)
+    Q_PROPERTY(bool showsResourceIcons READ showsResourceIcons NOTIFY showsResourceIconsChanged)
+    Q_PROPERTY(double cameraPitch READ cameraPitch NOTIFY cameraPitchChanged)
+    Q_PROPERTY(QString pitchReadout READ pitchReadout NOTIFY pitchReadoutChanged)
+    Q_PROPERTY(bool flatPresetSelected READ flatPresetSelected NOTIFY flatPresetSelectedChanged)
+    Q_PROPERTY(bool tiltedPresetSelected READ tiltedPresetSelected NOTIFY tiltedPresetSelectedChanged)
 
     // ---- Audio and feel ----
-    Q_PROPERTY(bool isMuted READ isMuted NOTIFY changed)
-    Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY changed)
-    Q_PROPERTY(QString muteTint READ muteTint NOTIFY changed)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY isMutedChanged)
+    Q_PROPERTY(QString muteSymbol READ muteSymbol NOTIFY muteSymbolChanged)
+    Q_PROPERTY(QString muteTint READ muteTint NOTIFY muteTintChanged)
     // Slider positions 0 ... 20 (twentieths) and the percent readouts.
-    Q_PROPERTY(int masterVolumeStep READ masterVolumeStep NOTIFY changed)
-    Q_PROPERTY(int sfxVolumeStep READ sfxVolumeStep NOTIFY changed)
-    Q_PROPERTY(QString masterVolumeText READ masterVolumeText NOTIFY changed)
-    Q_PROPERTY(QString sfxVolumeText READ sfxVolumeText NOTIFY changed)
-    Q_PROPERTY(bool testChimeEnabled READ testChimeEnabled NOTIFY changed)
-    Q_PROPERTY(bool hapticsEnabled READ hapticsEnabled NOTIFY changed)
-    Q_PROPERTY(QString hapticsTint READ hapticsTint NOTIFY changed)
+    Q_PROPERTY(int masterVolumeStep READ masterVolumeStep NOTIFY masterVolumeStepChanged)
+    Q_PROPERTY(int sfxVolumeStep READ sfxVolumeStep NOTIFY sfxVolumeStepChanged)
+    Q_PROPERTY(QString masterVolumeText READ masterVolumeText NOTIFY masterVolumeTextChanged)
+    Q_PROPERTY(QString sfxVolumeText READ sfxVolumeText NOTIFY sfxVolumeTextChanged)
+    Q_PROPERTY(bool testChimeEnabled READ testChimeEnabled NOTIFY testChimeEnabledChanged)
+    Q_PROPERTY(bool hapticsEnabled READ hapticsEnabled NOTIFY hapticsEnabledChanged)
+    Q_PROPERTY(QString hapticsTint READ hapticsTint NOTIFY hapticsTintChanged)
 
     // ---- Developer tools ----
     // {id, symbol, title, subtitle, accent} per button, in order.
-    Q_PROPERTY(QVariantList developerTools READ developerTools NOTIFY changed)
+    Q_PROPERTY(QVariantList developerTools READ developerTools NOTIFY developerToolsChanged)
 
     // ---- Player and faction ----
-    Q_PROPERTY(QString playerName READ playerName NOTIFY changed)
-    Q_PROPERTY(QString factionColorHex READ factionColorHex NOTIFY changed)
-    Q_PROPERTY(QString colorLine READ colorLine NOTIFY changed)
+    Q_PROPERTY(QString playerName READ playerName NOTIFY playerNameChanged)
+    Q_PROPERTY(QString factionColorHex READ factionColorHex NOTIFY factionColorHexChanged)
+    Q_PROPERTY(QString colorLine READ colorLine NOTIFY colorLineChanged)
     // {id, name, hex, selected} per preset.
-    Q_PROPERTY(QVariantList regionSwatches READ regionSwatches NOTIFY changed)
-    Q_PROPERTY(QVariantList avatarSwatches READ avatarSwatches NOTIFY changed)
-    Q_PROPERTY(bool matchRegionEnabled READ matchRegionEnabled NOTIFY changed)
-    Q_PROPERTY(bool isPrivacySafe READ isPrivacySafe NOTIFY changed)
+    Q_PROPERTY(QVariantList regionSwatches READ regionSwatches NOTIFY regionSwatchesChanged)
+    Q_PROPERTY(QVariantList avatarSwatches READ avatarSwatches NOTIFY avatarSwatchesChanged)
+    Q_PROPERTY(bool matchRegionEnabled READ matchRegionEnabled NOTIFY matchRegionEnabledChanged)
+    Q_PROPERTY(bool isPrivacySafe READ isPrivacySafe NOTIFY isPrivacySafeChanged)
     // {label, value} per row.
-    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY summaryRowsChanged)
 
 public:
     explicit SettingsPresenter(QObject* parent = nullptr);
@@ -142,6 +146,29 @@ public:
     bool isPrivacySafe() const;
     QVariantList summaryRows() const;
 
+    // What every figure is worked out from, read at once from the view model, the camera and the services.
+    struct Reading {
+        AppThemeMode theme = AppThemeMode::system;
+        bool showsResourceIcons = false;
+        bool developerMode = false;
+        double cameraPitch = 0;
+        bool isMuted = false;
+        double masterVolume = 0;
+        double sfxVolume = 0;
+        double effectiveSfxVolume = 0;
+        bool hapticsEnabled = false;
+        // None without the view model's reads.
+        std::optional<PlayerState> player;
+        std::string playerName;
+        std::string factionColor;
+        std::string avatarColor;
+        std::size_t ownedTileCount = 0;
+        ResourceBundle resources;
+        std::int64_t turnIncome = 0;
+    };
+    // Held while telling; else read afresh.
+    Reading reading() const;
+
     // ---- Frame ----
     // "Done": the generic haptic, then the sheet closes.
     Q_INVOKABLE void done();
@@ -191,14 +218,46 @@ signals:
     void inputsChanged();
     // Only when a card comes or goes, so that the cards are not rebuilt at every change.
     void cardsChanged();
-    void changed();
+    void showingClearPlayerConfirmationChanged();
+    void showingResetServerConfirmationChanged();
+    void themeModesChanged();
+    void themeIconChanged();
+    void themeBadgeChanged();
+    void themeDescriptionChanged();
+    void showsResourceIconsChanged();
+    void cameraPitchChanged();
+    void pitchReadoutChanged();
+    void flatPresetSelectedChanged();
+    void tiltedPresetSelectedChanged();
+    void isMutedChanged();
+    void muteSymbolChanged();
+    void muteTintChanged();
+    void masterVolumeStepChanged();
+    void sfxVolumeStepChanged();
+    void masterVolumeTextChanged();
+    void sfxVolumeTextChanged();
+    void testChimeEnabledChanged();
+    void hapticsEnabledChanged();
+    void hapticsTintChanged();
+    void developerToolsChanged();
+    void playerNameChanged();
+    void factionColorHexChanged();
+    void colorLineChanged();
+    void regionSwatchesChanged();
+    void avatarSwatchesChanged();
+    void matchRegionEnabledChanged();
+    void isPrivacySafeChanged();
+    void summaryRowsChanged();
 
 private:
+    Reading freshReading() const;
+    // Tells the figures that moved from one reading of the inputs, not one per figure.
+    void tell();
     void genericHaptic();
     void confirm(DeveloperReset reset);
     void observeServices();
-    // Once per settled change of what the sheet reads: the cards again only when developer mode flipped, and a
-    // haptic when the theme or the resource icons really changed (never for the values the sheet first shows).
+    // Once per settled change of what the sheet reads: what moved is told, and a haptic plays when the theme or
+    // the resource icons really changed (never for the values the sheet first shows).
     void refresh();
     // A haptic when haptics turn on.
     void hapticsPublished();
@@ -209,7 +268,9 @@ private:
     QPointer<PrivacyPart> privacy_;
     PresenterInput<SettingsReads> reads_;
     PresenterInput<SettingsCommands> commands_;
+    ToldProperties told_{this, &SettingsPresenter::inputsChanged};
     PresenterRefresh settled_{[this] { refresh(); }, this};
+    std::optional<Reading> held_;
     QPointer<AudioService> audio_;
     QPointer<TactileFeedbackService> tactile_;
     bool servicesGiven_ = false;
@@ -218,7 +279,6 @@ private:
     worldhub::MultiTapCounter taglineTaps_;
     AppThemeMode lastThemeMode_ = AppThemeMode::system;
     bool lastShowsResourceIcons_ = true;
-    bool lastDeveloperMode_ = false;
     bool lastHapticsEnabled_ = true;
 };
 
