@@ -33,16 +33,16 @@ QColor strongestTint(const QImage& image) {
 
 TEST(BadgeSprite, WhatABadgeShows) {
     // One HX and no foothold: nothing to show.
-    EXPECT_EQ(BadgeSpriteCache::renderSprite({false, 1, true, false, {}, {}, false}), nullptr);
+    EXPECT_EQ(BadgeSpriteCache::render({false, 1, true, false, {}, {}, false}), nullptr);
 
     // One HX with a foothold: the footprint alone, at the larger size, anchored in the middle.
-    const auto foot = BadgeSpriteCache::renderSprite({true, 1, true, false, {}, {}, false});
+    const auto foot = BadgeSpriteCache::render({true, 1, true, false, {}, {}, false});
     ASSERT_NE(foot, nullptr);
     EXPECT_EQ(foot->anchorY, 0.5);
     EXPECT_EQ(foot->pointSize, QSizeF(std::ceil(12 + 6), std::ceil(10 + 6)));
 
     // Twelve HX with a foothold: glyph and number over a smaller footprint; anchored on the number row.
-    const auto both = BadgeSpriteCache::renderSprite({true, 12, true, false, {}, {}, false});
+    const auto both = BadgeSpriteCache::render({true, 12, true, false, {}, {}, false});
     ASSERT_NE(both, nullptr);
     EXPECT_LT(both->anchorY, 0.5);
     EXPECT_GT(both->pointSize.width(), both->pointSize.height());
@@ -50,19 +50,19 @@ TEST(BadgeSprite, WhatABadgeShows) {
     EXPECT_EQ(both->image.size(), (both->pointSize * 3).toSize());
 
     // Power only never shows the footprint.
-    const auto power = BadgeSpriteCache::renderSprite({true, 12, true, false, {}, {}, true});
+    const auto power = BadgeSpriteCache::render({true, 12, true, false, {}, {}, true});
     ASSERT_NE(power, nullptr);
     EXPECT_EQ(power->anchorY, 0.5);
     EXPECT_LT(power->pointSize.height(), both->pointSize.height());
     // A wild tile's badge has no power part.
-    EXPECT_EQ(BadgeSpriteCache::renderSprite({false, 7, false, false, {}, {}, false}), nullptr);
+    EXPECT_EQ(BadgeSpriteCache::render({false, 7, false, false, {}, {}, false}), nullptr);
 }
 
 TEST(BadgeSprite, NaturalResourcesGetALineOfTheirOwn) {
     // A wild tile's resources alone make a badge; under an own tile's power part they add a line below it.
     BadgeCacheKey wild{false, 0, false, false, {}, {}, false};
     wild.resources = "🪵3 🪨12";
-    const auto alone = BadgeSpriteCache::renderSprite(wild);
+    const auto alone = BadgeSpriteCache::render(wild);
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(alone->anchorY, 0.5);
     EXPECT_FALSE(opaqueBounds(alone->image).isEmpty());
@@ -70,8 +70,8 @@ TEST(BadgeSprite, NaturalResourcesGetALineOfTheirOwn) {
     const BadgeCacheKey plain{false, 6, true, false, {}, {}, false};
     BadgeCacheKey withResources = plain;
     withResources.resources = "💧4";
-    const auto power = BadgeSpriteCache::renderSprite(plain);
-    const auto both = BadgeSpriteCache::renderSprite(withResources);
+    const auto power = BadgeSpriteCache::render(plain);
+    const auto both = BadgeSpriteCache::render(withResources);
     ASSERT_NE(power, nullptr);
     ASSERT_NE(both, nullptr);
     EXPECT_GT(both->pointSize.height(), power->pointSize.height() + 8);
@@ -84,8 +84,8 @@ TEST(BadgeSprite, NaturalResourcesGetALineOfTheirOwn) {
     // Power-only keys (the mid-zoom number) never list resources.
     BadgeCacheKey number = withResources;
     number.powerOnly = true;
-    EXPECT_EQ(BadgeSpriteCache::renderSprite(number)->pointSize, BadgeSpriteCache::renderSprite(
-                                                                      BadgeCacheKey{false, 6, true, false, {}, {}, true})->pointSize);
+    EXPECT_EQ(BadgeSpriteCache::render(number)->pointSize,
+              BadgeSpriteCache::render(BadgeCacheKey{false, 6, true, false, {}, {}, true})->pointSize);
     EXPECT_NE(std::hash<BadgeCacheKey>()(plain), std::hash<BadgeCacheKey>()(withResources));
 }
 
@@ -113,7 +113,7 @@ TEST(BadgeSprite, RivalTints) {
         {"own tile without colour: cyan", key(false, std::nullopt, nullptr), QColor::fromRgbF(0, 0.9f, 1.0f)},
     };
     for (const auto& c : cases) {
-        const auto sprite = BadgeSpriteCache::renderSprite(c.key);
+        const auto sprite = BadgeSpriteCache::render(c.key);
         ASSERT_NE(sprite, nullptr) << c.name;
         const QColor tint = strongestTint(sprite->image);
         EXPECT_NEAR(tint.red(), c.expected.red(), 4) << c.name;

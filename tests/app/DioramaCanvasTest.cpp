@@ -302,7 +302,7 @@ TEST(QPainterDioramaCanvas, NumbersThatAreNotFiniteOrFarOffDrawNothingAndDoNotCr
             D::drawLowPoly3DAvatar(c, QPointF(50, 50), bad, bad, bad, bad, true, bad, bad, "#FFFFFF");
         }
         D::drawArtilleryBattery(c, farRing, farRing, 40, 3, true, 0, 1);
-        D::drawHomeBaseCitadel(c, farRing, farRing, farRing[0], 40, 1, true, false, 0, 1);
+        D::drawHomeBaseCitadel(c, farRing, farRing, farRing[0], false, 0, 1);
         DioramaStroke wide;
         wide.color = Qt::red;
         wide.width = inf;

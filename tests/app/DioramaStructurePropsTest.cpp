@@ -26,7 +26,7 @@ void drawFigure(DioramaCanvas& canvas, Figure figure, const Top& top, double rad
                 bool owned, double scale = 1, double phase = 0.7) {
     switch (figure) {
     case Figure::citadel:
-        D::drawHomeBaseCitadel(canvas, top.outer, top.inner, top.center, radiusPx, tier, owned, !owned, phase, scale);
+        D::drawHomeBaseCitadel(canvas, top.outer, top.inner, top.center, !owned, phase, scale);
         break;
     case Figure::tradingPost:
         D::drawTradingPost(canvas, top.outer, top.inner, radiusPx, tier, owned, phase, phase, scale);
@@ -213,8 +213,8 @@ TEST(DioramaStructureProps, OwnershipChangesOnlyTheAccentColours) {
     }
     // The citadel follows the rival flag alone.
     RecordingDioramaCanvas own, rival;
-    D::drawHomeBaseCitadel(own, top.outer, top.inner, top.center, 50, 1, false, false, 0, 1);
-    D::drawHomeBaseCitadel(rival, top.outer, top.inner, top.center, 50, 1, true, true, 0, 1);
+    D::drawHomeBaseCitadel(own, top.outer, top.inner, top.center, false, 0, 1);
+    D::drawHomeBaseCitadel(rival, top.outer, top.inner, top.center, true, 0, 1);
     ASSERT_EQ(own.drawings().size(), 1u);
     EXPECT_TRUE(sameRGB(own.drawings()[0].color, 1, 0.88, 0.36));
     EXPECT_TRUE(sameRGB(rival.drawings()[0].color, 1, 0.45, 0.28));

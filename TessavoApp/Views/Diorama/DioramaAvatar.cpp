@@ -18,11 +18,9 @@ struct ModelPoint {
 };
 
 struct AvatarFacet {
-    std::array<QPointF, 6> points{};
-    int count = 0;
+    std::array<QPointF, 4> points{};
     QColor fill;
-    std::optional<QColor> stroke;
-    double strokeWidth = 0;
+    DioramaStroke edge;
     double avgWy = 0;
 };
 
@@ -44,7 +42,6 @@ public:
             facet.points[std::size_t(i)] = point(corners[i], base);
             depth += wy(corners[i]);
         }
-        facet.count = 4;
         facet.avgWy = depth / 4;
         return facet;
     }
@@ -69,6 +66,7 @@ template <std::size_t N>
 void addSideFacets(std::vector<AvatarFacet>& facets, const AvatarProjection& proj,
                    const std::array<ModelPoint, N>& lower, const std::array<ModelPoint, N>& upper, double base,
                    const Rgb& color, double nz, const QColor& stroke, double strokeWidth) {
+    const DioramaStroke edge = strokeOf(stroke, strokeWidth).roundJoin();
     for (std::size_t k = 0; k < N; ++k) {
         const std::size_t next = (k + 1) % N;
         const ModelPoint corners[4] = {lower[k], lower[next], upper[next], upper[k]};
@@ -76,8 +74,7 @@ void addSideFacets(std::vector<AvatarFacet>& facets, const AvatarProjection& pro
         const double mx = (lower[k].x + lower[next].x) / 2, my = (lower[k].y + lower[next].y) / 2;
         const double length = std::max(std::hypot(mx, my), 0.0001);
         facet.fill = proj.shade(color.r, color.g, color.b, 1, mx / length, my / length, nz);
-        facet.stroke = stroke;
-        facet.strokeWidth = strokeWidth;
+        facet.edge = edge;
         facets.push_back(facet);
     }
 }
@@ -86,13 +83,8 @@ void drawFacets(DioramaCanvas& canvas, std::vector<AvatarFacet>& facets) {
     std::stable_sort(facets.begin(), facets.end(),
                      [](const AvatarFacet& a, const AvatarFacet& b) { return a.avgWy < b.avgWy; });
     for (const AvatarFacet& facet : facets) {
-        if (facet.count < 1) continue;
-        const std::span<const QPointF> points(facet.points.data(), std::size_t(facet.count));
-        canvas.fillPolygon(points, facet.fill);
-        if (facet.stroke) {
-            DioramaStroke stroke = strokeOf(*facet.stroke, facet.strokeWidth).roundJoin();
-            canvas.strokePolyline(points, true, stroke);
-        }
+        canvas.fillPolygon(facet.points, facet.fill);
+        canvas.strokePolyline(facet.points, true, facet.edge);
     }
     facets.clear();
 }
@@ -246,8 +238,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         AvatarFacet facet = proj.quad(visor, body);
         facet.avgWy += 0.05;
         facet.fill = avatarAt(0.98);
-        facet.stroke = lifted(0.25, 0.75, 0.95);
-        facet.strokeWidth = 0.9;
+        facet.edge = strokeOf(lifted(0.25, 0.75, 0.95), 0.9).roundJoin();
         facets.push_back(facet);
     }
     drawFacets(canvas, facets);

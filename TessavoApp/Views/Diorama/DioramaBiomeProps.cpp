@@ -20,16 +20,11 @@ QColor rgb(double r, double g, double b, double a = 0.92) {
 
 // The ground patch each figure stands on, in its biome's tone.
 QColor groundTone(TerrainBiome biome) {
-    switch (biome) {
-    case TerrainBiome::forestAndJungle: return rgb(0.14, 0.40, 0.20, 0.5);
-    case TerrainBiome::lakeAndRiver: return rgb(0.26, 0.56, 0.86, 0.5);
-    case TerrainBiome::cobblestone: return rgb(0.50, 0.51, 0.54, 0.55);
-    case TerrainBiome::beach: return rgb(0.93, 0.80, 0.52, 0.6);
-    case TerrainBiome::swamp: return rgb(0.30, 0.38, 0.22, 0.55);
-    case TerrainBiome::grassland: return rgb(0.52, 0.78, 0.32, 0.5);
-    case TerrainBiome::desert: return rgb(0.88, 0.66, 0.38, 0.55);
-    }
-    return rgb(0.5, 0.5, 0.5, 0.5);
+    // Forest, lake, cobblestone, beach, swamp, grassland, desert: in the order of the biomes.
+    static const QColor tones[] = {rgb(0.14, 0.40, 0.20, 0.5), rgb(0.26, 0.56, 0.86, 0.5), rgb(0.50, 0.51, 0.54, 0.55),
+                                   rgb(0.93, 0.80, 0.52, 0.6), rgb(0.30, 0.38, 0.22, 0.55), rgb(0.52, 0.78, 0.32, 0.5),
+                                   rgb(0.88, 0.66, 0.38, 0.55)};
+    return tones[int(biome)];
 }
 
 // Size of one figure in whole points (shared pictures need few distinct sizes).

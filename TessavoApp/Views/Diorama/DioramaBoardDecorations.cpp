@@ -33,6 +33,14 @@ D::HexPolygonResolver hexPolygons(const HexBoardFrameContext& frame) {
     };
 }
 
+// The effect's tweens drawn through a diorama canvas; no canvas at all while there are none.
+template <typename Tweens, typename Draw, typename... Resolvers>
+void drawTweens(QPainter& painter, const Tweens& tweens, Draw draw, const Resolvers&... resolvers) {
+    if (tweens.empty()) return;
+    QPainterDioramaCanvas canvas(painter);
+    draw(canvas, tweens, resolvers...);
+}
+
 }  // namespace
 
 void DioramaBoardDecorations::drawStructureProp(QPainter& painter, const HexTile& tile,
@@ -122,31 +130,20 @@ void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexB
 }
 
 void DioramaBoardDecorations::drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
-    const auto& shockwaves = frame.animationEngine().activeShockwaves();
-    if (shockwaves.empty()) return;
-    QPainterDioramaCanvas canvas(painter);
-    D::drawHexShockwaves(canvas, shockwaves, hexPolygons(frame));
+    drawTweens(painter, frame.animationEngine().activeShockwaves(), D::drawHexShockwaves, hexPolygons(frame));
 }
 
 void DioramaBoardDecorations::drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) {
-    const auto& rays = frame.animationEngine().activeBeamRays();
-    if (rays.empty()) return;
-    QPainterDioramaCanvas canvas(painter);
-    D::drawBeamRays(canvas, rays, topCenters(frame), hexPolygons(frame));
+    drawTweens(painter, frame.animationEngine().activeBeamRays(), D::drawBeamRays, topCenters(frame),
+               hexPolygons(frame));
 }
 
 void DioramaBoardDecorations::drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
-    const auto& blasts = frame.animationEngine().activeBlastShockwaves();
-    if (blasts.empty()) return;
-    QPainterDioramaCanvas canvas(painter);
-    D::drawBlastShockwaves(canvas, blasts, hexPolygons(frame));
+    drawTweens(painter, frame.animationEngine().activeBlastShockwaves(), D::drawBlastShockwaves, hexPolygons(frame));
 }
 
 void DioramaBoardDecorations::drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) {
-    const auto& projectiles = frame.animationEngine().activeProjectiles();
-    if (projectiles.empty()) return;
-    QPainterDioramaCanvas canvas(painter);
-    D::drawParabolicProjectiles(canvas, projectiles, topCenters(frame));
+    drawTweens(painter, frame.animationEngine().activeProjectiles(), D::drawParabolicProjectiles, topCenters(frame));
 }
 
 std::optional<QRectF> DioramaBoardDecorations::lowPoly3DAvatarReach(const AvatarPlacement& placement) const {
@@ -161,10 +158,7 @@ void DioramaBoardDecorations::drawLowPoly3DAvatar(QPainter& painter, const Avata
 }
 
 void DioramaBoardDecorations::drawWorldSpaceFloaters(QPainter& painter, const HexBoardFrameContext& frame) {
-    const auto& floaters = frame.animationEngine().worldSpaceFloaters();
-    if (floaters.empty()) return;
-    QPainterDioramaCanvas canvas(painter);
-    D::drawWorldSpaceFloaters(canvas, floaters, topCenters(frame));
+    drawTweens(painter, frame.animationEngine().worldSpaceFloaters(), D::drawWorldSpaceFloaters, topCenters(frame));
 }
 
 }  // namespace tessavo

@@ -69,11 +69,6 @@ private:
     bool active_ = false;
 };
 
-inline DioramaStroke strokeOf(const QColor& color, double width) {
-    DioramaStroke s;
-    s.color = color;
-    s.width = width;
-    return s;
-}
+inline DioramaStroke strokeOf(const QColor& color, double width) { return {color, width}; }
 
 }  // namespace tessavo::diorama_support

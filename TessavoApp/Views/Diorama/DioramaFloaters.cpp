@@ -49,8 +49,7 @@ std::shared_ptr<const FloaterSprite> FloaterSpriteCache::render(const std::strin
     if (image.isNull()) return nullptr;
     {
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const QRectF capsule(2, 2, w, h);
         const auto drawBase = [&](QPainter& target) {
             target.setPen(Qt::NoPen);
@@ -66,10 +65,7 @@ std::shared_ptr<const FloaterSprite> FloaterSpriteCache::render(const std::strin
         p.setPen(Qt::white);
         p.drawText(QRectF(9, 2 + (h - th) / 2, tw + 1, th), Qt::AlignLeft | Qt::AlignTop, label);
     }
-    auto sprite = std::make_shared<FloaterSprite>();
-    sprite->image = std::move(image);
-    sprite->size = size;
-    return sprite;
+    return std::make_shared<const FloaterSprite>(FloaterSprite{std::move(image), size});
 }
 
 void TactileDiorama3DRenderer::drawWorldSpaceFloaters(DioramaCanvas& canvas,
@@ -95,9 +91,7 @@ void TactileDiorama3DRenderer::drawWorldSpaceFloaters(DioramaCanvas& canvas,
         const QPointF center(top->x(), top->y() - 18 - rise);
         DioramaCanvasSaver one(canvas);
         canvas.setAlpha(alpha);
-        canvas.drawImage(QRectF(center.x() - size.width() / 2, center.y() - size.height() / 2, size.width(),
-                                size.height()),
-                         sprite->image);
+        canvas.drawImage(QRectF(center - QPointF(size.width() / 2, size.height() / 2), size), sprite->image);
     }
 }
 

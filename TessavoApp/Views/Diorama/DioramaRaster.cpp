@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tessavo {
 
@@ -65,12 +66,10 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
         const double dy = bottom - top;
         const double xnext = x + dxdy * dy;
         const double d = dy * dir;
-        if (y < firstWritten) {
-            x = xnext;
-            top = bottom;
-            continue;
-        }
-        double a = std::clamp(x, 0.0, w), b = std::clamp(xnext, 0.0, w);
+        const double xTop = std::exchange(x, xnext);
+        top = bottom;
+        if (y < firstWritten) continue;
+        double a = std::clamp(xTop, 0.0, w), b = std::clamp(xnext, 0.0, w);
         if (a > b) std::swap(a, b);
         const int ai = int(a);
         int bi = int(b);
@@ -100,8 +99,6 @@ void DioramaRaster::addEdge(double x0, double y0, double x1, double y1) {
             }
             row[bi] += float(d * am);
         }
-        x = xnext;
-        top = bottom;
     }
 }
 

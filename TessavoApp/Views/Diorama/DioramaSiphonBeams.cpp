@@ -51,9 +51,8 @@ void drawSiphonDrainBeams(DioramaCanvas& canvas, const QRectF& bounds, const std
         const auto tint = [&](double alpha) {
             return isLocal ? dioramaRGB(1, 0.65, 0.14, alpha) : dioramaRGB(0.96, 0.24, 0.3, alpha);
         };
-        DioramaStroke glow = strokeOf(tint(glowAlpha), 4.5).roundCap();
-        DioramaStroke core = strokeOf(tint(coreAlpha), 1.8).roundCap();
-        core.dashed(4, 4, -6 * beamPulsePhase);
+        const DioramaStroke glow = strokeOf(tint(glowAlpha), 4.5).roundCap();
+        const DioramaStroke core = strokeOf(tint(coreAlpha), 1.8).roundCap().dashed(4, 4, -6 * beamPulsePhase);
         for (const Candidate& candidate : candidates) {
             const auto drained = finitePoint(resolveTopCenter(candidate.coordinate));
             if (!drained) continue;

@@ -30,8 +30,7 @@ double homeBaseBandLevel(double ambientPhase) { return 0.5 + 0.5 * std::sin(1.5 
 double homeBaseBandPhase(double level) { return std::asin(std::clamp(2 * level - 1, -1.0, 1.0)) / 1.5; }
 
 void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
-                         double /*radiusPx*/, std::int64_t /*tier*/, bool /*isPlayerOwned*/, bool isRivalOwned,
-                         double ambientPhase, double structureScale) {
+                         bool isRivalOwned, double ambientPhase, double structureScale) {
     if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
     PopInScale pop(canvas, center, structureScale);
     DioramaCanvasSaver figure(canvas);
@@ -288,13 +287,11 @@ void drawStructureProp(DioramaCanvas& canvas, const HexTile& tile, Polygon topOu
                        const QPointF& center, double radiusPx, bool isPlayerOwned, bool isRivalOwned,
                        const StructurePropPhases& phases, double structureScale) {
     if (topOuter.size() != 6 || topInner.size() != 6 || !(radiusPx >= 18)) return;
-    const std::int64_t tier = clampedTier(tile.structureTier);
-    if (tile.isHomeBase) {
-        drawHomeBaseCitadel(canvas, topOuter, topInner, center, radiusPx, tier, isPlayerOwned, isRivalOwned,
-                            phases.ambientPhase, structureScale);
-        return;
-    }
+    if (tile.isHomeBase)
+        return drawHomeBaseCitadel(canvas, topOuter, topInner, center, isRivalOwned, phases.ambientPhase,
+                                   structureScale);
     if (!tile.improvement) return;
+    const std::int64_t tier = clampedTier(tile.structureTier);
     // Every figure but the trading post takes one phase.
     using Figure = void (*)(DioramaCanvas&, Polygon, Polygon, double, std::int64_t, bool, double, double);
     const auto figure = [&](Figure draw, double phase) {

@@ -46,16 +46,11 @@ void drawRangedTargetReticle(DioramaCanvas& canvas, Polygon topOuter, Polygon to
     if (topOuter.size() != 6 || !(isSource || isTarget)) return;
     DioramaCanvasSaver saver(canvas);
     const double q = 0.55 + 0.45 * std::sin(3.8 * ambientPhase);
-    QColor color;
-    if (isSource) {
-        color = dioramaRGB(0.22, 0.74, 0.97, 0.85);
-    } else if (kind == RangedAttackKind::directionalBeam) {
-        color = dioramaRGB(0.22, 0.74, 0.97, 0.65 + 0.32 * q);
-    } else if (kind == RangedAttackKind::directionalBeamExplode) {
-        color = dioramaRGB(0.98, 0.45, 0.09, 0.7 + 0.28 * q);
-    } else {
-        color = dioramaRGB(0.94, 0.27, 0.27, 0.7 + 0.28 * q);
-    }
+    const QColor color = isSource ? dioramaRGB(0.22, 0.74, 0.97, 0.85)
+                         : kind == RangedAttackKind::directionalBeam ? dioramaRGB(0.22, 0.74, 0.97, 0.65 + 0.32 * q)
+                         : kind == RangedAttackKind::directionalBeamExplode
+                             ? dioramaRGB(0.98, 0.45, 0.09, 0.7 + 0.28 * q)
+                             : dioramaRGB(0.94, 0.27, 0.27, 0.7 + 0.28 * q);
     if (!topInner.empty()) {
         DioramaStroke outline = strokeOf(color, std::max(0.045 * radiusPx, 1.8));
         if (isTarget) outline.dashed(6, 4, -12 * ambientPhase);

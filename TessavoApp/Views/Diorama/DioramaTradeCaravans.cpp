@@ -13,18 +13,12 @@ struct CargoColors {
 };
 
 const CargoColors& cargoColors(ResourceType type) {
-    static const CargoColors wood{dioramaRGB(0.66, 0.4, 0.2), dioramaRGB(0.44, 0.25, 0.11),
-                                  dioramaRGB(0.84, 0.6, 0.34, 0.92)};
-    static const CargoColors water{dioramaRGB(0.22, 0.76, 0.98), dioramaRGB(0.05, 0.48, 0.76),
-                                   dioramaRGB(0.78, 0.96, 1, 0.94)};
-    static const CargoColors stone{dioramaRGB(0.64, 0.7, 0.78), dioramaRGB(0.4, 0.46, 0.54),
-                                   dioramaRGB(0.86, 0.9, 0.95, 0.9)};
-    switch (type) {
-    case ResourceType::wood: return wood;
-    case ResourceType::water: return water;
-    case ResourceType::stone: return stone;
-    }
-    return wood;
+    // Wood, water, stone: in the order of the resource types.
+    static const CargoColors colors[] = {
+        {dioramaRGB(0.66, 0.4, 0.2), dioramaRGB(0.44, 0.25, 0.11), dioramaRGB(0.84, 0.6, 0.34, 0.92)},
+        {dioramaRGB(0.22, 0.76, 0.98), dioramaRGB(0.05, 0.48, 0.76), dioramaRGB(0.78, 0.96, 1, 0.94)},
+        {dioramaRGB(0.64, 0.7, 0.78), dioramaRGB(0.4, 0.46, 0.54), dioramaRGB(0.86, 0.9, 0.95, 0.9)}};
+    return colors[int(type)];
 }
 
 bool isOnRoute(double t) { return t >= 0.03 && t <= 0.97; }

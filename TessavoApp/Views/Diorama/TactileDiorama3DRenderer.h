@@ -59,8 +59,7 @@ double homeBaseBandLevel(double ambientPhase);
 // The ambient phase at which the band stands at `level`.
 double homeBaseBandPhase(double level);
 void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, const QPointF& center,
-                         double radiusPx, std::int64_t tier, bool isPlayerOwned, bool isRivalOwned,
-                         double ambientPhase, double structureScale);
+                         bool isRivalOwned, double ambientPhase, double structureScale);
 void drawTradingPost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx, std::int64_t tier,
                      bool isPlayerOwned, double ambientPhase, double beamPulsePhase, double structureScale);
 void drawSpringFountain(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, double radiusPx,

@@ -59,6 +59,14 @@ QImage newSprite(const QSizeF& points) {
                        spritePixelsPerPoint);
 }
 
+// An empty badge of `points`; none when the bitmap cannot be made.
+std::shared_ptr<BadgeSprite> newBadge(const QSizeF& points) {
+    auto sprite = std::make_shared<BadgeSprite>();
+    sprite->image = newSprite(points);
+    sprite->pointSize = points;
+    return sprite->image.isNull() ? nullptr : sprite;
+}
+
 QSizeF symbolSize(const std::string& name, double pointSize) {
     if (name == "hexagon.fill") return {pointSize * 0.96, pointSize * 1.08};
     if (name == "shoeprints.fill") return {pointSize * 1.2, pointSize};
@@ -89,6 +97,21 @@ void drawSymbolShape(QPainter& p, const std::string& name, const QSizeF& size) {
     p.fillPath(path, Qt::black);
 }
 
+// A symbol of ours drawn in one flat colour at three pixels per point; none for a name we do not draw.
+std::optional<QImage> tintedSymbol(const std::string& name, double pointSize, const QColor& color) {
+    const QSizeF size = symbolSize(name, pointSize);
+    if (size.isEmpty()) return std::nullopt;
+    QImage image = newSprite(size);
+    if (image.isNull()) return std::nullopt;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSymbolShape(p, name, size);
+    // The colour lands only where the symbol is.
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(QRectF(QPointF(0, 0), size), color);
+    return image;
+}
+
 }  // namespace
 
 const QImage& BadgeSprite::imageFor(double devicePixelsPerPoint) const {
@@ -108,22 +131,7 @@ const QImage& BadgeSprite::imageFor(double devicePixelsPerPoint) const {
     return *chosen;
 }
 
-std::optional<QImage> BadgeSpriteCache::tintedSymbol(const std::string& name, double pointSize, bool,
-                                                     const QColor& color) {
-    const QSizeF size = symbolSize(name, pointSize);
-    if (size.isEmpty()) return std::nullopt;
-    QImage image = newSprite(size);
-    if (image.isNull()) return std::nullopt;
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawSymbolShape(p, name, size);
-    // The colour lands only where the symbol is.
-    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    p.fillRect(QRectF(QPointF(0, 0), size), color);
-    return image;
-}
-
-SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
+SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
     // Neither a power part, resources nor a footprint: nothing to draw (the board asks for every tile, every frame).
     const bool listsResources = !key.powerOnly && !key.resources.empty();
     if (!((key.isOwned || key.powerOnly) && key.hx >= 2) && (key.powerOnly || !key.hasFootstepFoothold) &&
@@ -145,7 +153,7 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
     QFont numberFont;
     double contentWidth = 0, contentHeight = 0;
     if ((key.isOwned || key.powerOnly) && key.hx >= 2) {
-        glyph = tintedSymbol("hexagon.fill", 13, true, tint);
+        glyph = tintedSymbol("hexagon.fill", 13, tint);
         if (glyph) {
             glyphSize = glyph->deviceIndependentSize();
             number = QString::number(key.hx);
@@ -168,7 +176,7 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
     }
     std::optional<QImage> footprint;
     if (!key.powerOnly && key.hasFootstepFoothold) {
-        footprint = tintedSymbol("shoeprints.fill", hasPower ? 7.5 : 10, false, QColor::fromRgbF(0, 0.9f, 1.0f, 0.92f));
+        footprint = tintedSymbol("shoeprints.fill", hasPower ? 7.5 : 10, QColor::fromRgbF(0, 0.9f, 1.0f, 0.92f));
         if (footprint && footprint->deviceIndependentSize().isEmpty()) footprint.reset();
     }
     const QSizeF footSize = footprint ? footprint->deviceIndependentSize() : QSizeF(0, 0);
@@ -180,14 +188,10 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
     const double height = std::ceil(footTop + footSize.height() + 3);
     if (width <= 6 || height <= 6) return nullptr;
 
-    auto sprite = std::make_shared<BadgeSprite>();
-    sprite->image = newSprite({width, height});
-    if (sprite->image.isNull()) return nullptr;
-    sprite->pointSize = {width, height};
+    auto sprite = newBadge({width, height});
+    if (!sprite) return nullptr;
     QPainter p(&sprite->image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     if (hasPower) {
         const double x0 = (width - contentWidth) / 2;
         const QRectF glyphRect(x0, 3 + (contentHeight - glyphSize.height()) / 2, glyphSize.width(), glyphSize.height());
@@ -223,7 +227,7 @@ SharedBadgeSprite BadgeSpriteCache::renderSprite(const BadgeCacheKey& key) {
 }
 
 SharedBadgeSprite MidZoomBadgeCache::render(const MidZoomKey& key) {
-    return BadgeSpriteCache::renderSprite(
+    return BadgeSpriteCache::render(
         BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
 }
 
@@ -242,15 +246,11 @@ SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey&
 namespace TacticalPillRasterizer {
 
 QColor tintColor(TacticalPillTint tint) {
-    switch (tint) {
-    case TacticalPillTint::emerald: return QColor::fromRgbF(0.16f, 0.90f, 0.56f);
-    case TacticalPillTint::amber: return QColor::fromRgbF(0.98f, 0.72f, 0.16f);
-    case TacticalPillTint::warGold: return QColor::fromRgbF(0.98f, 0.56f, 0.24f);
-    case TacticalPillTint::cyan: return QColor::fromRgbF(0.14f, 0.88f, 1.00f);
-    case TacticalPillTint::orange: return QColor::fromRgbF(0.98f, 0.48f, 0.10f);
-    case TacticalPillTint::crimson: return QColor::fromRgbF(0.96f, 0.28f, 0.32f);
-    }
-    return QColor::fromRgbF(0.16f, 0.90f, 0.56f);
+    // In the order of the tints.
+    static constexpr float tints[][3] = {{0.16f, 0.90f, 0.56f}, {0.98f, 0.72f, 0.16f}, {0.98f, 0.56f, 0.24f},
+                                         {0.14f, 0.88f, 1.00f}, {0.98f, 0.48f, 0.10f}, {0.96f, 0.28f, 0.32f}};
+    const float* c = tints[int(tint)];
+    return QColor::fromRgbF(c[0], c[1], c[2]);
 }
 
 SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, bool isCapture) {
@@ -259,15 +259,11 @@ SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, boo
     const QSizeF textSize = measure(font, label);
     if (label.isEmpty() || !(textSize.width() > 0)) return nullptr;
     const double pw = std::ceil(textSize.width() + 16), ph = std::ceil(textSize.height() + 7);
-    auto sprite = std::make_shared<BadgeSprite>();
-    sprite->image = newSprite({pw + 6, ph + 6});
-    if (sprite->image.isNull()) return nullptr;
-    sprite->pointSize = {pw + 6, ph + 6};
-    sprite->anchorY = 0.5;
+    auto sprite = newBadge({pw + 6, ph + 6});
+    if (!sprite) return nullptr;
     const QRectF capsule(3, 3, pw, ph);
     QPainter p(&sprite->image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const auto drawBase = [&](QPainter& target) {
         target.setPen(Qt::NoPen);
         target.setBrush(QColor::fromRgbF(0.06f, 0.09f, 0.14f, 0.92f));

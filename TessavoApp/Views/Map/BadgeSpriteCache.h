@@ -121,12 +121,7 @@ class BadgeSpriteCache : public KeyedSpriteCache<BadgeSpriteCache, BadgeCacheKey
 public:
     // The badge: a tinted hexagon glyph with the HX number, a line of the tile's natural resources, and a
     // footprint glyph for a Stride foothold.
-    static SharedBadgeSprite renderSprite(const BadgeCacheKey& key);
-    static SharedBadgeSprite render(const BadgeCacheKey& key) { return renderSprite(key); }
-    // A symbol of ours drawn in one flat colour at three pixels per point ("hexagon.fill", "shoeprints.fill");
-    // none for a name we do not draw. `bold` selects the heavier outline weight where a symbol has one.
-    static std::optional<QImage> tintedSymbol(const std::string& name, double pointSize, bool bold,
-                                              const QColor& color);
+    static SharedBadgeSprite render(const BadgeCacheKey& key);
 };
 
 // The bare power number at middle zoom.

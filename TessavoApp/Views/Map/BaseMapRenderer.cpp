@@ -118,15 +118,13 @@ bool BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
         const double du = (right->x() - left->x()) * toCells / std::max(width - 1, 1);
         const double dv = -(right->y() - left->y()) * toCells / std::max(width - 1, 1);
 
-        int i = 0;
-        while (i < width) {
+        for (int i = 0, run = 0; i < width; i += run) {
             const double u = u0 + du * i, v = v0 + dv * i;
             const int remaining = width - i;
-            const int run = std::min(pixelsInCell(u, du, remaining), pixelsInCell(v, dv, remaining));
+            run = std::min(pixelsInCell(u, du, remaining), pixelsInCell(v, dv, remaining));
             const double cellV = std::floor(v);
             if (cellV < 0 || cellV >= cells) {
                 runs_.push_back({i, run});
-                i += run;
                 continue;
             }
             const double cellU = std::floor(u);
@@ -151,7 +149,6 @@ bool BaseMapRenderer::render(QImage& target, const MapProjection& projection, Ma
                 }
                 if (!drawn) runs_.push_back({i, run, &fallback, fu, fv, du * tileSize, dv * tileSize});
             }
-            i += run;
         }
         rowRuns_[std::size_t(row)] = {first, runs_.size()};
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace tessavo {
 
@@ -120,19 +121,14 @@ void BoardRaster::accumulate(double xa, double ya, double xb, double yb, int lay
     const int firstWritten = rowBegin_ - top_;
     int row = int(y);
     float* cells = cells_[layer].data() + std::size_t(row) * std::size_t(rowWidth_);
-    while (y < yEnd) {
+    for (; y < yEnd; ++row, cells += rowWidth_) {
         const double yNext = std::min(double(row + 1), yEnd);
         const double xNext = x + dxdy * (yNext - y);
-        if (row < firstWritten) {
-            y = yNext;
-            x = xNext;
-            ++row;
-            cells += rowWidth_;
-            continue;
-        }
-        const float d = float(yNext - y) * dir;
-        double x0 = std::clamp(std::min(x, xNext), 0.0, width);
-        double x1 = std::clamp(std::max(x, xNext), 0.0, width);
+        const double yTop = std::exchange(y, yNext), xTop = std::exchange(x, xNext);
+        if (row < firstWritten) continue;
+        const float d = float(yNext - yTop) * dir;
+        double x0 = std::clamp(std::min(xTop, xNext), 0.0, width);
+        double x1 = std::clamp(std::max(xTop, xNext), 0.0, width);
         const int c0 = int(x0);
         int last;
         if (x1 - x0 < 1e-9 || int(x1) == c0) {
@@ -158,10 +154,6 @@ void BoardRaster::accumulate(double xa, double ya, double xb, double yb, int lay
         }
         rowMin_[std::size_t(row)] = std::min(rowMin_[std::size_t(row)], c0);
         rowMax_[std::size_t(row)] = std::max(rowMax_[std::size_t(row)], last);
-        y = yNext;
-        x = xNext;
-        ++row;
-        cells += rowWidth_;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "Platform/MainThread.h"
 #include "Platform/Scheduler.h"
@@ -142,19 +143,14 @@ void HexMapCoordinator::scheduleSync() {
 }
 
 void HexMapCoordinator::syncFromViewModel() {
-    if (const auto trigger = host_.cameraRecenterTrigger(); trigger != lastAppliedRecenterTrigger_) {
-        lastAppliedRecenterTrigger_ = trigger;
+    // A camera request is a trigger that moved since it was last applied.
+    const auto fired = [](std::int64_t now, std::int64_t& applied) { return std::exchange(applied, now) != now; };
+    if (fired(host_.cameraRecenterTrigger(), lastAppliedRecenterTrigger_)) {
         applyCameraCenter(host_.cameraTargetCoordinate(), true, host_.cameraPreserveZoomOnRecenter());
         host_.setCameraPreserveZoomOnRecenter(false);
     }
-    if (const auto trigger = host_.cameraResetNorthTrigger(); trigger != lastAppliedResetNorthTrigger_) {
-        lastAppliedResetNorthTrigger_ = trigger;
-        applyResetNorth(true);
-    }
-    if (const auto trigger = host_.cameraPitchToggleTrigger(); trigger != lastAppliedPitchToggleTrigger_) {
-        lastAppliedPitchToggleTrigger_ = trigger;
-        applyPitchToggle(true);
-    }
+    if (fired(host_.cameraResetNorthTrigger(), lastAppliedResetNorthTrigger_)) applyResetNorth(true);
+    if (fired(host_.cameraPitchToggleTrigger(), lastAppliedPitchToggleTrigger_)) applyPitchToggle(true);
     if (mapView_) {
         const MapAppearance appearance = host_.mapAppearance();
         if (mapView_->appearance() != appearance) mapView_->setAppearance(appearance);

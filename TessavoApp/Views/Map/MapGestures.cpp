@@ -145,8 +145,6 @@ void MapGestureMachine::cancel() {
     if (pressTimer_) pressTimer_->stop();
     if (!primaryHeld_ && !secondaryHeld_) return;
     endRunning(MapGestureState::cancelled, lastPoint_);
-    if (click_ == MapGestureState::possible) click_ = MapGestureState::failed;
-    if (secondaryClick_ == MapGestureState::possible) secondaryClick_ = MapGestureState::failed;
     finishSequence();
 }
 

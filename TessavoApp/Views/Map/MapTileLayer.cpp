@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Platform/Scheduler.h"
 #include "Platform/SettingsStore.h"
@@ -57,8 +58,7 @@ void MapTileLayer::reloadSettings() {
 }
 
 void MapTileLayer::abortAll() {
-    auto pending = std::move(inFlight_);
-    inFlight_.clear();
+    auto pending = std::exchange(inFlight_, {});
     for (auto& [key, reply] : pending)
         if (reply) reply->abort();
 }
@@ -92,8 +92,7 @@ void MapTileLayer::endFrame() {
     frameMisses_.clear();
     if (!source_.isEnabled()) return;
     // The latest frame decides what is still worth fetching, nearest rows first.
-    queue_ = std::move(frameWanted_);
-    frameWanted_.clear();
+    queue_ = std::exchange(frameWanted_, {});
     startRequests();
 }
 
@@ -144,16 +143,13 @@ void MapTileLayer::handleReply(QNetworkReply* reply, const MapTileKey& key, quin
         if (std::unique_ptr<QIODevice> kept(network_->cache()->data(reply->request().url())); kept)
             image.loadFromData(kept->readAll());
     }
-    if (image.isNull()) {
-        // Offline, refused or not an image: the styled ground stays; try again later, much later for a refusal.
-        const bool refused = status >= 400 && status < 500;
-        retryAt_[key] = now + (refused ? retryAfterRefusalSeconds : retryAfterFailureSeconds);
-        startRequests();
-        return;
-    }
-    insertTile(key, image);
+    // Offline, refused or not an image: the styled ground stays; try again later, much later for a refusal.
+    if (image.isNull())
+        retryAt_[key] = now + (status >= 400 && status < 500 ? retryAfterRefusalSeconds : retryAfterFailureSeconds);
+    else
+        insertTile(key, image);
     startRequests();
-    emit tileArrived();
+    if (!image.isNull()) emit tileArrived();
 }
 
 QImage darkTintedTile(const QImage& light) {

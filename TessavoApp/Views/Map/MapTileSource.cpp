@@ -17,9 +17,8 @@ QString filled(QString urlTemplate, int z, int x, int y) {
 }  // namespace
 
 bool MapTileSource::isUsableTemplate(const QString& urlTemplate) {
-    if (!urlTemplate.contains(QLatin1String("{z}")) || !urlTemplate.contains(QLatin1String("{x}")) ||
-        !urlTemplate.contains(QLatin1String("{y}")))
-        return false;
+    for (const char* placeholder : {"{z}", "{x}", "{y}"})
+        if (!urlTemplate.contains(QLatin1String(placeholder))) return false;
     const QUrl url(filled(urlTemplate, 0, 0, 0), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&

@@ -211,12 +211,9 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
 
     e.isCommandSource = context.phaseSource == c;
     e.isSlingshotTarget = context.dragTarget == c;
-    if (e.isPlayerOwned)
-        e.maxHXCapacity = world.maxTileHXCapacity(c, localID);
-    else if (owner)
-        e.maxHXCapacity = world.maxTileHXCapacity(c, *owner);
-    else
-        e.maxHXCapacity = 10;
+    e.maxHXCapacity = e.isPlayerOwned ? world.maxTileHXCapacity(c, localID)
+                      : owner         ? world.maxTileHXCapacity(c, *owner)
+                                      : 10;
     e.isQuickPourEligible = context.quickPour && e.isPlayerOwned && tile.hx < e.maxHXCapacity;
 
     // Frontier edges, in the order of the hex directions.
