@@ -26,7 +26,7 @@ struct Screens : BoardHarness {
     Screens() {
         settings.setServices(nullptr, nullptr);
         watch("inspector", inspector, &TileInspectorPresenter::chipsChanged);
-        watch("report", report);
+        watch("report", report, &TileReportPresenter::ownerLineChanged);
         watch("first run", flow);
         watch("tutorial", tutorial);
         watch("settings", settings);
@@ -60,20 +60,23 @@ TEST(PresenterSettling, EachScreenRedrawsOnceWhenACommandIsOver) {
         std::function<void(GameViewModel&)> run;
         // The card tells only what moved: a turn leaves the selected tile's figures as they were.
         Seen inspector;
+        // The form has no tile here: neither command moves what it shows.
+        Seen report;
     } commands[]{
         // A turn: the world, the player, the banners and the progress all change.
-        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }, {}},
+        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }, {}, {}},
         // A stack on the selected home tile, the map's gesture left as it is.
         {"stack",
          [](GameViewModel& vm) { vm.tileCommands().reinforceTile(HexCoordinate{0, 0}, 1, 0, false); },
-         {"after"}},
+         {"after"}, {}},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
         Screens s;
         c.run(s.vm());
         EXPECT_EQ(s.redraws["inspector"], c.inspector);
-        for (const char* screen : {"report", "first run", "tutorial", "settings", "privacy"}) {
+        EXPECT_EQ(s.redraws["report"], c.report);
+        for (const char* screen : {"first run", "tutorial", "settings", "privacy"}) {
             SCOPED_TRACE(screen);
             EXPECT_EQ(s.redraws[screen], Seen{"after"});
         }
