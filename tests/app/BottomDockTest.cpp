@@ -174,6 +174,61 @@ TEST(BottomDock, NextButtonCountsTheSuggestedMoves) {
     EXPECT_FALSE(p.dock.showsNextButton());
 }
 
+// A dock source whose Next count is counted as it is asked, and whose changes come in a burst, as a command's do.
+class CountingDockSource final : public QObject, public BottomDockSource, public ChangeSettling {
+public:
+    std::size_t moves = 3;
+    mutable int countsAsked = 0;
+
+    bool isPlacingHomeBase() const override { return false; }
+    std::size_t availableMoveCount() const override {
+        ++countsAsked;
+        return moves;
+    }
+    bool isQuickPourActive() const override { return false; }
+    HexTile candidateHomeTilePreview() const override { return {}; }
+    void cycleToNextAvailableMove() override {}
+    bool confirmHomeBasePlacement() override { return false; }
+    ChangeLinks followBottomDock(QObject*, std::function<void()> changed) override {
+        changed_ = std::move(changed);
+        return {};
+    }
+    bool isSettlingChanges() const override { return settling_; }
+    QMetaObject::Connection onChangesSettled(QObject*, std::function<void()> settled) override {
+        settled_ = std::move(settled);
+        return {};
+    }
+    // A command raising `burst` changes, then settling.
+    void command(int burst) {
+        settling_ = true;
+        for (int i = 0; i < burst; ++i) changed_();
+        settling_ = false;
+        settled_();
+    }
+
+private:
+    bool settling_ = false;
+    std::function<void()> changed_, settled_;
+};
+
+// Counting the suggested moves walks them: a settled command asks once for the button's three figures.
+TEST(BottomDock, TheNextCountIsAskedOncePerSettledCommand) {
+    CountingDockSource source;
+    BottomDockPresenter dock;
+    dock.setSource(&source);
+    QSignalSpy text(&dock, &BottomDockPresenter::nextButtonTextChanged);
+    for (const std::size_t moves : {3u, 4u}) {
+        SCOPED_TRACE(moves);
+        source.moves = moves;
+        source.countsAsked = 0;
+        text.clear();
+        source.command(3);
+        EXPECT_EQ(source.countsAsked, 1);
+        EXPECT_EQ(text.count(), moves == 4u ? 1 : 0);
+        EXPECT_EQ(dock.nextButtonText(), QString("Next (%1)").arg(moves));
+    }
+}
+
 TEST(BottomDock, AWalkShowsTheCardWithoutASelectionAndTheStripWithOne) {
     InPlay p;
     EXPECT_FALSE(p.dock.hasActiveStride());

@@ -181,7 +181,7 @@ TEST(DragPreviewPresenter, FollowsTheSelectionsDragAndItsWeapon) {
     h.addRival("rival", rival, 3);
     ASSERT_TRUE(h.vm().tileCommands().directRangedSpec(home));
 
-    QSignalSpy changes(&presenter, &DragPreviewPresenter::changed);
+    QSignalSpy changes(&presenter, &DragPreviewPresenter::textChanged);
     h.vm().selection().setActiveDragSourceHex(home);
     EXPECT_TRUE(presenter.isCancel());
     EXPECT_EQ(presenter.text(), "Cancel");

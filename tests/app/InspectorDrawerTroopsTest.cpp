@@ -202,7 +202,7 @@ TEST(InspectorDrawer, TheSourceGridHighlightsTheStrongestUntilAnotherIsChosen) {
     EXPECT_EQ(selected(), (std::vector<bool>{true, false, false}));
 
     d.clearRecords();
-    QSignalSpy changes(&d.presenter, &InspectorDrawerPresenter::changed);
+    QSignalSpy changes(&d.presenter, &InspectorDrawerPresenter::sectionsChanged);
     d.presenter.chooseSource(Drawer::southWest.q, Drawer::southWest.r);
     EXPECT_EQ(selected(), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(d.vm().selection().committedHXForAttack(), 1);

@@ -26,7 +26,7 @@ struct Screens : BoardHarness {
     Screens() {
         settings.setServices(nullptr, nullptr);
         watch("inspector", inspector, &TileInspectorPresenter::chipsChanged);
-        watch("report", report);
+        watch("report", report, &TileReportPresenter::ownerLineChanged);
         watch("first run", flow, &OnboardingFlowPresenter::errorTextChanged);
         watch("tutorial", tutorial, &TutorialOverlayPresenter::stepBadgeTextChanged);
         watch("settings", settings, &SettingsPresenter::summaryRowsChanged);
@@ -37,7 +37,7 @@ struct Screens : BoardHarness {
 
     // A screen telling each figure by its own signal is watched by the figure a stack moves.
     template <class Presenter>
-    void watch(const std::string& name, Presenter& presenter, void (Presenter::*redraw)() = &Presenter::changed) {
+    void watch(const std::string& name, Presenter& presenter, void (Presenter::*redraw)()) {
         testing::handInputs(presenter, &vm());
         QObject::connect(&presenter, redraw, [this, name] {
             redraws[name].push_back(vm().isSettlingChanges() ? "during" : "after");
@@ -61,23 +61,23 @@ TEST(PresenterSettling, EachScreenRedrawsOnceWhenACommandIsOver) {
         // The screens that tell each figure by its own signal tell only what moved: a turn leaves the selected
         // tile's figures as they were, and neither moves the tutorial, the flow or the privacy sheet.
         Seen inspector;
+        // The form has no tile here: neither command moves what it shows.
+        Seen report;
     } commands[]{
         // A turn: the world, the player, the banners and the progress all change.
-        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }, {}},
+        {"turn", [](GameViewModel& vm) { vm.advanceTurn(); }, {}, {}},
         // A stack on the selected home tile, the map's gesture left as it is.
         {"stack",
          [](GameViewModel& vm) { vm.tileCommands().reinforceTile(HexCoordinate{0, 0}, 1, 0, false); },
-         {"after"}},
+         {"after"}, {}},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
         Screens s;
         c.run(s.vm());
         EXPECT_EQ(s.redraws["inspector"], c.inspector);
-        for (const char* screen : {"report", "settings"}) {
-            SCOPED_TRACE(screen);
-            EXPECT_EQ(s.redraws[screen], Seen{"after"});
-        }
+        EXPECT_EQ(s.redraws["report"], c.report);
+        EXPECT_EQ(s.redraws["settings"], Seen{"after"});
         for (const char* screen : {"first run", "tutorial", "privacy"}) {
             SCOPED_TRACE(screen);
             EXPECT_EQ(s.redraws[screen], Seen{});

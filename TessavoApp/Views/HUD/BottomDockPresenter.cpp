@@ -27,7 +27,14 @@ void BottomDockPresenter::rewire() {
                         &WalkingPart::isCameraFollowingStrideChanged})
         settled_.listen(walking_.data(), signal);
     emit inputsChanged();
+    tell();
+}
+
+void BottomDockPresenter::tell() {
+    heldMoveCount_.reset();
+    heldMoveCount_ = nextMoveCount();
     told_.tell();
+    heldMoveCount_.reset();
 }
 
 hud::DockCase BottomDockPresenter::dockCaseValue() const {
@@ -46,6 +53,7 @@ bool BottomDockPresenter::showsNextButton() const {
 }
 
 qint64 BottomDockPresenter::nextMoveCount() const {
+    if (heldMoveCount_) return *heldMoveCount_;
     return source_ ? static_cast<qint64>(source_->availableMoveCount()) : 0;
 }
 

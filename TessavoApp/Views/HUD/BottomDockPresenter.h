@@ -140,12 +140,16 @@ signals:
 
 private:
     void rewire();
+    // Tells the properties that moved, the Next count asked of the source once for all of them.
+    void tell();
 
     PresenterSource<BottomDockSource> source_;
     QPointer<SelectionPart> selection_;
     QPointer<WalkingPart> walking_;
     ToldProperties told_{this, &BottomDockPresenter::inputsChanged};
-    PresenterRefresh settled_{[this] { told_.tell(); }, this};
+    PresenterRefresh settled_{[this] { tell(); }, this};
+    // The Next count while a tell reads the properties: the source walks the suggested moves to count them.
+    std::optional<qint64> heldMoveCount_;
 };
 
 } // namespace tessavo

@@ -50,7 +50,7 @@ void DragPreviewPresenter::rebuild() {
     }
     if (pill == pill_) return;
     pill_ = std::move(pill);
-    emit changed();
+    told_.tell();
 }
 
 } // namespace tessavo

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Views/HUD/DragPreviewPill.h"
+#include "Views/ToldProperties.h"
 
 namespace tessavo {
 
@@ -25,13 +26,13 @@ class DragPreviewPresenter : public QObject {
     Q_PROPERTY(tessavo::SelectionPart* selection READ selection WRITE setSelection NOTIFY partsChanged)
     Q_PROPERTY(tessavo::TileCommandsPart* tileCommands READ tileCommands WRITE setTileCommands NOTIFY partsChanged)
     // A drag runs from a tile the world holds.
-    Q_PROPERTY(bool hasPill READ hasPill NOTIFY changed)
-    Q_PROPERTY(bool isCancel READ isCancel NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
+    Q_PROPERTY(bool hasPill READ hasPill NOTIFY hasPillChanged)
+    Q_PROPERTY(bool isCancel READ isCancel NOTIFY isCancelChanged)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY symbolChanged)
     // "orange" or a palette token's name.
-    Q_PROPERTY(QString accent READ accent NOTIFY changed)
-    Q_PROPERTY(bool isTextGold READ isTextGold NOTIFY changed)
+    Q_PROPERTY(QString accent READ accent NOTIFY accentChanged)
+    Q_PROPERTY(bool isTextGold READ isTextGold NOTIFY isTextGoldChanged)
 
 public:
     explicit DragPreviewPresenter(QObject* parent = nullptr);
@@ -51,7 +52,12 @@ public:
 
 signals:
     void partsChanged();
-    void changed();
+    void hasPillChanged();
+    void isCancelChanged();
+    void textChanged();
+    void symbolChanged();
+    void accentChanged();
+    void isTextGoldChanged();
 
 private:
     void rebuild();
@@ -59,6 +65,7 @@ private:
     QPointer<SelectionPart> selection_;
     QPointer<TileCommandsPart> commands_;
     std::optional<hud::DragPreviewPill> pill_;
+    ToldProperties told_{this, &DragPreviewPresenter::partsChanged};
 };
 
 } // namespace tessavo

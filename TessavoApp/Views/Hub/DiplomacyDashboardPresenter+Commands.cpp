@@ -39,19 +39,19 @@ void DiplomacyDashboardPresenter::requestWarDeclaration(const QString& factionID
     playLightHaptic();
     state_.factionToDeclareWar = factionID.toStdString();
     state_.isShowingWarAlert = true;
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::confirmWarDeclaration() {
     if (const auto target = state_.factionToDeclareWar) executeWarDeclaration(*target);
     state_.isShowingWarAlert = false;
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::cancelWarDeclaration() {
     state_.factionToDeclareWar.reset();
     state_.isShowingWarAlert = false;
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::executeWarDeclaration(const std::string& targetID) {
@@ -65,7 +65,7 @@ void DiplomacyDashboardPresenter::executeWarDeclaration(const std::string& targe
                      ". Attacks are now authorized.");
     }
     state_.factionToDeclareWar.reset();
-    emit changed();
+    tell();
 }
 
 // ---- Treaties -----------------------------------------------------------------------------------------------
@@ -113,12 +113,12 @@ bool DiplomacyDashboardPresenter::toggleDrawer(std::optional<std::string>& selec
 
 void DiplomacyDashboardPresenter::toggleHXDrawer(const QString& factionID) {
     toggleDrawer(state_.selectedFactionForSwap, factionID.toStdString());
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::toggleRouteDrawer(const QString& factionID) {
     toggleDrawer(state_.selectedFactionForRouteBuilder, factionID.toStdString());
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID) {
@@ -132,7 +132,7 @@ void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID
         }
         state_.requestedBorderTile.reset();
     }
-    emit changed();
+    tell();
 }
 
 // ---- Reserve HX ---------------------------------------------------------------------------------------------
@@ -140,7 +140,7 @@ void DiplomacyDashboardPresenter::toggleTileTradeDrawer(const QString& factionID
 void DiplomacyDashboardPresenter::setSwapOfferedCount(std::int64_t count) {
     if (count == state_.swapOfferedCount) return;
     state_.swapOfferedCount = count;
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::stepSwapOfferedCount(int delta) {
@@ -164,7 +164,7 @@ void DiplomacyDashboardPresenter::sendHX() {
     showFeedback("🤝 Sent ⬡" + std::to_string(amount) + " Reserve HX to " + (recipient ? recipient->displayName : id) +
                  ".");
     state_.selectedFactionForSwap.reset();
-    emit changed();
+    tell();
 }
 
 // ---- Trade routes -------------------------------------------------------------------------------------------
@@ -179,7 +179,7 @@ void DiplomacyDashboardPresenter::openTradeRoute() {
     const PlayerState* partner = faction(id);
     showFeedback("🚆 Caravan trade route opened with " + (partner ? partner->displayName : id) + " (+1 HX/m)!");
     state_.selectedFactionForRouteBuilder.reset();
-    emit changed();
+    tell();
 }
 
 // ---- Border tile trades -------------------------------------------------------------------------------------
@@ -187,19 +187,19 @@ void DiplomacyDashboardPresenter::openTradeRoute() {
 void DiplomacyDashboardPresenter::chooseOfferedTile(int q, int r) {
     playLightHaptic();
     state_.offeredBorderTile = HexCoordinate{q, r};
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::chooseRequestedTile(int q, int r) {
     playLightHaptic();
     state_.requestedBorderTile = HexCoordinate{q, r};
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::chooseGift() {
     playLightHaptic();
     state_.requestedBorderTile.reset();
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::proposeTileTrade() {
@@ -222,7 +222,7 @@ void DiplomacyDashboardPresenter::proposeTileTrade() {
     else
         showFeedback("📜 Proposed border hex trade (" + offered.description() + ") to " + name + ".");
     state_.selectedFactionForTileTrade.reset();
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::acceptTileTrade(const QString& offerID) {
@@ -260,14 +260,14 @@ void DiplomacyDashboardPresenter::contentAppeared() {
         break;
     }
     diplomacy_->setPreselectedTileForTrade(std::nullopt);
-    emit changed();
+    tell();
 }
 
 void DiplomacyDashboardPresenter::done() { playLightHaptic(); }
 
 void DiplomacyDashboardPresenter::showFeedback(const std::string& message) {
     state_.actionFeedbackMessage = message;
-    emit changed();
+    tell();
     playLightHaptic();
     if (!diplomacy_) return;
     auto timer = diplomacy_->scheduler().makeTimer([this, message] { clearFeedbackIfStill(message); });
@@ -279,7 +279,7 @@ void DiplomacyDashboardPresenter::clearFeedbackIfStill(const std::string& messag
     // A newer, different line outlives this check; the same text posted again does not.
     if (state_.actionFeedbackMessage != message) return;
     state_.actionFeedbackMessage.reset();
-    emit changed();
+    tell();
 }
 
 }  // namespace tessavo

@@ -1,6 +1,7 @@
 #include "Views/Hub/DiplomacyDashboardPresenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Models/DiplomacyKarmaTier.h"
 #include "Models/TerrainBiome.h"
@@ -50,10 +51,7 @@ QVariantList tileCardList(const std::vector<DiplomacyDashboardPresenter::TileCar
 
 DiplomacyDashboardPresenter::DiplomacyDashboardPresenter(QObject* parent)
     : QObject(parent), factionModel_(new KeyedListModel({"faction"}, this)),
-      routeModel_(new KeyedListModel({"route"}, this)) {
-    // Connected first, so that the rows are current when the view re-reads the rest.
-    connect(this, &DiplomacyDashboardPresenter::changed, this, &DiplomacyDashboardPresenter::refreshRows);
-}
+      routeModel_(new KeyedListModel({"route"}, this)) {}
 
 DiplomacyDashboardPresenter::~DiplomacyDashboardPresenter() = default;
 
@@ -62,11 +60,31 @@ void DiplomacyDashboardPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
     if (diplomacy_) disconnect(diplomacy_, nullptr, this, nullptr);
     diplomacy_ = diplomacy;
     if (diplomacy) {
-        connect(diplomacy, &DiplomacyPart::worldRedrawn, this, &DiplomacyDashboardPresenter::changed);
+        connect(diplomacy, &DiplomacyPart::worldRedrawn, this, &DiplomacyDashboardPresenter::tell);
         connect(diplomacy, &QObject::destroyed, this, &DiplomacyDashboardPresenter::refreshRows);
     }
     emit diplomacyChanged();
-    emit changed();
+    tell();
+}
+
+void DiplomacyDashboardPresenter::tell() {
+    // The rows first, so that they are current when the view re-reads the rest.
+    refreshRows();
+    tellOwnState();
+    told_.tell();
+}
+
+void DiplomacyDashboardPresenter::tellOwnState() {
+    const State before = std::exchange(toldState_, state_);
+    const State& now = state_;
+    if (before.selectedFactionForSwap != now.selectedFactionForSwap) emit selectedFactionForSwapChanged();
+    if (before.selectedFactionForRouteBuilder != now.selectedFactionForRouteBuilder)
+        emit selectedFactionForRouteBuilderChanged();
+    if (before.selectedFactionForTileTrade != now.selectedFactionForTileTrade) emit selectedFactionForTileTradeChanged();
+    if (before.swapOfferedCount != now.swapOfferedCount) emit swapOfferedCountChanged();
+    if (before.isShowingWarAlert != now.isShowingWarAlert) emit isShowingWarAlertChanged();
+    if (before.factionToDeclareWar.has_value() != now.factionToDeclareWar.has_value()) emit canDeclareWarChanged();
+    if (before.actionFeedbackMessage != now.actionFeedbackMessage) emit actionFeedbackMessageChanged();
 }
 
 void DiplomacyDashboardPresenter::refreshRows() {

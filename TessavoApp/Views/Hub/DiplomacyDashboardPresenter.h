@@ -17,6 +17,7 @@
 #include "Models/PlayerState.h"
 #include "Models/ResourceType.h"
 #include "Views/Hub/DiplomacyRules.h"
+#include "Views/ToldProperties.h"
 
 namespace tessavo {
 
@@ -33,22 +34,22 @@ class DiplomacyDashboardPresenter : public QObject {
     Q_MOC_INCLUDE("ViewModels/DiplomacyPart.h")
     Q_PROPERTY(tessavo::DiplomacyPart* diplomacy READ diplomacy WRITE setDiplomacy NOTIFY diplomacyChanged)
 
-    Q_PROPERTY(QString selectedFactionForSwap READ qmlSelectedFactionForSwap NOTIFY changed)
-    Q_PROPERTY(QString selectedFactionForRouteBuilder READ qmlSelectedFactionForRouteBuilder NOTIFY changed)
-    Q_PROPERTY(QString selectedFactionForTileTrade READ qmlSelectedFactionForTileTrade NOTIFY changed)
-    Q_PROPERTY(int swapOfferedCount READ qmlSwapOfferedCount WRITE qmlSetSwapOfferedCount NOTIFY changed)
-    Q_PROPERTY(bool isShowingWarAlert READ isShowingWarAlert NOTIFY changed)
-    Q_PROPERTY(bool canDeclareWar READ canDeclareWar NOTIFY changed)
-    Q_PROPERTY(QString warAlertMessage READ qmlWarAlertMessage NOTIFY changed)
-    Q_PROPERTY(QString actionFeedbackMessage READ qmlActionFeedbackMessage NOTIFY changed)
+    Q_PROPERTY(QString selectedFactionForSwap READ qmlSelectedFactionForSwap NOTIFY selectedFactionForSwapChanged)
+    Q_PROPERTY(QString selectedFactionForRouteBuilder READ qmlSelectedFactionForRouteBuilder NOTIFY selectedFactionForRouteBuilderChanged)
+    Q_PROPERTY(QString selectedFactionForTileTrade READ qmlSelectedFactionForTileTrade NOTIFY selectedFactionForTileTradeChanged)
+    Q_PROPERTY(int swapOfferedCount READ qmlSwapOfferedCount WRITE qmlSetSwapOfferedCount NOTIFY swapOfferedCountChanged)
+    Q_PROPERTY(bool isShowingWarAlert READ isShowingWarAlert NOTIFY isShowingWarAlertChanged)
+    Q_PROPERTY(bool canDeclareWar READ canDeclareWar NOTIFY canDeclareWarChanged)
+    Q_PROPERTY(QString warAlertMessage READ qmlWarAlertMessage NOTIFY warAlertMessageChanged)
+    Q_PROPERTY(QString actionFeedbackMessage READ qmlActionFeedbackMessage NOTIFY actionFeedbackMessageChanged)
 
-    Q_PROPERTY(QVariantMap overview READ qmlOverview NOTIFY changed)
+    Q_PROPERTY(QVariantMap overview READ qmlOverview NOTIFY overviewChanged)
     // The faction cards keyed by faction id, one role `faction`; the routes keyed by route id, one role `route`.
     Q_PROPERTY(tessavo::KeyedListModel* factionModel READ factionModel CONSTANT)
-    Q_PROPERTY(QVariantMap hxDrawer READ qmlHXDrawer NOTIFY changed)
-    Q_PROPERTY(QString routeDrawerText READ qmlRouteDrawerText NOTIFY changed)
-    Q_PROPERTY(QVariantMap tileTradeDrawer READ qmlTileTradeDrawer NOTIFY changed)
-    Q_PROPERTY(QVariantList pendingTileTrades READ qmlPendingTileTrades NOTIFY changed)
+    Q_PROPERTY(QVariantMap hxDrawer READ qmlHXDrawer NOTIFY hxDrawerChanged)
+    Q_PROPERTY(QString routeDrawerText READ qmlRouteDrawerText NOTIFY routeDrawerTextChanged)
+    Q_PROPERTY(QVariantMap tileTradeDrawer READ qmlTileTradeDrawer NOTIFY tileTradeDrawerChanged)
+    Q_PROPERTY(QVariantList pendingTileTrades READ qmlPendingTileTrades NOTIFY pendingTileTradesChanged)
     Q_PROPERTY(tessavo::KeyedListModel* routeModel READ routeModel CONSTANT)
 
 public:
@@ -234,7 +235,19 @@ public:
 
 signals:
     void diplomacyChanged();
-    void changed();
+    void selectedFactionForSwapChanged();
+    void selectedFactionForRouteBuilderChanged();
+    void selectedFactionForTileTradeChanged();
+    void swapOfferedCountChanged();
+    void isShowingWarAlertChanged();
+    void canDeclareWarChanged();
+    void warAlertMessageChanged();
+    void actionFeedbackMessageChanged();
+    void overviewChanged();
+    void hxDrawerChanged();
+    void routeDrawerTextChanged();
+    void tileTradeDrawerChanged();
+    void pendingTileTradesChanged();
 
 private:
     QString qmlSelectedFactionForSwap() const;
@@ -264,11 +277,26 @@ private:
     bool toggleDrawer(std::optional<std::string>& selection, const std::string& factionID);
 
     void refreshRows();
+    // The rows, then the dashboard's own state that moved since it was last told, then the figures read from
+    // the world that moved.
+    void tell();
+    void tellOwnState();
 
     QPointer<DiplomacyPart> diplomacy_;
     KeyedListModel* factionModel_;
     KeyedListModel* routeModel_;
     State state_;
+    // The own state as the screen was last told it.
+    State toldState_;
+    ToldProperties told_{this,
+                         &DiplomacyDashboardPresenter::diplomacyChanged,
+                         &DiplomacyDashboardPresenter::selectedFactionForSwapChanged,
+                         &DiplomacyDashboardPresenter::selectedFactionForRouteBuilderChanged,
+                         &DiplomacyDashboardPresenter::selectedFactionForTileTradeChanged,
+                         &DiplomacyDashboardPresenter::swapOfferedCountChanged,
+                         &DiplomacyDashboardPresenter::isShowingWarAlertChanged,
+                         &DiplomacyDashboardPresenter::canDeclareWarChanged,
+                         &DiplomacyDashboardPresenter::actionFeedbackMessageChanged};
     // Every feedback line schedules its own check; none is cancelled.
     std::vector<std::unique_ptr<Timer>> feedbackChecks_;
 };

@@ -46,25 +46,26 @@ void InboxFeedPresenter::setSource(QObject* source) {
 }
 
 void InboxFeedPresenter::rewire() {
-    for (const auto& link : links_) disconnect(link);
-    links_.clear();
+    settled_.forget();
+    settled_.follow(source_.object());
     // Every published change that reaches the feed redraws it.
-    if (inbox_)
-        for (auto signal : {&InboxPart::inboxItemsChanged, &InboxPart::unreadInboxCountChanged})
-            links_.push_back(connect(inbox_, signal, this, &InboxFeedPresenter::refresh));
+    for (auto signal : {&InboxPart::inboxItemsChanged, &InboxPart::unreadInboxCountChanged})
+        settled_.listen(inbox_.data(), signal);
+    ChangeLinks links;
     if (source_) {
-        for (auto& link : source_->followInboxFeed(this, [this] { refresh(); })) links_.push_back(link);
+        links = source_->followInboxFeed(&settled_, [this] { settled_.request(); });
         // The rows outlive a source that goes first: empty them as its reads would be.
-        links_.push_back(connect(source_.object(), &QObject::destroyed, this, &InboxFeedPresenter::refresh));
+        links.push_back(connect(source_.object(), &QObject::destroyed, this, &InboxFeedPresenter::refresh));
     }
-    if (inbox_) links_.push_back(connect(inbox_, &QObject::destroyed, this, &InboxFeedPresenter::refresh));
+    if (inbox_) links.push_back(connect(inbox_, &QObject::destroyed, this, &InboxFeedPresenter::refresh));
+    settled_.keep(std::move(links));
     emit inputsChanged();
     refresh();
 }
 
 void InboxFeedPresenter::refresh() {
     refreshCards();
-    emit changed();
+    told_.tell();
 }
 
 // ---- Pills and header ---------------------------------------------------------------------------------------
@@ -221,8 +222,12 @@ const InboxItem* InboxFeedPresenter::findItem(const QString& itemID) const {
 
 void InboxFeedPresenter::chooseFilter(const QString& filter) {
     if (!source_) return;
-    activeFilter_ = qs(std::string(rawValue(filterFrom(filter))));
-    refresh();
+    const QString chosen = qs(std::string(rawValue(filterFrom(filter))));
+    if (chosen != activeFilter_) {
+        activeFilter_ = chosen;
+        emit activeFilterChanged();
+        refresh();
+    }
     source_->feedback().perform(FeedbackCue::genericHaptic);
 }
 
@@ -248,10 +253,19 @@ void InboxFeedPresenter::decline(const QString& itemID) {
 }
 
 void InboxFeedPresenter::setCounteringItem(const QString& itemID) {
+    if (itemID == counteringItemID_) return;
     const QString before = counteringItemID_;
     counteringItemID_ = itemID;
     refreshCardsOf({before, itemID});
-    emit counterChanged();
+    emit counteringItemIDChanged();
+}
+
+template <class Value>
+void InboxFeedPresenter::setEditorValue(Value& held, Value value, void (InboxFeedPresenter::*told)()) {
+    if (value == held) return;
+    held = std::move(value);
+    refreshCardsOf({counteringItemID_});
+    emit(this->*told)();
 }
 
 void InboxFeedPresenter::toggleCounter(const QString& itemID) {
@@ -273,29 +287,22 @@ void InboxFeedPresenter::sendCounter(const QString& itemID) {
 }
 
 void InboxFeedPresenter::stepCounterOffered(int delta) {
-    counterOfferedCount_ = std::clamp(counterOfferedCount_ + delta, counterMinimum, counterMaximum);
-    refreshCardsOf({counteringItemID_});
-    emit counterChanged();
+    setEditorValue(counterOfferedCount_, std::clamp(counterOfferedCount_ + delta, counterMinimum, counterMaximum),
+                   &InboxFeedPresenter::counterOfferedCountChanged);
 }
 
 void InboxFeedPresenter::stepCounterRequested(int delta) {
-    counterRequestedCount_ = std::clamp(counterRequestedCount_ + delta, counterMinimum, counterMaximum);
-    refreshCardsOf({counteringItemID_});
-    emit counterChanged();
+    setEditorValue(counterRequestedCount_, std::clamp(counterRequestedCount_ + delta, counterMinimum, counterMaximum),
+                   &InboxFeedPresenter::counterRequestedCountChanged);
 }
 
 void InboxFeedPresenter::setCounterOfferedType(const QString& type) {
-    if (!resourceFrom(type)) return;
-    counterOfferedType_ = type;
-    refreshCardsOf({counteringItemID_});
-    emit counterChanged();
+    if (resourceFrom(type)) setEditorValue(counterOfferedType_, type, &InboxFeedPresenter::counterOfferedTypeChanged);
 }
 
 void InboxFeedPresenter::setCounterRequestedType(const QString& type) {
-    if (!resourceFrom(type)) return;
-    counterRequestedType_ = type;
-    refreshCardsOf({counteringItemID_});
-    emit counterChanged();
+    if (resourceFrom(type))
+        setEditorValue(counterRequestedType_, type, &InboxFeedPresenter::counterRequestedTypeChanged);
 }
 
 void InboxFeedPresenter::playDismissHaptic() {

@@ -12,7 +12,9 @@
 #include "ViewModels/CameraPart.h"
 #include "ViewModels/InboxPart.h"
 #include "ViewModels/InboxFeedSource.h"
+#include "Views/PresenterRefresh.h"
 #include "Views/PresenterSource.h"
+#include "Views/ToldProperties.h"
 
 namespace tessavo {
 
@@ -29,20 +31,20 @@ class InboxFeedPresenter : public QObject {
     Q_PROPERTY(QObject* source READ sourceObject WRITE setSource NOTIFY inputsChanged)
     Q_PROPERTY(tessavo::InboxPart* inbox READ inbox WRITE setInbox NOTIFY inputsChanged)
     Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
-    Q_PROPERTY(QString activeFilter READ activeFilter NOTIFY changed)
+    Q_PROPERTY(QString activeFilter READ activeFilter NOTIFY activeFilterChanged)
     // {id, title, count, selected} per visible pill.
-    Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
-    Q_PROPERTY(QString headerText READ headerText NOTIFY changed)
-    Q_PROPERTY(bool hasUnread READ hasUnread NOTIFY changed)
-    Q_PROPERTY(bool showsClear READ showsClear NOTIFY changed)
+    Q_PROPERTY(QVariantList filters READ filters NOTIFY filtersChanged)
+    Q_PROPERTY(QString headerText READ headerText NOTIFY headerTextChanged)
+    Q_PROPERTY(bool hasUnread READ hasUnread NOTIFY hasUnreadChanged)
+    Q_PROPERTY(bool showsClear READ showsClear NOTIFY showsClearChanged)
     // One row per shown item, newest first, keyed by the item's id: `card` (see cardFor) and `editor`, the
     // counter-offer editor's values on the card it is open on (empty elsewhere).
     Q_PROPERTY(tessavo::KeyedListModel* cardModel READ cardModel CONSTANT)
-    Q_PROPERTY(QString counteringItemID READ counteringItemID NOTIFY counterChanged)
-    Q_PROPERTY(QString counterOfferedType READ counterOfferedType NOTIFY counterChanged)
-    Q_PROPERTY(int counterOfferedCount READ counterOfferedCount NOTIFY counterChanged)
-    Q_PROPERTY(QString counterRequestedType READ counterRequestedType NOTIFY counterChanged)
-    Q_PROPERTY(int counterRequestedCount READ counterRequestedCount NOTIFY counterChanged)
+    Q_PROPERTY(QString counteringItemID READ counteringItemID NOTIFY counteringItemIDChanged)
+    Q_PROPERTY(QString counterOfferedType READ counterOfferedType NOTIFY counterOfferedTypeChanged)
+    Q_PROPERTY(int counterOfferedCount READ counterOfferedCount NOTIFY counterOfferedCountChanged)
+    Q_PROPERTY(QString counterRequestedType READ counterRequestedType NOTIFY counterRequestedTypeChanged)
+    Q_PROPERTY(int counterRequestedCount READ counterRequestedCount NOTIFY counterRequestedCountChanged)
     // {id, text} per resource: "🪵 Wood", "💧 Water", "🪨 Stone".
     Q_PROPERTY(QVariantList resourceOptions READ resourceOptions CONSTANT)
 
@@ -99,8 +101,16 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
-    void counterChanged();
+    void activeFilterChanged();
+    void filtersChanged();
+    void headerTextChanged();
+    void hasUnreadChanged();
+    void showsClearChanged();
+    void counteringItemIDChanged();
+    void counterOfferedTypeChanged();
+    void counterOfferedCountChanged();
+    void counterRequestedTypeChanged();
+    void counterRequestedCountChanged();
     // The host closes itself (the stand-alone sheet, or the whole hub).
     void dismissRequested();
 
@@ -109,20 +119,33 @@ private:
     QVariantMap editorFor(const QString& itemID) const;
     const InboxItem* findItem(const QString& itemID) const;
     void rewire();
-    // The cards again from the inputs, applied to the model row by row; then `changed`.
+    // The cards again from the inputs, applied to the model row by row; then the figures that moved.
     void refresh();
     std::vector<std::pair<QString, QVariantMap>> shownCards() const;
     void refreshCards();
     // Only the rows of these items (the editor's own changes).
     void refreshCardsOf(std::initializer_list<QString> itemIDs);
     void setCounteringItem(const QString& itemID);
+    // The editor's value `held` becomes `value`: that card's row and the value's own signal, when it differs.
+    template <class Value>
+    void setEditorValue(Value& held, Value value, void (InboxFeedPresenter::*told)());
 
     KeyedListModel* cardModel_;
 
     PresenterSource<InboxFeedSource> source_;
     QPointer<InboxPart> inbox_;
     QPointer<CameraPart> camera_;
-    std::vector<QMetaObject::Connection> links_;
+    // The filter and the editor are the feed's own state, each told by its setter.
+    ToldProperties told_{this,
+                         &InboxFeedPresenter::inputsChanged,
+                         &InboxFeedPresenter::activeFilterChanged,
+                         &InboxFeedPresenter::counteringItemIDChanged,
+                         &InboxFeedPresenter::counterOfferedTypeChanged,
+                         &InboxFeedPresenter::counterOfferedCountChanged,
+                         &InboxFeedPresenter::counterRequestedTypeChanged,
+                         &InboxFeedPresenter::counterRequestedCountChanged};
+    // The inbox's and the world's signals come in bursts while a command runs: redrawn once it settles.
+    PresenterRefresh settled_{[this] { refresh(); }, this};
     QString activeFilter_;
     QString counteringItemID_;
     QString counterOfferedType_;

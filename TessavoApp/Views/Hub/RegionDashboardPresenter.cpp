@@ -38,32 +38,43 @@ RegionDashboardPresenter::RegionDashboardPresenter(QObject* parent)
     : QObject(parent),
       footerTaps_(developerUnlockTapCount, multiTapGapSeconds()),
       feedModel_(new KeyedListModel({"id", "message", "meta", "hasCoordinate"}, this)),
-      playerModel_(new KeyedListModel({"player"}, this)) {
-    // Connected first, so that the rows are current when the view re-reads the rest.
-    connect(this, &RegionDashboardPresenter::changed, this, &RegionDashboardPresenter::refreshFeedRows);
-    connect(this, &RegionDashboardPresenter::changed, this, &RegionDashboardPresenter::refreshPlayerRows);
-}
+      playerModel_(new KeyedListModel({"player"}, this)) {}
 
 void RegionDashboardPresenter::setSource(QObject* source) {
     if (source_.assign(source)) rewire();
 }
 
 void RegionDashboardPresenter::rewire() {
-    for (const auto& link : links_) disconnect(link);
-    links_.clear();
+    settled_.forget();
+    settled_.follow(source_.object());
+    ChangeLinks links;
     if (source_) {
-        links_ = source_->followRegionDashboard(this, [this] { emit changed(); });
-        links_.push_back(connect(source_.object(), &QObject::destroyed, this, &RegionDashboardPresenter::refreshFeedRows));
-        links_.push_back(
-            connect(source_.object(), &QObject::destroyed, this, &RegionDashboardPresenter::refreshPlayerRows));
+        links = source_->followRegionDashboard(&settled_, [this] { settled_.request(); });
+        // The rows outlive a source that goes first: empty them as its reads would be.
+        links.push_back(connect(source_.object(), &QObject::destroyed, this, [this] {
+            refreshFeedRows();
+            refreshPlayerRows();
+        }));
     }
-    if (syncStatus_)
-        links_.push_back(connect(syncStatus_, &SyncStatusPart::presenceRevisionChanged, this,
-                                 &RegionDashboardPresenter::changed));
-    if (inbox_)
-        links_.push_back(connect(inbox_, &InboxPart::unreadInboxCountChanged, this, &RegionDashboardPresenter::changed));
+    settled_.keep(std::move(links));
+    settled_.listen(syncStatus_.data(), &SyncStatusPart::presenceRevisionChanged);
+    settled_.listen(inbox_.data(), &InboxPart::unreadInboxCountChanged);
     emit inputsChanged();
-    emit changed();
+    tell();
+}
+
+void RegionDashboardPresenter::tell() {
+    // The rows first, so that they are current when the view re-reads the rest.
+    refreshFeedRows();
+    refreshPlayerRows();
+    told_.tell();
+}
+
+void RegionDashboardPresenter::tellDialogs(const DeveloperResetDialogs& before) {
+    if (before.isShowing(DeveloperReset::clearPlayerData) != dialogs_.isShowing(DeveloperReset::clearPlayerData))
+        emit showingClearPlayerConfirmationChanged();
+    if (before.isShowing(DeveloperReset::resetServer) != dialogs_.isShowing(DeveloperReset::resetServer))
+        emit showingResetServerConfirmationChanged();
 }
 
 // ---- Sections and tabs --------------------------------------------------------------------------------------
@@ -111,8 +122,12 @@ void RegionDashboardPresenter::appeared() {
 
 void RegionDashboardPresenter::selectSection(const QString& section) {
     if (!source_) return;
-    if (const auto chosen = fromRawValue<WorldHubSection>(section.toStdString())) activeHubSection_ = *chosen;
-    emit changed();
+    const auto chosen = fromRawValue<WorldHubSection>(section.toStdString());
+    if (chosen && *chosen != activeHubSection_) {
+        activeHubSection_ = *chosen;
+        emit activeHubSectionChanged();
+        told_.tell();
+    }
     genericHaptic();
 }
 
@@ -145,21 +160,24 @@ void RegionDashboardPresenter::tapVersionFooter(double atSeconds) {
 void RegionDashboardPresenter::ask(DeveloperReset reset) {
     // The zone, and so its dialogs, exist only once developer mode is unlocked.
     if (!showsDangerZone()) return;
+    const DeveloperResetDialogs before = dialogs_;
     dialogs_.ask(reset);
-    emit changed();
+    tellDialogs(before);
 }
 
 void RegionDashboardPresenter::askClearPlayerData() { ask(DeveloperReset::clearPlayerData); }
 void RegionDashboardPresenter::askResetServer() { ask(DeveloperReset::resetServer); }
 
 void RegionDashboardPresenter::cancelDialogs() {
+    const DeveloperResetDialogs before = dialogs_;
     dialogs_.cancel();
-    emit changed();
+    tellDialogs(before);
 }
 
 void RegionDashboardPresenter::confirm(DeveloperReset reset) {
+    const DeveloperResetDialogs before = dialogs_;
     if (!source_ || !dialogs_.confirm(reset, *source_.get())) return;
-    emit changed();
+    tellDialogs(before);
     dismiss();
 }
 
@@ -363,7 +381,7 @@ void RegionDashboardPresenter::togglePrivacySafe() {
     if (!source_ || !privacy_) return;
     privacy_->togglePrivacySafeHomeMode();
     // The switch shows the engine's flag, whatever the command did.
-    emit changed();
+    tell();
 }
 
 void RegionDashboardPresenter::rename() {

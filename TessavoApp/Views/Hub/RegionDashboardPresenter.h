@@ -7,7 +7,9 @@
 #include "ViewModels/RegionDashboardSource.h"
 #include "Views/Hub/DeveloperResetDialogs.h"
 #include "Views/Hub/WorldHubRules.h"
+#include "Views/PresenterRefresh.h"
 #include "Views/PresenterSource.h"
+#include "Views/ToldProperties.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,24 +45,24 @@ class RegionDashboardPresenter : public QObject {
     Q_PROPERTY(tessavo::PrivacyPart* privacy READ privacy WRITE setPrivacy NOTIFY inputsChanged)
     Q_PROPERTY(tessavo::CameraPart* camera READ camera WRITE setCamera NOTIFY inputsChanged)
     // {id, title, symbol, badge ("" for none), badgeColor, selected} per section and per World sub-tab.
-    Q_PROPERTY(QString activeHubSection READ activeHubSection NOTIFY changed)
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
-    Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY changed)
-    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
-    Q_PROPERTY(bool showingClearPlayerConfirmation READ showingClearPlayerConfirmation NOTIFY changed)
-    Q_PROPERTY(bool showingResetServerConfirmation READ showingResetServerConfirmation NOTIFY changed)
+    Q_PROPERTY(QString activeHubSection READ activeHubSection NOTIFY activeHubSectionChanged)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(QVariantList tabs READ tabs NOTIFY tabsChanged)
+    Q_PROPERTY(bool showingClearPlayerConfirmation READ showingClearPlayerConfirmation NOTIFY showingClearPlayerConfirmationChanged)
+    Q_PROPERTY(bool showingResetServerConfirmation READ showingResetServerConfirmation NOTIFY showingResetServerConfirmationChanged)
 
     // ---- My Region ----
-    Q_PROPERTY(QVariantMap economy READ economy NOTIFY changed)
-    Q_PROPERTY(QVariantList blueprints READ blueprints NOTIFY changed)
-    Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY changed)
-    Q_PROPERTY(QVariantList regionSwatches READ regionSwatches NOTIFY changed)
-    Q_PROPERTY(QVariantList avatarSwatches READ avatarSwatches NOTIFY changed)
-    Q_PROPERTY(bool matchRegionEnabled READ matchRegionEnabled NOTIFY changed)
-    Q_PROPERTY(bool showsDangerZone READ showsDangerZone NOTIFY changed)
+    Q_PROPERTY(QVariantMap economy READ economy NOTIFY economyChanged)
+    Q_PROPERTY(QVariantList blueprints READ blueprints NOTIFY blueprintsChanged)
+    Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY bookmarksChanged)
+    Q_PROPERTY(QVariantList regionSwatches READ regionSwatches NOTIFY regionSwatchesChanged)
+    Q_PROPERTY(QVariantList avatarSwatches READ avatarSwatches NOTIFY avatarSwatchesChanged)
+    Q_PROPERTY(bool matchRegionEnabled READ matchRegionEnabled NOTIFY matchRegionEnabledChanged)
+    Q_PROPERTY(bool showsDangerZone READ showsDangerZone NOTIFY showsDangerZoneChanged)
 
     // ---- Players and feed ----
-    Q_PROPERTY(QString onlineText READ onlineText NOTIFY changed)
+    Q_PROPERTY(QString onlineText READ onlineText NOTIFY onlineTextChanged)
     // The players' rows keyed by player id, one role `player` holding what `players()` gives for it.
     Q_PROPERTY(tessavo::KeyedListModel* playerModel READ playerModel CONSTANT)
     // The 25 newest events of the merged feed, keyed by the event's id: roles id, message, meta, hasCoordinate.
@@ -148,10 +150,27 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void activeHubSectionChanged();
+    void sectionsChanged();
+    void selectedTabChanged();
+    void tabsChanged();
+    void showingClearPlayerConfirmationChanged();
+    void showingResetServerConfirmationChanged();
+    void economyChanged();
+    void blueprintsChanged();
+    void bookmarksChanged();
+    void regionSwatchesChanged();
+    void avatarSwatchesChanged();
+    void matchRegionEnabledChanged();
+    void showsDangerZoneChanged();
+    void onlineTextChanged();
 
 private:
     void rewire();
+    // The rows again, then the figures that moved.
+    void tell();
+    // Tells the confirmations that opened or closed since `before`.
+    void tellDialogs(const DeveloperResetDialogs& before);
     void genericHaptic();
     void ask(DeveloperReset reset);
     void confirm(DeveloperReset reset);
@@ -164,7 +183,14 @@ private:
     QPointer<SyncStatusPart> syncStatus_;
     QPointer<PrivacyPart> privacy_;
     QPointer<CameraPart> camera_;
-    std::vector<QMetaObject::Connection> links_;
+    // The section and the confirmations are the sheet's own state, each told by what sets it.
+    ToldProperties told_{this,
+                         &RegionDashboardPresenter::inputsChanged,
+                         &RegionDashboardPresenter::activeHubSectionChanged,
+                         &RegionDashboardPresenter::showingClearPlayerConfirmationChanged,
+                         &RegionDashboardPresenter::showingResetServerConfirmationChanged};
+    // The source's signals come in bursts while a command runs: the sheet is told once it settles.
+    PresenterRefresh settled_{[this] { tell(); }, this};
     WorldHubSection activeHubSection_ = WorldHubSection::world;
     DeveloperResetDialogs dialogs_;
     worldhub::MultiTapCounter footerTaps_;

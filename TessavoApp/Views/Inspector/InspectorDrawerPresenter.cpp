@@ -176,15 +176,26 @@ InspectorDrawerPresenter::InspectorDrawerPresenter(QObject* parent) : QObject(pa
 
 void InspectorDrawerPresenter::setSelection(SelectionPart* selection) {
     if (selection == selection_) return;
-    if (selection_) disconnect(selection_, nullptr, this, nullptr);
     selection_ = selection;
-    if (selection) {
-        // The selection, its source, the world and the local player all arrive as a change of context.
-        connect(selection, &SelectionPart::selectionContextChanged, this, &InspectorDrawerPresenter::changed);
-        connect(selection, &SelectionPart::activeRangedTargetingChanged, this, &InspectorDrawerPresenter::changed);
-    }
+    rewire();
+}
+
+void InspectorDrawerPresenter::rewire() {
+    settled_.forget();
+    // The reads are the view model, whose commands settle.
+    settled_.follow(reads_.object());
+    // The selection, its source, the world and the local player all arrive as a change of context.
+    for (auto signal : {&SelectionPart::selectionContextChanged, &SelectionPart::activeRangedTargetingChanged})
+        settled_.listen(selection_.data(), signal);
     emit inputsChanged();
-    emit changed();
+    tell();
+}
+
+void InspectorDrawerPresenter::tell() {
+    heldSections_.reset();
+    heldSections_ = composedSections();
+    told_.tell();
+    heldSections_.reset();
 }
 
 void InspectorDrawerPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
@@ -194,9 +205,7 @@ void InspectorDrawerPresenter::setDiplomacy(DiplomacyPart* diplomacy) {
 }
 
 void InspectorDrawerPresenter::setReads(QObject* reads) {
-    if (!reads_.assign(reads)) return;
-    emit inputsChanged();
-    emit changed();
+    if (reads_.assign(reads)) rewire();
 }
 
 void InspectorDrawerPresenter::setCommands(QObject* commands) {
@@ -211,7 +220,7 @@ void InspectorDrawerPresenter::setCoordinate(const QVariant& coordinate) {
     if (hex == coordinate_) return;
     coordinate_ = hex;
     emit coordinateChanged();
-    emit changed();
+    tell();
 }
 
 std::optional<HexCoordinate> InspectorDrawerPresenter::inspectedCoordinate() const {
@@ -219,7 +228,9 @@ std::optional<HexCoordinate> InspectorDrawerPresenter::inspectedCoordinate() con
     return selection_ ? selection_->selectedCoordinate() : std::nullopt;
 }
 
-QVariantList InspectorDrawerPresenter::sections() const {
+QVariantList InspectorDrawerPresenter::sections() const { return heldSections_ ? *heldSections_ : composedSections(); }
+
+QVariantList InspectorDrawerPresenter::composedSections() const {
     const auto at = inspectedCoordinate();
     if (!canRead() || !at) return {};
     const Reads reads{*reads_.get(), *selection_};

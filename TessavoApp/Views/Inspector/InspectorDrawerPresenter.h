@@ -12,6 +12,8 @@
 #include "Models/HexCoordinate.h"
 #include "ViewModels/InspectorReads.h"
 #include "ViewModels/PresenterInput.h"
+#include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 
 namespace tessavo {
 
@@ -34,7 +36,7 @@ class InspectorDrawerPresenter : public QObject {
     // {q, r}, or null for the view model's selected coordinate.
     Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY coordinateChanged)
     // Each: {id, kind, isFramed, shelfWidth, border {token, opacity}, and the section's own fields}.
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
 
 public:
     explicit InspectorDrawerPresenter(QObject* parent = nullptr);
@@ -75,17 +77,25 @@ public:
 signals:
     void inputsChanged();
     void coordinateChanged();
-    void changed();
+    void sectionsChanged();
 
 private:
     void panelDismissHaptic();
     bool canRead() const { return selection_ && reads_; }
+    void rewire();
+    QVariantList composedSections() const;
+    // Tells the sections when they read differently, composed once for the compare and the screen's read.
+    void tell();
 
     QPointer<SelectionPart> selection_;
     QPointer<DiplomacyPart> diplomacy_;
     PresenterInput<InspectorReads> reads_;
     PresenterInput<InspectorCommands> commands_;
     std::optional<HexCoordinate> coordinate_;
+    ToldProperties told_{this, &InspectorDrawerPresenter::inputsChanged, &InspectorDrawerPresenter::coordinateChanged};
+    // The selection's and the world's signals come in bursts while a command runs: told once it settles.
+    PresenterRefresh settled_{[this] { tell(); }, this};
+    std::optional<QVariantList> heldSections_;
 };
 
 } // namespace tessavo

@@ -15,7 +15,7 @@ void TileReportPresenter::setPrivacy(PrivacyPart* privacy) {
     if (privacy == privacy_) return;
     privacy_ = privacy;
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 void TileReportPresenter::setReads(QObject* reads) {
@@ -30,7 +30,7 @@ void TileReportPresenter::readsChanged() {
     if (auto* reads = reads_.get())
         settled_.keep(reads->observeInspectorReads(&settled_, [this] { settled_.request(); }));
     emit inputsChanged();
-    emit changed();
+    told_.tell();
 }
 
 void TileReportPresenter::setCommands(QObject* commands) {
@@ -44,7 +44,8 @@ void TileReportPresenter::setCoordinate(const QVariant& coordinate) {
     const auto hex = fromQmlHex(coordinate);
     if (hex == coordinate_) return;
     coordinate_ = hex;
-    emit changed();
+    emit coordinateChanged();
+    told_.tell();
 }
 
 QString TileReportPresenter::title() const {
@@ -95,7 +96,7 @@ void TileReportPresenter::selectReason(const QString& name) {
     if (!reason) return;
     panelDismissHaptic();
     selectedReason_ = *reason;
-    emit changed();
+    told_.tell();
 }
 
 void TileReportPresenter::submit() {
@@ -104,7 +105,7 @@ void TileReportPresenter::submit() {
     panelDismissHaptic();
     privacy_->submitTileReport(*coordinate_, selectedReason_, detailsText_.toStdString());
     hasSubmitted_ = true;
-    emit changed();
+    told_.tell();
     dismissTimer_ = commands_->makeTimer([this] { dismiss(); });
     dismissTimer_->start(dismissDelaySeconds, false);
 }

@@ -14,6 +14,7 @@
 #include "ViewModels/InspectorReads.h"
 #include "ViewModels/PresenterInput.h"
 #include "Views/PresenterRefresh.h"
+#include "Views/ToldProperties.h"
 
 namespace tessavo {
 
@@ -32,16 +33,16 @@ class TileReportPresenter : public QObject {
     Q_PROPERTY(QObject* reads READ readsObject WRITE setReads NOTIFY inputsChanged)
     Q_PROPERTY(QObject* commands READ commandsObject WRITE setCommands NOTIFY inputsChanged)
     // {q, r}.
-    Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY changed)
+    Q_PROPERTY(QVariant coordinate READ coordinate WRITE setCoordinate NOTIFY coordinateChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString ownerLine READ ownerLine NOTIFY ownerLineChanged)
     // Each {name, emoji, label, isSelected}, in the reasons' order.
-    Q_PROPERTY(QVariantList reasons READ reasons NOTIFY changed)
-    Q_PROPERTY(QString selectedReason READ selectedReasonName NOTIFY changed)
+    Q_PROPERTY(QVariantList reasons READ reasons NOTIFY reasonsChanged)
+    Q_PROPERTY(QString selectedReason READ selectedReasonName NOTIFY selectedReasonChanged)
     Q_PROPERTY(QString detailsText READ detailsText WRITE setDetailsText NOTIFY detailsTextChanged)
-    Q_PROPERTY(bool hasSubmitted READ hasSubmitted NOTIFY changed)
-    Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY changed)
-    Q_PROPERTY(QString submitSymbol READ submitSymbol NOTIFY changed)
+    Q_PROPERTY(bool hasSubmitted READ hasSubmitted NOTIFY hasSubmittedChanged)
+    Q_PROPERTY(QString submitTitle READ submitTitle NOTIFY submitTitleChanged)
+    Q_PROPERTY(QString submitSymbol READ submitSymbol NOTIFY submitSymbolChanged)
 
 public:
     static constexpr double dismissDelaySeconds = 0.8;
@@ -77,8 +78,15 @@ public:
 
 signals:
     void inputsChanged();
-    void changed();
+    void coordinateChanged();
+    void titleChanged();
+    void ownerLineChanged();
+    void reasonsChanged();
+    void selectedReasonChanged();
     void detailsTextChanged();
+    void hasSubmittedChanged();
+    void submitTitleChanged();
+    void submitSymbolChanged();
     // The form closes: the sheet lets go of the reported tile.
     void dismissed();
 
@@ -90,7 +98,10 @@ private:
     QPointer<PrivacyPart> privacy_;
     PresenterInput<InspectorReads> reads_;
     PresenterInput<InspectorCommands> commands_;
-    PresenterRefresh settled_{[this] { emit changed(); }, this};
+    // The form's own state and the world both move its figures: each tells those that read differently.
+    ToldProperties told_{this, &TileReportPresenter::inputsChanged, &TileReportPresenter::coordinateChanged,
+                         &TileReportPresenter::detailsTextChanged};
+    PresenterRefresh settled_{[this] { told_.tell(); }, this};
     std::optional<HexCoordinate> coordinate_;
     TileReportReason selectedReason_ = TileReportReason::offensiveContent;
     QString detailsText_;
