@@ -176,10 +176,10 @@ public:
     BoardFrame(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                const DioramaAnimationEngine& animation, HexBoardDecorations* decorations, int bands,
-               const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache* cache)
+               const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache)
         : painter_(painter), bounds_(bounds), projector_(projector), entries_(entries), viewModel_(viewModel),
           animation_(animation), decorations_(decorations), more_(decorations ? *decorations : none_), bands_(bands),
-          redraw_(redraw), heldBands_(heldBands), cache_(cache), kept_(cache ? *cache : own_) {}
+          redraw_(redraw), heldBands_(heldBands), kept_(cache) {}
 
     DrawBoardResult draw() {
         project();
@@ -331,10 +331,10 @@ private:
         // The projection reads the animation only through height springs, hover lifts and the hovered hex: while no
         // spring or lift runs, the tiles of the last frame stand where they stood.
         std::optional<FrameCache::Key> key;
-        if (cache_ && animation_.heightTweens().empty() && animation_.hoverLiftTweens().empty())
+        if (animation_.heightTweens().empty() && animation_.hoverLiftTweens().empty())
             key = FrameCache::Key{projector_.camera(), bounds_, projector_.pointFor(entries_.front().centerGPS),
                                   projector_.pointFor(entries_.back().centerGPS), entries_.data(), entries_.size(),
-                                  cache_->generation, &animation_, animation_.activeCommandHoverCoord()};
+                                  kept_.generation, &animation_, animation_.activeCommandHoverCoord()};
         // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
         // out on the frame threads too. A redraw of some rows keeps to this thread: waking the frame threads 30
         // times a second for a few rows costs more than the work they would share.
@@ -533,9 +533,6 @@ private:
     int bands_;
     const MapBoardRowsRedraw* redraw_;
     std::optional<HeldBands> heldBands_;
-    FrameCache* cache_;
-    // Without a cache of the caller's, one of this frame's own, kept by none.
-    FrameCache own_;
     FrameCache& kept_;
 
     DrawBoardResult result_;
@@ -573,7 +570,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
                           int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
-                          FrameCache* cache) {
+                          FrameCache& cache) {
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return {};
     return BoardFrame(painter, bounds, projector, entries, viewModel, animationEngine, decorations, bands, redraw,
                       heldBands, cache)
