@@ -235,7 +235,7 @@ TEST(HexBoardFrame, TheBandsBlendedBetweenTwoLevelsAreTheWholeFrameAtEachPhase) 
 namespace TESSAVO_FILE_LOCAL {
 
 // A canvas keeps what frames where only the ambient animation moves can reuse (the projected tiles, the hover
-// shadow, each redrawn box's still tiles). After each change below, the kept canvas's whole frame and its row
+// shadow, the badges and each tile's reach). After each change below, the kept canvas's whole frame and its row
 // redraws that follow must match a fresh canvas's whole frame at that moment.
 TEST(HexBoardFrame, WhatTheCanvasKeepsBetweenFramesFollowsEachChange) {
     BoardHost host;

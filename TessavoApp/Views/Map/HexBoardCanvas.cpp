@@ -80,7 +80,7 @@ MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, con
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
                                        engine ? *engine : restingAnimation(), decorations_, bands_, nullptr, heldBands_,
-                                       frameCache_.get());
+                                       *frameCache_);
 }
 
 MapBoardFrame HexBoardCanvas::paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
@@ -88,7 +88,7 @@ MapBoardFrame HexBoardCanvas::paintRows(QPainter& painter, const QRectF& bounds,
     const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
                                        engine ? *engine : restingAnimation(), decorations_, bands_, &redraw, heldBands_,
-                                       frameCache_.get());
+                                       *frameCache_);
 }
 
 }  // namespace tessavo

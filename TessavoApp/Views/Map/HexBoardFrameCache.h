@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
@@ -18,7 +17,7 @@ namespace HexBoardRenderer {
 
 // What a frame worked out that the next one reuses while neither the camera, the size, the prepared entries nor
 // anything but the ambient animation changed: the projected tiles, their order, hit shapes and ground, the
-// badges and each tile's reach, and for each redrawn box its pixels up to the first thing in it that animates.
+// badges and each tile's reach.
 struct FrameCache {
     // What the projection read.
     struct Key {
@@ -43,15 +42,6 @@ struct FrameCache {
         bool reach = false;
         bool operator==(const DrawKey&) const = default;
     };
-    // A box with the ground and the tiles in it drawn but for `moving` (those that animate and those drawn over
-    // them); `base` is what the box held before, to tell that the base map under it is still the same.
-    struct Box {
-        RasterRows rows;
-        DrawKey drawKey;
-        std::vector<std::size_t> moving;
-        QImage base, drawn;
-    };
-
     // Raised by the owner whenever the prepared entries change.
     std::uint64_t generation = 0;
     std::optional<Key> key;
@@ -70,8 +60,6 @@ struct FrameCache {
         std::vector<QRect> flags;
     };
     std::vector<Drawing> drawings;
-    std::vector<Box> boxes;
-    std::vector<RasterRows> seenBoxes;
 };
 
 // Brings the projected tiles, their order, hit shapes and ground of `kept` up to date for `key` (none: the frame's
@@ -84,13 +72,6 @@ void project(FrameCache& kept, const std::optional<FrameCache::Key>& key,
 // the kept ones first. `flags`: the bookmark flags' boxes are wanted.
 const FrameCache::Drawing& tilePassDrawing(FrameCache& kept, const FrameCache::DrawKey& drawKey,
                                            const TileDrawContext& tileContext, bool fresh, bool flags);
-
-// Lays `rows` of the painter's image (over the base map) as it stood after the still part of the box was drawn the
-// last time, or draws that part with `drawStill(box)` (which gives the tiles left to draw) and keeps it. Gives the
-// tiles left to draw, or none when the whole box is to be drawn.
-std::optional<std::vector<std::size_t>> fromSnapshot(QPainter& painter, const RasterRows& rows, FrameCache& kept,
-                                      const FrameCache::DrawKey& drawKey,
-                                      const std::function<std::vector<std::size_t>(const RasterRows&)>& drawStill);
 
 }  // namespace HexBoardRenderer
 

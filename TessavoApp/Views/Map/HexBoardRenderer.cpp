@@ -176,10 +176,10 @@ public:
     BoardFrame(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                const DioramaAnimationEngine& animation, HexBoardDecorations* decorations, int bands,
-               const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache* cache)
+               const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache)
         : painter_(painter), bounds_(bounds), projector_(projector), entries_(entries), viewModel_(viewModel),
           animation_(animation), decorations_(decorations), more_(decorations ? *decorations : none_), bands_(bands),
-          redraw_(redraw), heldBands_(heldBands), cache_(cache), kept_(cache ? *cache : own_) {}
+          redraw_(redraw), heldBands_(heldBands), kept_(cache) {}
 
     DrawBoardResult draw() {
         project();
@@ -209,14 +209,9 @@ private:
             drawGroundLayer(canvas, kept_.ground);
     }
 
-    // The tiles in painter's order: those that meet `rows` (the band or the box being drawn, if any), or just `only`.
-    void drawTiles(BoardRaster& canvas, const TileDrawContext& context, const RasterRows* rows,
-                   const std::vector<std::size_t>* only = nullptr) const {
+    // The tiles in painter's order: those that meet `rows` (the band or the box being drawn, if any).
+    void drawTiles(BoardRaster& canvas, const TileDrawContext& context, const RasterRows* rows) const {
         const std::vector<const ProjectedTile*>& sorted = kept_.sorted;
-        if (only) {
-            for (const std::size_t i : *only) drawProjectedHexTile(canvas, *sorted[i], context, (*badges_)[i]);
-            return;
-        }
         for (std::size_t i = 0; i < sorted.size(); ++i)
             if (tileMeets(rows, i)) drawProjectedHexTile(canvas, *sorted[i], context, (*badges_)[i]);
     }
@@ -250,13 +245,12 @@ private:
 
     // The ground and the tiles, then the passes over them: `rows` is the band (clipped to it) or the box (a view of
     // just it) being drawn, if any.
-    void drawGroundAndTiles(QPainter& target, const RasterRows* rows, bool clipped,
-                            const std::vector<std::size_t>* only = nullptr) const {
+    void drawGroundAndTiles(QPainter& target, const RasterRows* rows, bool clipped) const {
         TileDrawContext context = tileContext_;
         context.band = clipped ? rows : nullptr;
         BoardRaster canvas(target);
-        if (!only) drawGround(canvas, rows);
-        drawTiles(canvas, context, rows, only);
+        drawGround(canvas, rows);
+        drawTiles(canvas, context, rows);
     }
 
     // ---- The whole frame, or the boxes the ambient animation moved in ---------------------------------------
@@ -278,10 +272,10 @@ private:
     }
 
     // The boxes the animation left and the boxes it holds now, each laid back to the base map and drawn again.
-    // Boxes given alone are drawn as they are: grown together they could take in more than was asked. The tiles'
-    // boxes stay as they are from frame to frame, so their still part comes back from its snapshot; what a caravan
+    // Boxes given alone are drawn as they are: grown together they could take in more than was asked. What a caravan
     // or the avatar left or moved into is drawn in boxes of its own (grown into those, the tiles' boxes would change
-    // with every frame), over the tiles' boxes where it meets them: each box is drawn whole.
+    // with every frame, and the window could keep none of its pieces), over the tiles' boxes where it meets them:
+    // each box is drawn whole.
     void redrawBoxes() {
         std::vector<RasterRows> rows = redraw_->previous;
         for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
@@ -294,33 +288,11 @@ private:
         }
         for (const RasterRows& r : result_.redrawnRows) {
             redraw_->restoreBaseMap(r);
-            const std::optional<std::vector<std::size_t>> moving =
-                kept_.key ? fromSnapshot(painter_, r, kept_, drawKey_, [&](const RasterRows& box) { return drawStill(box); })
-                          : std::nullopt;
             drawInBox(painter_, wholeRatio_, r, [&](QPainter& part, const RasterRows& box) {
-                drawGroundAndTiles(part, &box, false, moving ? &*moving : nullptr);
+                drawGroundAndTiles(part, &box, false);
                 drawOverTiles(part);
             });
         }
-    }
-
-    // Draws the ground and the tiles of `box` that neither move nor lie over one that does; gives the others.
-    std::vector<std::size_t> drawStill(const RasterRows& box) const {
-        std::vector<std::size_t> moves = movingIn(box);
-        std::vector<std::size_t> still;
-        for (std::size_t i = 0, m = 0; i < kept_.sorted.size(); ++i) {
-            if (m < moves.size() && moves[m] == i) {
-                ++m;
-                continue;
-            }
-            if (tileMeets(&box, i)) still.push_back(i);
-        }
-        drawInBox(painter_, wholeRatio_, box, [&](QPainter& part, const RasterRows& within) {
-            BoardRaster canvas(part);
-            drawGroundLayer(canvas, groundIn(within));
-            drawTiles(canvas, tileContext_, nullptr, &still);
-        });
-        return moves;
     }
 
     // ---- What the frame works out before drawing ------------------------------------------------------------
@@ -331,10 +303,10 @@ private:
         // The projection reads the animation only through height springs, hover lifts and the hovered hex: while no
         // spring or lift runs, the tiles of the last frame stand where they stood.
         std::optional<FrameCache::Key> key;
-        if (cache_ && animation_.heightTweens().empty() && animation_.hoverLiftTweens().empty())
+        if (animation_.heightTweens().empty() && animation_.hoverLiftTweens().empty())
             key = FrameCache::Key{projector_.camera(), bounds_, projector_.pointFor(entries_.front().centerGPS),
                                   projector_.pointFor(entries_.back().centerGPS), entries_.data(), entries_.size(),
-                                  cache_->generation, &animation_, animation_.activeCommandHoverCoord()};
+                                  kept_.generation, &animation_, animation_.activeCommandHoverCoord()};
         // Projecting and the hit shapes read only what no one writes during the frame: with bands, they are worked
         // out on the frame threads too. A redraw of some rows keeps to this thread: waking the frame threads 30
         // times a second for a few rows costs more than the work they would share.
@@ -504,23 +476,6 @@ private:
                rows->meets(tileRows[i].top(), tileRows[i].bottom(), tileRows[i].left(), tileRows[i].right());
     }
 
-    // The tiles of a redrawn box that move or are drawn over something that moves, in painter's order; the others
-    // touch none of their pixels, so drawn first with the ground they lay the same pixels.
-    std::vector<std::size_t> movingIn(const RasterRows& box) const {
-        const std::vector<QRect>& tileRows = *tileRows_;
-        std::vector<std::size_t> moving;
-        std::vector<QRect> movingInk;
-        for (std::size_t i = 0; i < kept_.sorted.size(); ++i) {
-            if (!tileMeets(&box, i)) continue;
-            bool moves = tileRows.empty() || holdsTopOfInterest(*kept_.sorted[i]);
-            for (std::size_t m = 0; !moves && m < movingInk.size(); ++m) moves = movingInk[m].intersects(tileRows[i]);
-            if (!moves) continue;
-            moving.push_back(i);
-            if (!tileRows.empty()) movingInk.push_back(tileRows[i]);
-        }
-        return moving;
-    }
-
     QPainter& painter_;
     const QRectF& bounds_;
     const MapProjector& projector_;
@@ -533,9 +488,6 @@ private:
     int bands_;
     const MapBoardRowsRedraw* redraw_;
     std::optional<HeldBands> heldBands_;
-    FrameCache* cache_;
-    // Without a cache of the caller's, one of this frame's own, kept by none.
-    FrameCache own_;
     FrameCache& kept_;
 
     DrawBoardResult result_;
@@ -573,7 +525,7 @@ DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProj
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
                           const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
                           int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
-                          FrameCache* cache) {
+                          FrameCache& cache) {
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return {};
     return BoardFrame(painter, bounds, projector, entries, viewModel, animationEngine, decorations, bands, redraw,
                       heldBands, cache)

@@ -93,16 +93,15 @@ struct FrameCache;
 // alone), each band walking every tile in painter's order within its rows, so the picture is the same pixel
 // for pixel; the passes after the tiles follow on this thread. Bands need a plain premultiplied image target
 // without a clip at a whole device pixel ratio; otherwise the frame is drawn on this thread.
-// `cache` (may be null) keeps what the next frame can reuse while only the ambient animation moves.
+// `cache` keeps what the next frame can reuse while only the ambient animation moves.
 // With `redraw`, over the last frame where only the ambient animation moved: the rows it held and holds now are
 // laid back to the base map and drawn again, each pass clipped to them, and the rest of the image is left as it
 // is (the whole frame when the animation no longer keeps to some rows).
 // `heldBands`: MapBoardPainter::holdBands.
 DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                           const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands = automaticBands, const MapBoardRowsRedraw* redraw = nullptr,
-                          std::optional<HeldBands> heldBands = std::nullopt, FrameCache* cache = nullptr);
+                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations, int bands,
+                          const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache);
 // How many bands `automaticBands` gives for an image `deviceHeight` pixels high.
 int bandsFor(int deviceHeight);
 

@@ -17,10 +17,6 @@ thread_local RasterRows markedRows;
 
 }  // namespace
 
-bool anyMeets(const std::vector<RasterRows>& rows, int first, int end) {
-    return std::any_of(rows.begin(), rows.end(), [&](const RasterRows& r) { return r.begin < end && r.end > first; });
-}
-
 std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut) {
     const auto box = [](const RasterRows& r) { return QRect(r.left, r.begin, r.right - r.left, r.end - r.begin); };
     QRegion left;

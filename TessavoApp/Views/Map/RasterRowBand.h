@@ -19,14 +19,13 @@ struct RasterRows {
     int left = 0;
     int right = wholeWidth;
     bool contains(int row) const { return row >= begin && row < end; }
-    bool meets(int first, int last) const { return last >= begin && first < end; }
     bool holds(int first, int last) const { return first >= begin && last < end; }
     // Whether the device box of rows first..last and columns from..to (inclusive) meets these rows and columns.
-    bool meets(int first, int last, int from, int to) const { return meets(first, last) && to >= left && from < right; }
+    bool meets(int first, int last, int from, int to) const {
+        return last >= begin && first < end && to >= left && from < right;
+    }
 };
 
-// Whether any of `rows` meets the rows [first, end).
-bool anyMeets(const std::vector<RasterRows>& rows, int first, int end);
 // The parts of `rows` outside `cut`, columns included.
 std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut);
 
