@@ -112,7 +112,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     syncStatus_->bookkeeping().recentlyAcknowledgedCoordinates.clear();
     syncStatus_->bookkeeping().recentlyMutatedDiplomacy.clear();
     syncStatus_->setInFlightSyncCount(0);
-    setRemoteShardFeed({});
+    worldHub_->setRemoteShardFeed({});
     syncStatus_->setLastShardSyncedAt(std::nullopt);
     syncStatus_->bookkeeping().lastRaiderServerTickByShard.clear();
     syncStatus_->recheckStatus();

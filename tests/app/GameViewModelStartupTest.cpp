@@ -61,7 +61,7 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_TRUE(vm.showsResourceIconsOnMap());
     EXPECT_TRUE(vm.walking().isAutoClaimUnderfootEnabled());
     EXPECT_TRUE(vm.walking().isCameraFollowingStride());
-    EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::myRegion);
+    EXPECT_EQ(vm.worldHub().selectedDashboardTab(), RegionDashboardTab::myRegion);
     EXPECT_EQ(vm.privacy().settings(), PlayerPrivacySettings{});
     EXPECT_EQ(vm.privacy().settings().usernamePrivacyMode, UsernamePrivacyMode::alliesOnly);
     EXPECT_EQ(vm.privacy().spoofDetector().maxWalkingSpeedKmh, 35);

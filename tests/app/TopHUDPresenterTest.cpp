@@ -162,7 +162,7 @@ TEST(TopHUD, ButtonsOpenTheirSheetsWithAHaptic) {
 
     play.hud.openWorldHub("online");
     EXPECT_TRUE(vm.isShowingRegionSheet());
-    EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::players);
+    EXPECT_EQ(vm.worldHub().selectedDashboardTab(), RegionDashboardTab::players);
     EXPECT_EQ(cues.size(), 2u);
 }
 

@@ -284,7 +284,7 @@ TestCase {
 
         mouseClick(find(screen, "worldHubButton"))
         verify(screen.vm.isShowingRegionSheet)
-        compare(screen.vm.selectedDashboardTab, "players")
+        compare(screen.vm.worldHub.selectedDashboardTab, "players")
         verify(find(screen, "regionSheet").visible)
     }
 

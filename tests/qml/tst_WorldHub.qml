@@ -48,7 +48,7 @@ TestCase {
         const host = createTemporaryObject(hostComponent, testCase)
         verify(host !== null)
         host.viewModel.isShowingDisplayNamePrompt = false
-        host.viewModel.selectedDashboardTab = "players"
+        host.viewModel.worldHub.selectedDashboardTab = "players"
         host.viewModel.isShowingRegionSheet = true
         waitForRendering(host)
         return host
@@ -124,7 +124,7 @@ TestCase {
         compare(badgeOf(find(host, "hubSectionInbox")).text, "3")
 
         mouseClick(find(host, "worldTabmyRegion"))
-        compare(vm.selectedDashboardTab, "myRegion")
+        compare(vm.worldHub.selectedDashboardTab, "myRegion")
         verify(find(host, "economyCard").visible)
         verify(!find(host, "bookmarksCard").visible)
         compare(find(host, "versionFooter").text, "Tessavo v0.4.0 (Beta build 177 • 2026-12-04 08:30)")
@@ -141,7 +141,7 @@ TestCase {
         vm.isShowingRegionSheet = true
         tryVerify(() => findChild(host, "worldSubTabBar") !== null, 2000)
         tryVerify(() => findChild(host, "diplomacyDashboardSheet") === null, 2000)
-        compare(vm.selectedDashboardTab, "myRegion")
+        compare(vm.worldHub.selectedDashboardTab, "myRegion")
     }
 
     function test_worldFeedFillsFromTheBackendAndFliesToAnEvent() {
@@ -150,7 +150,7 @@ TestCase {
         testControl.publishShardEvent(vm, "Bravo claimed a wild hex", true)
         testControl.publishShardEvent(vm, "Shard turn advanced", false)
         mouseClick(find(host, "worldTabshardFeed"))
-        compare(vm.selectedDashboardTab, "shardFeed")
+        compare(vm.worldHub.selectedDashboardTab, "shardFeed")
         tryVerify(() => findChild(host, "feedRow1") !== null, 3000)
         const rows = [find(host, "feedRow0"), find(host, "feedRow1")]
         const messages = rows.map(r => findChild(r, "feedMessage").text).sort()
