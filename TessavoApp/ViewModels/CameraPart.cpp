@@ -101,7 +101,7 @@ void CameraPart::flyCamera(const QVariant& hex) {
 }
 
 void CameraPart::flyFromHub(const HexCoordinate& to) {
-    viewModel_.setIsShowingRegionSheet(false);
+    viewModel_.worldHub().setIsShowingRegionSheet(false);
     recenterCamera(to, false);
     viewModel_.selection().selectTile(to);
     performTapHaptic();

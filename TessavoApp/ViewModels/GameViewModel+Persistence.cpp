@@ -94,7 +94,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setIsShowingDisplayNamePrompt(true);
 
     // 5. Sheets and pending choices.
-    setIsShowingRegionSheet(false);
+    worldHub_->setIsShowingRegionSheet(false);
     setIsShowingSettingsSheet(false);
     diplomacy_->setIsShowingDiplomacySheet(false);
     inbox_->setIsShowingInboxSheet(false);

@@ -378,7 +378,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
 
     const bool changed = computeAuthoritativeStateFingerprint() != fingerprintBefore || !isSilentBackgroundTick;
     if (changed || onlineHumanPlayerCount(now) != onlineBefore) status_.setPresenceRevision(status_.presenceRevision() + 1);
-    if (vm.isShowingRegionSheet()) vm.worldHub().refreshShardFeed(false);
+    if (vm.worldHub().isShowingRegionSheet()) vm.worldHub().refreshShardFeed(false);
 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {
         vm.setIsPlacingHomeBase(false);

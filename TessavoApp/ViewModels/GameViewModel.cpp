@@ -134,7 +134,6 @@ void GameViewModel::start() {
                               .ownRemotePlayerID = [this] { return ownRemotePlayerID(); },
                               .serviceClient = [this] { return serviceClient_; },
                               .syncShardNow = [this] { multiplayerSync_->syncShardNow(); },
-                              .setIsShowingRegionSheet = [this](bool shown) { setIsShowingRegionSheet(shown); },
                               .flyFromHub = [this](const HexCoordinate& to) { camera_->flyFromHub(to); }});
     presenterSources_ = std::make_unique<PresenterSources>(*this);
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();

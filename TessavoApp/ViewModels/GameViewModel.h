@@ -87,9 +87,7 @@ class GameViewModel : public QObject, public SavedDataKeys {
     // What happened to the player's saved data (unreadable, not saved, kept aside), until the player closes it.
     Q_PROPERTY(QString storageNotice READ qmlStorageNotice NOTIFY storageNoticeChanged)
 
-    // ---- Sheets ----
-    Q_PROPERTY(bool isShowingRegionSheet READ isShowingRegionSheet WRITE setIsShowingRegionSheet
-                   NOTIFY isShowingRegionSheetChanged)
+    // ---- Sheets (the World hub's is the hub part's) ----
     Q_PROPERTY(bool isShowingSettingsSheet READ isShowingSettingsSheet WRITE setIsShowingSettingsSheet
                    NOTIFY isShowingSettingsSheetChanged)
 
@@ -107,7 +105,6 @@ class GameViewModel : public QObject, public SavedDataKeys {
     Q_PROPERTY(tessavo::TileCommandsPart* tileCommands READ tileCommandsPart CONSTANT)
     Q_PROPERTY(tessavo::CameraPart* camera READ cameraPart CONSTANT)
     Q_PROPERTY(tessavo::WalkingPart* walking READ walkingPart CONSTANT)
-    // The hub's tab, players, presence and shard feed.
     Q_PROPERTY(tessavo::WorldHubPart* worldHub READ worldHubPart CONSTANT)
     // What the screens hand their presenters as narrow sources.
     Q_PROPERTY(QObject* presenterSources READ qmlPresenterSources CONSTANT)
@@ -217,8 +214,6 @@ public:
     Q_INVOKABLE void dismissStorageNotice() { setStorageNotice(std::nullopt); }
 
     // ---- Sheets ----
-    bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
-    void setIsShowingRegionSheet(bool value);
     bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
     void setIsShowingSettingsSheet(bool value);
 
@@ -240,7 +235,8 @@ public:
     CameraPart& camera() const { return *camera_; }
     // Walking with Stride: the walk's commands, its switches and the location samples.
     WalkingPart& walking() const { return *walking_; }
-    // The World hub's tab, its players and their presence, the shard feed and the flights out of the hub.
+    // The World hub: whether it shows, its tab, the players and their presence, the shard feed and the flights
+    // out of the hub.
     WorldHubPart& worldHub() const { return *worldHub_; }
     // Answers every presenter's narrow source from this view model and its parts.
     PresenterSources& presenterSources() const { return *presenterSources_; }
@@ -439,7 +435,6 @@ signals:
     void statusBannerChanged();
     void errorBannerChanged();
     void storageNoticeChanged();
-    void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
@@ -565,7 +560,6 @@ private:
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
     std::unique_ptr<GameStorage> storage_;
-    bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;

@@ -43,7 +43,7 @@ std::optional<std::string> PresenterSources::playerDisplayName(const std::string
 }
 
 HexTile PresenterSources::tile(const HexCoordinate& at) const { return vm_.engine().tile(at); }
-void PresenterSources::setIsShowingRegionSheet(bool value) { vm_.setIsShowingRegionSheet(value); }
+void PresenterSources::setIsShowingRegionSheet(bool value) { vm_.worldHub().setIsShowingRegionSheet(value); }
 void PresenterSources::setSelectedDashboardTab(RegionDashboardTab value) {
     vm_.worldHub().setSelectedDashboardTab(value);
 }

@@ -25,6 +25,10 @@ WorldHubPart::WorldHubPart(std::unique_ptr<const WorldReads> world, SyncStatusPa
 
 WorldHubPart::~WorldHubPart() = default;
 
+void WorldHubPart::setIsShowingRegionSheet(bool value) {
+    if (assignIfChanged(isShowingRegionSheet_, value)) emit isShowingRegionSheetChanged();
+}
+
 void WorldHubPart::setSelectedDashboardTab(RegionDashboardTab value) {
     if (assignIfChanged(selectedDashboardTab_, value)) emit selectedDashboardTabChanged();
 }
@@ -37,7 +41,7 @@ void WorldHubPart::setRemoteShardFeed(std::vector<RegionShardEvent> value) {
 
 void WorldHubPart::openDashboard(RegionDashboardTab tab) {
     setSelectedDashboardTab(tab);
-    sources_.setIsShowingRegionSheet(true);
+    setIsShowingRegionSheet(true);
     refreshShardFeed(true);
 }
 

@@ -26,8 +26,8 @@ namespace tessavo {
 class SupabaseGameServiceClient;
 class SyncStatusPart;
 
-// The World hub's players, presence and shard feed, owned by the game view model: the hub's tab, the feed the
-// backend last sent and its throttled refresh, who counts as online, the players list, and the camera flights to
+// The World hub's players, presence and shard feed, owned by the game view model: whether the hub shows, its tab,
+// the feed the backend last sent and its throttled refresh, who counts as online, the players list, and the camera flights to
 // a player's base or a feed event. It reads the world and the sync's bookkeeping, and asks the rest of the view
 // model only what `Sources` names. Main thread only.
 class WorldHubPart : public QObject {
@@ -35,6 +35,8 @@ class WorldHubPart : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The game view model's world hub part")
 
+    Q_PROPERTY(bool isShowingRegionSheet READ isShowingRegionSheet WRITE setIsShowingRegionSheet
+                   NOTIFY isShowingRegionSheetChanged)
     // The tab's raw value (myRegion, players, shardFeed).
     Q_PROPERTY(QString selectedDashboardTab READ qmlSelectedDashboardTab WRITE qmlSetSelectedDashboardTab
                    NOTIFY selectedDashboardTabChanged)
@@ -57,7 +59,6 @@ public:
         // Switching servers replaces the client: the feed reads from the one in use when it starts.
         std::function<std::shared_ptr<SupabaseGameServiceClient>()> serviceClient;
         std::function<void()> syncShardNow;
-        std::function<void(bool)> setIsShowingRegionSheet;
         // Closes the hub, flies the camera to the hex and selects it.
         std::function<void(const HexCoordinate&)> flyFromHub;
     };
@@ -68,6 +69,8 @@ public:
     ~WorldHubPart() override;
 
     // ---- State ----
+    bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
+    void setIsShowingRegionSheet(bool value);
     RegionDashboardTab selectedDashboardTab() const { return selectedDashboardTab_; }
     void setSelectedDashboardTab(RegionDashboardTab value);
     const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
@@ -106,6 +109,7 @@ public:
     Q_INVOKABLE void refreshShardFeed(bool force);
 
 signals:
+    void isShowingRegionSheetChanged();
     void selectedDashboardTabChanged();
     void remoteShardFeedChanged();
 
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<const WorldReads> world_;
     SyncStatusPart& syncStatus_;
     Sources sources_;
+    bool isShowingRegionSheet_ = false;
     RegionDashboardTab selectedDashboardTab_ = RegionDashboardTab::myRegion;
     std::vector<RegionShardEvent> remoteShardFeed_;
     bool isAppActiveForPresence_ = true;

@@ -404,11 +404,11 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
     homeless.hasPlacedBase = false;
     EXPECT_FALSE(hub.canJumpToBase(homeless));
 
-    vm.setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(true);
     const auto trigger = vm.camera().cameraRecenterTrigger();
     hub.flyToPlayerBase(late);
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
-    EXPECT_TRUE(vm.isShowingRegionSheet());
+    EXPECT_TRUE(vm.worldHub().isShowingRegionSheet());
     hub.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(), std::nullopt, "x",
                                         std::nullopt, std::nullopt});
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
@@ -416,7 +416,7 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
                                         canonicalCoordinate({3, 0}, vm.anchorCoordinate()), "x", std::nullopt,
                                         std::nullopt});
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
-    EXPECT_FALSE(vm.isShowingRegionSheet());
+    EXPECT_FALSE(vm.worldHub().isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), HexCoordinate(3, 0));
 }
 

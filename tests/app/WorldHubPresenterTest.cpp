@@ -126,12 +126,12 @@ TEST(WorldHubPlayers, JumpToBaseClosesTheSheetFliesAndSelects) {
     auto ally = human("p-ally", "Ally", {3, -1});
     f.vm->engine().addPlayer(ally);
     f.vm->engine().setDiplomaticRelations({{"p-ally", DiplomaticRelation::coalitionAlly}});
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     const auto recentres = f.vm->camera().cameraRecenterTrigger();
 
     f.hub.flyToPlayer("p-ally");
 
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(), std::optional<HexCoordinate>(HexCoordinate{3, -1}));
 }
@@ -209,16 +209,16 @@ TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithou
     const auto withHex = eventAt(10, "claimed", HexCoordinate{2, -1});
     const auto without = eventAt(11, "turn");
     f.vm->worldHub().setRemoteShardFeed({withHex, without});
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     EXPECT_FALSE(entryWith(f.hub.feedEvents(), "message", "turn")["hasCoordinate"].toBool());
 
     const auto recentres = f.vm->camera().cameraRecenterTrigger();
     f.vm->worldHub().flyToShardEvent(QString::fromStdString(without.id.uuidString()));
-    EXPECT_TRUE(f.vm->isShowingRegionSheet());
+    EXPECT_TRUE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres);
 
     f.hub.flyToEvent(QString::fromStdString(withHex.id.uuidString()));
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(),
               std::optional<HexCoordinate>(HexCoordinate::fromCanonicalGlobal({2, -1}, f.vm->anchorCoordinate())));
@@ -310,7 +310,7 @@ TEST(WorldHubFrame, TheSeventhFooterTapUnlocksDeveloperModeOnce) {
 
 TEST(WorldHubFrame, TheDangerZoneAsksFirstAndCancelChangesNothing) {
     HubFixture f;
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     // Locked: the dialogs cannot be reached.
     f.hub.askClearPlayerData();
     f.hub.askResetServer();
@@ -323,13 +323,13 @@ TEST(WorldHubFrame, TheDangerZoneAsksFirstAndCancelChangesNothing) {
     const auto world = f.vm->engine().exportSnapshot(0, 0);
     f.hub.cancelDialogs();
     EXPECT_FALSE(f.hub.showingClearPlayerConfirmation());
-    EXPECT_TRUE(f.vm->isShowingRegionSheet());
+    EXPECT_TRUE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->engine().exportSnapshot(0, 0), world);
     EXPECT_EQ(f.harness.sync->count("resetServerWorldAndReconnect"), 0);
 
     f.hub.askResetServer();
     f.hub.confirmResetServer();
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.harness.sync->count("resetServerWorldAndReconnect"), 1);
     EXPECT_EQ(f.vm->statusBanner(), std::optional<std::string>("Resetting global server world..."));
 }
@@ -342,7 +342,7 @@ TEST(WorldHubFrame, ServerResetsFromTheHubRefuseOnASharedBackend) {
     RegionDashboardPresenter hub;
     wire(hub, &vm);
     vm.unlockDeveloperMode();
-    vm.setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(true);
     const auto world = vm.engine().exportSnapshot(0, 0);
 
     hub.askClearPlayerData();
@@ -412,10 +412,10 @@ TEST(WorldHubRegion, EconomyBlueprintsBookmarksAndColours) {
 
 TEST(WorldHubRegion, RenameClosesTheSheetThenOpensThePrompt) {
     HubFixture f;
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     f.vm->setIsShowingDisplayNamePrompt(false);
     f.hub.rename();
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_TRUE(f.vm->isShowingDisplayNamePrompt());
     // Without a chosen name the prompt cannot be dismissed.
     EXPECT_EQ(f.vm->canDismissDisplayNamePrompt(), f.vm->chosenPlayerDisplayName().has_value());

@@ -283,7 +283,7 @@ TestCase {
         verify(!screen.vm.inbox.isShowingInboxSheet)
 
         mouseClick(find(screen, "worldHubButton"))
-        verify(screen.vm.isShowingRegionSheet)
+        verify(screen.vm.worldHub.isShowingRegionSheet)
         compare(screen.vm.worldHub.selectedDashboardTab, "players")
         verify(find(screen, "regionSheet").visible)
     }
