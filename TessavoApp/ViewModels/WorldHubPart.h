@@ -26,10 +26,10 @@ namespace tessavo {
 class SupabaseGameServiceClient;
 class SyncStatusPart;
 
-// The World hub's players, presence and shard feed, owned by the game view model: whether the hub shows, its tab,
-// the feed the backend last sent and its throttled refresh, who counts as online, the players list, and the camera flights to
-// a player's base or a feed event. It reads the world and the sync's bookkeeping, and asks the rest of the view
-// model only what `Sources` names. Main thread only.
+// The World hub, owned by the game view model: whether it shows, its tab, the feed the backend last sent and its
+// throttled refresh, who counts as online, the players list, and the camera flights to a player's base or a feed
+// event. It reads the world and the sync's bookkeeping, and asks the rest of the view model only what `Sources`
+// names. Main thread only.
 class WorldHubPart : public QObject {
     Q_OBJECT
     QML_ELEMENT
