@@ -100,10 +100,10 @@ void CameraPart::flyCamera(const QVariant& hex) {
     if (const auto to = fromQmlHex(hex)) flyCamera(*to);
 }
 
-void CameraPart::flyToBookmark(const TileBookmark& bookmark) {
-    viewModel_.setIsShowingRegionSheet(false);
-    recenterCamera(bookmark.coordinate, false);
-    viewModel_.selection().selectTile(bookmark.coordinate);
+void CameraPart::flyFromHub(const HexCoordinate& to) {
+    viewModel_.worldHub().setIsShowingRegionSheet(false);
+    recenterCamera(to, false);
+    viewModel_.selection().selectTile(to);
     performTapHaptic();
 }
 

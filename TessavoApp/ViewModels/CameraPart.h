@@ -77,7 +77,10 @@ public:
     // From an inbox item or a bookmark: closes the sheet, flies to the hex and selects it.
     void flyCamera(const HexCoordinate& to);
     Q_INVOKABLE void flyCamera(const QVariant& hex);
-    void flyToBookmark(const TileBookmark& bookmark);
+    // From the World hub (a bookmark, a player's base, a feed event): closes the hub, flies to the hex and
+    // selects it.
+    void flyFromHub(const HexCoordinate& to);
+    void flyToBookmark(const TileBookmark& bookmark) { flyFromHub(bookmark.coordinate); }
     // A bookmark by its hex, as the view model's bookmarkedTiles lists it.
     Q_INVOKABLE void flyToBookmark(const QVariant& hex);
 

@@ -25,7 +25,9 @@ std::string EngineWorldReads::playerDisplayName(const std::string& playerID) con
 std::int64_t EngineWorldReads::maxReserveHXCapacity(const std::string& playerID) const {
     return engine_.maxReserveHXCapacity(playerID);
 }
+bool EngineWorldReads::isRaiderFaction(const std::string& playerID) const { return engine_.isRaiderFaction(playerID); }
 std::int64_t EngineWorldReads::currentTurn() const { return engine_.currentTurn(); }
+const std::vector<RegionShardEvent>& EngineWorldReads::shardEventLog() const { return engine_.shardEventLog(); }
 const std::vector<TradeRoute>& EngineWorldReads::tradeRoutes() const { return engine_.tradeRoutes(); }
 bool EngineWorldReads::isAllied(const std::string& a, const std::string& b) const { return engine_.isAllied(a, b); }
 DiplomaticRelation EngineWorldReads::diplomaticRelation(const std::string& factionID) const {

@@ -19,8 +19,10 @@ public:
     const std::map<std::string, PlayerState>& players() const override;
     const PlayerState* player(const std::string& playerID) const override;
     std::string playerDisplayName(const std::string& playerID) const override;
+    bool isRaiderFaction(const std::string& playerID) const override;
     std::int64_t maxReserveHXCapacity(const std::string& playerID) const override;
     std::int64_t currentTurn() const override;
+    const std::vector<RegionShardEvent>& shardEventLog() const override;
     const std::vector<TradeRoute>& tradeRoutes() const override;
     bool isAllied(const std::string& a, const std::string& b) const override;
     DiplomaticRelation diplomaticRelation(const std::string& factionID) const override;

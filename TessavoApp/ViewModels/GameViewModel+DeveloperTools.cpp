@@ -1,4 +1,5 @@
-// The developer and testing tools of the settings sheet, and the alarm for raider activity aimed at the player.
+// The developer mode unlock, the developer and testing tools of the settings sheet, and the alarm for raider
+// activity aimed at the player.
 //
 // The tools are unlocked by taps, not by a credential, so the ones that change the shared backend act only on
 // the mock backend or a loopback endpoint, unless the build enables them for every backend
@@ -192,6 +193,13 @@ void GameViewModel::resetServer() {
     if (!guardDeveloperServerTool()) return;
     resetLocalDeviceToFreshInstall("Resetting global server world...", false);
     multiplayerSync_->resetServerWorldAndReconnect();
+}
+
+void GameViewModel::unlockDeveloperMode() {
+    if (isDeveloperModeUnlocked_) return;
+    setIsDeveloperModeUnlocked(true);
+    setStatusBanner("🛠 Developer mode unlocked");
+    performTapHaptic();
 }
 
 // ---- Raider feedback ------------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// What the screens ask of the multiplayer half: the connection's retry and manual sync and the choice of backend.
+// What the screens ask of the multiplayer half: the connection's retry, the name editor and the choice of backend.
 
 #include "ViewModels/GameViewModel.h"
 
@@ -9,7 +9,10 @@ namespace tessavo {
 
 void GameViewModel::retryServerConnection() { multiplayerSync_->retryServerConnection(); }
 
-void GameViewModel::syncShardNow() { multiplayerSync_->syncShardNow(); }
+void GameViewModel::openDisplayNameEditor() {
+    setCanDismissDisplayNamePrompt(chosenPlayerDisplayName_.has_value());
+    setIsShowingDisplayNamePrompt(true);
+}
 
 void GameViewModel::connectToCustomSupabase(const QString& url, const QString& anonKey) {
     // Judged by where the game would go: tools unlocked by taps must not send the player to any server.

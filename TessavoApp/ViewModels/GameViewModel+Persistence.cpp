@@ -94,7 +94,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     setIsShowingDisplayNamePrompt(true);
 
     // 5. Sheets and pending choices.
-    setIsShowingRegionSheet(false);
+    worldHub_->setIsShowingRegionSheet(false);
     setIsShowingSettingsSheet(false);
     diplomacy_->setIsShowingDiplomacySheet(false);
     inbox_->setIsShowingInboxSheet(false);
@@ -112,7 +112,7 @@ void GameViewModel::resetLocalDeviceToFreshInstall(const std::string& statusMess
     syncStatus_->bookkeeping().recentlyAcknowledgedCoordinates.clear();
     syncStatus_->bookkeeping().recentlyMutatedDiplomacy.clear();
     syncStatus_->setInFlightSyncCount(0);
-    setRemoteShardFeed({});
+    worldHub_->setRemoteShardFeed({});
     syncStatus_->setLastShardSyncedAt(std::nullopt);
     syncStatus_->bookkeeping().lastRaiderServerTickByShard.clear();
     syncStatus_->recheckStatus();

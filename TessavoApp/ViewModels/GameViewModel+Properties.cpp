@@ -42,14 +42,11 @@ TESSAVO_PUBLISHED_SETTER(bool, isPlacingHomeBase, IsPlacingHomeBase)
 TESSAVO_PUBLISHED_SETTER(const LocationCoordinate2D&, anchorCoordinate, AnchorCoordinate)
 TESSAVO_PUBLISHED_SETTER(const HexCoordinate&, candidateHomeBaseHex, CandidateHomeBaseHex)
 TESSAVO_PUBLISHED_SETTER(std::vector<HexTile>, placementPreviewTiles, PlacementPreviewTiles)
-TESSAVO_PUBLISHED_SETTER(bool, isShowingRegionSheet, IsShowingRegionSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingSettingsSheet, IsShowingSettingsSheet)
 TESSAVO_PUBLISHED_SETTER(bool, isDeveloperModeUnlocked, IsDeveloperModeUnlocked)
 TESSAVO_PUBLISHED_SETTER(bool, hasRegisteredPlayerOnServer, HasRegisteredPlayerOnServer)
 TESSAVO_PUBLISHED_SETTER(bool, isShowingDisplayNamePrompt, IsShowingDisplayNamePrompt)
 TESSAVO_PUBLISHED_SETTER(bool, canDismissDisplayNamePrompt, CanDismissDisplayNamePrompt)
-TESSAVO_PUBLISHED_SETTER(RegionDashboardTab, selectedDashboardTab, SelectedDashboardTab)
-TESSAVO_PUBLISHED_SETTER(std::vector<RegionShardEvent>, remoteShardFeed, RemoteShardFeed)
 
 #undef TESSAVO_PUBLISHED_SETTER
 
@@ -132,13 +129,6 @@ QString GameViewModel::qmlPreferredColorScheme() const {
 
 QString GameViewModel::qmlChosenPlayerDisplayName() const { return qmlText(chosenPlayerDisplayName_); }
 QString GameViewModel::qmlProvisionalPlayerDisplayName() const { return qmlText(provisionalPlayerDisplayName_); }
-QString GameViewModel::qmlSelectedDashboardTab() const { return toQmlText(rawValue(selectedDashboardTab_)); }
-
-void GameViewModel::qmlSetSelectedDashboardTab(const QString& rawValue) {
-    if (const auto tab = fromRawValue<RegionDashboardTab>(rawValue.toStdString())) setSelectedDashboardTab(*tab);
-}
-
-QVariantList GameViewModel::qmlRemoteShardFeed() const { return toQmlList(remoteShardFeed_); }
 
 QVariantMap GameViewModel::qmlLocalPlayer() const { return toQmlValue(Json(localPlayer())).toMap(); }
 QString GameViewModel::qmlLocalFactionColorHex() const { return QString::fromStdString(localFactionColorHex()); }

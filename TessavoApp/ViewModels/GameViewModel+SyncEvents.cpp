@@ -108,7 +108,7 @@ void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event
     GameViewModel& vm = viewModel_;
     if (status_.isBackendResetInProgress()) return;
     if (event.eventType == std::optional<std::string>("shardSyncTick")) {
-        if (!vm.isAppActiveForPresence()) return;
+        if (!vm.worldHub().isAppActiveForPresence()) return;
         const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
         const HexShardID shard = event.shardID;
         launchSoon([generation, shard](ServerMultiplayerSync& sync) -> QCoro::Task<> {

@@ -45,7 +45,7 @@ QCoro::Task<> ServerMultiplayerSync::catchUpAfterBecomingActive() {
         }
         if (!guard) co_return;
     }
-    if (vm.isAppActiveForPresence() && !status_.isBackendResetInProgress()) {
+    if (vm.worldHub().isAppActiveForPresence() && !status_.isBackendResetInProgress()) {
         if (!vm.isTurnTimerRunning()) vm.startRealTimeTurnTimer();
         touchLocalPlayerPresence();
     }
@@ -53,7 +53,7 @@ QCoro::Task<> ServerMultiplayerSync::catchUpAfterBecomingActive() {
 
 void ServerMultiplayerSync::touchLocalPlayerPresence() {
     GameViewModel& vm = viewModel_;
-    if (status_.isBackendResetInProgress() || !vm.isAppActiveForPresence() || !status_.isServerConnected() ||
+    if (status_.isBackendResetInProgress() || !vm.worldHub().isAppActiveForPresence() || !status_.isServerConnected() ||
         !vm.hasRegisteredPlayerOnServer())
         return;
     PlayerRowValues values = standardPlayerRowValues(playerRowInputs());

@@ -205,7 +205,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
 
     auto client = vm.serviceClient();
     if (engine.hasPlacedHomeBase() && !vm.isPlacingHomeBase() && !client->config().isMockTransport &&
-        vm.isAppActiveForPresence()) {
+        vm.worldHub().isAppActiveForPresence()) {
         const auto last = book.lastRaiderServerTickByShard.find(shard);
         const Date lastTick = last == book.lastRaiderServerTickByShard.end() ? Date::distantPast() : last->second;
         const Date now = vm.now();
@@ -280,9 +280,9 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         std::vector<RegionShardEvent> feed;
         feed.reserve(eventRows->size());
         for (const auto& row : *eventRows) feed.push_back(row.toRegionShardEvent());
-        const auto& current = vm.remoteShardFeed();
+        const auto& current = vm.worldHub().remoteShardFeed();
         const bool same = feed.size() == current.size() && (feed.empty() || feed.front().id == current.front().id);
-        if (!same) vm.setRemoteShardFeed(std::move(feed));
+        if (!same) vm.worldHub().setRemoteShardFeed(std::move(feed));
         book.lastShardFeedFetchDate = vm.now();
     }
 
@@ -378,7 +378,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
 
     const bool changed = computeAuthoritativeStateFingerprint() != fingerprintBefore || !isSilentBackgroundTick;
     if (changed || onlineHumanPlayerCount(now) != onlineBefore) status_.setPresenceRevision(status_.presenceRevision() + 1);
-    if (vm.isShowingRegionSheet()) vm.refreshShardFeed(false);
+    if (vm.worldHub().isShowingRegionSheet()) vm.worldHub().refreshShardFeed(false);
 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {
         vm.setIsPlacingHomeBase(false);

@@ -30,7 +30,7 @@ void GameViewModel::stopRealTimeTurnTimer() { turnCheckTimer_.reset(); }
 bool GameViewModel::isTurnTimerRunning() const { return turnCheckTimer_ != nullptr; }
 
 void GameViewModel::runTurnTick() {
-    if (!isAppActiveForPresence_ || isPlacingHomeBase_) return;
+    if (!worldHub_->isAppActiveForPresence() || isPlacingHomeBase_) return;
     const std::int64_t reserveBefore = localPlayer().hxBalance;
     const std::int64_t turns = engine_->processElapsedTurns(now());
     if (turns == 0) return;
@@ -68,13 +68,13 @@ void GameViewModel::installLifecycleObservers() {
 }
 
 void GameViewModel::applicationDidResignOrSleep() {
-    isAppActiveForPresence_ = false;
+    worldHub_->setIsAppActiveForPresence(false);
     multiplayerSync_->applicationActivityChanged(false);
     stopRealTimeTurnTimer();
 }
 
 void GameViewModel::applicationDidBecomeActiveOrWake() {
-    isAppActiveForPresence_ = true;
+    worldHub_->setIsAppActiveForPresence(true);
     multiplayerSync_->applicationActivityChanged(true);
     if (!turnCheckTimer_) startRealTimeTurnTimer();
 }

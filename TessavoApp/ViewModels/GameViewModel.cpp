@@ -16,6 +16,7 @@
 #include "Services/MapGeographyClassifier.h"
 #include "Services/StrideLocationManager.h"
 #include "ViewModels/DioramaAnimator.h"
+#include "ViewModels/EngineWorldReads.h"
 #include "ViewModels/GameFeedback.h"
 #include "ViewModels/MapCameraHUDState.h"
 #include "ViewModels/MultiplayerSync.h"
@@ -123,13 +124,24 @@ void GameViewModel::start() {
     selection_ = std::make_unique<SelectionPart>(*this);
     tileCommands_ = std::make_unique<TileCommandsPart>(*this);
     walking_ = std::make_unique<WalkingPart>(*this);
+    worldHub_ = std::make_unique<WorldHubPart>(
+        std::make_unique<EngineWorldReads>(*engine_), *syncStatus_,
+        WorldHubPart::Sources{.now = [this] { return now(); },
+                              .localPlayer = [this] { return localPlayer(); },
+                              .isPlacingHomeBase = [this] { return isPlacingHomeBase_; },
+                              .anchorCoordinate = [this] { return anchorCoordinate_; },
+                              .activeCanonicalShardID = [this] { return activeCanonicalShardID(); },
+                              .ownRemotePlayerID = [this] { return ownRemotePlayerID(); },
+                              .serviceClient = [this] { return serviceClient_; },
+                              .syncShardNow = [this] { multiplayerSync_->syncShardNow(); },
+                              .flyFromHub = [this](const HexCoordinate& to) { camera_->flyFromHub(to); }});
     presenterSources_ = std::make_unique<PresenterSources>(*this);
     gameCenter_ = environment_.gameCenter ? environment_.gameCenter : &GameCenterService::shared();
     // QML reads these through properties; they stay ours.
     for (QObject* object : std::initializer_list<QObject*>{
              locationManager_.get(), interactionStateMachine_.get(), privacy_.get(), onboarding_.get(),
              syncStatus_.get(), inbox_.get(), diplomacy_.get(), selection_.get(), tileCommands_.get(), camera_.get(),
-             &camera_->cameraHUDState(), walking_.get(), presenterSources_.get()})
+             &camera_->cameraHUDState(), walking_.get(), worldHub_.get(), presenterSources_.get()})
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
 
     // 3. The engine is kept (constructor). 4-5. The backend client.

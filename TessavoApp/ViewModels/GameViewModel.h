@@ -2,9 +2,10 @@
 
 // The application's one observable game state, the screens' one entry. Some concerns are owned parts with their
 // own properties and signals (privacy, onboarding, sync status, inbox, diplomacy, selection, tile commands,
-// camera, walking), reached through CONSTANT properties; the saved data is its storage's (GameStorage). The rest is
-// defined over GameViewModel+<Concern>.cpp (start-up and state here in GameViewModel.cpp, properties, saving and
-// reset, turn timer and lifecycle, banners, presentation feedback, dispatch, bookmarks, placement preview).
+// camera, walking, world hub), reached through CONSTANT properties; the saved data is its storage's
+// (GameStorage). The rest is defined over GameViewModel+<Concern>.cpp (start-up and state here in
+// GameViewModel.cpp, properties, saving and reset, turn timer and lifecycle, banners, presentation feedback,
+// dispatch, bookmarks, placement preview).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -13,17 +14,12 @@
 #include "Dispatch/GameActionDispatcher.h"
 #include "Dispatch/GameCommandEnvelope.h"
 #include "Dispatch/GamePresentationEvent.h"
-#include "Models/RegionShardEvent.h"
 #include "Engine/GameWorldEngine.h"
-#include "Engine/GameWorldSnapshot.h"
 #include "Foundation/Date.h"
 #include "Foundation/LocationCoordinate.h"
-#include "Foundation/UUID.h"
-#include "Models/DiplomaticRelation.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexShardID.h"
 #include "Models/HexTile.h"
-#include "Models/InboxItem.h"
 #include "Models/PlayerState.h"
 #include "Models/ResourceBundle.h"
 #include "Models/TileBookmark.h"
@@ -35,7 +31,6 @@
 #include "ViewModels/InboxPart.h"
 #include "ViewModels/OnboardingPart.h"
 #include "ViewModels/PrivacyPart.h"
-#include "ViewModels/RegionDashboardTab.h"
 #include "ViewModels/SelectionPart.h"
 #include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/TileChangeFeed.h"
@@ -43,6 +38,7 @@
 #include "ViewModels/VisibleHexIndex.h"
 #include "ViewModels/WalkingPart.h"
 #include "ViewModels/WorldChange.h"
+#include "ViewModels/WorldHubPart.h"
 
 #include <QGeoCoordinate>
 #include <QObject>
@@ -56,7 +52,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tessavo {
@@ -65,11 +60,9 @@ class DioramaAnimator;
 class GameCenterService;
 class GameFeedback;
 class HexInteractionStateMachine;
-class LocalNotificationService;
 class MapGeographyClassifier;
 class MultiplayerSync;
 class SettlingChanges;
-class OnboardingUIState;
 class PresenterSources;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
@@ -94,9 +87,7 @@ class GameViewModel : public QObject, public SavedDataKeys {
     // What happened to the player's saved data (unreadable, not saved, kept aside), until the player closes it.
     Q_PROPERTY(QString storageNotice READ qmlStorageNotice NOTIFY storageNoticeChanged)
 
-    // ---- Sheets ----
-    Q_PROPERTY(bool isShowingRegionSheet READ isShowingRegionSheet WRITE setIsShowingRegionSheet
-                   NOTIFY isShowingRegionSheetChanged)
+    // ---- Sheets (the World hub's is the hub part's) ----
     Q_PROPERTY(bool isShowingSettingsSheet READ isShowingSettingsSheet WRITE setIsShowingSettingsSheet
                    NOTIFY isShowingSettingsSheetChanged)
 
@@ -114,6 +105,7 @@ class GameViewModel : public QObject, public SavedDataKeys {
     Q_PROPERTY(tessavo::TileCommandsPart* tileCommands READ tileCommandsPart CONSTANT)
     Q_PROPERTY(tessavo::CameraPart* camera READ cameraPart CONSTANT)
     Q_PROPERTY(tessavo::WalkingPart* walking READ walkingPart CONSTANT)
+    Q_PROPERTY(tessavo::WorldHubPart* worldHub READ worldHubPart CONSTANT)
     // What the screens hand their presenters as narrow sources.
     Q_PROPERTY(QObject* presenterSources READ qmlPresenterSources CONSTANT)
 
@@ -133,9 +125,6 @@ class GameViewModel : public QObject, public SavedDataKeys {
     Q_PROPERTY(bool isShowingDisplayNamePrompt READ isShowingDisplayNamePrompt WRITE setIsShowingDisplayNamePrompt
                    NOTIFY isShowingDisplayNamePromptChanged)
     Q_PROPERTY(bool canDismissDisplayNamePrompt READ canDismissDisplayNamePrompt NOTIFY canDismissDisplayNamePromptChanged)
-    Q_PROPERTY(QString selectedDashboardTab READ qmlSelectedDashboardTab WRITE qmlSetSelectedDashboardTab
-                   NOTIFY selectedDashboardTabChanged)
-    Q_PROPERTY(QVariantList remoteShardFeed READ qmlRemoteShardFeed NOTIFY remoteShardFeedChanged)
 
     // ---- Derived from the engine (notified on every change of the world) ----
     Q_PROPERTY(QVariantMap localPlayer READ qmlLocalPlayer NOTIFY localPlayerChanged)
@@ -225,8 +214,6 @@ public:
     Q_INVOKABLE void dismissStorageNotice() { setStorageNotice(std::nullopt); }
 
     // ---- Sheets ----
-    bool isShowingRegionSheet() const { return isShowingRegionSheet_; }
-    void setIsShowingRegionSheet(bool value);
     bool isShowingSettingsSheet() const { return isShowingSettingsSheet_; }
     void setIsShowingSettingsSheet(bool value);
 
@@ -248,6 +235,9 @@ public:
     CameraPart& camera() const { return *camera_; }
     // Walking with Stride: the walk's commands, its switches and the location samples.
     WalkingPart& walking() const { return *walking_; }
+    // The World hub: whether it shows, its tab, the players and their presence, the shard feed and the flights
+    // out of the hub.
+    WorldHubPart& worldHub() const { return *worldHub_; }
     // Answers every presenter's narrow source from this view model and its parts.
     PresenterSources& presenterSources() const { return *presenterSources_; }
 
@@ -286,11 +276,6 @@ public:
     void setIsShowingDisplayNamePrompt(bool value);
     bool canDismissDisplayNamePrompt() const { return canDismissDisplayNamePrompt_; }
     void setCanDismissDisplayNamePrompt(bool value);
-    RegionDashboardTab selectedDashboardTab() const { return selectedDashboardTab_; }
-    void setSelectedDashboardTab(RegionDashboardTab value);
-    const std::vector<RegionShardEvent>& remoteShardFeed() const { return remoteShardFeed_; }
-    void setRemoteShardFeed(std::vector<RegionShardEvent> value);
-    bool isAppActiveForPresence() const { return isAppActiveForPresence_; }
 
     // ---- Derived getters ----
     // The engine's local player, or before any home base a placeholder with the saved colours.
@@ -427,41 +412,15 @@ public:
     Q_INVOKABLE void clearPlayerData();
     Q_INVOKABLE void resetDemoWorld() { clearPlayerData(); }
     Q_INVOKABLE void resetServer();
+    Q_INVOKABLE void unlockDeveloperMode();
     void checkAndTriggerRaiderIncursionFeedback();
     // The raider alarm: the warning sound, then the light haptic.
     void triggerRaiderIncursionFeedback();
 
-    // ---- World hub: players, presence and the shard feed (GameViewModel+WorldHub.cpp) ----
-    static constexpr double shardFeedRefreshIntervalSeconds = 10;
-    static constexpr std::int64_t shardFeedReadLimit = 50;
-    // The human players: the local one first, then the others by name (localised, case-insensitive).
-    std::vector<PlayerState> dashboardPlayers() const;
-    // The local player plus the humans seen within 180 seconds of the latest pull (when recent) or now.
-    std::int64_t onlinePlayersCount() const;
-    bool isPlayerOnline(const PlayerState& player, Date at) const;
-    // Nobody without a base; the local player unless placing it; others once scouted or as coalition allies.
-    bool canJumpToBase(const PlayerState& player) const;
-    void flyToPlayerBase(const PlayerState& player);
-    Q_INVOKABLE void flyToPlayerBase(const QString& playerID);
-    // The remote events, then the engine's own log; one per id (the first wins), newest first.
-    std::vector<RegionShardEvent> mergedShardFeed() const;
-    void flyToShardEvent(const RegionShardEvent& event);
-    Q_INVOKABLE void flyToShardEvent(const QString& eventID);
-    // Reads the newest events of the connected (else the active) shard into remoteShardFeed; unless forced,
-    // not within 10 seconds of the previous refresh. A failed read keeps the previous feed.
-    Q_INVOKABLE void refreshShardFeed(bool force);
-    Q_INVOKABLE void unlockDeveloperMode();
-    // The name prompt, dismissible only when a name was chosen before.
-    Q_INVOKABLE void openDisplayNameEditor();
-    // Shows the hub on `tab` and reads the feed at once.
-    void openDashboard(RegionDashboardTab tab);
-    // `tab` is the tab's raw value.
-    Q_INVOKABLE void openDashboard(const QString& tab);
-    DiplomaticRelation diplomaticStanding(const std::string& factionID) const;
-
     // ---- Multiplayer: connection and servers (GameViewModel+Multiplayer.cpp) ----
     Q_INVOKABLE void retryServerConnection();
-    Q_INVOKABLE void syncShardNow();
+    // The name prompt, dismissible only when a name was chosen before.
+    Q_INVOKABLE void openDisplayNameEditor();
     // Only to a backend the developer tools may change (the mock or a loopback endpoint, unless the build
     // enables them for every backend).
     Q_INVOKABLE void connectToCustomSupabase(const QString& url, const QString& anonKey);
@@ -476,7 +435,6 @@ signals:
     void statusBannerChanged();
     void errorBannerChanged();
     void storageNoticeChanged();
-    void isShowingRegionSheetChanged();
     void isShowingSettingsSheetChanged();
     void showsResourceIconsOnMapChanged();
     void themeModeChanged();
@@ -487,8 +445,6 @@ signals:
     void hasRegisteredPlayerOnServerChanged();
     void isShowingDisplayNamePromptChanged();
     void canDismissDisplayNamePromptChanged();
-    void selectedDashboardTabChanged();
-    void remoteShardFeedChanged();
     void localPlayerChanged();
     void displayNamesChanged();
     void bookmarksChanged();
@@ -531,6 +487,7 @@ private:
     TileCommandsPart* tileCommandsPart() const { return tileCommands_.get(); }
     CameraPart* cameraPart() const { return camera_.get(); }
     WalkingPart* walkingPart() const { return walking_.get(); }
+    WorldHubPart* worldHubPart() const { return worldHub_.get(); }
     QObject* qmlPresenterSources() const;
     QGeoCoordinate qmlAnchorCoordinate() const;
     QVariantMap qmlCandidateHomeBaseHex() const;
@@ -547,9 +504,6 @@ private:
     QString qmlPreferredColorScheme() const;
     QString qmlChosenPlayerDisplayName() const;
     QString qmlProvisionalPlayerDisplayName() const;
-    QString qmlSelectedDashboardTab() const;
-    void qmlSetSelectedDashboardTab(const QString& rawValue);
-    QVariantList qmlRemoteShardFeed() const;
     QVariantMap qmlLocalPlayer() const;
     QString qmlLocalFactionColorHex() const;
     QString qmlLocalAvatarColorHex() const;
@@ -591,6 +545,7 @@ private:
     friend class TileCommandsPart;
     std::unique_ptr<CameraPart> camera_;
     std::unique_ptr<WalkingPart> walking_;
+    std::unique_ptr<WorldHubPart> worldHub_;
     std::unique_ptr<PresenterSources> presenterSources_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
@@ -605,7 +560,6 @@ private:
     std::optional<std::string> errorBanner_;
     std::optional<std::string> storageNotice_;
     std::unique_ptr<GameStorage> storage_;
-    bool isShowingRegionSheet_ = false;
     bool isShowingSettingsSheet_ = false;
     bool showsResourceIconsOnMap_ = true;
     AppThemeMode themeMode_ = AppThemeMode::system;
@@ -619,10 +573,7 @@ private:
     bool hasRegisteredPlayerOnServer_ = false;
     bool isShowingDisplayNamePrompt_ = false;
     bool canDismissDisplayNamePrompt_ = false;
-    RegionDashboardTab selectedDashboardTab_ = RegionDashboardTab::myRegion;
     bool isDeveloperModeUnlocked_ = false;
-    std::vector<RegionShardEvent> remoteShardFeed_;
-    bool isAppActiveForPresence_ = true;
     std::unique_ptr<Timer> turnCheckTimer_;
     std::unique_ptr<Timer> bannerDismissTimer_;
     Date lastStreamingYieldTickDate_;

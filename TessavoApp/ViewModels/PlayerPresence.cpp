@@ -1,7 +1,7 @@
 #include "ViewModels/PlayerPresence.h"
 
-#include "Engine/GameWorldEngine.h"
 #include "Models/PlayerState.h"
+#include "ViewModels/WorldReads.h"
 
 namespace tessavo::presence {
 
@@ -16,12 +16,12 @@ bool isOnline(bool isLocal, const std::optional<Date>& lastSeenAt, Date now) {
     return isLocal || PlayerState::isSeenOnline(lastSeenAt, now);
 }
 
-std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date lastPlayerPullDate) {
+std::int64_t onlinePlayersCount(const WorldReads& world, Date now, Date lastPlayerPullDate) {
     const double sincePull = now.timeIntervalSince(lastPlayerPullDate);
     const Date reference = sincePull < recentPlayerPullSeconds ? lastPlayerPullDate : now;
     std::int64_t online = 0;
-    for (const auto& [id, player] : engine.players()) {
-        if (id == GameWorldEngine::localPlayerID || player.isAI || engine.isRaiderFaction(id)) continue;
+    for (const auto& [id, player] : world.players()) {
+        if (id == WorldReads::localPlayerID || player.isAI || world.isRaiderFaction(id)) continue;
         if (PlayerState::isSeenOnline(player.lastSeenAt, reference)) ++online;
     }
     return online + 1;

@@ -9,7 +9,7 @@
 
 namespace tessavo {
 
-class GameWorldEngine;
+class WorldReads;
 
 namespace presence {
 
@@ -18,7 +18,7 @@ bool isOnline(bool isLocal, const std::optional<Date>& lastSeenAt, Date now);
 
 // The local player plus every human, non-raider player seen at most 180 seconds before the reference time
 // (the start of the latest player pull when it began less than 5 seconds ago, else now).
-std::int64_t onlinePlayersCount(const GameWorldEngine& engine, Date now, Date lastPlayerPullDate);
+std::int64_t onlinePlayersCount(const WorldReads& world, Date now, Date lastPlayerPullDate);
 
 } // namespace presence
 

@@ -35,7 +35,7 @@ Scheduler& PresenterSources::scheduler() const { return *vm_.environment().sched
 GameFeedback& PresenterSources::feedback() const { return vm_.feedback(); }
 bool PresenterSources::isPlacingHomeBase() const { return vm_.isPlacingHomeBase(); }
 bool PresenterSources::isQuickPourActive() const { return vm_.interactionStateMachine().isQuickPourActive(); }
-std::int64_t PresenterSources::onlinePlayersCount() const { return vm_.onlinePlayersCount(); }
+std::int64_t PresenterSources::onlinePlayersCount() const { return vm_.worldHub().onlinePlayersCount(); }
 
 std::optional<std::string> PresenterSources::playerDisplayName(const std::string& playerID) const {
     if (const PlayerState* player = vm_.engine().player(playerID)) return player->displayName;
@@ -43,9 +43,12 @@ std::optional<std::string> PresenterSources::playerDisplayName(const std::string
 }
 
 HexTile PresenterSources::tile(const HexCoordinate& at) const { return vm_.engine().tile(at); }
-void PresenterSources::setIsShowingRegionSheet(bool value) { vm_.setIsShowingRegionSheet(value); }
-void PresenterSources::setSelectedDashboardTab(RegionDashboardTab value) { vm_.setSelectedDashboardTab(value); }
-void PresenterSources::refreshShardFeed(bool force) { vm_.refreshShardFeed(force); }
+void PresenterSources::setIsShowingRegionSheet(bool value) { vm_.worldHub().setIsShowingRegionSheet(value); }
+void PresenterSources::setSelectedDashboardTab(RegionDashboardTab value) {
+    vm_.worldHub().setSelectedDashboardTab(value);
+}
+
+void PresenterSources::refreshShardFeed(bool force) { vm_.worldHub().refreshShardFeed(force); }
 
 // ---- Bottom dock ---------------------------------------------------------------------------------------------
 
@@ -142,7 +145,7 @@ ChangeLinks PresenterSources::followObjectives(QObject* context, std::function<v
 
 void PresenterSources::clearPlayerData() { vm_.clearPlayerData(); }
 void PresenterSources::resetServer() { vm_.resetServer(); }
-RegionDashboardTab PresenterSources::selectedDashboardTab() const { return vm_.selectedDashboardTab(); }
+RegionDashboardTab PresenterSources::selectedDashboardTab() const { return vm_.worldHub().selectedDashboardTab(); }
 bool PresenterSources::isDeveloperModeUnlocked() const { return vm_.isDeveloperModeUnlocked(); }
 PlayerState PresenterSources::localPlayer() const { return vm_.localPlayer(); }
 std::string PresenterSources::effectivePlayerDisplayName() const { return vm_.effectivePlayerDisplayName(); }
@@ -168,22 +171,25 @@ std::vector<TileBookmark> PresenterSources::sortedTileBookmarks() const {
 }
 
 std::optional<TileBookmark> PresenterSources::bookmark(const HexCoordinate& hex) const { return vm_.bookmark(hex); }
-std::vector<PlayerState> PresenterSources::dashboardPlayers() const { return vm_.dashboardPlayers(); }
+std::vector<PlayerState> PresenterSources::dashboardPlayers() const { return vm_.worldHub().dashboardPlayers(); }
 
 DiplomaticRelation PresenterSources::diplomaticRelation(const std::string& factionID) const {
-    return vm_.engine().diplomaticRelation(factionID);
+    return vm_.worldHub().diplomaticStanding(factionID);
 }
 
 bool PresenterSources::isPlayerOnline(const PlayerState& player, Date at) const {
-    return vm_.isPlayerOnline(player, at);
+    return vm_.worldHub().isPlayerOnline(player, at);
 }
 
-bool PresenterSources::canJumpToBase(const PlayerState& player) const { return vm_.canJumpToBase(player); }
-std::vector<RegionShardEvent> PresenterSources::mergedShardFeed() const { return vm_.mergedShardFeed(); }
+bool PresenterSources::canJumpToBase(const PlayerState& player) const {
+    return vm_.worldHub().canJumpToBase(player);
+}
+
+std::vector<RegionShardEvent> PresenterSources::mergedShardFeed() const { return vm_.worldHub().mergedShardFeed(); }
 std::string PresenterSources::ownRemotePlayerID() const { return vm_.ownRemotePlayerID(); }
 void PresenterSources::unlockDeveloperMode() { vm_.unlockDeveloperMode(); }
-void PresenterSources::flyToPlayerBase(const QString& playerID) { vm_.flyToPlayerBase(playerID); }
-void PresenterSources::flyToShardEvent(const QString& eventID) { vm_.flyToShardEvent(eventID); }
+void PresenterSources::flyToPlayerBase(const QString& playerID) { vm_.worldHub().flyToPlayerBase(playerID); }
+void PresenterSources::flyToShardEvent(const QString& eventID) { vm_.worldHub().flyToShardEvent(eventID); }
 void PresenterSources::removeTileBookmark(const HexCoordinate& at) { vm_.removeTileBookmark(at); }
 void PresenterSources::setCustomFactionColor(const QString& hex) { vm_.setCustomFactionColor(hex); }
 
@@ -194,12 +200,15 @@ void PresenterSources::setCustomAvatarColorway(const std::optional<std::string>&
 void PresenterSources::openDisplayNameEditor() { vm_.openDisplayNameEditor(); }
 
 ChangeLinks PresenterSources::followRegionDashboard(QObject* context, std::function<void()> changed) {
-    return follow({&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
-                   &GameViewModel::selectedDashboardTabChanged, &GameViewModel::isDeveloperModeUnlockedChanged,
-                   &GameViewModel::remoteShardFeedChanged, &GameViewModel::bookmarksChanged,
-                   &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
-                   &GameViewModel::isPlacingHomeBaseChanged},
-                  context, changed);
+    auto links = follow({&GameViewModel::stateVersionChanged, &GameViewModel::localPlayerChanged,
+                         &GameViewModel::isDeveloperModeUnlockedChanged, &GameViewModel::bookmarksChanged,
+                         &GameViewModel::chosenPlayerDisplayNameChanged, &GameViewModel::displayNamesChanged,
+                         &GameViewModel::isPlacingHomeBaseChanged},
+                        context, changed);
+    const WorldHubPart* hub = &vm_.worldHub();
+    links.push_back(connect(hub, &WorldHubPart::selectedDashboardTabChanged, context, changed));
+    links.push_back(connect(hub, &WorldHubPart::remoteShardFeedChanged, context, std::move(changed)));
+    return links;
 }
 
 // ---- Top HUD and turn reserve --------------------------------------------------------------------------------
@@ -207,7 +216,7 @@ ChangeLinks PresenterSources::followRegionDashboard(QObject* context, std::funct
 const std::optional<std::string>& PresenterSources::statusBanner() const { return vm_.statusBanner(); }
 const std::optional<std::string>& PresenterSources::errorBanner() const { return vm_.errorBanner(); }
 void PresenterSources::setIsShowingSettingsSheet(bool value) { vm_.setIsShowingSettingsSheet(value); }
-void PresenterSources::syncShardNow() { vm_.syncShardNow(); }
+void PresenterSources::syncShardNow() { vm_.worldHub().syncShardNow(); }
 
 ChangeLinks PresenterSources::followTopHUD(QObject* context, std::function<void()> changed) {
     return follow({&GameViewModel::isPlacingHomeBaseChanged, &GameViewModel::localPlayerChanged,

@@ -14,6 +14,7 @@
 #include "Models/HexTile.h"
 #include "Models/Onboarding/PlaystyleMasteryState.h"
 #include "Models/PlayerState.h"
+#include "Models/RegionShardEvent.h"
 #include "Models/TileBookmark.h"
 #include "Models/TileTradeOffer.h"
 #include "Models/TradeRoute.h"
@@ -41,8 +42,11 @@ public:
     // The registered player, or nullptr; valid until that player is removed.
     virtual const PlayerState* player(const std::string& playerID) const = 0;
     virtual std::string playerDisplayName(const std::string& playerID) const = 0;
+    virtual bool isRaiderFaction(const std::string& playerID) const = 0;
     virtual std::int64_t maxReserveHXCapacity(const std::string& playerID) const = 0;
     virtual std::int64_t currentTurn() const = 0;
+    // The engine's own record of what happened on the shard, newest first.
+    virtual const std::vector<RegionShardEvent>& shardEventLog() const = 0;
 
     virtual const std::vector<TradeRoute>& tradeRoutes() const = 0;
     virtual bool isAllied(const std::string& a, const std::string& b) const = 0;

@@ -165,10 +165,10 @@ Rectangle {
         returnFocusTo: mapSurface
         objectName: "regionSheet"
         closeTitle: "Done"
-        presented: mainGameView.viewModel.isShowingRegionSheet
+        presented: mainGameView.viewModel.worldHub.isShowingRegionSheet
         onDismissed: {
             if (regionContent.item) regionContent.item.done()
-            else mainGameView.viewModel.isShowingRegionSheet = false
+            else mainGameView.viewModel.worldHub.isShowingRegionSheet = false
         }
         Loader {
             id: regionContent

@@ -214,16 +214,16 @@ TEST(GameViewModelCamera, FlyingToAHexClosesItsSheetAndSelectsIt) {
     PlacedHarness harness;
     auto& vm = harness.vm();
     vm.inbox().setIsShowingInboxSheet(true);
-    vm.setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(true);
     vm.camera().flyCamera(HexCoordinate{1, -1});
     EXPECT_FALSE(vm.inbox().isShowingInboxSheet());
-    EXPECT_TRUE(vm.isShowingRegionSheet());
+    EXPECT_TRUE(vm.worldHub().isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{1, -1}));
     EXPECT_EQ(vm.camera().cameraTargetCoordinate(), harness.centre({1, -1}));
 
     vm.saveTileBookmark(HexCoordinate{0, 1}, "Gate", TileBookmarkTag::rally);
     vm.camera().flyToBookmark(QVariant(QVariantMap{{"q", 0}, {"r", 1}}));
-    EXPECT_FALSE(vm.isShowingRegionSheet());
+    EXPECT_FALSE(vm.worldHub().isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), (HexCoordinate{0, 1}));
     EXPECT_EQ(vm.camera().cameraTargetCoordinate(), harness.centre({0, 1}));
     EXPECT_FALSE(vm.camera().cameraPreserveZoomOnRecenter());

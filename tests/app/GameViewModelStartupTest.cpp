@@ -61,7 +61,7 @@ TEST(GameViewModelStartup, FirstLaunchStartsPlacingTheHomeBaseWithTheDefaultStat
     EXPECT_TRUE(vm.showsResourceIconsOnMap());
     EXPECT_TRUE(vm.walking().isAutoClaimUnderfootEnabled());
     EXPECT_TRUE(vm.walking().isCameraFollowingStride());
-    EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::myRegion);
+    EXPECT_EQ(vm.worldHub().selectedDashboardTab(), RegionDashboardTab::myRegion);
     EXPECT_EQ(vm.privacy().settings(), PlayerPrivacySettings{});
     EXPECT_EQ(vm.privacy().settings().usernamePrivacyMode, UsernamePrivacyMode::alliesOnly);
     EXPECT_EQ(vm.privacy().spoofDetector().maxWalkingSpeedKmh, 35);
@@ -303,7 +303,7 @@ TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {
     auto& vm = harness.start();
     QSignalSpy themeSpy(&vm, &GameViewModel::themeModeChanged);
     QSignalSpy iconsSpy(&vm, &GameViewModel::showsResourceIconsOnMapChanged);
-    QSignalSpy sheetSpy(&vm, &GameViewModel::isShowingRegionSheetChanged);
+    QSignalSpy sheetSpy(&vm.worldHub(), &WorldHubPart::isShowingRegionSheetChanged);
 
     vm.setThemeMode(AppThemeMode::system);
     vm.setThemeMode(AppThemeMode::system);
@@ -315,9 +315,9 @@ TEST(GameViewModelStartup, SettingsWithChangeHandlingActOnEveryAssignment) {
     EXPECT_EQ(harness.settings->stringValue(key(GameViewModel::themeModeDefaultsKey)), "System");
 
     // Plain properties publish only real changes.
-    vm.setIsShowingRegionSheet(false);
-    vm.setIsShowingRegionSheet(true);
-    vm.setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(false);
+    vm.worldHub().setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(true);
     EXPECT_EQ(sheetSpy.count(), 1);
 
     // Clearing the pending war declaration clears its attack too.

@@ -384,7 +384,7 @@ TEST(GameViewModelTileCommands, TheSelectionTellsEachRealChangeOnceAndNothingFor
                               [&] {
                                   vm.inbox().setIsShowingInboxSheet(true);
                                   vm.diplomacy().setIsShowingDiplomacySheet(true);
-                                  vm.setIsShowingRegionSheet(true);
+                                  vm.worldHub().setIsShowingRegionSheet(true);
                               },
                               {0, 0, 0, 0, 0, 0}},
                              // The rival's tile: its own neighbour becomes the source, committing all of it but one HX.

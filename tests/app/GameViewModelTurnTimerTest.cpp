@@ -126,7 +126,7 @@ TEST(GameViewModelTurnTimer, TheClockStopsWhileTheApplicationIsInactiveOrAsleep)
         QCoreApplication::processEvents();
         EXPECT_EQ(vm.engine().currentTurn(), 1);
         EXPECT_FALSE(vm.isTurnTimerRunning());
-        EXPECT_FALSE(vm.isAppActiveForPresence());
+        EXPECT_FALSE(vm.worldHub().isAppActiveForPresence());
 
         harness.advance(10 * 60);
         EXPECT_EQ(vm.engine().currentTurn(), 1);

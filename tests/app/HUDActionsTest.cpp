@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    std::string hubState() const { return viewModel_.isShowingRegionSheet() ? " [hub open]" : " [hub closed]"; }
+    std::string hubState() const { return viewModel_.worldHub().isShowingRegionSheet() ? " [hub open]" : " [hub closed]"; }
 
     GameViewModel& viewModel_;
     std::vector<std::string>& calls_;
@@ -59,8 +59,9 @@ struct Actions {
     bool feedReadNow() const { return vm->syncStatus().bookkeeping().lastShardFeedFetchDate == harness.clock->now(); }
     // Records when the hub opens and whether the feed was read before.
     void recordHubOpening() {
-        QObject::connect(vm.get(), &GameViewModel::isShowingRegionSheetChanged, vm.get(), [this] {
-            if (vm->isShowingRegionSheet()) calls.push_back(feedReadNow() ? "hub opened, feed read" : "hub opened");
+        QObject::connect(&vm->worldHub(), &WorldHubPart::isShowingRegionSheetChanged, vm.get(), [this] {
+            if (vm->worldHub().isShowingRegionSheet())
+                calls.push_back(feedReadNow() ? "hub opened, feed read" : "hub opened");
         });
     }
 

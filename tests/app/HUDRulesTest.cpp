@@ -2,6 +2,7 @@
 
 #include "Engine/GameWorldEngine.h"
 #include "Foundation/Clock.h"
+#include "ViewModels/EngineWorldReads.h"
 #include "ViewModels/PlayerPresence.h"
 #include "Views/HUD/HUDRules.h"
 
@@ -150,11 +151,12 @@ TEST(HUDRules, OnlinePlayersCountTheLocalPlayerAndHumansSeenLately) {
     engine.addPlayer(player("ai-1", true, Date(1000)));             // computer faction
     engine.addPlayer(player("raider-horde-1", false, Date(1000)));  // raider horde
 
+    const EngineWorldReads world(engine);
     // Me, a and d.
-    EXPECT_EQ(presence::onlinePlayersCount(engine, Date(1000), Date::distantPast()), 3);
+    EXPECT_EQ(presence::onlinePlayersCount(world, Date(1000), Date::distantPast()), 3);
     // Within 5 seconds of a player pull, presence is measured from the pull: b was then just inside.
-    EXPECT_EQ(presence::onlinePlayersCount(engine, Date(1003), Date(999)), 4);
-    EXPECT_EQ(presence::onlinePlayersCount(engine, Date(1005), Date(999)), 2);
+    EXPECT_EQ(presence::onlinePlayersCount(world, Date(1003), Date(999)), 4);
+    EXPECT_EQ(presence::onlinePlayersCount(world, Date(1005), Date(999)), 2);
 }
 
 TEST(HUDRules, DeclareWarMessageNamesAKnownFaction) {

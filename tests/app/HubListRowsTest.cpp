@@ -185,12 +185,12 @@ TEST(WorldFeedRows, ANewEventInsertsOneRowAtTheTopAndKeepsTheOthers) {
         return made;
     };
     const auto older = event(10, "older"), newer = event(20, "newer");
-    vm.setRemoteShardFeed({older});
+    vm.worldHub().setRemoteShardFeed({older});
     ASSERT_EQ(hub.feedModel()->count(), 1);
     RowChanges changes(*hub.feedModel());
     changes.reset();
 
-    vm.setRemoteShardFeed({newer, older});
+    vm.worldHub().setRemoteShardFeed({newer, older});
     EXPECT_EQ(changes.inserted, (std::vector<RowChanges::Range>{{0, 0}}));
     EXPECT_TRUE(changes.removed.empty());
     EXPECT_TRUE(changes.changed.empty());

@@ -348,12 +348,12 @@ TEST(MultiplayerPresence, AWakeBehindAnotherWindowChangesNothing) {
     GameViewModel& vm = c.start();
     auto& lifecycle = *c.device.harness.lifecycle;
     lifecycle.reportPrepareForSleep(true);
-    EXPECT_FALSE(vm.isAppActiveForPresence());
+    EXPECT_FALSE(vm.worldHub().isAppActiveForPresence());
     EXPECT_FALSE(vm.isTurnTimerRunning());
     lifecycle.reportActive(false);
     lifecycle.reportPrepareForSleep(false);
     c.waitQuiet();
-    EXPECT_FALSE(vm.isAppActiveForPresence());
+    EXPECT_FALSE(vm.worldHub().isAppActiveForPresence());
     EXPECT_FALSE(vm.isTurnTimerRunning());
     EXPECT_TRUE(backend.requests().empty());
 }
@@ -362,6 +362,7 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
     ViewModelHarness harness;
     harness.saveSoloWorld();
     GameViewModel& vm = harness.start();
+    WorldHubPart& hub = vm.worldHub();
     GameWorldEngine& engine = vm.engine();
     const Date now = vm.now();
     const auto human = [&](std::string id, std::string name, std::optional<double> seenAgo, HexCoordinate home) {
@@ -380,42 +381,42 @@ TEST(MultiplayerPresence, OnlinePlayersTheDashboardAndItsFlights) {
     const PlayerState same = human("player-d", "ALPHA", 10, {6, 6});
     engine.spawnRaiderFactionNearby(std::nullopt, std::nullopt, std::nullopt, now);
 
-    EXPECT_TRUE(vm.isPlayerOnline(exact, now));
-    EXPECT_FALSE(vm.isPlayerOnline(late, now));
-    EXPECT_FALSE(vm.isPlayerOnline(never, now));
-    EXPECT_TRUE(vm.isPlayerOnline(vm.localPlayer(), now));
+    EXPECT_TRUE(hub.isPlayerOnline(exact, now));
+    EXPECT_FALSE(hub.isPlayerOnline(late, now));
+    EXPECT_FALSE(hub.isPlayerOnline(never, now));
+    EXPECT_TRUE(hub.isPlayerOnline(vm.localPlayer(), now));
     // Now: the local player, bravo at exactly 180 s and ALPHA; right after a pull began, measured from its start.
-    EXPECT_EQ(vm.onlinePlayersCount(), 3);
+    EXPECT_EQ(hub.onlinePlayersCount(), 3);
     vm.syncStatus().bookkeeping().lastPlayerPullDate = now.addingTimeInterval(-3);
-    EXPECT_EQ(vm.onlinePlayersCount(), 4);
+    EXPECT_EQ(hub.onlinePlayersCount(), 4);
     vm.syncStatus().bookkeeping().lastPlayerPullDate = now.addingTimeInterval(-5);
-    EXPECT_EQ(vm.onlinePlayersCount(), 3);
+    EXPECT_EQ(hub.onlinePlayersCount(), 3);
 
     std::vector<std::string> order;
-    for (const auto& p : vm.dashboardPlayers()) order.push_back(p.id);
+    for (const auto& p : hub.dashboardPlayers()) order.push_back(p.id);
     EXPECT_EQ(order, (std::vector<std::string>{kLocal, "player-a", "player-d", "player-b", "player-c"}));
 
     // Jumps: the own base, a discovered base, an ally's base; not another's, not a player without a base.
-    EXPECT_TRUE(vm.canJumpToBase(vm.localPlayer()));
-    EXPECT_TRUE(vm.canJumpToBase(exact));  // (2, 0) lies within sight of the home
-    EXPECT_FALSE(vm.canJumpToBase(late));
+    EXPECT_TRUE(hub.canJumpToBase(vm.localPlayer()));
+    EXPECT_TRUE(hub.canJumpToBase(exact));  // (2, 0) lies within sight of the home
+    EXPECT_FALSE(hub.canJumpToBase(late));
     PlayerState homeless = late;
     homeless.hasPlacedBase = false;
-    EXPECT_FALSE(vm.canJumpToBase(homeless));
+    EXPECT_FALSE(hub.canJumpToBase(homeless));
 
-    vm.setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(true);
     const auto trigger = vm.camera().cameraRecenterTrigger();
-    vm.flyToPlayerBase(late);
+    hub.flyToPlayerBase(late);
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
-    EXPECT_TRUE(vm.isShowingRegionSheet());
-    vm.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(), std::nullopt, "x",
+    EXPECT_TRUE(vm.worldHub().isShowingRegionSheet());
+    hub.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(), std::nullopt, "x",
                                         std::nullopt, std::nullopt});
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger);
-    vm.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(),
+    hub.flyToShardEvent(RegionShardEvent{UUID::generate(), now, vm.activeCanonicalShardID(),
                                         canonicalCoordinate({3, 0}, vm.anchorCoordinate()), "x", std::nullopt,
                                         std::nullopt});
     EXPECT_EQ(vm.camera().cameraRecenterTrigger(), trigger + 1);
-    EXPECT_FALSE(vm.isShowingRegionSheet());
+    EXPECT_FALSE(vm.worldHub().isShowingRegionSheet());
     EXPECT_EQ(vm.selection().selectedCoordinate(), HexCoordinate(3, 0));
 }
 
@@ -423,30 +424,31 @@ TEST(MultiplayerPresence, TheFeedIsThrottledAndMergedWithTheEnginesLog) {
     LoopbackBackend backend;
     Connected c(backend);
     GameViewModel& vm = c.start();
+    WorldHubPart& hub = vm.worldHub();
     auto& clock = *c.device.harness.clock;
     vm.syncStatus().bookkeeping().lastShardFeedFetchDate = Date::distantPast();
-    for (const bool force : {true, true}) vm.refreshShardFeed(force);
+    for (const bool force : {true, true}) hub.refreshShardFeed(force);
     c.waitQuiet();
     EXPECT_EQ(c.count("GET shard_events"), 2);
 
     backend.clearRequests();
     vm.syncStatus().bookkeeping().lastShardFeedFetchDate = Date::distantPast();
-    vm.refreshShardFeed(false);
+    hub.refreshShardFeed(false);
     clock.advance(10);
-    vm.refreshShardFeed(false);
+    hub.refreshShardFeed(false);
     clock.advance(0.5);
-    vm.refreshShardFeed(false);
+    hub.refreshShardFeed(false);
     c.waitQuiet();
     EXPECT_EQ(c.count("GET shard_events"), 2);
 
     // A failed read leaves the feed as it was.
     const RegionShardEvent remote{UUID::generate(), Date(700000100), vm.activeCanonicalShardID(), std::nullopt,
                                   "remote", std::nullopt, std::nullopt};
-    vm.setRemoteShardFeed({remote});
+    hub.setRemoteShardFeed({remote});
     backend.injectFault("GET", "shard_events", LoopbackFault::status(500, {}, 1));
-    vm.refreshShardFeed(true);
+    hub.refreshShardFeed(true);
     c.waitQuiet();
-    EXPECT_EQ(vm.remoteShardFeed(), std::vector<RegionShardEvent>{remote});
+    EXPECT_EQ(hub.remoteShardFeed(), std::vector<RegionShardEvent>{remote});
 
     // The merged feed: each event once (the remote copy), newest first, ties in their order.
     const auto& log = vm.engine().shardEventLog();
@@ -456,8 +458,8 @@ TEST(MultiplayerPresence, TheFeedIsThrottledAndMergedWithTheEnginesLog) {
     RegionShardEvent tie = remote;
     tie.id = UUID::generate();
     tie.message = "tie";
-    vm.setRemoteShardFeed({remote, duplicate, tie});
-    const auto merged = vm.mergedShardFeed();
+    hub.setRemoteShardFeed({remote, duplicate, tie});
+    const auto merged = hub.mergedShardFeed();
     EXPECT_EQ(merged.size(), log.size() + 2);
     const auto found = std::find_if(merged.begin(), merged.end(), [&](const RegionShardEvent& e) { return e.id == duplicate.id; });
     ASSERT_NE(found, merged.end());

@@ -161,8 +161,8 @@ TEST(TopHUD, ButtonsOpenTheirSheetsWithAHaptic) {
     EXPECT_EQ(cues, std::vector<std::string>{"genericHaptic"});
 
     play.hud.openWorldHub("online");
-    EXPECT_TRUE(vm.isShowingRegionSheet());
-    EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::players);
+    EXPECT_TRUE(vm.worldHub().isShowingRegionSheet());
+    EXPECT_EQ(vm.worldHub().selectedDashboardTab(), RegionDashboardTab::players);
     EXPECT_EQ(cues.size(), 2u);
 }
 

@@ -126,12 +126,12 @@ TEST(WorldHubPlayers, JumpToBaseClosesTheSheetFliesAndSelects) {
     auto ally = human("p-ally", "Ally", {3, -1});
     f.vm->engine().addPlayer(ally);
     f.vm->engine().setDiplomaticRelations({{"p-ally", DiplomaticRelation::coalitionAlly}});
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     const auto recentres = f.vm->camera().cameraRecenterTrigger();
 
     f.hub.flyToPlayer("p-ally");
 
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(), std::optional<HexCoordinate>(HexCoordinate{3, -1}));
 }
@@ -152,9 +152,9 @@ TEST(WorldHubFeed, MergesRemoteAndLocalOncePerEventAndShowsThe25Newest) {
         remote.push_back(copy);
     }
     f.vm->engine().restore(snapshot);
-    f.vm->setRemoteShardFeed(remote);
+    f.vm->worldHub().setRemoteShardFeed(remote);
 
-    const auto merged = f.vm->mergedShardFeed();
+    const auto merged = f.vm->worldHub().mergedShardFeed();
     ASSERT_EQ(merged.size(), 35u);
     EXPECT_EQ(merged.front().message, "server copy 0");
     EXPECT_TRUE(std::is_sorted(merged.begin(), merged.end(),
@@ -187,7 +187,7 @@ TEST(WorldHubFeed, OwnCommandEchoesShowOnceAndKnownIdentitiesReadAsNames) {
     attack.payload = std::map<std::string, std::string>{{"attackerID", own}, {"defenderID", "player-5e6f7a8b"}};
     auto stranger = eventAt(3005, "player-99 marched +2 HX to Hex(9, 9)");
     stranger.payload = std::map<std::string, std::string>{{"playerID", "player-99"}};
-    f.vm->setRemoteShardFeed({stranger, attack, rival, turn, echo});
+    f.vm->worldHub().setRemoteShardFeed({stranger, attack, rival, turn, echo});
 
     std::vector<QString> shown;
     for (const auto& entry : f.hub.feedEvents()) shown.push_back(entry.toMap()["message"].toString());
@@ -208,17 +208,17 @@ TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithou
     HubFixture f;
     const auto withHex = eventAt(10, "claimed", HexCoordinate{2, -1});
     const auto without = eventAt(11, "turn");
-    f.vm->setRemoteShardFeed({withHex, without});
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setRemoteShardFeed({withHex, without});
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     EXPECT_FALSE(entryWith(f.hub.feedEvents(), "message", "turn")["hasCoordinate"].toBool());
 
     const auto recentres = f.vm->camera().cameraRecenterTrigger();
-    f.vm->flyToShardEvent(QString::fromStdString(without.id.uuidString()));
-    EXPECT_TRUE(f.vm->isShowingRegionSheet());
+    f.vm->worldHub().flyToShardEvent(QString::fromStdString(without.id.uuidString()));
+    EXPECT_TRUE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres);
 
     f.hub.flyToEvent(QString::fromStdString(withHex.id.uuidString()));
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(),
               std::optional<HexCoordinate>(HexCoordinate::fromCanonicalGlobal({2, -1}, f.vm->anchorCoordinate())));
@@ -239,16 +239,16 @@ TEST(WorldHubFeed, RefreshesAreThrottledUnlessForcedAndAFailedReadKeepsTheFeed) 
     };
     backend.seedRows("shard_events", {row("6A3C2F1E-0000-4000-8000-000000000001", "first")});
     const auto reads = [&] { return backend.requestsTo("shard_events").size(); };
-    QSignalSpy feed(&vm, &GameViewModel::remoteShardFeedChanged);
+    QSignalSpy feed(&vm.worldHub(), &WorldHubPart::remoteShardFeedChanged);
 
     hub.appeared();  // forced
     ASSERT_TRUE(feed.wait(5000));
-    ASSERT_EQ(vm.remoteShardFeed().size(), 1u);
+    ASSERT_EQ(vm.worldHub().remoteShardFeed().size(), 1u);
     EXPECT_EQ(reads(), 1u);
 
     // Unforced within 10 seconds: nothing is read; choosing Players or My Region does not refresh either.
     harness.advance(9);
-    vm.refreshShardFeed(false);
+    vm.worldHub().refreshShardFeed(false);
     hub.selectTab("players");
     hub.selectTab("myRegion");
     QTest::qWait(50);
@@ -258,15 +258,15 @@ TEST(WorldHubFeed, RefreshesAreThrottledUnlessForcedAndAFailedReadKeepsTheFeed) 
     backend.seedRows("shard_events", {row("6A3C2F1E-0000-4000-8000-000000000002", "second")});
     hub.selectTab("shardFeed");
     ASSERT_TRUE(feed.wait(5000));
-    EXPECT_EQ(vm.remoteShardFeed().size(), 2u);
-    EXPECT_EQ(vm.selectedDashboardTab(), RegionDashboardTab::shardFeed);
+    EXPECT_EQ(vm.worldHub().remoteShardFeed().size(), 2u);
+    EXPECT_EQ(vm.worldHub().selectedDashboardTab(), RegionDashboardTab::shardFeed);
 
     // A read that fails leaves the previous events in place.
     backend.injectFault("GET", "shard_events", LoopbackFault::status(500, "down"));
     hub.refreshFeed();
     QTRY_COMPARE_WITH_TIMEOUT(reads(), 3u, 5000);
     QTest::qWait(50);
-    EXPECT_EQ(vm.remoteShardFeed().size(), 2u);
+    EXPECT_EQ(vm.worldHub().remoteShardFeed().size(), 2u);
 }
 
 // ---- Frame: sections, badges, developer unlock, danger zone ---------------------------------------------------
@@ -310,7 +310,7 @@ TEST(WorldHubFrame, TheSeventhFooterTapUnlocksDeveloperModeOnce) {
 
 TEST(WorldHubFrame, TheDangerZoneAsksFirstAndCancelChangesNothing) {
     HubFixture f;
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     // Locked: the dialogs cannot be reached.
     f.hub.askClearPlayerData();
     f.hub.askResetServer();
@@ -323,13 +323,13 @@ TEST(WorldHubFrame, TheDangerZoneAsksFirstAndCancelChangesNothing) {
     const auto world = f.vm->engine().exportSnapshot(0, 0);
     f.hub.cancelDialogs();
     EXPECT_FALSE(f.hub.showingClearPlayerConfirmation());
-    EXPECT_TRUE(f.vm->isShowingRegionSheet());
+    EXPECT_TRUE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.vm->engine().exportSnapshot(0, 0), world);
     EXPECT_EQ(f.harness.sync->count("resetServerWorldAndReconnect"), 0);
 
     f.hub.askResetServer();
     f.hub.confirmResetServer();
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_EQ(f.harness.sync->count("resetServerWorldAndReconnect"), 1);
     EXPECT_EQ(f.vm->statusBanner(), std::optional<std::string>("Resetting global server world..."));
 }
@@ -342,7 +342,7 @@ TEST(WorldHubFrame, ServerResetsFromTheHubRefuseOnASharedBackend) {
     RegionDashboardPresenter hub;
     wire(hub, &vm);
     vm.unlockDeveloperMode();
-    vm.setIsShowingRegionSheet(true);
+    vm.worldHub().setIsShowingRegionSheet(true);
     const auto world = vm.engine().exportSnapshot(0, 0);
 
     hub.askClearPlayerData();
@@ -412,10 +412,10 @@ TEST(WorldHubRegion, EconomyBlueprintsBookmarksAndColours) {
 
 TEST(WorldHubRegion, RenameClosesTheSheetThenOpensThePrompt) {
     HubFixture f;
-    f.vm->setIsShowingRegionSheet(true);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
     f.vm->setIsShowingDisplayNamePrompt(false);
     f.hub.rename();
-    EXPECT_FALSE(f.vm->isShowingRegionSheet());
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
     EXPECT_TRUE(f.vm->isShowingDisplayNamePrompt());
     // Without a chosen name the prompt cannot be dismissed.
     EXPECT_EQ(f.vm->canDismissDisplayNamePrompt(), f.vm->chosenPlayerDisplayName().has_value());

@@ -283,8 +283,8 @@ TestCase {
         verify(!screen.vm.inbox.isShowingInboxSheet)
 
         mouseClick(find(screen, "worldHubButton"))
-        verify(screen.vm.isShowingRegionSheet)
-        compare(screen.vm.selectedDashboardTab, "players")
+        verify(screen.vm.worldHub.isShowingRegionSheet)
+        compare(screen.vm.worldHub.selectedDashboardTab, "players")
         verify(find(screen, "regionSheet").visible)
     }
 

@@ -24,7 +24,7 @@ TestCase {
                 anchors.fill: parent
                 anchors.margins: 16
                 anchors.topMargin: 52
-                active: parent.viewModel.isShowingRegionSheet
+                active: parent.viewModel.worldHub.isShowingRegionSheet
                 sourceComponent: RegionDashboardSheet { viewModel: loader.parent.viewModel }
             }
         }
@@ -48,8 +48,8 @@ TestCase {
         const host = createTemporaryObject(hostComponent, testCase)
         verify(host !== null)
         host.viewModel.isShowingDisplayNamePrompt = false
-        host.viewModel.selectedDashboardTab = "players"
-        host.viewModel.isShowingRegionSheet = true
+        host.viewModel.worldHub.selectedDashboardTab = "players"
+        host.viewModel.worldHub.isShowingRegionSheet = true
         waitForRendering(host)
         return host
     }
@@ -86,7 +86,7 @@ TestCase {
         testControl.setServerBootState(view.viewModel, "connected", "")
         testControl.advance(1.3)
         view.viewModel.isShowingDisplayNamePrompt = false
-        view.viewModel.isShowingRegionSheet = true
+        view.viewModel.worldHub.isShowingRegionSheet = true
         waitForRendering(window.contentItem)
         mouseClick(find(window.contentItem, "hubSectionInbox"))
         verify(find(window.contentItem, "inboxEmptyState").visible)
@@ -124,7 +124,7 @@ TestCase {
         compare(badgeOf(find(host, "hubSectionInbox")).text, "3")
 
         mouseClick(find(host, "worldTabmyRegion"))
-        compare(vm.selectedDashboardTab, "myRegion")
+        compare(vm.worldHub.selectedDashboardTab, "myRegion")
         verify(find(host, "economyCard").visible)
         verify(!find(host, "bookmarksCard").visible)
         compare(find(host, "versionFooter").text, "Tessavo v0.4.0 (Beta build 177 • 2026-12-04 08:30)")
@@ -137,11 +137,11 @@ TestCase {
         tryVerify(() => findChild(host, "worldSubTabBar") === null, 2000)
 
         // Closed and opened again: the World section, on the tab the view model kept.
-        vm.isShowingRegionSheet = false
-        vm.isShowingRegionSheet = true
+        vm.worldHub.isShowingRegionSheet = false
+        vm.worldHub.isShowingRegionSheet = true
         tryVerify(() => findChild(host, "worldSubTabBar") !== null, 2000)
         tryVerify(() => findChild(host, "diplomacyDashboardSheet") === null, 2000)
-        compare(vm.selectedDashboardTab, "myRegion")
+        compare(vm.worldHub.selectedDashboardTab, "myRegion")
     }
 
     function test_worldFeedFillsFromTheBackendAndFliesToAnEvent() {
@@ -150,7 +150,7 @@ TestCase {
         testControl.publishShardEvent(vm, "Bravo claimed a wild hex", true)
         testControl.publishShardEvent(vm, "Shard turn advanced", false)
         mouseClick(find(host, "worldTabshardFeed"))
-        compare(vm.selectedDashboardTab, "shardFeed")
+        compare(vm.worldHub.selectedDashboardTab, "shardFeed")
         tryVerify(() => findChild(host, "feedRow1") !== null, 3000)
         const rows = [find(host, "feedRow0"), find(host, "feedRow1")]
         const messages = rows.map(r => findChild(r, "feedMessage").text).sort()
@@ -164,7 +164,7 @@ TestCase {
         const without = withHex === rows[0] ? rows[1] : rows[0]
         verify(!findChild(without, "feedFlyButton").visible)
         mouseClick(findChild(withHex, "feedFlyButton"))
-        verify(!vm.isShowingRegionSheet)
+        verify(!vm.worldHub.isShowingRegionSheet)
         verify(vm.selection.selectedCoordinate !== null && vm.selection.selectedCoordinate !== undefined)
     }
 
@@ -195,7 +195,7 @@ TestCase {
                                                                    : findChild(local, "jumpButtonFull")
         verify(jump.visible)
         mouseClick(jump)
-        verify(!vm.isShowingRegionSheet)
+        verify(!vm.worldHub.isShowingRegionSheet)
         compare(vm.selection.selectedCoordinate.q, 0)
         compare(vm.selection.selectedCoordinate.r, 0)
     }
@@ -224,13 +224,13 @@ TestCase {
         save(host, "hub-clear-player-dialog")
         mouseClick(find(host, "clearPlayerConfirmationCancelButton"))
         verify(!dialog.visible)
-        verify(vm.isShowingRegionSheet)
+        verify(vm.worldHub.isShowingRegionSheet)
 
         mouseClick(find(host, "resetServerButton"))
         verify(find(host, "resetServerConfirmation").visible)
         compare(find(host, "resetServerConfirmationConfirmButton").text, "Reset Server (All Players)")
         mouseClick(find(host, "resetServerConfirmationConfirmButton"))
-        verify(!vm.isShowingRegionSheet)
+        verify(!vm.worldHub.isShowingRegionSheet)
         compare(vm.statusBanner, "Resetting global server world...")
     }
 
@@ -240,6 +240,6 @@ TestCase {
         const before = testControl.genericHaptics(vm)
         host.loader.item.done()
         compare(testControl.genericHaptics(vm), before + 1)
-        verify(!vm.isShowingRegionSheet)
+        verify(!vm.worldHub.isShowingRegionSheet)
     }
 }
