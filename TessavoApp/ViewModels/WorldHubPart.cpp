@@ -128,11 +128,18 @@ void WorldHubPart::flyToShardEvent(const RegionShardEvent& event) {
     sources_.flyFromHub(HexCoordinate::fromCanonicalGlobal(*event.affectedCoordinate, sources_.anchorCoordinate()));
 }
 
+// The engine's own log names its hexes on the local grid, so only the backend's events are brought over from the
+// canonical one; converting a local hex as if canonical flies far away.
 void WorldHubPart::flyToShardEvent(const QString& eventID) {
     const auto id = UUID::parse(eventID.toStdString());
     if (!id) return;
-    for (const auto& event : mergedShardFeed())
-        if (event.id == *id) return flyToShardEvent(event);
+    for (const auto& event : mergedShardFeed()) {
+        if (event.id != *id) continue;
+        const auto& ownLog = world_->shardEventLog();
+        if (std::find(ownLog.begin(), ownLog.end(), event) == ownLog.end()) return flyToShardEvent(event);
+        if (event.affectedCoordinate) sources_.flyFromHub(*event.affectedCoordinate);
+        return;
+    }
 }
 
 void WorldHubPart::refreshShardFeed(bool force) {

@@ -222,6 +222,17 @@ TEST(WorldHubFeed, FlyingToAnEventClosesTheSheetAndSelectsItsHexButAnEventWithou
     EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 1);
     EXPECT_EQ(f.vm->selection().selectedCoordinate(),
               std::optional<HexCoordinate>(HexCoordinate::fromCanonicalGlobal({2, -1}, f.vm->anchorCoordinate())));
+
+    // The engine's own log names the local hex: the flight lands on it, not on a canonical hex of that name.
+    auto snapshot = f.vm->engine().exportSnapshot(0, 0);
+    const auto own = eventAt(12, "reinforced", HexCoordinate{2, -1});
+    snapshot.shardEventLog.insert(snapshot.shardEventLog.begin(), own);
+    f.vm->engine().restore(snapshot);
+    f.vm->worldHub().setIsShowingRegionSheet(true);
+    f.hub.flyToEvent(QString::fromStdString(own.id.uuidString()));
+    EXPECT_FALSE(f.vm->worldHub().isShowingRegionSheet());
+    EXPECT_EQ(f.vm->camera().cameraRecenterTrigger(), recentres + 2);
+    EXPECT_EQ(f.vm->selection().selectedCoordinate(), std::optional<HexCoordinate>(HexCoordinate(2, -1)));
 }
 
 TEST(WorldHubFeed, RefreshesAreThrottledUnlessForcedAndAFailedReadKeepsTheFeed) {
