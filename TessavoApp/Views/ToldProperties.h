@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace tessavo {
@@ -23,6 +24,16 @@ public:
 
     // Reads the followed properties and emits the signals of those that moved (all of them the first time).
     void tell();
+
+    // Tells with `held` set to what `make` works out, for the length of the tell only: properties that are all
+    // views of one state read it once per tell instead of each working it out again.
+    template <class T, class Make>
+    void tellHolding(std::optional<T>& held, Make make) {
+        held.reset();
+        held = make();
+        tell();
+        held.reset();
+    }
 
 private:
     ToldProperties(QObject* presenter, const QMetaObject& type, std::initializer_list<int> ownSignals);

@@ -31,10 +31,7 @@ void BottomDockPresenter::rewire() {
 }
 
 void BottomDockPresenter::tell() {
-    heldMoveCount_.reset();
-    heldMoveCount_ = nextMoveCount();
-    told_.tell();
-    heldMoveCount_.reset();
+    told_.tellHolding(heldMoveCount_, [this] { return nextMoveCount(); });
 }
 
 hud::DockCase BottomDockPresenter::dockCaseValue() const {

@@ -37,9 +37,7 @@ hud::ReservePillState TurnReservePresenter::state() const {
 }
 
 void TurnReservePresenter::tell() {
-    held_ = hud::reservePillState(inputs());
-    told_.tell();
-    held_.reset();
+    told_.tellHolding(held_, [this] { return hud::reservePillState(inputs()); });
 }
 
 bool TurnReservePresenter::isQuickPourActive() const {

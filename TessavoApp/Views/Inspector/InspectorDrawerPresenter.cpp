@@ -192,10 +192,7 @@ void InspectorDrawerPresenter::rewire() {
 }
 
 void InspectorDrawerPresenter::tell() {
-    heldSections_.reset();
-    heldSections_ = composedSections();
-    told_.tell();
-    heldSections_.reset();
+    told_.tellHolding(heldSections_, [this] { return composedSections(); });
 }
 
 void InspectorDrawerPresenter::setDiplomacy(DiplomacyPart* diplomacy) {

@@ -37,9 +37,7 @@ firstrun::TutorialCard TutorialOverlayPresenter::freshCard() const {
 firstrun::TutorialCard TutorialOverlayPresenter::card() const { return held_ ? *held_ : freshCard(); }
 
 void TutorialOverlayPresenter::tell() {
-    held_ = freshCard();
-    told_.tell();
-    held_.reset();
+    told_.tellHolding(held_, [this] { return freshCard(); });
 }
 
 bool TutorialOverlayPresenter::showsGraduation() const { return card().isGraduation; }

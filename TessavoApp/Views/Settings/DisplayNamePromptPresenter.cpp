@@ -54,9 +54,7 @@ nameprompt::AvailabilityRow DisplayNamePromptPresenter::availabilityRow() const 
 }
 
 void DisplayNamePromptPresenter::tell() {
-    heldRow_ = nameprompt::availabilityRow(availability_);
-    told_.tell();
-    heldRow_.reset();
+    told_.tellHolding(heldRow_, [this] { return nameprompt::availabilityRow(availability_); });
 }
 
 QString DisplayNamePromptPresenter::title() const { return toQmlText(nameprompt::title(canDismiss())); }

@@ -150,9 +150,7 @@ SettingsPresenter::Reading SettingsPresenter::freshReading() const {
 SettingsPresenter::Reading SettingsPresenter::reading() const { return held_ ? *held_ : freshReading(); }
 
 void SettingsPresenter::tell() {
-    held_ = freshReading();
-    told_.tell();
-    held_.reset();
+    told_.tellHolding(held_, [this] { return freshReading(); });
 }
 
 void SettingsPresenter::hapticsPublished() {
