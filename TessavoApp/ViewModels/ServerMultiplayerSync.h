@@ -2,7 +2,7 @@
 
 // The multiplayer half of the game view model over the backend client: the device's identity and names, the
 // start-up connection, the shard subscription and the shard pull. Split by concern over
-// GameViewModel+Sync<Concern>.cpp. It works on what it is handed (SyncSurroundings): the parts it reads and
+// ServerMultiplayerSync+<Concern>.cpp. It works on what it is handed (SyncSurroundings): the parts it reads and
 // writes, and the view model's own side (SyncHost); never on the whole view model.
 //
 // Main thread only. Every operation that talks to the backend is a coroutine that suspends at each call; it
@@ -94,7 +94,7 @@ public:
     void connectToCustomSupabase(const std::string& url, const std::string& anonKey) override;
     void useDefaultProductionServer() override;
 
-    // ---- Identity and names (GameViewModel+SyncIdentity.cpp) ----
+    // ---- Identity and names (ServerMultiplayerSync+Identity.cpp) ----
     // "player-" followed by the device identity.
     std::string persistentRemotePlayerID();
     // The game service's player id while signed in with one.
@@ -108,7 +108,7 @@ public:
     // Where the local frame sits now: the anchor and the remote identity.
     CanonicalFrame canonicalFrame();
 
-    // ---- Connection (GameViewModel+SyncConnection.cpp) ----
+    // ---- Connection (ServerMultiplayerSync+Connection.cpp) ----
     // Never throws: its outcome is the boot state it leaves.
     QCoro::Task<> connectAndVerifyServer();
     void retryServerConnection() override;
@@ -116,7 +116,7 @@ public:
     QCoro::Task<Players> fetchPlayersResiliently();
     void subscribeToRemoteShard(const HexShardID& shard);
 
-    // ---- Realtime shard events (GameViewModel+SyncEvents.cpp) ----
+    // ---- Realtime shard events (ServerMultiplayerSync+Events.cpp) ----
     // One event of a subscribed shard, on the main thread: a sync tick pulls silently; the echo of one of this
     // device's commands acknowledges it; any other event is replayed as an animation, pulled, put in the
     // inbox and announced.
@@ -124,13 +124,13 @@ public:
     // Every offer waiting for the local player's answer, once, at the front of the inbox.
     void enqueueIncomingTileTradeOffersToInbox();
 
-    // ---- Command submission (GameViewModel+SyncSubmission.cpp) ----
+    // ---- Command submission (ServerMultiplayerSync+Submission.cpp) ----
     static constexpr const char* rejectedActionMessage = "Action rejected by server.";
 
-    // ---- Row sync (GameViewModel+SyncRows.cpp) ----
+    // ---- Row sync (ServerMultiplayerSync+Rows.cpp) ----
     static constexpr double sharedTurnClockSeconds = 50;
 
-    // ---- Shard pull (GameViewModel+SyncPull.cpp) ----
+    // ---- Shard pull (ServerMultiplayerSync+Pull.cpp) ----
     // Fails only with the error of the tile read.
     QCoro::Task<> pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
                                            bool alignSharedTurnClockOnly) override;
@@ -191,11 +191,11 @@ private:
     QCoro::Task<> runTurnSync(std::int64_t generation, HexShardID shard, PlayerRowValues player,
                               std::vector<SupabaseHexTileRow> tiles, std::optional<HexCoordinate> canonicalHome);
 
-    // ---- Presence and feed (GameViewModel+SyncPresence.cpp) ----
+    // ---- Presence and feed (ServerMultiplayerSync+Presence.cpp) ----
     QCoro::Task<> catchUpAfterBecomingActive();
     QCoro::Task<> runPresenceRefresh(std::int64_t generation, PlayerRowValues values);
 
-    // ---- Resets and server switching (GameViewModel+SyncResets.cpp) ----
+    // ---- Resets and server switching (ServerMultiplayerSync+Resets.cpp) ----
     QCoro::Task<> runPlayerDataWipe(std::uint64_t token, std::int64_t generation, std::string oldRemoteID,
                                     HexShardID shard, std::string announcedName);
     QCoro::Task<> runServerWorldWipe(std::uint64_t token, std::int64_t generation);
