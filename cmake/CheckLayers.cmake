@@ -3,6 +3,7 @@
 # Run as a test: cmake -DROOT=<source folder> -P CheckLayers.cmake
 # The views may include neither the whole view model nor the engine or the backend client beyond a few headers
 # of plain values; -DLIST_VIEW_CORE=ON also lists every include of the core's engine or backend client in them.
+# The server sync's files may not include the whole view model either.
 #
 # Layers, lowest first; a folder may include its own layer and those below. Foundation, Models and Services
 # make the world model library, Engine, AI and Dispatch the engine library, Backend the backend client.
@@ -88,6 +89,10 @@ set(view_core_reads "")
 set(view_forbidden ViewModels/GameViewModel.h ViewModels/PresenterSources.h)
 set(view_core_folders Engine AI Dispatch Backend)
 set(view_core_values Engine/GameEngineError.h Backend/ShardSyncStatus.h)
+# The server sync works on the parts and the host it is handed (SyncSurroundings), so that it and the view model
+# can be read and changed apart: none of its files includes the whole view model.
+set(sync_files "^TessavoApp/ViewModels/ServerMultiplayerSync(\\+[A-Za-z]+)?\\.(h|cpp)$")
+set(sync_forbidden ViewModels/GameViewModel.h)
 
 function(check_app_file file rank)
   file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -99,6 +104,12 @@ function(check_app_file file rank)
     set(path "${CMAKE_MATCH_1}")
     set(folder "${CMAKE_MATCH_2}")
     string(STRIP "${line}" line)
+    if(shown MATCHES "${sync_files}")
+      list(FIND sync_forbidden "${path}" forbidden)
+      if(NOT forbidden EQUAL -1)
+        list(APPEND violations "${shown}: ${line} ties the server sync to the whole view model")
+      endif()
+    endif()
     list(FIND app_layers "${folder}" target)
     if(EXISTS "${ROOT}/TessavoCore/${path}" AND NOT EXISTS "${ROOT}/TessavoApp/${path}")
       set(target -1)

@@ -22,6 +22,7 @@
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/OnboardingUIState.h"
 #include "ViewModels/PresenterSources.h"
+#include "ViewModels/SyncHost.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // camera, walking, world hub), reached through CONSTANT properties; the saved data is its storage's
 // (GameStorage). The rest is defined over GameViewModel+<Concern>.cpp (start-up and state here in
 // GameViewModel.cpp, properties, saving and reset, turn timer and lifecycle, banners, presentation feedback,
-// dispatch, bookmarks, placement preview).
+// dispatch, bookmarks, placement preview, the multiplayer sync's host).
 //
 // Main thread only. Screens read the published properties and act through the invokables; no engine refusal
 // leaves an invokable: each becomes the error banner.
@@ -67,6 +67,8 @@ class PresenterSources;
 class StrideLocationManager;
 class SupabaseGameServiceClient;
 struct SupabaseBackendConfig;
+class SyncHost;
+struct SyncSurroundings;
 class Timer;
 
 class GameViewModel : public QObject, public SavedDataKeys {
@@ -179,6 +181,9 @@ public:
     void setServiceClient(std::shared_ptr<SupabaseGameServiceClient> client);
     GameCenterService& gameCenter() const { return *gameCenter_; }
     MultiplayerSync& multiplayerSync() const { return *multiplayerSync_; }
+    // What a multiplayer sync over the backend is handed: this view model's parts and its own side of the sync
+    // (GameViewModel+SyncHost.cpp).
+    SyncSurroundings syncSurroundings();
     GameActionDispatcher& actionDispatcher() { return actionDispatcher_; }
     GameFeedback& feedback() const { return *environment_.feedback; }
     // The saved world, the saved names and the copies kept aside.
@@ -549,6 +554,9 @@ private:
     std::unique_ptr<PresenterSources> presenterSources_;
     GameActionDispatcher actionDispatcher_;
     std::vector<PresentationObserver> presentationObservers_;
+    // The view model's side of the sync; outlives the sync.
+    class SyncHostAdapter;
+    std::unique_ptr<SyncHost> syncHost_;
     std::unique_ptr<MultiplayerSync> multiplayerSync_;
 
     // ---- Stored state, in the inventory's order ----

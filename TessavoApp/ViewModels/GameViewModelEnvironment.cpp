@@ -12,6 +12,7 @@
 #include "Services/LocalNotificationService.h"
 #include "ViewModels/DioramaAnimator.h"
 #include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/ServerMultiplayerSync.h"
 
@@ -37,7 +38,7 @@ GameViewModelEnvironment desktopEnvironment() {
         return std::make_unique<EngineDioramaAnimator>(scheduler);
     };
     environment.makeMultiplayerSync = [](GameViewModel& viewModel) {
-        return std::make_unique<ServerMultiplayerSync>(viewModel);
+        return std::make_unique<ServerMultiplayerSync>(viewModel.syncSurroundings());
     };
     environment.notificationService = &LocalNotificationService::shared();
     environment.gameCenter = &GameCenterService::shared();

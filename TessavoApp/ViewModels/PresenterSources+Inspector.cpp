@@ -5,6 +5,7 @@
 #include "Services/GameCenterService.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "ViewModels/GameFeedback.h"
+#include "ViewModels/GameViewModel.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/PresenterInput.h"
 #include "ViewModels/TileCommandsPart.h"

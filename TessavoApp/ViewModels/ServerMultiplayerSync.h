@@ -2,12 +2,13 @@
 
 // The multiplayer half of the game view model over the backend client: the device's identity and names, the
 // start-up connection, the shard subscription and the shard pull. Split by concern over
-// GameViewModel+Sync<Concern>.cpp.
+// ServerMultiplayerSync+<Concern>.cpp. It works on what it is handed (SyncSurroundings): the parts it reads and
+// writes, and the view model's own side (SyncHost); never on the whole view model.
 //
 // Main thread only. Every operation that talks to the backend is a coroutine that suspends at each call; it
-// holds the view model weakly (this object belongs to the view model) and ends quietly when it is gone.
-// Operations started from the interface never let an exception out: backend and engine errors become the
-// status and banners of the operation.
+// holds its owner (the view model) and itself weakly and ends quietly when either is gone. Operations started
+// from the interface never let an exception out: backend and engine errors become the status and banners of
+// the operation.
 
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseHexTileRow.h"
@@ -24,6 +25,7 @@
 #include "ViewModels/DisplayNameAvailabilityStatus.h"
 #include "ViewModels/MultiplayerSync.h"
 #include "ViewModels/PulledRowTranslation.h"
+#include "ViewModels/SyncHost.h"
 
 #include <QPointer>
 #include <QCoroTask>
@@ -40,11 +42,9 @@
 
 namespace tessavo {
 
-class GameViewModel;
 class GameWorldEngine;
 class RandomSource;
 class SupabaseGameServiceClient;
-class SyncStatusPart;
 
 class ServerMultiplayerSync : public MultiplayerSync {
 public:
@@ -64,7 +64,8 @@ public:
 
     // `random` draws the device identity and the names of a registration clash; the system's secure source
     // when null.
-    explicit ServerMultiplayerSync(GameViewModel& viewModel, std::shared_ptr<RandomSource> random = nullptr);
+    explicit ServerMultiplayerSync(const SyncSurroundings& surroundings,
+                                   std::shared_ptr<RandomSource> random = nullptr);
     ~ServerMultiplayerSync() override;
 
     // ---- MultiplayerSync ----
@@ -93,7 +94,7 @@ public:
     void connectToCustomSupabase(const std::string& url, const std::string& anonKey) override;
     void useDefaultProductionServer() override;
 
-    // ---- Identity and names (GameViewModel+SyncIdentity.cpp) ----
+    // ---- Identity and names (ServerMultiplayerSync+Identity.cpp) ----
     // "player-" followed by the device identity.
     std::string persistentRemotePlayerID();
     // The game service's player id while signed in with one.
@@ -107,7 +108,7 @@ public:
     // Where the local frame sits now: the anchor and the remote identity.
     CanonicalFrame canonicalFrame();
 
-    // ---- Connection (GameViewModel+SyncConnection.cpp) ----
+    // ---- Connection (ServerMultiplayerSync+Connection.cpp) ----
     // Never throws: its outcome is the boot state it leaves.
     QCoro::Task<> connectAndVerifyServer();
     void retryServerConnection() override;
@@ -115,7 +116,7 @@ public:
     QCoro::Task<Players> fetchPlayersResiliently();
     void subscribeToRemoteShard(const HexShardID& shard);
 
-    // ---- Realtime shard events (GameViewModel+SyncEvents.cpp) ----
+    // ---- Realtime shard events (ServerMultiplayerSync+Events.cpp) ----
     // One event of a subscribed shard, on the main thread: a sync tick pulls silently; the echo of one of this
     // device's commands acknowledges it; any other event is replayed as an animation, pulled, put in the
     // inbox and announced.
@@ -123,13 +124,13 @@ public:
     // Every offer waiting for the local player's answer, once, at the front of the inbox.
     void enqueueIncomingTileTradeOffersToInbox();
 
-    // ---- Command submission (GameViewModel+SyncSubmission.cpp) ----
+    // ---- Command submission (ServerMultiplayerSync+Submission.cpp) ----
     static constexpr const char* rejectedActionMessage = "Action rejected by server.";
 
-    // ---- Row sync (GameViewModel+SyncRows.cpp) ----
+    // ---- Row sync (ServerMultiplayerSync+Rows.cpp) ----
     static constexpr double sharedTurnClockSeconds = 50;
 
-    // ---- Shard pull (GameViewModel+SyncPull.cpp) ----
+    // ---- Shard pull (ServerMultiplayerSync+Pull.cpp) ----
     // Fails only with the error of the tile read.
     QCoro::Task<> pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
                                            bool alignSharedTurnClockOnly) override;
@@ -142,6 +143,16 @@ public:
     bool hasRunningTasks() const { return *runningTasks_ > 0; }
 
 private:
+    // ---- Lifetime ----
+    // What a task holds across its suspensions: true while the owner it was handed and this sync still exist.
+    // A task that resumes after either is gone ends quietly.
+    struct LifeGuard {
+        QPointer<QObject> owner;
+        std::weak_ptr<const bool> sync;
+        explicit operator bool() const { return owner && !sync.expired(); }
+    };
+    LifeGuard lifeGuard() const { return {owner_, alive_}; }
+
     // ---- Command submission ----
     // Everything the exchange for one command uses, taken when it is submitted.
     struct Submission {
@@ -180,11 +191,11 @@ private:
     QCoro::Task<> runTurnSync(std::int64_t generation, HexShardID shard, PlayerRowValues player,
                               std::vector<SupabaseHexTileRow> tiles, std::optional<HexCoordinate> canonicalHome);
 
-    // ---- Presence and feed (GameViewModel+SyncPresence.cpp) ----
+    // ---- Presence and feed (ServerMultiplayerSync+Presence.cpp) ----
     QCoro::Task<> catchUpAfterBecomingActive();
     QCoro::Task<> runPresenceRefresh(std::int64_t generation, PlayerRowValues values);
 
-    // ---- Resets and server switching (GameViewModel+SyncResets.cpp) ----
+    // ---- Resets and server switching (ServerMultiplayerSync+Resets.cpp) ----
     QCoro::Task<> runPlayerDataWipe(std::uint64_t token, std::int64_t generation, std::string oldRemoteID,
                                     HexShardID shard, std::string announcedName);
     QCoro::Task<> runServerWorldWipe(std::uint64_t token, std::int64_t generation);
@@ -195,7 +206,7 @@ private:
     // The full-row upsert of the name confirmation and the game-service sign-in.
     QCoro::Task<> upsertFullPlayerRow(std::shared_ptr<SupabaseGameServiceClient> client, std::string name,
                                       std::optional<std::string> gameCenterID);
-    QCoro::Task<> registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client, QPointer<GameViewModel> guard);
+    QCoro::Task<> registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client, LifeGuard guard);
     // A device that never played: placing its base, no tiles, the fresh reserve and no chosen name.
     bool isUntouchedDevice() const;
     // The backend client the player was last confirmed on or written to (an in-memory mock forgets it with
@@ -214,7 +225,7 @@ private:
     void subscribeClient(const HexShardID& shard);
     void launch(QCoro::Task<> task);
     std::shared_ptr<std::int64_t> runningTasks_ = std::make_shared<std::int64_t>(0);
-    // Starts the task from the event loop, after the caller has returned; never once the view model is gone.
+    // Starts the task from the event loop, after the caller has returned; never once the owner is gone.
     void launchSoon(std::function<QCoro::Task<>(ServerMultiplayerSync&)> start);
     RandomSource& random() const;
     // A new identifier for an event or an inbox item.
@@ -230,9 +241,22 @@ private:
     void endPull();
     QCoro::Task<> runManualSync();
 
-    GameViewModel& viewModel_;
-    // What the sync tells the screens about the connection, and its own bookkeeping.
+    // What the sync works on (SyncSurroundings).
+    SyncHost& host_;
+    QPointer<QObject> owner_;
+    GameWorldEngine& engine_;
+    GameActionDispatcher& dispatcher_;
     SyncStatusPart& status_;
+    WorldHubPart& worldHub_;
+    InboxPart& inbox_;
+    GameStorage& storage_;
+    StrideLocationManager& location_;
+    GameCenterService& gameCenter_;
+    SettingsStore& settings_;
+    Scheduler& scheduler_;
+    const Clock& clock_;
+    // Gone with this sync: the life guards of its tasks hold it weakly.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     std::shared_ptr<RandomSource> random_;
     // The presence heartbeat; set once started.
     std::unique_ptr<Timer> presenceHeartbeat_;

@@ -424,7 +424,7 @@ TEST(DisplayNamePromptPresenter, RegistersAUniqueNameAgainstTheBackend) {
         SupabaseGameServiceClient::Dependencies{harness.clock, std::make_shared<SeededRandomSource>(3), {}, {1000, 1000}});
     GameViewModelEnvironment environment = harness.environment();
     environment.makeMultiplayerSync = [](GameViewModel& vm) {
-        return std::make_unique<ServerMultiplayerSync>(vm, std::make_shared<SeededRandomSource>(11));
+        return std::make_unique<ServerMultiplayerSync>(vm.syncSurroundings(), std::make_shared<SeededRandomSource>(11));
     };
     GameViewModel vm(harness.engine, client, environment);
     const auto waitFor = [](const std::function<bool()>& done) {

@@ -74,7 +74,8 @@ struct Device {
                                                     realtime});
         GameViewModelEnvironment environment = harness.environment();
         environment.makeMultiplayerSync = [this](GameViewModel& viewModel) {
-            auto made = std::make_unique<ServerMultiplayerSync>(viewModel, std::make_shared<SeededRandomSource>(11));
+            auto made = std::make_unique<ServerMultiplayerSync>(viewModel.syncSurroundings(),
+                                                                std::make_shared<SeededRandomSource>(11));
             sync = made.get();
             return made;
         };

@@ -43,7 +43,7 @@ TEST(ServerMultiplayerSyncIdentity, TheDeviceIdentityIsStoredMigratedOrDrawnOnce
         if (test.stored) harness.settings->setValue(key, QString::fromStdString(*test.stored));
         if (test.legacy) harness.settings->setValue(legacyKey, QString::fromStdString(*test.legacy));
 
-        ServerMultiplayerSync sync(viewModel, std::make_shared<SeededRandomSource>(5));
+        ServerMultiplayerSync sync(viewModel.syncSurroundings(), std::make_shared<SeededRandomSource>(5));
         const std::string identity = sync.baseDeviceUUID();
         if (test.expected) {
             EXPECT_EQ(identity, *test.expected);
@@ -63,7 +63,7 @@ TEST(ServerMultiplayerSyncIdentity, NamesFallBackToTheProvisionalNameOfTheDevice
     ViewModelHarness harness;
     harness.settings->setValue(QString::fromLatin1(GameViewModel::baseDeviceUUIDDefaultsKey), "0a1b2c3d");
     GameViewModel& viewModel = harness.start();
-    ServerMultiplayerSync sync(viewModel);
+    ServerMultiplayerSync sync(viewModel.syncSurroundings());
     viewModel.setProvisionalPlayerDisplayName(std::nullopt);
     viewModel.setChosenPlayerDisplayName(std::string());
 
@@ -153,6 +153,37 @@ TEST(ServerMultiplayerSyncIdentity, ASignInAfterTheConnectionWritesTheGameServic
     EXPECT_EQ(written.at("id"), "player-0a1b2c3d");
     EXPECT_EQ(device.sync->authenticatedGameCenterID(), "G:123");
     EXPECT_EQ(device.sync->suggestedPlayerDisplayName(), "Ada Alias");
+}
+
+// A task that resumes after what it works on is gone ends quietly: the view model (and with it its sync), or a
+// sync of the test's own over a view model that stays. The client is the device's and answers after either.
+TEST(ServerMultiplayerSyncLifetime, ATaskResumedAfterItsViewModelOrItsSyncIsGoneEndsQuietly) {
+    for (const bool viewModelGoes : {true, false}) {
+        SCOPED_TRACE(viewModelGoes ? "the view model goes" : "only the sync goes");
+        LoopbackBackend backend;
+        Device device(backend, "0a1b2c3d");
+        device.seedPlayedWorld(kHomeAnchor);
+        GameViewModel& viewModel = device.start();
+        ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
+        std::unique_ptr<ServerMultiplayerSync> own;
+        if (!viewModelGoes) own = std::make_unique<ServerMultiplayerSync>(viewModel.syncSurroundings());
+        ServerMultiplayerSync& sync = own ? *own : *device.sync;
+        backend.clearRequests();
+
+        auto confirming = sync.confirmPlayerDisplayName("Ada Lovelace");
+        ASSERT_FALSE(confirming.isReady()) << "the name check has not been answered yet";
+        if (viewModelGoes)
+            device.viewModel.reset();
+        else
+            own.reset();
+
+        EXPECT_EQ(awaitTask(std::move(confirming)), DisplayNameAvailabilityStatus{});
+        EXPECT_EQ(device.requestsTo("POST", "players"), 0);
+        if (!viewModelGoes) {
+            EXPECT_EQ(viewModel.chosenPlayerDisplayName(), std::nullopt);
+            EXPECT_NE(viewModel.statusBanner(), "🪪 Commander name set: Ada Lovelace");
+        }
+    }
 }
 
 TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOwnRow) {

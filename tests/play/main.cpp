@@ -302,7 +302,7 @@ public slots:
             environment.makeAnimator = [s] { return std::make_unique<EngineDioramaAnimator>(s->scheduler); };
             // The program's own backend road, on the embedded mock backend.
             environment.makeMultiplayerSync = [](GameViewModel& viewModel) {
-                return std::make_unique<ServerMultiplayerSync>(viewModel);
+                return std::make_unique<ServerMultiplayerSync>(viewModel.syncSurroundings());
             };
             environment.notificationService = notifications;
             environment.gameCenter = gameCenter;

@@ -6,8 +6,9 @@
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseShardRows.h"
 #include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
 #include "Foundation/RawEnum.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <algorithm>
@@ -31,17 +32,16 @@ std::vector<SupabaseHexTileRow> ownedTileRows(const GameWorldEngine& engine, con
 // ---- Home base --------------------------------------------------------------------------------------------
 
 void ServerMultiplayerSync::syncPlacedHomeBaseToServer() {
-    GameViewModel& vm = viewModel_;
     const CanonicalFrame frame = canonicalFrame();
-    const Date now = vm.now();
+    const Date now = clock_.now();
     const PlayerRowValues player = homeBasePlayerRowValues(playerRowInputs());
-    const HexShardID shard = vm.activeCanonicalShardID();
-    const HexCoordinate home = vm.localPlayer().homeBaseCoordinate;
-    std::vector<SupabaseHexTileRow> tiles = ownedTileRows(vm.engine(), frame, now);
-    if (tiles.empty()) tiles.push_back(canonicalRow(vm.engine().tile(home), frame, now));
+    const HexShardID shard = host_.activeCanonicalShardID();
+    const HexCoordinate home = host_.localPlayer().homeBaseCoordinate;
+    std::vector<SupabaseHexTileRow> tiles = ownedTileRows(engine_, frame, now);
+    if (tiles.empty()) tiles.push_back(canonicalRow(engine_.tile(home), frame, now));
 
     if (const auto connected = status_.connectedShardID(); connected && *connected != shard)
-        vm.serviceClient()->unsubscribe(*connected);
+        host_.serviceClient()->unsubscribe(*connected);
     status_.setConnectedShardID(shard);
     subscribeClient(shard);
 
@@ -54,15 +54,14 @@ void ServerMultiplayerSync::syncPlacedHomeBaseToServer() {
 QCoro::Task<> ServerMultiplayerSync::runHomeBaseUpload(PlayerRowValues player, std::vector<SupabaseHexTileRow> tiles,
                                                        HexShardID shard, HexCoordinate canonicalHome,
                                                        std::string displayName) {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     std::optional<std::string> failure;
     try {
-        auto playerClient = vm.serviceClient();
+        auto playerClient = host_.serviceClient();
         co_await upsertPlayerRow(*playerClient, player);
         for (SupabaseHexTileRow& row : tiles) {
             if (!guard) co_return;
-            auto client = vm.serviceClient();
+            auto client = host_.serviceClient();
             co_await client->upsertTileRow(std::move(row));
             if (!guard) co_return;
         }
@@ -81,8 +80,8 @@ QCoro::Task<> ServerMultiplayerSync::runHomeBaseUpload(PlayerRowValues player, s
     if (!guard) co_return;
     if (clock && !*clock) {
         try {
-            auto client = vm.serviceClient();
-            SupabaseWorldShardRow firstTurn{shard.description(), 1, vm.now()};
+            auto client = host_.serviceClient();
+            SupabaseWorldShardRow firstTurn{shard.description(), 1, clock_.now()};
             co_await client->upsertWorldShard(std::move(firstTurn));
         } catch (const std::exception&) {
         }
@@ -109,10 +108,10 @@ bool ServerMultiplayerSync::isCurrentGeneration(std::int64_t generation) const {
 }
 
 QCoro::Task<bool> ServerMultiplayerSync::confirmServerKnowsPlayer(std::string remoteID, std::int64_t generation) {
-    QPointer<GameViewModel> guard(&viewModel_);
+    const LifeGuard guard = lifeGuard();
     std::optional<std::vector<SupabasePlayerRow>> players;
     try {
-        auto client = viewModel_.serviceClient();
+        auto client = host_.serviceClient();
         players = co_await client->fetchPlayers();
     } catch (const std::exception&) {
         // A failed read proves nothing.
@@ -121,11 +120,10 @@ QCoro::Task<bool> ServerMultiplayerSync::confirmServerKnowsPlayer(std::string re
     if (players && std::none_of(players->begin(), players->end(),
                                 [&](const SupabasePlayerRow& row) { return row.id == remoteID; })) {
         // A list without the row is no proof: the row read by its id must come back empty as well.
-        const OwnRowRead confirmation = co_await fetchOwnRow(viewModel_.serviceClient(), remoteID);
+        const OwnRowRead confirmation = co_await fetchOwnRow(host_.serviceClient(), remoteID);
         if (!guard || !isCurrentGeneration(generation)) co_return false;
         if (!confirmation.wasRead || confirmation.row) co_return true;
-        viewModel_.keepWorldAsideBeforeWipe(true);
-        viewModel_.resetLocalDeviceToFreshInstall(serverResetMessage, true);
+        host_.resetToFreshInstall(serverResetMessage);
         co_await connectAndVerifyServer();
         co_return false;
     }
@@ -135,7 +133,7 @@ QCoro::Task<bool> ServerMultiplayerSync::confirmServerKnowsPlayer(std::string re
 QCoro::Task<std::optional<std::optional<SupabaseWorldShardRow>>>
 ServerMultiplayerSync::readSharedTurnClock(HexShardID shard) {
     try {
-        auto client = viewModel_.serviceClient();
+        auto client = host_.serviceClient();
         auto row = co_await client->fetchWorldShard(shard);
         co_return std::optional<std::optional<SupabaseWorldShardRow>>(std::move(row));
     } catch (const std::exception&) {
@@ -144,13 +142,13 @@ ServerMultiplayerSync::readSharedTurnClock(HexShardID shard) {
 }
 
 void ServerMultiplayerSync::syncTurnAdvanceToServer() {
-    GameViewModel& vm = viewModel_;
-    if (status_.isBackendResetInProgress() || !vm.hasRegisteredPlayerOnServer()) return;
+    if (status_.isBackendResetInProgress() || !host_.hasRegisteredPlayerOnServer()) return;
     const CanonicalFrame frame = canonicalFrame();
     std::optional<HexCoordinate> canonicalHome;
-    if (!vm.isPlacingHomeBase()) canonicalHome = canonicalCoordinate(vm.localPlayer().homeBaseCoordinate, frame.anchor);
-    launchSoon([generation = status_.bookkeeping().backendResetGeneration, shard = vm.activeCanonicalShardID(),
-                player = standardPlayerRowValues(playerRowInputs()), tiles = ownedTileRows(vm.engine(), frame, vm.now()),
+    if (!host_.isPlacingHomeBase())
+        canonicalHome = canonicalCoordinate(host_.localPlayer().homeBaseCoordinate, frame.anchor);
+    launchSoon([generation = status_.bookkeeping().backendResetGeneration, shard = host_.activeCanonicalShardID(),
+                player = standardPlayerRowValues(playerRowInputs()), tiles = ownedTileRows(engine_, frame, clock_.now()),
                 canonicalHome](ServerMultiplayerSync& sync) {
         return sync.runTurnSync(generation, shard, player, tiles, canonicalHome);
     });
@@ -159,8 +157,7 @@ void ServerMultiplayerSync::syncTurnAdvanceToServer() {
 QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexShardID shard, PlayerRowValues player,
                                                  std::vector<SupabaseHexTileRow> tiles,
                                                  std::optional<HexCoordinate> canonicalHome) {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     const auto isCurrent = [&] { return guard && isCurrentGeneration(generation); };
     if (!isCurrent()) co_return;
     if (!co_await confirmServerKnowsPlayer(player.id, generation)) co_return;
@@ -171,26 +168,26 @@ QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexSha
     if (!isCurrent()) co_return;
     std::optional<std::int64_t> advancedTurn;
     if (clock) {
-        const Date now = vm.now();
+        const Date now = clock_.now();
         const auto& row = *clock;
         const bool isRecent = row && row->lastTurnAt && now.timeIntervalSince(*row->lastTurnAt) < sharedTurnClockSeconds;
         if (!isRecent) {
             advancedTurn = row ? row->currentTurn + 1 : 1;
             // The embedded backend forgets its clock at every start and this world is its only player: its
             // turns go on from the world's own count.
-            if (vm.serviceClient()->config().isMockTransport)
-                advancedTurn = std::max(*advancedTurn, vm.engine().currentTurn());
+            if (host_.serviceClient()->config().isMockTransport)
+                advancedTurn = std::max(*advancedTurn, engine_.currentTurn());
             try {
-                auto client = vm.serviceClient();
+                auto client = host_.serviceClient();
                 SupabaseWorldShardRow nextTurn{shard.description(), *advancedTurn, now};
                 co_await client->upsertWorldShard(std::move(nextTurn));
             } catch (const std::exception&) {
             }
             if (!guard) co_return;
-            if (!vm.serviceClient()->config().isMockTransport) {
-                status_.bookkeeping().lastRaiderServerTickByShard[shard] = vm.now();
+            if (!host_.serviceClient()->config().isMockTransport) {
+                status_.bookkeeping().lastRaiderServerTickByShard[shard] = clock_.now();
                 try {
-                    auto client = vm.serviceClient();
+                    auto client = host_.serviceClient();
                     co_await client->tickShardRaiders(shard);
                 } catch (const std::exception&) {
                 }
@@ -200,14 +197,14 @@ QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexSha
 
     if (!isCurrent()) co_return;
     try {
-        auto client = vm.serviceClient();
+        auto client = host_.serviceClient();
         co_await upsertPlayerRow(*client, player);
     } catch (const std::exception&) {
     }
     for (SupabaseHexTileRow& row : tiles) {
         if (!isCurrent()) co_return;
         try {
-            auto client = vm.serviceClient();
+            auto client = host_.serviceClient();
             co_await client->upsertTileRow(std::move(row));
         } catch (const std::exception&) {
         }
@@ -215,9 +212,9 @@ QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexSha
 
     if (!isCurrent()) co_return;
     if (advancedTurn) {
-        if (!vm.serviceClient()->config().isMockTransport) {
+        if (!host_.serviceClient()->config().isMockTransport) {
             try {
-                auto client = vm.serviceClient();
+                auto client = host_.serviceClient();
                 co_await client->tickShardStructures(shard, false);
             } catch (const std::exception&) {
             }
@@ -238,22 +235,20 @@ QCoro::Task<> ServerMultiplayerSync::runTurnSync(std::int64_t generation, HexSha
 // ---- Diplomacy and trade routes ---------------------------------------------------------------------------
 
 void ServerMultiplayerSync::syncDiplomacyToServer(const std::string& factionID) {
-    GameViewModel& vm = viewModel_;
     // Relations with computer factions stay on the device.
-    if (vm.engine().aiFactions().contains(factionID)) return;
-    const DiplomaticRelation relation = vm.engine().diplomaticRelation(factionID);
+    if (engine_.aiFactions().contains(factionID)) return;
+    const DiplomaticRelation relation = engine_.diplomaticRelation(factionID);
     const std::string remoteID = persistentRemotePlayerID();
-    const HexShardID shard = vm.activeCanonicalShardID();
+    const HexShardID shard = host_.activeCanonicalShardID();
     SupabaseDiplomaticRelationRow row(SupabaseDiplomaticRelationRow::makeRelationID(remoteID, factionID, shard),
                                       shard.description(), remoteID, factionID, std::string(rawValue(relation)),
-                                      vm.now());
+                                      clock_.now());
     launchSoon([row, remoteID, shard, factionID, relation](ServerMultiplayerSync& sync) -> QCoro::Task<> {
         return [](ServerMultiplayerSync& sync, SupabaseDiplomaticRelationRow row, std::string remoteID,
                   HexShardID shard, std::string factionID, DiplomaticRelation relation) -> QCoro::Task<> {
-            GameViewModel& vm = sync.viewModel_;
-            QPointer<GameViewModel> guard(&vm);
+            const LifeGuard guard = sync.lifeGuard();
             try {
-                auto client = vm.serviceClient();
+                auto client = sync.host_.serviceClient();
                 co_await client->upsertDiplomaticRelation(std::move(row));
             } catch (const std::exception&) {
             }
@@ -267,10 +262,9 @@ void ServerMultiplayerSync::syncDiplomacyToServer(const std::string& factionID) 
 }
 
 void ServerMultiplayerSync::syncTradeRoutesToServer(const std::optional<std::string>& closedRouteID) {
-    GameViewModel& vm = viewModel_;
-    const GameWorldEngine& engine = vm.engine();
+    const GameWorldEngine& engine = engine_;
     const CanonicalFrame frame = canonicalFrame();
-    const std::string shard = vm.activeCanonicalShardID().description();
+    const std::string shard = host_.activeCanonicalShardID().description();
     std::vector<SupabaseTradeRouteRow> rows;
     for (const TradeRoute& route : engine.tradeRoutes()) {
         if (engine.aiFactions().contains(route.partnerFactionId)) continue;
@@ -287,11 +281,10 @@ void ServerMultiplayerSync::syncTradeRoutesToServer(const std::optional<std::str
     launchSoon([rows, closedRouteID](ServerMultiplayerSync& sync) {
         return [](ServerMultiplayerSync& sync, std::vector<SupabaseTradeRouteRow> rows,
                   std::optional<std::string> closedRouteID) -> QCoro::Task<> {
-            GameViewModel& vm = sync.viewModel_;
-            QPointer<GameViewModel> guard(&vm);
+            const LifeGuard guard = sync.lifeGuard();
             if (closedRouteID) {
                 try {
-                    auto client = vm.serviceClient();
+                    auto client = sync.host_.serviceClient();
                     co_await client->deleteTradeRoute(*closedRouteID);
                 } catch (const std::exception&) {
                 }
@@ -299,7 +292,7 @@ void ServerMultiplayerSync::syncTradeRoutesToServer(const std::optional<std::str
             }
             for (SupabaseTradeRouteRow& row : rows) {
                 try {
-                    auto client = vm.serviceClient();
+                    auto client = sync.host_.serviceClient();
                     co_await client->upsertTradeRoute(std::move(row));
                 } catch (const std::exception&) {
                 }
@@ -312,16 +305,14 @@ void ServerMultiplayerSync::syncTradeRoutesToServer(const std::optional<std::str
 // ---- The player's row -------------------------------------------------------------------------------------
 
 void ServerMultiplayerSync::syncPlayerStateToServer() {
-    GameViewModel& vm = viewModel_;
-    if (status_.isBackendResetInProgress() || !vm.hasRegisteredPlayerOnServer()) return;
+    if (status_.isBackendResetInProgress() || !host_.hasRegisteredPlayerOnServer()) return;
     launchSoon([generation = status_.bookkeeping().backendResetGeneration,
                 player = standardPlayerRowValues(playerRowInputs())](ServerMultiplayerSync& sync) {
         return [](ServerMultiplayerSync& sync, std::int64_t generation, PlayerRowValues player) -> QCoro::Task<> {
-            GameViewModel& vm = sync.viewModel_;
             if (sync.status_.bookkeeping().backendResetGeneration != generation || sync.status_.isBackendResetInProgress())
                 co_return;
             try {
-                auto client = vm.serviceClient();
+                auto client = sync.host_.serviceClient();
                 co_await upsertPlayerRow(*client, std::move(player));
             } catch (const std::exception&) {
             }

@@ -4,13 +4,16 @@
 
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseServiceError.h"
+#include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Random.h"
 #include "Foundation/Text.h"
 #include "Foundation/UUID.h"
 #include "Models/PlayerDisplayNameValidator.h"
 #include "Platform/SettingsStore.h"
 #include "Services/GameCenterService.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/GameStorage.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <exception>
@@ -26,8 +29,12 @@ std::string storedText(const SettingsStore& settings, const char* name) {
 
 } // namespace
 
-ServerMultiplayerSync::ServerMultiplayerSync(GameViewModel& viewModel, std::shared_ptr<RandomSource> random)
-    : viewModel_(viewModel), status_(viewModel.syncStatus()), random_(std::move(random)) {}
+ServerMultiplayerSync::ServerMultiplayerSync(const SyncSurroundings& surroundings, std::shared_ptr<RandomSource> random)
+    : host_(surroundings.host), owner_(&surroundings.owner), engine_(surroundings.engine),
+      dispatcher_(surroundings.dispatcher), status_(surroundings.status), worldHub_(surroundings.worldHub),
+      inbox_(surroundings.inbox), storage_(surroundings.storage), location_(surroundings.location),
+      gameCenter_(surroundings.gameCenter), settings_(surroundings.settings), scheduler_(surroundings.scheduler),
+      clock_(surroundings.clock), random_(std::move(random)) {}
 
 ServerMultiplayerSync::~ServerMultiplayerSync() = default;
 
@@ -40,18 +47,18 @@ UUID ServerMultiplayerSync::makeID() const { return UUID::generate(random()); }
 QCoro::Task<> ServerMultiplayerSync::publishQuietly(HexShardID shard, std::optional<HexCoordinate> at,
                                                     std::string message, std::string type,
                                                     std::map<std::string, std::string> payload) {
-    RegionShardEvent event{makeID(), viewModel_.now(), shard, at, std::move(message), std::move(type),
+    RegionShardEvent event{makeID(), clock_.now(), shard, at, std::move(message), std::move(type),
                            std::move(payload)};
     try {
-        auto client = viewModel_.serviceClient();
+        auto client = host_.serviceClient();
         co_await client->publishShardEvent(std::move(event));
     } catch (const std::exception&) {
     }
 }
 
 std::string ServerMultiplayerSync::baseDeviceUUID() {
-    SettingsStore& settings = *viewModel_.environment().settings;
-    if (std::string stored = storedText(settings, GameViewModel::baseDeviceUUIDDefaultsKey); !stored.empty())
+    SettingsStore& settings = settings_;
+    if (std::string stored = storedText(settings, SavedDataKeys::baseDeviceUUIDDefaultsKey); !stored.empty())
         return stored;
 
     // An identity of an older build carries its prefix.
@@ -61,40 +68,39 @@ std::string ServerMultiplayerSync::baseDeviceUUID() {
     else if (legacy.starts_with("p1-") || legacy.starts_with("p2-"))
         legacy.erase(0, 3);
     std::string identity = !legacy.empty() ? legacy : text::lowercased(UUID::generate(random()).uuidString().substr(0, 8));
-    settings.setValue(key(GameViewModel::baseDeviceUUIDDefaultsKey), QString::fromStdString(identity));
+    settings.setValue(key(SavedDataKeys::baseDeviceUUIDDefaultsKey), QString::fromStdString(identity));
     return identity;
 }
 
 std::string ServerMultiplayerSync::persistentRemotePlayerID() { return "player-" + baseDeviceUUID(); }
 
 std::optional<std::string> ServerMultiplayerSync::authenticatedGameCenterID() const {
-    const GameCenterService& gameCenter = viewModel_.gameCenter();
+    const GameCenterService& gameCenter = gameCenter_;
     if (!gameCenter.isAuthenticated() || gameCenter.localPlayerID().empty()) return std::nullopt;
     return gameCenter.localPlayerID();
 }
 
 std::string ServerMultiplayerSync::ensureProvisionalDisplayName() {
-    if (const auto& current = viewModel_.provisionalPlayerDisplayName())
+    if (const auto& current = host_.provisionalPlayerDisplayName())
         if (auto normalized = PlayerDisplayNameValidator::validate(*current).normalizedValue()) return *normalized;
-    if (auto stored = viewModel_.storage().savedProvisionalDisplayName()) {
-        viewModel_.setProvisionalPlayerDisplayName(*stored);
+    if (auto stored = storage_.savedProvisionalDisplayName()) {
+        host_.setProvisionalPlayerDisplayName(*stored);
         return *stored;
     }
     std::string made = PlayerDisplayNameValidator::generateProvisionalName(baseDeviceUUID(), random());
-    viewModel_.setProvisionalPlayerDisplayName(made);
-    viewModel_.environment().settings->setValue(key(GameViewModel::provisionalDisplayNameDefaultsKey),
-                                                QString::fromStdString(made));
+    host_.setProvisionalPlayerDisplayName(made);
+    settings_.setValue(key(SavedDataKeys::provisionalDisplayNameDefaultsKey), QString::fromStdString(made));
     return made;
 }
 
 std::string ServerMultiplayerSync::remoteDisplayName() {
-    if (const auto& chosen = viewModel_.chosenPlayerDisplayName(); chosen && !chosen->empty()) return *chosen;
+    if (const auto& chosen = host_.chosenPlayerDisplayName(); chosen && !chosen->empty()) return *chosen;
     return ensureProvisionalDisplayName();
 }
 
 std::string ServerMultiplayerSync::suggestedPlayerDisplayName() const {
-    if (const auto& chosen = viewModel_.chosenPlayerDisplayName(); chosen && !chosen->empty()) return *chosen;
-    const GameCenterService& gameCenter = viewModel_.gameCenter();
+    if (const auto& chosen = host_.chosenPlayerDisplayName(); chosen && !chosen->empty()) return *chosen;
+    const GameCenterService& gameCenter = gameCenter_;
     // "Player" is the game service's placeholder alias, not a name.
     if (gameCenter.isAuthenticated() && !text::caseInsensitiveEquals(gameCenter.playerAlias(), "Player"))
         if (auto normalized = PlayerDisplayNameValidator::validate(gameCenter.playerAlias()).normalizedValue())
@@ -103,7 +109,7 @@ std::string ServerMultiplayerSync::suggestedPlayerDisplayName() const {
 }
 
 CanonicalFrame ServerMultiplayerSync::canonicalFrame() {
-    return {viewModel_.anchorCoordinate(), persistentRemotePlayerID()};
+    return {host_.anchorCoordinate(), persistentRemotePlayerID()};
 }
 
 GameAction ServerMultiplayerSync::canonicalizeAction(const GameAction& action) {
@@ -114,7 +120,7 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::checkDisplayNa
     const auto validation = PlayerDisplayNameValidator::validate(name);
     if (!validation.isValid()) co_return DisplayNameAvailabilityStatus::invalid(*validation.errorMessage());
     const std::string normalized = *validation.normalizedValue();
-    const auto client = viewModel_.serviceClient();
+    const auto client = host_.serviceClient();
     try {
         const bool isFree = co_await client->isDisplayNameAvailable(normalized, persistentRemotePlayerID());
         co_return isFree ? DisplayNameAvailabilityStatus::available(normalized)
@@ -128,8 +134,8 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     const auto validation = PlayerDisplayNameValidator::validate(name);
     if (!validation.isValid()) co_return DisplayNameAvailabilityStatus::invalid(*validation.errorMessage());
     const std::string normalized = *validation.normalizedValue();
-    QPointer<GameViewModel> guard(&viewModel_);
-    const auto client = viewModel_.serviceClient();
+    const LifeGuard guard = lifeGuard();
+    const auto client = host_.serviceClient();
     try {
         const bool isFree = co_await client->isDisplayNameAvailable(normalized, persistentRemotePlayerID());
         if (!guard) co_return DisplayNameAvailabilityStatus{};
@@ -142,13 +148,12 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     }
     if (!guard) co_return DisplayNameAvailabilityStatus{};
 
-    GameViewModel& vm = viewModel_;
-    if (!vm.isPlacingHomeBase() && !status_.hasCompletedInitialServerUpload()) {
-        const auto owned = vm.engine().ownedTiles(GameWorldEngine::localPlayerID);
+    if (!host_.isPlacingHomeBase() && !status_.hasCompletedInitialServerUpload()) {
+        const auto owned = engine_.ownedTiles(GameWorldEngine::localPlayerID);
         for (const HexTile& tile : owned) {
             // Each tile is sent once; one that fails is left for the next full upload.
             try {
-                co_await client->upsertTileRow(canonicalRow(tile, canonicalFrame(), vm.now()));
+                co_await client->upsertTileRow(canonicalRow(tile, canonicalFrame(), clock_.now()));
             } catch (const std::exception&) {
             }
             if (!guard) co_return DisplayNameAvailabilityStatus{};
@@ -156,32 +161,28 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
         if (!owned.empty()) status_.setHasCompletedInitialServerUpload(true);
     }
 
-    SettingsStore& settings = *vm.environment().settings;
-    settings.setValue(key(GameViewModel::playerDisplayNameDefaultsKey), QString::fromStdString(normalized));
-    settings.remove(key(GameViewModel::provisionalDisplayNameDefaultsKey));
-    vm.setProvisionalPlayerDisplayName(std::nullopt);
-    vm.setChosenPlayerDisplayName(normalized);
-    vm.setHasRegisteredPlayerOnServer(true);
+    settings_.setValue(key(SavedDataKeys::playerDisplayNameDefaultsKey), QString::fromStdString(normalized));
+    settings_.remove(key(SavedDataKeys::provisionalDisplayNameDefaultsKey));
+    host_.adoptChosenPlayerDisplayName(normalized);
+    host_.markPlayerRegisteredOnServer();
 
-    const auto& players = vm.engine().players();
+    const auto& players = engine_.players();
     if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
         PlayerState renamed = found->second;
         renamed.displayName = normalized;
-        vm.engine().registerPlayer(renamed);
-        vm.saveWorldSnapshot();
+        engine_.registerPlayer(renamed);
+        host_.saveWorldSnapshot();
     }
 
-    vm.setCanDismissDisplayNamePrompt(false);
-    vm.setIsShowingDisplayNamePrompt(false);
-    vm.setStatusBanner("🪪 Commander name set: " + normalized);
-    vm.scheduleBannerDismissal();
-    vm.bumpStateVersion();
+    host_.showDisplayNamePrompt(false);
+    host_.setStatusBanner("🪪 Commander name set: " + normalized);
+    host_.bumpStateVersion();
     status_.setPresenceRevision(status_.presenceRevision() + 1);
 
     if (status_.isServerConnected()) {
         // The name is stored whatever the pull gives.
         try {
-            co_await pullPlayersAndShardTiles(vm.activeCanonicalShardID(), false, false);
+            co_await pullPlayersAndShardTiles(host_.activeCanonicalShardID(), false, false);
         } catch (const std::exception&) {
         }
     }
@@ -190,8 +191,8 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
 
 QCoro::Task<> ServerMultiplayerSync::upsertFullPlayerRow(std::shared_ptr<SupabaseGameServiceClient> client,
                                                          std::string name, std::optional<std::string> gameCenterID) {
-    const PlayerState player = viewModel_.localPlayer();
-    const bool placing = viewModel_.isPlacingHomeBase();
+    const PlayerState player = host_.localPlayer();
+    const bool placing = host_.isPlacingHomeBase();
     PlayerRowValues values;
     values.id = persistentRemotePlayerID();
     values.username = name;
@@ -199,8 +200,8 @@ QCoro::Task<> ServerMultiplayerSync::upsertFullPlayerRow(std::shared_ptr<Supabas
     values.factionName = name;
     values.colorHex = player.factionColorHex;
     values.reserveHX = player.hxBalance;
-    values.resources = viewModel_.engine().resources(GameWorldEngine::localPlayerID);
-    if (!placing) values.homeCoordinate = canonicalCoordinate(player.homeBaseCoordinate, viewModel_.anchorCoordinate());
+    values.resources = engine_.resources(GameWorldEngine::localPlayerID);
+    if (!placing) values.homeCoordinate = canonicalCoordinate(player.homeBaseCoordinate, host_.anchorCoordinate());
     values.isPrivacySafe = player.isPrivacySafeHomeBase;
     values.clearHomeCoordinate = placing;
     co_await upsertPlayerRow(*client, std::move(values));

@@ -7,14 +7,18 @@
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Backend/SupabaseShardRows.h"
 #include "Backend/SupabaseShardEventRow.h"
+#include "Dispatch/GameActionDispatcher.h"
 #include "Engine/GameWorldSnapshotText.h"
 #include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
 #include "Foundation/RawEnum.h"
 #include "Platform/MainThread.h"
 #include "Platform/SettingsStore.h"
 #include "Services/StrideLocationManager.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/GameStorage.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/ViewModelShared.h"
+#include "ViewModels/WorldHubPart.h"
 
 #include <algorithm>
 #include <exception>
@@ -79,23 +83,22 @@ std::uint64_t tileFingerprint(const HexTile& tile) {
 } // namespace
 
 HexShardID ServerMultiplayerSync::canonicalShardOf(const HexCoordinate& local) const {
-    return canonicalCoordinate(local, viewModel_.anchorCoordinate()).shardID();
+    return canonicalCoordinate(local, host_.anchorCoordinate()).shardID();
 }
 
 RowTranslationContext ServerMultiplayerSync::translationContext() {
     RowTranslationContext context;
     context.remotePlayerID = persistentRemotePlayerID();
-    context.anchor = viewModel_.anchorCoordinate();
-    const QVariant saved = viewModel_.environment().settings->value(
-        QString::fromLatin1(GameViewModel::factionColorDefaultsKey));
+    context.anchor = host_.anchorCoordinate();
+    const QVariant saved = settings_.value(QString::fromLatin1(SavedDataKeys::factionColorDefaultsKey));
     if (saved.isValid()) context.savedFactionColorHex = saved.toString().toStdString();
-    context.localFactionColorHex = viewModel_.localPlayer().factionColorHex;
-    context.now = viewModel_.now();
+    context.localFactionColorHex = host_.localPlayer().factionColorHex;
+    context.now = clock_.now();
     return context;
 }
 
 std::int64_t ServerMultiplayerSync::onlineHumanPlayerCount(Date now) const {
-    const GameWorldEngine& engine = viewModel_.engine();
+    const GameWorldEngine& engine = engine_;
     std::int64_t count = 0;
     for (const auto& [id, player] : engine.players())
         if (!player.isAI && !engine.isRaiderFaction(id) && PlayerState::isSeenOnline(player.lastSeenAt, now)) ++count;
@@ -103,7 +106,7 @@ std::int64_t ServerMultiplayerSync::onlineHumanPlayerCount(Date now) const {
 }
 
 std::uint64_t ServerMultiplayerSync::computeAuthoritativeStateFingerprint() const {
-    return authoritativeStateFingerprint(viewModel_.engine());
+    return authoritativeStateFingerprint(engine_);
 }
 
 std::uint64_t authoritativeStateFingerprint(const GameWorldEngine& engine) {
@@ -137,11 +140,10 @@ std::unordered_set<HexCoordinate>
 ServerMultiplayerSync::protectedOptimisticCoordinates(const std::optional<Date>& fetchStartedAt) {
     std::unordered_set<HexCoordinate> protectedSet;
     const std::string remoteID = persistentRemotePlayerID();
-    const LocationCoordinate2D anchor = viewModel_.anchorCoordinate();
+    const LocationCoordinate2D anchor = host_.anchorCoordinate();
     std::optional<HexCoordinate> underfoot;
-    if (const auto& fix = viewModel_.locationManager().lastLocation())
-        underfoot = HexCoordinate::from(fix->coordinate, anchor);
-    for (const auto& [sequence, snapshot] : viewModel_.actionDispatcher().unacknowledgedBuffer()) {
+    if (const auto& fix = location_.lastLocation()) underfoot = HexCoordinate::from(fix->coordinate, anchor);
+    for (const auto& [sequence, snapshot] : dispatcher_.unacknowledgedBuffer()) {
         const GameCommandEnvelope& envelope = snapshot.envelope;
         const bool isCanonical = envelope.playerID == remoteID;
         for (const auto& coordinate :
@@ -152,7 +154,7 @@ ServerMultiplayerSync::protectedOptimisticCoordinates(const std::optional<Date>&
     auto& book = status_.bookkeeping();
     for (const auto& [sequence, coordinates] : book.inFlightOptimisticCoordinates)
         protectedSet.insert(coordinates.begin(), coordinates.end());
-    const Date now = viewModel_.now();
+    const Date now = clock_.now();
     std::erase_if(book.recentlyAcknowledgedCoordinates, [&](const auto& entry) {
         return now.timeIntervalSince(entry.second) >= optimisticProtectionSeconds;
     });
@@ -169,17 +171,16 @@ void ServerMultiplayerSync::endPull() {
 
 QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, bool isSilentBackgroundTick,
                                                               bool alignSharedTurnClockOnly) {
-    GameViewModel& vm = viewModel_;
     auto& book = status_.bookkeeping();
     if (status_.isBackendResetInProgress() || book.isShardPullActive) co_return;
 
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     const std::int64_t generation = book.backendResetGeneration;
     book.isShardPullActive = true;
     if (!isSilentBackgroundTick) status_.setIsShardPullInProgress(true);
-    // Every exit from here on ends the pull, unless the view model is gone.
+    // Every exit from here on ends the pull, unless the sync or its owner is gone.
     struct PullEnd {
-        QPointer<GameViewModel>& guard;
+        const LifeGuard& guard;
         ServerMultiplayerSync* sync;
         ~PullEnd() {
             if (guard) sync->endPull();
@@ -189,9 +190,9 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         return book.backendResetGeneration != generation || status_.isBackendResetInProgress();
     };
 
-    const Date startedAt = vm.now();
+    const Date startedAt = clock_.now();
     book.lastPlayerPullDate = startedAt;
-    GameWorldEngine& engine = vm.engine();
+    GameWorldEngine& engine = engine_;
 
     std::vector<HexShardID> shards = shard.neighborhoodShards();
     std::unordered_set<HexShardID> shardSet(shards.begin(), shards.end());
@@ -203,12 +204,12 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
             structureShards.push_back(tileShard);
     }
 
-    auto client = vm.serviceClient();
-    if (engine.hasPlacedHomeBase() && !vm.isPlacingHomeBase() && !client->config().isMockTransport &&
-        vm.worldHub().isAppActiveForPresence()) {
+    auto client = host_.serviceClient();
+    if (engine.hasPlacedHomeBase() && !host_.isPlacingHomeBase() && !client->config().isMockTransport &&
+        worldHub_.isAppActiveForPresence()) {
         const auto last = book.lastRaiderServerTickByShard.find(shard);
         const Date lastTick = last == book.lastRaiderServerTickByShard.end() ? Date::distantPast() : last->second;
-        const Date now = vm.now();
+        const Date now = clock_.now();
         if (now.timeIntervalSince(lastTick) >= serverTickIntervalSeconds) {
             // Stamped before the calls: a failed tick waits its turn like a successful one.
             book.lastRaiderServerTickByShard[shard] = now;
@@ -234,7 +235,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     if (!guard) co_return;
 
     // The tile read is the one read a pull cannot do without.
-    client = vm.serviceClient();
+    client = host_.serviceClient();
     std::vector<SupabaseHexTileRow> tileRows = co_await client->fetchTiles(shards);
     if (!guard) co_return;
 
@@ -280,29 +281,28 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         std::vector<RegionShardEvent> feed;
         feed.reserve(eventRows->size());
         for (const auto& row : *eventRows) feed.push_back(row.toRegionShardEvent());
-        const auto& current = vm.worldHub().remoteShardFeed();
+        const auto& current = worldHub_.remoteShardFeed();
         const bool same = feed.size() == current.size() && (feed.empty() || feed.front().id == current.front().id);
-        if (!same) vm.worldHub().setRemoteShardFeed(std::move(feed));
-        book.lastShardFeedFetchDate = vm.now();
+        if (!same) worldHub_.setRemoteShardFeed(std::move(feed));
+        book.lastShardFeedFetchDate = clock_.now();
     }
 
     // The server lost this player: nothing of the player's is left there and nothing is on its way.
     const std::string remoteID = persistentRemotePlayerID();
     if (players.wasRead) {
         const bool nothingPending =
-            book.inFlightOptimisticCoordinates.empty() && vm.actionDispatcher().unacknowledgedBuffer().empty();
+            book.inFlightOptimisticCoordinates.empty() && dispatcher_.unacknowledgedBuffer().empty();
         const bool hasOwnRow = std::any_of(players.rows.begin(), players.rows.end(),
                                            [&](const SupabasePlayerRow& row) { return row.id == remoteID; });
         const bool ownsTileRow = std::any_of(tileRows.begin(), tileRows.end(),
                                              [&](const SupabaseHexTileRow& row) { return row.ownerId == remoteID; });
-        const bool wasKnown = (status_.hasCompletedInitialServerUpload() && !vm.isPlacingHomeBase()) ||
-                              (status_.isServerConnected() && vm.hasRegisteredPlayerOnServer());
+        const bool wasKnown = (status_.hasCompletedInitialServerUpload() && !host_.isPlacingHomeBase()) ||
+                              (status_.isServerConnected() && host_.hasRegisteredPlayerOnServer());
         if (nothingPending && !hasOwnRow && !ownsTileRow && wasKnown) {
-            const OwnRowRead confirmation = co_await fetchOwnRow(vm.serviceClient(), remoteID);
+            const OwnRowRead confirmation = co_await fetchOwnRow(host_.serviceClient(), remoteID);
             if (!guard || isStale()) co_return;
             if (confirmation.wasRead && !confirmation.row) {
-                vm.keepWorldAsideBeforeWipe(true);
-                vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
+                host_.resetToFreshInstall(serverResetMessage);
                 co_await connectAndVerifyServer();
                 co_return;
             }
@@ -313,7 +313,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     const RowTranslationContext context = translationContext();
     TranslatedPlayers translatedPlayers = translatePlayers(players.rows, context);
     std::vector<HexTile> tiles = localTiles(tileRows, context);
-    const Date now = vm.now();
+    const Date now = clock_.now();
     std::erase_if(book.recentlyMutatedDiplomacy, [&](const auto& entry) {
         return now.timeIntervalSince(entry.second.at) >= optimisticProtectionSeconds;
     });
@@ -322,7 +322,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         std::map<std::string, DiplomaticRelation> recent;
         for (const auto& [faction, mutation] : book.recentlyMutatedDiplomacy) recent.emplace(faction, mutation.relation);
         std::map<std::string, DiplomaticRelation> unacknowledged;
-        for (const auto& [sequence, snapshot] : vm.actionDispatcher().unacknowledgedBuffer())
+        for (const auto& [sequence, snapshot] : dispatcher_.unacknowledgedBuffer())
             if (const auto faction = diplomacyTargetFaction(snapshot.envelope.action))
                 unacknowledged.insert_or_assign(*faction, engine.diplomaticRelation(*faction));
         relations = translateRelations(*relationRows, context, recent, unacknowledged);
@@ -331,7 +331,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     const std::uint64_t fingerprintBefore = computeAuthoritativeStateFingerprint();
     const std::int64_t onlineBefore = onlineHumanPlayerCount(now);
     const std::size_t ownedBefore = engine.ownedTiles(GameWorldEngine::localPlayerID).size();
-    const bool wasPlacing = vm.isPlacingHomeBase();
+    const bool wasPlacing = host_.isPlacingHomeBase();
 
     AuthoritativeShardState pulled;
     pulled.remoteTiles = std::move(tiles);
@@ -351,14 +351,15 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         pulled.sharedLastTurnAt = worldShard->lastTurnAt;
     }
     pulled.alignSharedTurnClockOnly = alignSharedTurnClockOnly;
-    pulled.allowRemovingMissingLocalOwnedTiles = !vm.isPlacingHomeBase() && status_.hasCompletedInitialServerUpload();
+    pulled.allowRemovingMissingLocalOwnedTiles =
+        !host_.isPlacingHomeBase() && status_.hasCompletedInitialServerUpload();
     // A server that holds none of the player's tiles takes them all away: the world as it stood is kept first.
-    if (pulled.allowRemovingMissingLocalOwnedTiles && !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty() &&
+    if (pulled.allowRemovingMissingLocalOwnedTiles && !engine.ownedTiles(GameWorldEngine::localPlayerID).empty() &&
         std::none_of(tileRows.begin(), tileRows.end(),
                      [&](const SupabaseHexTileRow& row) { return row.ownerId == remoteID; }))
-        vm.keepWorldAsideBeforeWipe(false);
+        host_.keepWorldAside();
     pulled.protectedCoordinates = protectedOptimisticCoordinates(startedAt);
-    const LocationCoordinate2D anchor = vm.anchorCoordinate();
+    const LocationCoordinate2D anchor = host_.anchorCoordinate();
     pulled.isCoordinateInSyncedShards = [anchor, shardSet](const HexCoordinate& coordinate) {
         return shardSet.contains(canonicalCoordinate(coordinate, anchor).shardID());
     };
@@ -378,43 +379,39 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
 
     const bool changed = computeAuthoritativeStateFingerprint() != fingerprintBefore || !isSilentBackgroundTick;
     if (changed || onlineHumanPlayerCount(now) != onlineBefore) status_.setPresenceRevision(status_.presenceRevision() + 1);
-    if (vm.worldHub().isShowingRegionSheet()) vm.worldHub().refreshShardFeed(false);
+    if (worldHub_.isShowingRegionSheet()) worldHub_.refreshShardFeed(false);
 
     if (wasPlacing && engine.hasPlacedHomeBase() && !ownedNow.empty()) {
-        vm.setIsPlacingHomeBase(false);
+        host_.endHomeBasePlacement();
         status_.setHasCompletedInitialServerUpload(true);
-        vm.camera().recenterCamera(vm.localPlayer().homeBaseCoordinate.centerCoordinate(vm.anchorCoordinate(), 0, 0), false);
-        vm.classifyVisibleTilesGeography();
+        host_.showPlacedHomeBase();
     }
-    if (ownedBefore > 0 && ownedNow.empty() && engine.hasPlacedHomeBase()) vm.setStatusBanner(territoryLostMessage);
-    if (status_.hasCompletedInitialServerUpload() && !vm.isPlacingHomeBase() && changed) vm.saveWorldSnapshot();
+    if (ownedBefore > 0 && ownedNow.empty() && engine.hasPlacedHomeBase()) host_.setStatusBanner(territoryLostMessage);
+    if (status_.hasCompletedInitialServerUpload() && !host_.isPlacingHomeBase() && changed) host_.saveWorldSnapshot();
 
     status_.setIsMultiplayerActive(true);
     status_.setHasRecentShardSyncError(false);
     status_.setMultiplayerStatus("🟢 " + std::to_string(tileRows.size()) + " tiles · " + shard.description());
     if (changed) {
         status_.setLastShardSyncedAt(now);
-        vm.onWorldChanged(WorldChange::everything());
-        vm.bumpStateVersion();
+        host_.tellWorldChanged();
+        host_.bumpStateVersion();
     }
 }
 
 void ServerMultiplayerSync::syncShardNow() {
-    QPointer<GameViewModel> guard(&viewModel_);
     if (!status_.isServerConnected()) {
         retryServerConnection();
         return;
     }
-    postToMainThread([guard] {
-        if (!guard) return;
-        if (auto* sync = dynamic_cast<ServerMultiplayerSync*>(&guard->multiplayerSync()))
-            sync->launch(sync->runManualSync());
+    postToMainThread([this, guard = lifeGuard()] {
+        if (guard) launch(runManualSync());
     });
 }
 
 QCoro::Task<> ServerMultiplayerSync::runManualSync() {
-    QPointer<GameViewModel> guard(&viewModel_);
-    const HexShardID shard = viewModel_.activeCanonicalShardID();
+    const LifeGuard guard = lifeGuard();
+    const HexShardID shard = host_.activeCanonicalShardID();
     std::optional<std::string> failure;
     try {
         co_await pullPlayersAndShardTiles(shard, false, false);
@@ -424,12 +421,10 @@ QCoro::Task<> ServerMultiplayerSync::runManualSync() {
     if (!guard) co_return;
     if (failure) {
         status_.setHasRecentShardSyncError(true);
-        viewModel_.setErrorBanner("Shard sync failed: " + *failure);
+        host_.setErrorBanner("Shard sync failed: " + *failure);
     } else {
-        viewModel_.setStatusBanner("Synced " + shard.description() + " · Turn " +
-                                   std::to_string(viewModel_.engine().currentTurn()));
+        host_.setStatusBanner("Synced " + shard.description() + " · Turn " + std::to_string(engine_.currentTurn()));
     }
-    viewModel_.scheduleBannerDismissal();
 }
 
 } // namespace tessavo

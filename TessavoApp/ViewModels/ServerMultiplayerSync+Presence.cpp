@@ -5,7 +5,8 @@
 
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Engine/GameWorldEngine.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/WorldHubPart.h"
 
 #include <exception>
 
@@ -19,46 +20,42 @@ constexpr double presenceHeartbeatSeconds = 60;
 
 void ServerMultiplayerSync::startPresenceHeartbeat() {
     if (presenceHeartbeat_) return;
-    QPointer<GameViewModel> guard(&viewModel_);
-    presenceHeartbeat_ = viewModel_.environment().scheduler->makeTimer([guard] {
-        if (!guard) return;
-        if (auto* sync = dynamic_cast<ServerMultiplayerSync*>(&guard->multiplayerSync()))
-            sync->touchLocalPlayerPresence();
+    // The timer is the sync's own and goes with it.
+    presenceHeartbeat_ = scheduler_.makeTimer([this, guard = lifeGuard()] {
+        if (guard) touchLocalPlayerPresence();
     });
     // The first refresh a minute after the start.
     presenceHeartbeat_->start(presenceHeartbeatSeconds, true);
 }
 
 void ServerMultiplayerSync::applicationActivityChanged(bool isActive) {
-    auto client = viewModel_.serviceClient();
+    auto client = host_.serviceClient();
     client->setBackgroundPollingPaused(!isActive);
     if (isActive) launchSoon([](ServerMultiplayerSync& sync) { return sync.catchUpAfterBecomingActive(); });
 }
 
 QCoro::Task<> ServerMultiplayerSync::catchUpAfterBecomingActive() {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     if (status_.isServerConnected() && !status_.isBackendResetInProgress()) {
         try {
-            co_await pullPlayersAndShardTiles(vm.activeCanonicalShardID(), true, false);
+            co_await pullPlayersAndShardTiles(host_.activeCanonicalShardID(), true, false);
         } catch (const std::exception&) {
         }
         if (!guard) co_return;
     }
-    if (vm.worldHub().isAppActiveForPresence() && !status_.isBackendResetInProgress()) {
-        if (!vm.isTurnTimerRunning()) vm.startRealTimeTurnTimer();
+    if (worldHub_.isAppActiveForPresence() && !status_.isBackendResetInProgress()) {
+        host_.ensureTurnTimerRunning();
         touchLocalPlayerPresence();
     }
 }
 
 void ServerMultiplayerSync::touchLocalPlayerPresence() {
-    GameViewModel& vm = viewModel_;
-    if (status_.isBackendResetInProgress() || !vm.worldHub().isAppActiveForPresence() || !status_.isServerConnected() ||
-        !vm.hasRegisteredPlayerOnServer())
+    if (status_.isBackendResetInProgress() || !worldHub_.isAppActiveForPresence() || !status_.isServerConnected() ||
+        !host_.hasRegisteredPlayerOnServer())
         return;
     PlayerRowValues values = standardPlayerRowValues(playerRowInputs());
     // A home being placed is cleared on the server, not kept.
-    values.clearHomeCoordinate = vm.isPlacingHomeBase();
+    values.clearHomeCoordinate = host_.isPlacingHomeBase();
     values.diplomacyKarma = std::nullopt;
     launchSoon([generation = status_.bookkeeping().backendResetGeneration, values](ServerMultiplayerSync& sync) {
         return sync.runPresenceRefresh(generation, values);
@@ -66,12 +63,11 @@ void ServerMultiplayerSync::touchLocalPlayerPresence() {
 }
 
 QCoro::Task<> ServerMultiplayerSync::runPresenceRefresh(std::int64_t generation, PlayerRowValues values) {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     if (!isCurrentGeneration(generation)) co_return;
     if (!co_await confirmServerKnowsPlayer(values.id, generation)) co_return;
     try {
-        auto client = vm.serviceClient();
+        auto client = host_.serviceClient();
         co_await upsertPlayerRow(*client, std::move(values));
     } catch (const std::exception&) {
     }

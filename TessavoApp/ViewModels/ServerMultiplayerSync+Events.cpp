@@ -5,10 +5,12 @@
 
 #include "Dispatch/GameActionDispatcher.h"
 #include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Variant.h"
 #include "Platform/MainThread.h"
-#include "ViewModels/GameFeedback.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/InboxPart.h"
+#include "ViewModels/SyncStatusPart.h"
+#include "ViewModels/WorldHubPart.h"
 
 #include <charconv>
 #include <exception>
@@ -105,10 +107,9 @@ GamePresentationEvent localizePresentationEvent(const GamePresentationEvent& eve
 }
 
 void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event) {
-    GameViewModel& vm = viewModel_;
     if (status_.isBackendResetInProgress()) return;
     if (event.eventType == std::optional<std::string>("shardSyncTick")) {
-        if (!vm.worldHub().isAppActiveForPresence()) return;
+        if (!worldHub_.isAppActiveForPresence()) return;
         const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
         const HexShardID shard = event.shardID;
         launchSoon([generation, shard](ServerMultiplayerSync& sync) -> QCoro::Task<> {
@@ -128,12 +129,12 @@ void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event
         if (const auto text = payloadValue(event, "seqId"))
             if (const auto sequence = echoSequence(*text);
                 sequence && status_.bookkeeping().inFlightOptimisticCoordinates.contains(*sequence))
-                vm.actionDispatcher().acknowledge(*sequence);
+                dispatcher_.acknowledge(*sequence);
     }
 
-    const LocationCoordinate2D anchor = vm.anchorCoordinate();
+    const LocationCoordinate2D anchor = host_.anchorCoordinate();
     if (const auto presentation = GameActionDispatcher::translateRemoteEvent(event))
-        vm.actionDispatcher().recordPresentationEvent(localizePresentationEvent(*presentation, anchor));
+        dispatcher_.recordPresentationEvent(localizePresentationEvent(*presentation, anchor));
     std::optional<HexCoordinate> localTarget;
     if (event.affectedCoordinate) localTarget = HexCoordinate::fromCanonicalGlobal(*event.affectedCoordinate, anchor);
 
@@ -142,47 +143,41 @@ void ServerMultiplayerSync::handleRemoteShardEvent(const RegionShardEvent& event
 
     InboxItem item;
     item.id = makeID();
-    item.timestamp = vm.now();
+    item.timestamp = clock_.now();
     item.title = "Live Shard Event";
     item.subtitle = event.message;
     item.category = InboxCategory::alert;
     item.severity = InboxSeverity::info;
     item.targetCoordinate = localTarget;
-    std::vector<InboxItem> items = vm.inbox().inboxItems();
+    std::vector<InboxItem> items = inbox_.inboxItems();
     items.insert(items.begin(), std::move(item));
-    vm.inbox().setInboxItems(items);
+    inbox_.setInboxItems(items);
     if (items.size() > inboxCapacity) {
         items.resize(inboxCapacity);
-        vm.inbox().setInboxItems(std::move(items));
+        inbox_.setInboxItems(std::move(items));
     }
 }
 
 QCoro::Task<> ServerMultiplayerSync::pullAfterRemoteEvent(RegionShardEvent event, bool isOwn) {
-    QPointer<GameViewModel> guard(&viewModel_);
+    const LifeGuard guard = lifeGuard();
     try {
         co_await pullPlayersAndShardTiles(event.shardID, false, false);
     } catch (const std::exception&) {
     }
     if (!guard || isOwn) co_return;
-    GameViewModel& vm = viewModel_;
-    vm.setStatusBanner(event.message);
-    const std::string& type = event.eventType.value_or("");
-    if (type == "raiderBorderRaid" || type == "raiderCampSpawned") {
-        if (type == "raiderCampSpawned" || payloadValue(event, "affectedPlayerID") == persistentRemotePlayerID()) {
-            vm.triggerRaiderIncursionFeedback();
-            co_return;
-        }
-    }
-    vm.feedback().perform(FeedbackCue::genericHaptic);
+    const std::string type = event.eventType.value_or("");
+    const bool isRaiderIncursion =
+        type == "raiderCampSpawned" ||
+        (type == "raiderBorderRaid" && payloadValue(event, "affectedPlayerID") == persistentRemotePlayerID());
+    host_.announceRemoteEvent(event.message, isRaiderIncursion);
 }
 
 void ServerMultiplayerSync::enqueueIncomingTileTradeOffersToInbox() {
-    GameViewModel& vm = viewModel_;
-    const GameWorldEngine& engine = vm.engine();
+    const GameWorldEngine& engine = engine_;
     for (const TileTradeOffer& offer : engine.tileTradeOffers()) {
         if (offer.status != TileTradeOfferStatus::pending || offer.recipientID != GameWorldEngine::localPlayerID)
             continue;
-        const auto& inbox = vm.inbox().inboxItems();
+        const auto& inbox = inbox_.inboxItems();
         const bool listed = std::any_of(inbox.begin(), inbox.end(), [&](const InboxItem& item) {
             const auto* proposal = item.payload ? std::get_if<InboxPayload::TileTradeProposal>(&*item.payload) : nullptr;
             return proposal && proposal->offer.id == offer.id;
@@ -191,7 +186,7 @@ void ServerMultiplayerSync::enqueueIncomingTileTradeOffersToInbox() {
         const std::string proposer = engine.playerDisplayName(offer.proposerID);
         InboxItem item;
         item.id = makeID();
-        item.timestamp = vm.now();
+        item.timestamp = clock_.now();
         item.title = "Border Hex Trade from " + proposer;
         item.subtitle = proposer + " offers hex " + offer.offeredCoordinate.description();
         if (offer.requestedCoordinate) item.subtitle += " in exchange for " + offer.requestedCoordinate->description();
@@ -202,7 +197,7 @@ void ServerMultiplayerSync::enqueueIncomingTileTradeOffersToInbox() {
         item.payload = InboxPayload::TileTradeProposal{offer};
         std::vector<InboxItem> items = inbox;
         items.insert(items.begin(), std::move(item));
-        vm.inbox().setInboxItems(std::move(items));
+        inbox_.setInboxItems(std::move(items));
     }
 }
 

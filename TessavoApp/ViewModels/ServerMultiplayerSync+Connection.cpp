@@ -10,11 +10,14 @@
 #include "Backend/SupabaseRestTransport.h"
 #include "Backend/SupabaseServiceError.h"
 #include "Backend/WorkerThread.h"
+#include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
 #include "Models/PlayerDisplayNameValidator.h"
 #include "Platform/MainThread.h"
 #include "Platform/SettingsStore.h"
 #include "Services/GameCenterService.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/GameStorage.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <QDebug>
@@ -59,10 +62,6 @@ std::string plainConnectionFailure(const std::exception& error) {
             what = "The server could not be reached.";
     }
     return what + " Your world on this device is kept; you can play offline.";
-}
-
-ServerMultiplayerSync* syncOf(GameViewModel& viewModel) {
-    return dynamic_cast<ServerMultiplayerSync*>(&viewModel.multiplayerSync());
 }
 
 // A run of digits between two dots followed by more digits loses the first run: ".5.25" reads ".25". Matches
@@ -116,37 +115,32 @@ void ServerMultiplayerSync::launch(QCoro::Task<> task) {
 }
 
 void ServerMultiplayerSync::launchSoon(std::function<QCoro::Task<>(ServerMultiplayerSync&)> start) {
-    QPointer<GameViewModel> guard(&viewModel_);
     // A task waiting for its turn counts as running.
     ++*runningTasks_;
-    postToMainThread([guard, start = std::move(start), running = runningTasks_] {
-        if (guard)
-            if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->launch(start(*sync));
+    postToMainThread([this, guard = lifeGuard(), start = std::move(start), running = runningTasks_] {
+        if (guard) launch(start(*this));
         --*running;
     });
 }
 
 void ServerMultiplayerSync::startMultiplayerServices() {
-    QPointer<GameViewModel> guard(&viewModel_);
-    viewModel_.gameCenter().authenticateLocalPlayer(
-        [guard](bool authenticated, const std::optional<std::string>& playerID, const std::optional<std::string>&) {
-            postToMainThread([guard, authenticated, playerID] {
+    gameCenter_.authenticateLocalPlayer(
+        [this, guard = lifeGuard()](bool authenticated, const std::optional<std::string>& playerID,
+                                    const std::optional<std::string>&) {
+            postToMainThread([this, guard, authenticated, playerID] {
                 if (!guard || !authenticated || !playerID) return;
-                ServerMultiplayerSync* sync = syncOf(*guard);
-                if (!sync || guard->syncStatus().isBackendResetInProgress() || !guard->syncStatus().isServerConnected() ||
-                    !guard->hasRegisteredPlayerOnServer())
+                if (status_.isBackendResetInProgress() || !status_.isServerConnected() ||
+                    !host_.hasRegisteredPlayerOnServer())
                     return;
-                sync->launch(sync->upsertFullPlayerRow(guard->serviceClient(), sync->remoteDisplayName(), *playerID));
+                launch(upsertFullPlayerRow(host_.serviceClient(), remoteDisplayName(), *playerID));
             });
         });
     retryServerConnection();
 }
 
 void ServerMultiplayerSync::retryServerConnection() {
-    QPointer<GameViewModel> guard(&viewModel_);
-    postToMainThread([guard] {
-        if (!guard) return;
-        if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->launch(sync->connectAndVerifyServer());
+    postToMainThread([this, guard = lifeGuard()] {
+        if (guard) launch(connectAndVerifyServer());
     });
 }
 
@@ -158,25 +152,24 @@ void ServerMultiplayerSync::failConnection(const std::string& description) {
 }
 
 bool ServerMultiplayerSync::isUntouchedDevice() const {
-    return viewModel_.isPlacingHomeBase() && viewModel_.engine().ownedTiles(GameWorldEngine::localPlayerID).empty() &&
-           viewModel_.localPlayer().hxBalance == freshPlayerReserveHX && !viewModel_.chosenPlayerDisplayName();
+    return host_.isPlacingHomeBase() && engine_.ownedTiles(GameWorldEngine::localPlayerID).empty() &&
+           host_.localPlayer().hxBalance == freshPlayerReserveHX && !host_.chosenPlayerDisplayName();
 }
 
 QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
-    QPointer<GameViewModel> guard(&viewModel_);
-    GameViewModel& vm = viewModel_;
+    const LifeGuard guard = lifeGuard();
 
     // Without a backend of its own the device plays on the stored one, else the build's.
-    if (vm.serviceClient()->config().isMockTransport) {
-        const auto settings = vm.environment().settings;
+    if (host_.serviceClient()->config().isMockTransport) {
+        const SettingsStore& settings = settings_;
         const SupabaseBackendConfig config =
-            SupabaseBackendConfig::loadAppConfig([settings](const std::string& name) -> std::optional<std::string> {
-                const QVariant stored = settings->value(QString::fromStdString(name));
+            SupabaseBackendConfig::loadAppConfig([&settings](const std::string& name) -> std::optional<std::string> {
+                const QVariant stored = settings.value(QString::fromStdString(name));
                 if (!stored.isValid()) return std::nullopt;
                 return stored.toString().toStdString();
             });
-        if (!(config == vm.serviceClient()->config()))
-            vm.setServiceClient(std::make_shared<SupabaseGameServiceClient>(config));
+        if (!(config == host_.serviceClient()->config()))
+            host_.setServiceClient(std::make_shared<SupabaseGameServiceClient>(config));
     }
 
     status_.setServerBootState(ServerBootState::connecting("Connecting to Tessavo server..."));
@@ -185,7 +178,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
     status_.setHasRecentShardSyncError(false);
 
     std::optional<std::string> failure;
-    auto client = vm.serviceClient();
+    auto client = host_.serviceClient();
     try {
         co_await client->verifyConnection(connectionTimeoutSeconds);
     } catch (const std::exception& e) {
@@ -196,7 +189,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         failConnection(*failure);
         co_return;
     }
-    vm.engine().setIsAuthoritativeMultiplayerClient(!client->config().isMockTransport);
+    engine_.setIsAuthoritativeMultiplayerClient(!client->config().isMockTransport);
     status_.setServerBootState(ServerBootState::connecting("Syncing shard & players..."));
 
     const std::string remoteID = persistentRemotePlayerID();
@@ -210,7 +203,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         if (found != players.rows.end()) ownRow = *found;
     }
     if (wasRead && !ownRow) {
-        const OwnRowRead confirmation = co_await fetchOwnRow(vm.serviceClient(), remoteID);
+        const OwnRowRead confirmation = co_await fetchOwnRow(host_.serviceClient(), remoteID);
         if (!guard) co_return;
         wasRead = confirmation.wasRead;
         ownRow = confirmation.row;
@@ -224,9 +217,9 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             std::optional<std::string> gameCenterID = authenticatedGameCenterID();
             co_await upsertFullPlayerRow(client, std::move(name), std::move(gameCenterID));
             if (!guard) co_return;
-            const auto owned = vm.engine().ownedTiles(GameWorldEngine::localPlayerID);
+            const auto owned = engine_.ownedTiles(GameWorldEngine::localPlayerID);
             for (const HexTile& tile : owned) {
-                SupabaseHexTileRow row = canonicalRow(tile, canonicalFrame(), vm.now());
+                SupabaseHexTileRow row = canonicalRow(tile, canonicalFrame(), clock_.now());
                 co_await client->upsertTileRow(std::move(row));
                 if (!guard) co_return;
             }
@@ -238,16 +231,13 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             failConnection(*failure);
             co_return;
         }
-        vm.setHasRegisteredPlayerOnServer(true);
-        status_.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
-                                              !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
+        host_.markPlayerRegisteredOnServer();
+        status_.setHasCompletedInitialServerUpload(!host_.isPlacingHomeBase() &&
+                                                   !engine_.ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (wasRead && !ownRow) {
-        if (!isUntouchedDevice()) {
-            vm.keepWorldAsideBeforeWipe(true);
-            vm.resetLocalDeviceToFreshInstall(serverResetMessage, true);
-        }
+        if (!isUntouchedDevice()) host_.resetToFreshInstall(serverResetMessage);
         try {
-            co_await registerFreshPlayer(vm.serviceClient(), guard);
+            co_await registerFreshPlayer(host_.serviceClient(), guard);
         } catch (const std::exception& e) {
             failure = plainConnectionFailure(e);
         }
@@ -257,33 +247,27 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             co_return;
         }
     } else if (!wasRead) {
-        vm.setHasRegisteredPlayerOnServer(true);
-        status_.setHasCompletedInitialServerUpload(!vm.isPlacingHomeBase() &&
-                                              !vm.engine().ownedTiles(GameWorldEngine::localPlayerID).empty());
+        host_.markPlayerRegisteredOnServer();
+        status_.setHasCompletedInitialServerUpload(!host_.isPlacingHomeBase() &&
+                                                   !engine_.ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (!ownRow->homeQ || !ownRow->homeR) {
-        if (!vm.isPlacingHomeBase()) {
-            vm.keepWorldAsideBeforeWipe(true);
-            vm.resetLocalDeviceToFreshInstall(placeHomeBaseMessage, true);
-        }
-        vm.setHasRegisteredPlayerOnServer(true);
+        if (!host_.isPlacingHomeBase()) host_.resetToFreshInstall(placeHomeBaseMessage);
+        host_.markPlayerRegisteredOnServer();
         status_.setHasCompletedInitialServerUpload(false);
     } else {
         // The row's other columns come in with the first pull.
-        vm.setIsPlacingHomeBase(false);
-        vm.setHasRegisteredPlayerOnServer(true);
+        host_.endHomeBasePlacement();
+        host_.markPlayerRegisteredOnServer();
         status_.setHasCompletedInitialServerUpload(true);
     }
 
     // From here this backend knows the player: a row missing later means the backend was wiped.
     playerKnownTo_ = client;
-    if (!vm.chosenPlayerDisplayName()) {
-        vm.setCanDismissDisplayNamePrompt(false);
-        vm.setIsShowingDisplayNamePrompt(true);
-    }
+    if (!host_.chosenPlayerDisplayName()) host_.showDisplayNamePrompt(true);
     // Taken after the decision: a reset or the end of placement moves the shard.
-    const HexShardID shard = vm.activeCanonicalShardID();
+    const HexShardID shard = host_.activeCanonicalShardID();
     if (const auto connected = status_.connectedShardID(); connected && *connected != shard)
-        vm.serviceClient()->unsubscribe(*connected);
+        host_.serviceClient()->unsubscribe(*connected);
     status_.setConnectedShardID(shard);
     subscribeClient(shard);
 
@@ -302,9 +286,8 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
 }
 
 QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client,
-                                                         QPointer<GameViewModel> guard) {
-    GameViewModel& vm = viewModel_;
-    const PlayerState current = vm.localPlayer();
+                                                         LifeGuard guard) {
+    const PlayerState current = host_.localPlayer();
     PlayerState fresh;
     fresh.id = GameWorldEngine::localPlayerID;
     fresh.displayName = remoteDisplayName();
@@ -316,11 +299,11 @@ QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<Supabas
     fresh.maxTileHXLimit = PlayerState::minTileHXLimit;
     fresh.hasPlacedBase = false;
     fresh.diplomacyKarma = 0;
-    vm.engine().registerPlayer(fresh);
+    engine_.registerPlayer(fresh);
 
     const std::string remoteID = persistentRemotePlayerID();
     std::string name = remoteDisplayName();
-    const int attemptsAllowed = vm.chosenPlayerDisplayName() ? 1 : registrationAttemptsWithoutChosenName;
+    const int attemptsAllowed = host_.chosenPlayerDisplayName() ? 1 : registrationAttemptsWithoutChosenName;
     for (int attempt = 1;; ++attempt) {
         bool clashed = false;
         try {
@@ -329,27 +312,27 @@ QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<Supabas
                                           fresh.isPrivacySafeHomeBase, true, std::nullopt);
         } catch (const SupabaseServiceError&) {
             // A chosen name is never replaced behind the player's back.
-            if (vm.chosenPlayerDisplayName() || attempt == attemptsAllowed) throw;
+            if (host_.chosenPlayerDisplayName() || attempt == attemptsAllowed) throw;
             clashed = true;
         }
         if (!guard) co_return;
         if (!clashed) break;
         name = PlayerDisplayNameValidator::generateProvisionalName(std::nullopt, random());
-        vm.setProvisionalPlayerDisplayName(name);
-        vm.environment().settings->setValue(QString::fromLatin1(GameViewModel::provisionalDisplayNameDefaultsKey),
-                                            QString::fromStdString(name));
+        host_.setProvisionalPlayerDisplayName(name);
+        settings_.setValue(QString::fromLatin1(SavedDataKeys::provisionalDisplayNameDefaultsKey),
+                           QString::fromStdString(name));
     }
 
-    const auto& players = vm.engine().players();
+    const auto& players = engine_.players();
     if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
         const std::string& shown = found->second.displayName;
-        if (shown.empty() || shown == "You" || !vm.chosenPlayerDisplayName()) {
+        if (shown.empty() || shown == "You" || !host_.chosenPlayerDisplayName()) {
             PlayerState renamed = found->second;
             renamed.displayName = name;
-            vm.engine().registerPlayer(renamed);
+            engine_.registerPlayer(renamed);
         }
     }
-    vm.setHasRegisteredPlayerOnServer(true);
+    host_.markPlayerRegisteredOnServer();
     status_.setHasCompletedInitialServerUpload(false);
 }
 
@@ -364,7 +347,7 @@ ServerMultiplayerSync::fetchOwnRow(std::shared_ptr<SupabaseGameServiceClient> cl
 }
 
 QCoro::Task<ServerMultiplayerSync::Players> ServerMultiplayerSync::fetchPlayersResiliently() {
-    const auto client = viewModel_.serviceClient();
+    const auto client = host_.serviceClient();
     try {
         auto rows = co_await client->fetchPlayers();
         co_return Players{std::move(rows), true};
@@ -398,12 +381,10 @@ QCoro::Task<ServerMultiplayerSync::Players> ServerMultiplayerSync::fetchPlayersR
 }
 
 void ServerMultiplayerSync::subscribeClient(const HexShardID& shard) {
-    QPointer<GameViewModel> guard(&viewModel_);
-    viewModel_.serviceClient()->subscribe(shard, [guard](const RegionShardEvent& event) {
+    host_.serviceClient()->subscribe(shard, [this, guard = lifeGuard()](const RegionShardEvent& event) {
         // Called on the client's threads: only the copy crosses to the main thread.
-        postToMainThread([guard, event] {
-            if (!guard) return;
-            if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->handleRemoteShardEvent(event);
+        postToMainThread([this, guard, event] {
+            if (guard) handleRemoteShardEvent(event);
         });
     });
 }
@@ -413,18 +394,16 @@ void ServerMultiplayerSync::subscribeToRemoteShard(const HexShardID& shard) {
     const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
     status_.setConnectedShardID(shard);
     subscribeClient(shard);
-    QPointer<GameViewModel> guard(&viewModel_);
-    postToMainThread([guard, shard, generation] {
-        if (!guard) return;
-        if (ServerMultiplayerSync* sync = syncOf(*guard)) sync->launch(sync->pullAfterSubscribing(shard, generation));
+    postToMainThread([this, guard = lifeGuard(), shard, generation] {
+        if (guard) launch(pullAfterSubscribing(shard, generation));
     });
 }
 
 QCoro::Task<> ServerMultiplayerSync::pullAfterSubscribing(HexShardID shard, std::int64_t generation) {
-    QPointer<GameViewModel> guard(&viewModel_);
+    const LifeGuard guard = lifeGuard();
     const auto isCurrent = [&] {
-        return guard && guard->syncStatus().bookkeeping().backendResetGeneration == generation &&
-               !guard->syncStatus().isBackendResetInProgress();
+        return guard && status_.bookkeeping().backendResetGeneration == generation &&
+               !status_.isBackendResetInProgress();
     };
     if (!isCurrent()) co_return;
     std::optional<std::string> failure;
@@ -441,10 +420,10 @@ QCoro::Task<> ServerMultiplayerSync::pullAfterSubscribing(HexShardID shard, std:
 
 void ServerMultiplayerSync::refreshRemoteShardForCurrentAnchor() {
     if (status_.isBackendResetInProgress()) return;
-    const HexShardID shard = viewModel_.activeCanonicalShardID();
+    const HexShardID shard = host_.activeCanonicalShardID();
     const auto connected = status_.connectedShardID();
     if (connected == shard) return;
-    if (connected) viewModel_.serviceClient()->unsubscribe(*connected);
+    if (connected) host_.serviceClient()->unsubscribe(*connected);
     subscribeToRemoteShard(shard);
 }
 

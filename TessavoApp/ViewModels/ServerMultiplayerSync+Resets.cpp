@@ -7,7 +7,7 @@
 #include "Backend/SupabaseBackendConfig.h"
 #include "Backend/SupabaseGameServiceClient.h"
 #include "Platform/SettingsStore.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SyncStatusPart.h"
 #include "ViewModels/ViewModelShared.h"
 
 #include <QUrl>
@@ -16,10 +16,6 @@
 
 namespace tessavo {
 
-namespace {
-
-} // namespace
-
 void ServerMultiplayerSync::cancelActiveResetTask() {
     // A coroutine cannot be stopped from outside: the task sees the token change at its next step and ends.
     ++activeResetToken_;
@@ -27,8 +23,7 @@ void ServerMultiplayerSync::cancelActiveResetTask() {
 
 void ServerMultiplayerSync::clearPlayerDataOnServerAndReconnect(const std::string& oldRemoteID,
                                                                 const std::string& oldDisplayName) {
-    GameViewModel& vm = viewModel_;
-    const HexShardID shard = vm.activeCanonicalShardID();
+    const HexShardID shard = host_.activeCanonicalShardID();
     const std::string announced = oldDisplayName.empty() ? remoteDisplayName() : oldDisplayName;
     const std::int64_t generation = status_.bookkeeping().backendResetGeneration;
     status_.setIsBackendResetInProgress(true);
@@ -41,22 +36,21 @@ void ServerMultiplayerSync::clearPlayerDataOnServerAndReconnect(const std::strin
 QCoro::Task<> ServerMultiplayerSync::runPlayerDataWipe(std::uint64_t token, std::int64_t generation,
                                                        std::string oldRemoteID, HexShardID shard,
                                                        std::string announcedName) {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     const auto isCancelled = [&] { return !guard || token != activeResetToken_; };
     const auto isCurrent = [&] { return !isCancelled() && status_.bookkeeping().backendResetGeneration == generation; };
     if (isCancelled()) co_return;
     std::optional<std::string> failure;
     try {
-        auto client = vm.serviceClient();
+        auto client = host_.serviceClient();
         co_await client->clearPlayerBackendData(oldRemoteID);
     } catch (const std::exception& e) {
         failure = e.what();
     }
     if (!isCurrent()) co_return;
     if (failure) {
-            status_.setIsBackendResetInProgress(false);
-        vm.setErrorBanner("Clear player data failed: " + *failure);
+        status_.setIsBackendResetInProgress(false);
+        host_.setErrorBanner("Clear player data failed: " + *failure);
         co_return;
     }
 
@@ -67,7 +61,7 @@ QCoro::Task<> ServerMultiplayerSync::runPlayerDataWipe(std::uint64_t token, std:
     status_.setIsBackendResetInProgress(false);
     co_await connectAndVerifyServer();
     if (guard && status_.bookkeeping().backendResetGeneration == generation)
-        vm.setStatusBanner("🧹 Player data cleared · Choose your display name");
+        host_.setStatusBanner("🧹 Player data cleared · Choose your display name");
 }
 
 void ServerMultiplayerSync::resetServerWorldAndReconnect() {
@@ -80,15 +74,14 @@ void ServerMultiplayerSync::resetServerWorldAndReconnect() {
 }
 
 QCoro::Task<> ServerMultiplayerSync::runServerWorldWipe(std::uint64_t token, std::int64_t generation) {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     const auto isCurrent = [&] {
         return guard && token == activeResetToken_ && status_.bookkeeping().backendResetGeneration == generation;
     };
     if (!guard || token != activeResetToken_) co_return;
     std::optional<std::string> failure;
     try {
-        auto client = vm.serviceClient();
+        auto client = host_.serviceClient();
         co_await client->resetEntireServerWorld();
     } catch (const std::exception& e) {
         failure = e.what();
@@ -96,31 +89,28 @@ QCoro::Task<> ServerMultiplayerSync::runServerWorldWipe(std::uint64_t token, std
     if (!isCurrent()) co_return;
     status_.setIsBackendResetInProgress(false);
     if (failure) {
-        vm.setErrorBanner("Server reset failed: " + *failure);
+        host_.setErrorBanner("Server reset failed: " + *failure);
         co_return;
     }
     co_await connectAndVerifyServer();
     if (guard && status_.bookkeeping().backendResetGeneration == generation)
-        vm.setStatusBanner("🌐 Server reset · Choose your display name");
+        host_.setStatusBanner("🌐 Server reset · Choose your display name");
 }
 
 // ---- Switching servers ------------------------------------------------------------------------------------
 
 void ServerMultiplayerSync::replaceServiceClient(SupabaseBackendConfig config) {
-    GameViewModel& vm = viewModel_;
     // The old client's loops and listeners would otherwise keep delivering the old server's events here.
-    vm.serviceClient()->disconnectAllShards();
+    host_.serviceClient()->disconnectAllShards();
     status_.setConnectedShardID(std::nullopt);
-    vm.setServiceClient(std::make_shared<SupabaseGameServiceClient>(std::move(config)));
+    host_.setServiceClient(std::make_shared<SupabaseGameServiceClient>(std::move(config)));
 }
 
 void ServerMultiplayerSync::connectToCustomSupabase(const std::string& url, const std::string& anonKey) {
-    GameViewModel& vm = viewModel_;
     // The configuration cleans both: address without trailing "/" and "/rest/v1", key trimmed.
     SupabaseBackendConfig config(QUrl(QString::fromStdString(url).trimmed()), anonKey, true, false);
-    SettingsStore& settings = *vm.environment().settings;
-    settings.setValue(key(SupabaseBackendConfig::urlSettingsKey), config.endpointURL.toString());
-    settings.setValue(key(SupabaseBackendConfig::anonKeySettingsKey), QString::fromStdString(config.anonKey));
+    settings_.setValue(key(SupabaseBackendConfig::urlSettingsKey), config.endpointURL.toString());
+    settings_.setValue(key(SupabaseBackendConfig::anonKeySettingsKey), QString::fromStdString(config.anonKey));
     const std::string host = config.endpointURL.host().toStdString();
     replaceServiceClient(std::move(config));
     status_.setMultiplayerStatus("Connecting to " + (host.empty() ? std::string("Supabase") : host) + "...");
@@ -129,10 +119,8 @@ void ServerMultiplayerSync::connectToCustomSupabase(const std::string& url, cons
 }
 
 void ServerMultiplayerSync::useDefaultProductionServer() {
-    GameViewModel& vm = viewModel_;
-    SettingsStore& settings = *vm.environment().settings;
-    settings.remove(key(SupabaseBackendConfig::urlSettingsKey));
-    settings.remove(key(SupabaseBackendConfig::anonKeySettingsKey));
+    settings_.remove(key(SupabaseBackendConfig::urlSettingsKey));
+    settings_.remove(key(SupabaseBackendConfig::anonKeySettingsKey));
     // A build without a hosted backend has the embedded mock as its default.
     replaceServiceClient(SupabaseBackendConfig::production().value_or(SupabaseBackendConfig::mock()));
     launchSoon([](ServerMultiplayerSync& sync) {
@@ -141,9 +129,9 @@ void ServerMultiplayerSync::useDefaultProductionServer() {
 }
 
 QCoro::Task<> ServerMultiplayerSync::reconnectAndAnnounce(std::string successBanner) {
-    QPointer<GameViewModel> guard(&viewModel_);
+    const LifeGuard guard = lifeGuard();
     co_await connectAndVerifyServer();
-    if (guard && status_.isServerConnected()) viewModel_.setStatusBanner(successBanner);
+    if (guard && status_.isServerConnected()) host_.setStatusBanner(successBanner);
 }
 
 } // namespace tessavo

@@ -5,10 +5,12 @@
 #include "ViewModels/ServerMultiplayerSync.h"
 
 #include "Backend/SupabaseGameServiceClient.h"
+#include "Dispatch/GameActionDispatcher.h"
 #include "Engine/GameWorldEngine.h"
+#include "Foundation/Clock.h"
 #include "Platform/MainThread.h"
 #include "Services/StrideLocationManager.h"
-#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SyncStatusPart.h"
 
 #include <algorithm>
 #include <exception>
@@ -56,9 +58,9 @@ std::set<HexCoordinate> optimisticAffectedCoordinates(const GameAction& localAct
 }
 
 std::optional<HexCoordinate> ServerMultiplayerSync::underfootHex() const {
-    const auto& fix = viewModel_.locationManager().lastLocation();
+    const auto& fix = location_.lastLocation();
     if (!fix) return std::nullopt;
-    return HexCoordinate::from(fix->coordinate, viewModel_.anchorCoordinate());
+    return HexCoordinate::from(fix->coordinate, host_.anchorCoordinate());
 }
 
 PlayerRowInputs ServerMultiplayerSync::playerRowInputs() {
@@ -66,16 +68,16 @@ PlayerRowInputs ServerMultiplayerSync::playerRowInputs() {
     inputs.remotePlayerID = persistentRemotePlayerID();
     inputs.remoteDisplayName = remoteDisplayName();
     inputs.gameCenterID = authenticatedGameCenterID();
-    inputs.localPlayer = viewModel_.localPlayer();
-    inputs.resources = viewModel_.engine().resources(GameWorldEngine::localPlayerID);
-    inputs.isPlacingHomeBase = viewModel_.isPlacingHomeBase();
-    inputs.anchor = viewModel_.anchorCoordinate();
+    inputs.localPlayer = host_.localPlayer();
+    inputs.resources = engine_.resources(GameWorldEngine::localPlayerID);
+    inputs.isPlacingHomeBase = host_.isPlacingHomeBase();
+    inputs.anchor = host_.anchorCoordinate();
     return inputs;
 }
 
 void ServerMultiplayerSync::updateInFlightSyncCount() {
     const auto& book = status_.bookkeeping();
-    const auto held = viewModel_.actionDispatcher().unacknowledgedBuffer().size();
+    const auto held = dispatcher_.unacknowledgedBuffer().size();
     status_.setInFlightSyncCount(
         static_cast<std::int64_t>(std::max(book.inFlightOptimisticCoordinates.size(), held)));
 }
@@ -86,7 +88,7 @@ void ServerMultiplayerSync::submitOptimisticEnvelope(const GameCommandEnvelope& 
     GameCommandEnvelope canonical = localEnvelope;
     canonical.playerID = persistentRemotePlayerID();
     // Read after the command: a home-base move names the new home's shard.
-    canonical.shardID = viewModel_.activeCanonicalShardID();
+    canonical.shardID = host_.activeCanonicalShardID();
     canonical.action = canonicalizeAction(action);
     canonical.combatRoll = combatRoll;
     submitCanonicalEnvelope(canonical, action, actionTargetCoordinate(action, underfootHex()),
@@ -98,8 +100,8 @@ void ServerMultiplayerSync::syncActionToRemote(const GameAction& action) {
         syncTurnAdvanceToServer();
         return;
     }
-    const GameCommandEnvelope envelope = viewModel_.actionDispatcher().enqueuePostAppliedEnvelope(
-        canonicalizeAction(action), persistentRemotePlayerID(), viewModel_.activeCanonicalShardID(), std::nullopt);
+    const GameCommandEnvelope envelope = dispatcher_.enqueuePostAppliedEnvelope(
+        canonicalizeAction(action), persistentRemotePlayerID(), host_.activeCanonicalShardID(), std::nullopt);
     submitCanonicalEnvelope(envelope, action, actionTargetCoordinate(action, underfootHex()),
                             actionSourceCoordinate(action));
 }
@@ -107,10 +109,9 @@ void ServerMultiplayerSync::syncActionToRemote(const GameAction& action) {
 void ServerMultiplayerSync::submitCanonicalEnvelope(const GameCommandEnvelope& envelope, const GameAction& localAction,
                                                     const std::optional<HexCoordinate>& targetCoord,
                                                     const std::optional<HexCoordinate>& sourceCoord) {
-    GameViewModel& vm = viewModel_;
-    GameWorldEngine& engine = vm.engine();
+    GameWorldEngine& engine = engine_;
     const CanonicalFrame frame = canonicalFrame();
-    const Date now = vm.now();
+    const Date now = clock_.now();
     const std::vector<HexTile> owned = engine.ownedTiles(GameWorldEngine::localPlayerID);
 
     // Everything is taken now: the answer may come after further commands changed the world.
@@ -141,15 +142,14 @@ void ServerMultiplayerSync::submitCanonicalEnvelope(const GameCommandEnvelope& e
 }
 
 QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
-    GameViewModel& vm = viewModel_;
-    QPointer<GameViewModel> guard(&vm);
+    const LifeGuard guard = lifeGuard();
     const auto isCurrent = [&] { return guard && isCurrentGeneration(submission.generation); };
     if (!isCurrent()) co_return;
     const std::int64_t sequence = submission.envelope.sequence;
 
     std::optional<ActionDispatchAck> answer;
     try {
-        auto client = vm.serviceClient();
+        auto client = host_.serviceClient();
         answer = co_await client->dispatchEnvelope(submission.envelope);
     } catch (const std::exception&) {
         // No answer: the command stands as applied here.
@@ -160,9 +160,9 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
     if (answer && !answer->accepted && !isStrideCommand(submission.localAction)) {
         book.inFlightOptimisticCoordinates.erase(sequence);
         // A later acknowledgement may already have released this command's snapshot.
-        if (vm.actionDispatcher().unacknowledgedBuffer().contains(sequence)) {
-            vm.actionDispatcher().rollbackAndReconcile(sequence, vm.engine(), false);
-            vm.onWorldChanged(WorldChange::everything());
+        if (dispatcher_.unacknowledgedBuffer().contains(sequence)) {
+            dispatcher_.rollbackAndReconcile(sequence, engine_, false);
+            host_.tellWorldChanged();
         }
         updateInFlightSyncCount();
         try {
@@ -170,15 +170,15 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
         } catch (const std::exception&) {
         }
         if (!guard) co_return;
-        vm.setErrorBanner(answer->errorMessage.value_or(rejectedActionMessage));
-        vm.bumpStateVersion();
-        vm.saveWorldSnapshot();
+        host_.setErrorBanner(answer->errorMessage.value_or(rejectedActionMessage));
+        host_.bumpStateVersion();
+        host_.saveWorldSnapshot();
         co_return;
     }
 
     // Written through one after another; a failed write leaves the row to the next one.
     try {
-        auto client = vm.serviceClient();
+        auto client = host_.serviceClient();
         co_await upsertPlayerRow(*client, submission.playerRow);
     } catch (const std::exception&) {
     }
@@ -189,7 +189,7 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
     rows.insert(rows.end(), submission.extraRows.begin(), submission.extraRows.end());
     for (SupabaseHexTileRow& row : rows) {
         try {
-            auto client = vm.serviceClient();
+            auto client = host_.serviceClient();
             co_await client->upsertTileRow(std::move(row));
         } catch (const std::exception&) {
         }
@@ -197,11 +197,11 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
     }
 
     status_.setHasCompletedInitialServerUpload(true);
-    vm.actionDispatcher().acknowledge(sequence);
+    dispatcher_.acknowledge(sequence);
     book.inFlightOptimisticCoordinates.erase(sequence);
     updateInFlightSyncCount();
     status_.setHasRecentShardSyncError(false);
-    const Date now = vm.now();
+    const Date now = clock_.now();
     status_.setLastShardSyncedAt(now);
     for (const HexCoordinate& hex : submission.affected) book.recentlyAcknowledgedCoordinates[hex] = now;
 

@@ -1,0 +1,4 @@
+#include "ViewModels/ServerMultiplayerSync.h"
+
+#include "ViewModels/GameViewModel.h"
+#include "ViewModels/SyncStatusPart.h"
