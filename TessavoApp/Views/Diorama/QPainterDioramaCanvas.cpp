@@ -23,11 +23,7 @@ constexpr double glowPixelsPerPoint = 2;
 using namespace diorama_outline;
 
 // Shapes with a point that is not a number are not drawn at all.
-bool allFinite(const QPointF* p, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(p[i].x()) || !std::isfinite(p[i].y())) return false;
-    return true;
-}
+bool allFinite(const QPointF* p, int n) { return std::all_of(p, p + n, diorama_support::isFinite); }
 
 using SpriteCache = LRUCache<std::string, std::shared_ptr<const QImage>>;
 
@@ -354,8 +350,7 @@ void QPainterDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStrok
     QVarLengthArray<QPointF, 128> inner;
     const QRectF in = rect.adjusted(h, h, -h, -h);
     if (in.width() > 0 && in.height() > 0) ellipsePoints(in, n, inner);
-    fillRing(std::span<const QPointF>(outer.data(), outer.size()), std::span<const QPointF>(inner.data(), inner.size()),
-             stroke.color);
+    fillRing(outer, inner, stroke.color);
 }
 
 void QPainterDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
