@@ -221,17 +221,21 @@ void bridged(const QPointF* points, const int* ends, int contours, Points& out) 
     for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
 }
 
-void ellipsePoints(const QRectF& rect, int n, QVarLengthArray<QPointF, 128>& out) {
+Corners ellipsePoints(const QRectF& rect, int n) {
+    Corners out;
     const QPointF c = rect.center();
     const double rx = rect.width() / 2, ry = rect.height() / 2;
     const QPointF* unit = unitCircle(n);
     for (int i = 0; i < n; ++i) out.append(QPointF(c.x() + rx * unit[i].x(), c.y() + ry * unit[i].y()));
+    return out;
 }
 
-void flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1, QVarLengthArray<QPointF, 128>& out) {
+Corners flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1) {
     const double length = std::hypot(c.x() - p0.x(), c.y() - p0.y()) + std::hypot(p1.x() - c.x(), p1.y() - c.y());
     const int n = std::isfinite(length) ? std::clamp(int(std::ceil(length / 6)), 8, 64) : 8;
+    Corners out;
     for (int i = 0; i <= n; ++i) out.append(diorama_support::quadPoint(p0, c, p1, double(i) / n));
+    return out;
 }
 
 void strokeOutlines(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, bool smooth, Points& out,

@@ -17,9 +17,13 @@ using Ends = QVarLengthArray<int, 64>;
 // bridges are walked back at the end, so they cancel.
 void bridged(const QPointF* points, const int* ends, int contours, Points& out);
 
-void ellipsePoints(const QRectF& rect, int n, QVarLengthArray<QPointF, 128>& out);
+using Corners = QVarLengthArray<QPointF, 128>;
 
-void flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1, QVarLengthArray<QPointF, 128>& out);
+// The n corners of the polygon that stands for the ellipse in `rect`.
+Corners ellipsePoints(const QRectF& rect, int n);
+
+// The quadratic curve as a polyline, its ends included.
+Corners flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1);
 
 // The closed outlines of a polyline's stroke, dashes included (smooth: joins of a flattened curve), one after
 // another into `out`; `ends` holds where each stops. Filled together non-zero they are the stroke, since every

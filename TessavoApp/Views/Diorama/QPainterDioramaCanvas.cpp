@@ -274,15 +274,13 @@ void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
 
 void QPainterDioramaCanvas::fillEllipse(const QRectF& rect, const QColor& color) {
     if (!(rect.width() > 0 && rect.height() > 0)) return;
-    QVarLengthArray<QPointF, 128> points;
-    ellipsePoints(rect, ellipseSegments(rect.width() / 2, rect.height() / 2), points);
+    const Corners points = ellipsePoints(rect, ellipseSegments(rect.width() / 2, rect.height() / 2));
     fillPoints(points.data(), int(points.size()), color);
 }
 
 void QPainterDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                           const QColor& color) {
-    QVarLengthArray<QPointF, 128> points;
-    flattenQuad(from, control, to, points);
+    const Corners points = flattenQuad(from, control, to);
     fillPoints(points.data(), int(points.size()), color);
 }
 
@@ -339,24 +337,20 @@ void QPainterDioramaCanvas::strokeRect(const QRectF& rect, const DioramaStroke& 
 void QPainterDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) {
     if (!(rect.width() > 0 && rect.height() > 0) || !(stroke.width > 0) || stroke.color.alpha() == 0) return;
     const double h = stroke.width / 2;
-    QVarLengthArray<QPointF, 128> outer;
     const int n = ellipseSegments(rect.width() / 2 + h, rect.height() / 2 + h);
     if (stroke.isDashed()) {
-        ellipsePoints(rect, n, outer);
-        drawStroke(outer.data(), int(outer.size()), true, stroke, true);
+        const Corners outline = ellipsePoints(rect, n);
+        drawStroke(outline.data(), int(outline.size()), true, stroke, true);
         return;
     }
-    ellipsePoints(rect.adjusted(-h, -h, h, h), n, outer);
-    QVarLengthArray<QPointF, 128> inner;
     const QRectF in = rect.adjusted(h, h, -h, -h);
-    if (in.width() > 0 && in.height() > 0) ellipsePoints(in, n, inner);
-    fillRing(outer, inner, stroke.color);
+    fillRing(ellipsePoints(rect.adjusted(-h, -h, h, h), n),
+             in.width() > 0 && in.height() > 0 ? ellipsePoints(in, n) : Corners(), stroke.color);
 }
 
 void QPainterDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                             const DioramaStroke& stroke) {
-    QVarLengthArray<QPointF, 128> points;
-    flattenQuad(from, control, to, points);
+    const Corners points = flattenQuad(from, control, to);
     drawStroke(points.data(), int(points.size()), false, stroke, true);
 }
 
