@@ -224,7 +224,6 @@ void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const Q
 
 void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends, int contours, const QColor& color,
                                           bool oddEven) {
-    if (contours < 1) return;
     if (raster_.isActive()) {
         raster_.fill(points, ends, contours, color, state_.alpha, oddEven, deviceTransform());
         return;
