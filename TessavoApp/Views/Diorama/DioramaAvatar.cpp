@@ -99,6 +99,12 @@ void drawFace(DioramaCanvas& canvas, const AvatarProjection& proj, const std::ar
     canvas.strokePolyline(points, true, edge);
 }
 
+// A hexagon at height z with its tips at ±rx on the x axis and its other corners at (±a·rx, ±b·ry).
+std::array<ModelPoint, 6> hexagon(double a, double b, double rx, double ry, double z) {
+    return {{{a * rx, b * ry, z}, {-a * rx, b * ry, z}, {-rx, 0, z}, {-a * rx, -b * ry, z}, {a * rx, -b * ry, z},
+             {rx, 0, z}}};
+}
+
 template <std::size_t N>
 std::array<ModelPoint, N> scaledRing(const std::array<ModelPoint, N>& ring, double factor, double z) {
     std::array<ModelPoint, N> out;
@@ -174,15 +180,8 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
 
     // Torso, backpack, cape.
     const auto drawTorso = [&] {
-        const std::array<ModelPoint, 6> unit = {{{0.52, 0.82, 0}, {-0.52, 0.82, 0}, {-1, 0, 0}, {-0.52, -0.82, 0},
-                                                 {0.52, -0.82, 0}, {1, 0, 0}}};
-        const auto lower = scaledRing(unit, 4.6, 4.3);
-        const std::array<ModelPoint, 6> upper = {{{0.54 * 6.2, 0.82 * 4.4, 14.2},
-                                                  {-0.54 * 6.2, 0.82 * 4.4, 14.2},
-                                                  {-6.2, 0, 14.2},
-                                                  {-0.54 * 6.2, -0.82 * 4.4, 14.2},
-                                                  {0.54 * 6.2, -0.82 * 4.4, 14.2},
-                                                  {6.2, 0, 14.2}}};
+        const auto lower = hexagon(0.52, 0.82, 4.6, 4.6, 4.3);
+        const auto upper = hexagon(0.54, 0.82, 6.2, 4.4, 14.2);
         addSideFacets(facets, proj, lower, upper, body,
                       {std::max(0.36 * c.r, 0.12), std::max(0.36 * c.g, 0.14), std::max(0.42 * c.b, 0.2)}, 0.18,
                       dioramaRGB(0.05, 0.1, 0.16, 0.65), 0.7);
@@ -212,21 +211,15 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     // The backpack's centre (0, −4.8) faces the viewer when its depth is 0 or more; a turn of exactly a quarter
     // (a cosine off zero by rounding only) counts as 0.
     const double backpackDepth = 4.8 * s * proj.cosTheta();
-    if (backpackDepth >= 0 || std::abs(backpackDepth) < 1e-9) {
-        drawTorso();
-        drawBackpack();
-        drawCape();
-    } else {
-        drawBackpack();
-        drawCape();
-        drawTorso();
-    }
+    const bool backpackFaces = backpackDepth >= 0 || std::abs(backpackDepth) < 1e-9;
+    if (backpackFaces) drawTorso();
+    drawBackpack();
+    drawCape();
+    if (!backpackFaces) drawTorso();
 
     // Head and visor.
     const double h = 4.6;
-    const std::array<ModelPoint, 6> headUnit = {{{0.56, 0.86, 0}, {-0.56, 0.86, 0}, {-1, 0, 0}, {-0.56, -0.86, 0},
-                                                 {0.56, -0.86, 0}, {1, 0, 0}}};
-    const auto headLower = scaledRing(headUnit, h, 14.4);
+    const auto headLower = hexagon(0.56, 0.86, h, h, 14.4);
     const auto headUpper = scaledRing(headLower, 0.82, 21.4);
     addSideFacets(facets, proj, headLower, headUpper, body, {0.86, 0.9, 0.96}, 0.2, dioramaRGB(0.14, 0.2, 0.28, 0.55),
                   0.7);

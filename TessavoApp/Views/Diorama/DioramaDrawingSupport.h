@@ -47,26 +47,19 @@ inline QRectF boundsWith(std::span<const QPointF> polygon, const QPointF& also, 
                   QPointF(right + margins.right(), bottom + margins.bottom()));
 }
 
-// Scales the figure about its anchor while a structure pops in: no transform at all when within 0.002 of 1.
+// A figure's saved state, scaled about its anchor while a structure pops in: no transform at all when within
+// 0.002 of 1.
 class PopInScale {
 public:
-    PopInScale(DioramaCanvas& canvas, const QPointF& anchor, double scale) : canvas_(canvas) {
-        active_ = std::isfinite(scale) && std::abs(scale - 1) >= 0.002;
-        if (!active_) return;
-        canvas_.save();
-        canvas_.translate(anchor.x(), anchor.y());
-        canvas_.scale(scale, scale);
-        canvas_.translate(-anchor.x(), -anchor.y());
+    PopInScale(DioramaCanvas& canvas, const QPointF& anchor, double scale) : saver_(canvas) {
+        if (!std::isfinite(scale) || std::abs(scale - 1) < 0.002) return;
+        canvas.translate(anchor.x(), anchor.y());
+        canvas.scale(scale, scale);
+        canvas.translate(-anchor.x(), -anchor.y());
     }
-    ~PopInScale() {
-        if (active_) canvas_.restore();
-    }
-    PopInScale(const PopInScale&) = delete;
-    PopInScale& operator=(const PopInScale&) = delete;
 
 private:
-    DioramaCanvas& canvas_;
-    bool active_ = false;
+    DioramaCanvasSaver saver_;
 };
 
 inline DioramaStroke strokeOf(const QColor& color, double width) { return {color, width}; }

@@ -155,24 +155,16 @@ void DioramaRaster::fill(const QPointF* points, const int* ends, int contours, c
         }
         begin = end;
     }
-    const auto rowSpan = [&](int y, int& from, int& last) {
-        from = rowMin_[std::size_t(y)];
-        last = std::min(rowMax_[std::size_t(y)], boxWidth_ - 1);
+    // The columns of row y that its edges touched.
+    const auto fetchRow = [&](int y) {
+        const int from = rowMin_[std::size_t(y)], last = std::min(rowMax_[std::size_t(y)], boxWidth_ - 1);
+        if (from <= last) prefetchSpan(bits_ + (top_ + y) * stride_ + (left_ + from) * 4, (last - from + 1) * 4);
     };
     if (!fetchedWhole)
-        for (int y = 0; y < std::min(boxHeight_, prefetchRows); ++y) {
-            int from, last;
-            rowSpan(y, from, last);
-            if (from <= last) prefetchSpan(bits_ + (top_ + y) * stride_ + (left_ + from) * 4, (last - from + 1) * 4);
-        }
+        for (int y = 0; y < std::min(boxHeight_, prefetchRows); ++y) fetchRow(y);
     const bool opaque = qAlpha(source) == 255;
     for (int y = 0; y < boxHeight_; ++y) {
-        if (!fetchedWhole && y + prefetchRows < boxHeight_) {
-            int from, last;
-            rowSpan(y + prefetchRows, from, last);
-            if (from <= last)
-                prefetchSpan(bits_ + (top_ + y + prefetchRows) * stride_ + (left_ + from) * 4, (last - from + 1) * 4);
-        }
+        if (!fetchedWhole && y + prefetchRows < boxHeight_) fetchRow(y + prefetchRows);
         const int from = rowMin_[std::size_t(y)], to = std::min(rowMax_[std::size_t(y)], boxWidth_ + 1);
         if (to < from) continue;
         float* row = cells_.data() + std::size_t(y) * stride;
@@ -213,10 +205,9 @@ void DioramaRaster::blit(const QImage& sprite, int x, int y, double opacity) {
     if (fade == 0) return;
     const int x0 = std::max(0, x), x1 = std::min(width_, x + sprite.width());
     const int y0 = std::max(rowBegin_, y), y1 = std::min(rowEnd_, y + sprite.height());
-    if (x1 <= x0) return;
+    if (x1 <= x0 || y1 <= y0) return;
     const qsizetype bytes = qsizetype(x1 - x0) * 4;
     const bool fetchedWhole = (x1 - x0) * (y1 - y0) <= prefetchWholeBox;
-    if (y1 <= y0) return;
     for (int row = y0; row < (fetchedWhole ? y1 : std::min(y1, y0 + prefetchRows)); ++row)
         prefetchSpan(bits_ + row * stride_ + x0 * 4, bytes);
     for (int row = y0; row < y1; ++row) {

@@ -1,6 +1,7 @@
 #include "Views/Diorama/DioramaStrokeGeometry.h"
 
 #include "Views/Diorama/DioramaDrawingSupport.h"
+#include "Views/Map/BoardRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +9,32 @@
 
 namespace tessavo::diorama_outline {
 
-void bridged(const QPointF* points, const int* ends, int contours, Points& out) {
-    int begin = 0;
-    for (int c = 0; c < contours; ++c) {
-        for (int i = begin; i < ends[c]; ++i) out.append(points[i]);
-        out.append(points[begin]);
-        begin = ends[c];
+namespace {
+
+// Closed outlines of one shape, one after another; `ends` holds where each stops, and every outline is added in
+// the same turning sense.
+class ShapeChain {
+public:
+    ShapeChain(Points& out, Ends& ends) : out_(out), ends_(ends) {}
+    void add(const QPointF* p, int n) {
+        if (n < 3) return;
+        out_.append(p[0]);
+        if (signedArea(p, n) >= 0) {
+            for (int i = 1; i < n; ++i) out_.append(p[i]);
+        } else {
+            for (int i = n - 1; i >= 1; --i) out_.append(p[i]);
+        }
+        ends_.append(int(out_.size()));
     }
-    for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
-}
+
+private:
+    Points& out_;
+    Ends& ends_;
+};
+
+// cos and sin of 2πi/n for i < n, for every n up to maxUnitCirclePoints: the shapes' circles take their corners
+// from here instead of calling both for every corner of every circle of every frame.
+constexpr int maxUnitCirclePoints = 128;
 
 const QPointF* unitCircle(int n) {
     static const std::vector<std::vector<QPointF>> tables = [] {
@@ -43,6 +61,7 @@ void addDisc(ShapeChain& chain, const QPointF& c, double r) {
     chain.add(disc.data(), int(disc.size()));
 }
 
+// Half a disc on the far side of the line through `c` across direction u (bulging along u).
 void addHalfDisc(ShapeChain& chain, const QPointF& c, const QPointF& u, double r) {
     const QPointF n(-u.y(), u.x());
     const int steps = arcSteps(r);
@@ -92,6 +111,10 @@ void addSegment(ShapeChain& chain, const QPointF& a, const QPointF& b, double h)
     chain.add(quad, 4);
 }
 
+// An open polyline's stroke with miter joins as one strip: the offset points on both sides, the two offsets of
+// each corner meeting on its bisector. Filled non-zero it covers what the segments and their joins cover, in
+// about a third of the edges, as long as every bend is gentle for the segments beside it; adds nothing and
+// answers false otherwise.
 bool addStrip(ShapeChain& chain, const QPointF* p, int count, double h) {
     QVarLengthArray<QPointF, 130> points;
     for (int i = 0; i < count; ++i)
@@ -130,24 +153,8 @@ bool addStrip(ShapeChain& chain, const QPointF* p, int count, double h) {
     return true;
 }
 
-void ellipsePoints(const QRectF& rect, int n, QVarLengthArray<QPointF, 128>& out) {
-    const QPointF c = rect.center();
-    const double rx = rect.width() / 2, ry = rect.height() / 2;
-    const QPointF* unit = unitCircle(n);
-    for (int i = 0; i < n; ++i) out.append(QPointF(c.x() + rx * unit[i].x(), c.y() + ry * unit[i].y()));
-}
-
-void flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1, QVarLengthArray<QPointF, 128>& out) {
-    const double length = std::hypot(c.x() - p0.x(), c.y() - p0.y()) + std::hypot(p1.x() - c.x(), p1.y() - c.y());
-    const int n = std::isfinite(length) ? std::clamp(int(std::ceil(length / 6)), 8, 64) : 8;
-    for (int i = 0; i <= n; ++i) {
-        const double t = double(i) / n, s = 1 - t;
-        out.append(p0 * (s * s) + c * (2 * s * t) + p1 * (t * t));
-    }
-}
-
-void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, Points& out,
-                 QVarLengthArray<int, 64>& ends) {
+// The dashes of a polyline as open polylines, written one after another; `ends` holds where each stops.
+void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, Points& out, Ends& ends) {
     const double period = stroke.dashOn + stroke.dashOff;
     if (!(period > 0) || !std::isfinite(period) || !std::isfinite(stroke.dashPhase)) return;
     double position = std::fmod(stroke.dashPhase, period);
@@ -172,6 +179,77 @@ void splitDashes(const QPointF* p, int count, bool closed, const DioramaStroke& 
         if (on) out.append(b);
     }
     if (on) ends.append(int(out.size()));
+}
+
+void strokeOutline(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, bool smooth, Points& out,
+                   Ends& ends) {
+    const double h = stroke.width / 2;
+    if (!(h > 0) || count < 1) return;
+    ShapeChain chain(out, ends);
+    const bool roundJoin = stroke.join == DioramaLineJoin::round && !smooth;
+    if (closed || roundJoin || count < 3 || !addStrip(chain, p, count, h)) {
+        const int segments = closed ? count : count - 1;
+        for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
+        for (int i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
+            addJoin(chain, p[(i + count - 1) % count], p[i], p[(i + 1) % count], h, roundJoin);
+    }
+    if (!closed && stroke.cap == DioramaLineCap::round) {
+        // Caps face away from the line at both ends; a line of no length gets a dot.
+        int first = 1;
+        while (first < count && p[first] == p[0]) ++first;
+        if (first == count) {
+            addDisc(chain, p[0], h);
+        } else {
+            int last = count - 2;
+            while (last > 0 && p[last] == p[count - 1]) --last;
+            const QPointF d0 = p[0] - p[first], d1 = p[count - 1] - p[last];
+            addHalfDisc(chain, p[0], d0 / std::hypot(d0.x(), d0.y()), h);
+            addHalfDisc(chain, p[count - 1], d1 / std::hypot(d1.x(), d1.y()), h);
+        }
+    }
+}
+
+}  // namespace
+
+void bridged(const QPointF* points, const int* ends, int contours, Points& out) {
+    int begin = 0;
+    for (int c = 0; c < contours; ++c) {
+        for (int i = begin; i < ends[c]; ++i) out.append(points[i]);
+        out.append(points[begin]);
+        begin = ends[c];
+    }
+    for (int c = contours - 2; c >= 0; --c) out.append(points[c > 0 ? ends[c - 1] : 0]);
+}
+
+Corners ellipsePoints(const QRectF& rect, int n) {
+    Corners out;
+    const QPointF c = rect.center();
+    const double rx = rect.width() / 2, ry = rect.height() / 2;
+    const QPointF* unit = unitCircle(n);
+    for (int i = 0; i < n; ++i) out.append(QPointF(c.x() + rx * unit[i].x(), c.y() + ry * unit[i].y()));
+    return out;
+}
+
+Corners flattenQuad(const QPointF& p0, const QPointF& c, const QPointF& p1) {
+    const double length = std::hypot(c.x() - p0.x(), c.y() - p0.y()) + std::hypot(p1.x() - c.x(), p1.y() - c.y());
+    const int n = std::isfinite(length) ? std::clamp(int(std::ceil(length / 6)), 8, 64) : 8;
+    Corners out;
+    for (int i = 0; i <= n; ++i) out.append(diorama_support::quadPoint(p0, c, p1, double(i) / n));
+    return out;
+}
+
+void strokeOutlines(const QPointF* p, int count, bool closed, const DioramaStroke& stroke, bool smooth, Points& out,
+                    Ends& ends) {
+    if (!stroke.isDashed()) return strokeOutline(p, count, closed, stroke, smooth, out, ends);
+    Points dashes;
+    Ends dashEnds;
+    splitDashes(p, count, closed, stroke, dashes, dashEnds);
+    int begin = 0;
+    for (int end : dashEnds) {
+        // A dash that ends where it began (a switch-off point) has one point and draws nothing.
+        if (end - begin >= 2) strokeOutline(dashes.data() + begin, end - begin, false, stroke, smooth, out, ends);
+        begin = end;
+    }
 }
 
 }  // namespace tessavo::diorama_outline

@@ -33,7 +33,6 @@ void drawHomeBaseCitadel(DioramaCanvas& canvas, Polygon topOuter, Polygon topInn
                          bool isRivalOwned, double ambientPhase, double structureScale) {
     if (!hasSixCorners(topOuter) || !hasSixCorners(topInner)) return;
     PopInScale pop(canvas, center, structureScale);
-    DioramaCanvasSaver figure(canvas);
     const double alpha = 0.22 + 0.12 * homeBaseBandLevel(ambientPhase);
     const QColor band = isRivalOwned ? dioramaRGB(1, 0.45, 0.28, alpha) : dioramaRGB(1, 0.88, 0.36, alpha);
     canvas.fillRing(topOuter, topInner, band);
@@ -45,7 +44,6 @@ void drawTradingPost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, 
     tier = clampedTier(tier);
     const QPointF anchor = (topOuter[1] - topInner[1]) * 0.6 + (topInner[1] + topInner[2]) / 2;
     PopInScale pop(canvas, anchor, structureScale);
-    DioramaCanvasSaver figure(canvas);
     const double x = anchor.x(), y = anchor.y();
     const double h = clampTo(0.14 * radiusPx, 8, 18), l = clampTo(0.11 * radiusPx, 6, 14);
 
@@ -92,7 +90,6 @@ void drawSpringFountain(DioramaCanvas& canvas, Polygon topOuter, Polygon topInne
     tier = clampedTier(tier);
     const QPointF anchor = mix(topOuter[1], 0.55, topInner[1], 0.45);
     PopInScale pop(canvas, anchor, structureScale);
-    DioramaCanvasSaver figure(canvas);
     const double x = anchor.x(), y = anchor.y(), t = double(tier);
     const double o = clampTo(radiusPx * (0.2 + 0.03 * t), 9, 22), v = 0.56 * o;
     const double columnHeight = clampTo(radiusPx * (0.14 + 0.04 * t), 7, 20);
@@ -141,7 +138,6 @@ void drawSiphonOutpost(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner
     tier = clampedTier(tier);
     const QPointF anchor = mix(topOuter[0], 0.6, topInner[0], 0.4);
     PopInScale pop(canvas, anchor, structureScale);
-    DioramaCanvasSaver figure(canvas);
     const double x = anchor.x(), y = anchor.y(), t = double(tier);
     const double s = clampTo(0.12 * radiusPx, 5, 14), height = clampTo(radiusPx * (0.2 + 0.05 * t), 10, 26);
     const double p = 0.5 + 0.5 * std::sin(beamPulsePhase);
@@ -185,7 +181,6 @@ void drawBeamEmitter(DioramaCanvas& canvas, Polygon topOuter, Polygon topInner, 
     tier = clampedTier(tier);
     const QPointF anchor = mix(topOuter[5], 0.58, topInner[5], 0.42);
     PopInScale pop(canvas, anchor, structureScale);
-    DioramaCanvasSaver figure(canvas);
     const double x = anchor.x(), y = anchor.y(), t = double(tier);
     const double o = clampTo(radiusPx * (0.13 + 0.02 * t), 6.5, 16);
     const double r = clampTo(radiusPx * (0.22 + 0.05 * t), 12, 28);
@@ -239,7 +234,6 @@ void drawArtilleryBattery(DioramaCanvas& canvas, Polygon topOuter, Polygon topIn
     tier = clampedTier(tier);
     const QPointF anchor = mix(topOuter[4], 0.58, topInner[4], 0.42);
     PopInScale pop(canvas, anchor, structureScale);
-    DioramaCanvasSaver figure(canvas);
     const double x = anchor.x(), y = anchor.y(), t = double(tier);
     const double l = clampTo(radiusPx * (0.18 + 0.025 * t), 9, 20), b = 0.52 * l;
     const double barrel = clampTo(radiusPx * (0.17 + 0.035 * t), 9, 22);

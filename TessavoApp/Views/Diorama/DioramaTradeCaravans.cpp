@@ -73,18 +73,6 @@ void drawLead(DioramaCanvas& canvas, const QPointF& at, double heading, bool isP
                            dioramaRGB(0.92, 0.97, 1, 0.58));
 }
 
-}  // namespace
-
-std::vector<ResourceType> cargoSequence(const ResourceBundle& from) {
-    std::vector<ResourceType> out;
-    if (from[ResourceType::wood] >= 1) out.push_back(ResourceType::wood);
-    if (from[ResourceType::stone] > 0) out.push_back(ResourceType::stone);
-    if (from[ResourceType::water] > 0) out.push_back(ResourceType::water);
-    return out;
-}
-
-namespace {
-
 // The arc a train travels and its wagons' spacing along it.
 struct TrainPath {
     QPointF p0, c, p2;
@@ -108,6 +96,14 @@ std::optional<TrainPath> trainPath(const QPointF& startPoint, const QPointF& end
 }
 
 }  // namespace
+
+std::vector<ResourceType> cargoSequence(const ResourceBundle& from) {
+    std::vector<ResourceType> out;
+    if (from[ResourceType::wood] >= 1) out.push_back(ResourceType::wood);
+    if (from[ResourceType::stone] > 0) out.push_back(ResourceType::stone);
+    if (from[ResourceType::water] > 0) out.push_back(ResourceType::water);
+    return out;
+}
 
 void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, const QPointF& endPoint,
                            const std::vector<ResourceType>& cargoResources, double progress, bool isReversed,

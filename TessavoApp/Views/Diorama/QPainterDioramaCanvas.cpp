@@ -10,6 +10,7 @@
 
 #include "Models/LRUCache.h"
 #include "Views/Diorama/DioramaDrawingSupport.h"
+#include "Views/Diorama/DioramaStrokeGeometry.h"
 #include "Views/Components/SpriteShadow.h"
 
 namespace tessavo {
@@ -22,11 +23,7 @@ constexpr double glowPixelsPerPoint = 2;
 using namespace diorama_outline;
 
 // Shapes with a point that is not a number are not drawn at all.
-bool allFinite(const QPointF* p, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(p[i].x()) || !std::isfinite(p[i].y())) return false;
-    return true;
-}
+bool allFinite(const QPointF* p, int n) { return std::all_of(p, p + n, diorama_support::isFinite); }
 
 using SpriteCache = LRUCache<std::string, std::shared_ptr<const QImage>>;
 
@@ -67,6 +64,13 @@ std::shared_ptr<const QImage> keptSprite(SpriteCache& cache, const std::string& 
     return sprite;
 }
 
+// Corners of the polygon that stands for an ellipse of these radii.
+int ellipseSegments(double rx, double ry) {
+    const double r = std::max(std::abs(rx), std::abs(ry));
+    if (!std::isfinite(r)) return 12;
+    return std::clamp(int(std::ceil(2 * diorama_support::pi * r / 2.5)), 12, 72);
+}
+
 void appendNumber(std::string& key, double v) {
     key += std::to_string(std::lround(v * 4));
     key += ',';
@@ -87,12 +91,6 @@ QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(paint
 QPainterDioramaCanvas::~QPainterDioramaCanvas() { painter_.restore(); }
 
 std::int64_t QPainterDioramaCanvas::keptSpriteBytes() { return glowCache().totalCost() + groupCache().totalCost(); }
-
-int QPainterDioramaCanvas::ellipseSegments(double rx, double ry) {
-    const double r = std::max(std::abs(rx), std::abs(ry));
-    if (!std::isfinite(r)) return 12;
-    return std::clamp(int(std::ceil(2 * diorama_support::pi * r / 2.5)), 12, 72);
-}
 
 // The canvas keeps its own transform and opacity (a QPainter save and restore costs more than a small shape)
 // and hands them to the painter only before the painter draws.
@@ -226,7 +224,6 @@ void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const Q
 
 void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends, int contours, const QColor& color,
                                           bool oddEven) {
-    if (contours < 1) return;
     if (raster_.isActive()) {
         raster_.fill(points, ends, contours, color, state_.alpha, oddEven, deviceTransform());
         return;
@@ -276,44 +273,14 @@ void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
 
 void QPainterDioramaCanvas::fillEllipse(const QRectF& rect, const QColor& color) {
     if (!(rect.width() > 0 && rect.height() > 0)) return;
-    QVarLengthArray<QPointF, 128> points;
-    ellipsePoints(rect, ellipseSegments(rect.width() / 2, rect.height() / 2), points);
+    const Corners points = ellipsePoints(rect, ellipseSegments(rect.width() / 2, rect.height() / 2));
     fillPoints(points.data(), int(points.size()), color);
 }
 
 void QPainterDioramaCanvas::fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                           const QColor& color) {
-    QVarLengthArray<QPointF, 128> points;
-    flattenQuad(from, control, to, points);
+    const Corners points = flattenQuad(from, control, to);
     fillPoints(points.data(), int(points.size()), color);
-}
-
-void QPainterDioramaCanvas::strokeOutline(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,
-                                          bool smooth, Points& out, Ends& ends) {
-    const double h = stroke.width / 2;
-    if (!(h > 0) || count < 1) return;
-    ShapeChain chain(out, ends);
-    const bool roundJoin = stroke.join == DioramaLineJoin::round && !smooth;
-    if (closed || roundJoin || count < 3 || !addStrip(chain, p, count, h)) {
-        const int segments = closed ? count : count - 1;
-        for (int i = 0; i < segments; ++i) addSegment(chain, p[i], p[(i + 1) % count], h);
-        for (int i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
-            addJoin(chain, p[(i + count - 1) % count], p[i], p[(i + 1) % count], h, roundJoin);
-    }
-    if (!closed && stroke.cap == DioramaLineCap::round) {
-        // Caps face away from the line at both ends; a line of no length gets a dot.
-        int first = 1;
-        while (first < count && p[first] == p[0]) ++first;
-        if (first == count) {
-            addDisc(chain, p[0], h);
-        } else {
-            int last = count - 2;
-            while (last > 0 && p[last] == p[count - 1]) --last;
-            const QPointF d0 = p[0] - p[first], d1 = p[count - 1] - p[last];
-            addHalfDisc(chain, p[0], d0 / std::hypot(d0.x(), d0.y()), h);
-            addHalfDisc(chain, p[count - 1], d1 / std::hypot(d1.x(), d1.y()), h);
-        }
-    }
 }
 
 void QPainterDioramaCanvas::drawStroke(const QPointF* p, int count, bool closed, const DioramaStroke& stroke,
@@ -321,27 +288,14 @@ void QPainterDioramaCanvas::drawStroke(const QPointF* p, int count, bool closed,
     if (count < 1 || stroke.color.alpha() == 0 || !(stroke.width > 0) || !std::isfinite(stroke.width) ||
         !allFinite(p, count))
         return;
+    // A plain segment's glow is a stretched sprite; any other stroke's glows under its outline.
+    const bool segment = count == 2 && !closed && !stroke.isDashed();
+    if (state_.shadow.blur > 0 && segment) glowUnderSegment(p[0], p[1], stroke);
     Points outline;
     Ends ends;
-    if (stroke.isDashed()) {
-        Points dashes;
-        QVarLengthArray<int, 64> dashEnds;
-        splitDashes(p, count, closed, stroke, dashes, dashEnds);
-        int begin = 0;
-        DioramaStroke plain = stroke;
-        plain.dashOn = 0;
-        for (int end : dashEnds) {
-            // A dash that ends where it began (a switch-off point) has one point and draws nothing.
-            if (end - begin >= 2)
-                strokeOutline(dashes.data() + begin, end - begin, false, plain, smooth, outline, ends);
-            begin = end;
-        }
-    } else {
-        if (state_.shadow.blur > 0 && count == 2 && !closed) glowUnderSegment(p[0], p[1], stroke);
-        strokeOutline(p, count, closed, stroke, smooth, outline, ends);
-    }
+    strokeOutlines(p, count, closed, stroke, smooth, outline, ends);
     if (ends.isEmpty()) return;
-    if (state_.shadow.blur > 0 && !(count == 2 && !closed && !stroke.isDashed())) {
+    if (state_.shadow.blur > 0 && !segment) {
         Points joined;
         bridged(outline.data(), ends.data(), int(ends.size()), joined);
         glowUnder(joined.data(), int(joined.size()), false);
@@ -382,25 +336,20 @@ void QPainterDioramaCanvas::strokeRect(const QRectF& rect, const DioramaStroke& 
 void QPainterDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) {
     if (!(rect.width() > 0 && rect.height() > 0) || !(stroke.width > 0) || stroke.color.alpha() == 0) return;
     const double h = stroke.width / 2;
-    QVarLengthArray<QPointF, 128> outer;
     const int n = ellipseSegments(rect.width() / 2 + h, rect.height() / 2 + h);
     if (stroke.isDashed()) {
-        ellipsePoints(rect, n, outer);
-        drawStroke(outer.data(), int(outer.size()), true, stroke, true);
+        const Corners outline = ellipsePoints(rect, n);
+        drawStroke(outline.data(), int(outline.size()), true, stroke, true);
         return;
     }
-    ellipsePoints(rect.adjusted(-h, -h, h, h), n, outer);
-    QVarLengthArray<QPointF, 128> inner;
     const QRectF in = rect.adjusted(h, h, -h, -h);
-    if (in.width() > 0 && in.height() > 0) ellipsePoints(in, n, inner);
-    fillRing(std::span<const QPointF>(outer.data(), outer.size()), std::span<const QPointF>(inner.data(), inner.size()),
-             stroke.color);
+    fillRing(ellipsePoints(rect.adjusted(-h, -h, h, h), n),
+             in.width() > 0 && in.height() > 0 ? ellipsePoints(in, n) : Corners(), stroke.color);
 }
 
 void QPainterDioramaCanvas::strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                             const DioramaStroke& stroke) {
-    QVarLengthArray<QPointF, 128> points;
-    flattenQuad(from, control, to, points);
+    const Corners points = flattenQuad(from, control, to);
     drawStroke(points.data(), int(points.size()), false, stroke, true);
 }
 

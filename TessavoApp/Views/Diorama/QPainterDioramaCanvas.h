@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QTransform>
-#include <QVarLengthArray>
 
 #include <cstdint>
 #include <vector>
 
 #include "Views/Diorama/DioramaCanvas.h"
 #include "Views/Diorama/DioramaRaster.h"
-#include "Views/Diorama/DioramaStrokeGeometry.h"
 
 class QPainter;
 
@@ -46,13 +44,8 @@ public:
     void drawCachedGroup(const std::string& key, const QPointF& anchor, const QRectF& bounds,
                          const std::function<void(DioramaCanvas&, const QPointF&)>& draw) override;
 
-    // Corners of the polygon that stands for an ellipse of these radii.
-    static int ellipseSegments(double rx, double ry);
     // Bytes of the glow and group sprites kept between frames (shared by every canvas).
     static std::int64_t keptSpriteBytes();
-
-    using Points = diorama_outline::Points;
-    using Ends = diorama_outline::Ends;
 
 private:
     struct State {
@@ -69,9 +62,6 @@ private:
     void paintContours(const QPointF* points, const int* ends, int contours, const QColor& color, bool oddEven);
     void glowUnder(const QPointF* points, int count, bool oddEven);
     void glowUnderSegment(const QPointF& a, const QPointF& b, const DioramaStroke& stroke);
-    // Outlines of the stroke of a polyline (smooth: joins of a flattened curve) into `out`.
-    void strokeOutline(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth,
-                       Points& out, Ends& ends);
     void drawStroke(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth);
 
     QPainter& painter_;
