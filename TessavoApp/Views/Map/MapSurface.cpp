@@ -428,10 +428,6 @@ bool MapSurface::eventFilter(QObject* watched, QEvent* event) {
     return QQuickPaintedItem::eventFilter(watched, event);
 }
 
-void MapSurface::setCenter(double latitude, double longitude, bool animated) {
-    setCenter(LocationCoordinate2D{latitude, longitude}, animated);
-}
-
 void MapSurface::setCamera(double latitude, double longitude, double distance, double pitch, double heading,
                            bool animated) {
     setCamera(MapCamera{{latitude, longitude}, distance, pitch, heading}, animated);

@@ -81,13 +81,11 @@ public:
 
     // Collaborators; the defaults are the shared tile layer (none in tests) and the system scheduler.
     void setTileLayer(MapTileLayer* layer);
-    MapTileLayer* tileLayer() const { return tileLayer_; }
     void setScheduler(std::shared_ptr<Scheduler> scheduler);
     void setBoardPainter(MapBoardPainter* painter);
     const std::shared_ptr<Scheduler>& scheduler() const { return scheduler_; }
     // Receives the game's gestures; none drops them (the map still pans).
     void setGestureHandler(MapGestureHandler* handler) { gestures_.setHandler(handler); }
-    const MapGestureMachine& gestures() const { return gestures_; }
 
     // MapViewControl
     MapCamera camera() const override;
@@ -134,7 +132,6 @@ public:
     bool isAttributionShown() const { return attributionShown_; }
     int framesRendered() const { return framesRendered_; }
 
-    Q_INVOKABLE void setCenter(double latitude, double longitude, bool animated);
     Q_INVOKABLE void setCamera(double latitude, double longitude, double distance, double pitch, double heading,
                                bool animated);
     Q_INVOKABLE QPointF pointFor(double latitude, double longitude) const;
