@@ -23,9 +23,6 @@ std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCa
 std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
     return hashFields(k.hx, k.isRival, k.diplomaticRelation, k.colorHex);
 }
-std::size_t std::hash<tessavo::RangedPreviewPillKey>::operator()(const tessavo::RangedPreviewPillKey& k) const noexcept {
-    return hashFields(k.text, k.isCapture, k.kind);
-}
 std::size_t std::hash<tessavo::TacticalOverlayPillKey>::operator()(
     const tessavo::TacticalOverlayPillKey& k) const noexcept {
     return hashFields(k.text, k.tint, k.isCapture);
@@ -229,14 +226,6 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
 SharedBadgeSprite MidZoomBadgeCache::render(const MidZoomKey& key) {
     return BadgeSpriteCache::render(
         BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
-}
-
-SharedBadgeSprite RangedPreviewPillCache::render(const RangedPreviewPillKey& key) {
-    const TacticalPillTint tint = key.isCapture                                          ? TacticalPillTint::emerald
-                                  : key.kind == RangedAttackKind::mortar                 ? TacticalPillTint::crimson
-                                  : key.kind == RangedAttackKind::directionalBeamExplode ? TacticalPillTint::orange
-                                                                                         : TacticalPillTint::cyan;
-    return TacticalPillRasterizer::renderPill(key.text, tint, key.isCapture);
 }
 
 SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey& key) {

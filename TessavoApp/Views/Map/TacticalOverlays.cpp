@@ -136,6 +136,13 @@ QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
                                     rgb(0.28, 0.82, 0.94, 0.94), rgb(1, 0.72, 0.12, 0.94)});
 }
 
+// A ranged preview's pill is tinted by the attack's kind, a capture in emerald.
+TacticalPillTint rangedPillTint(RangedAttackKind kind, bool capture) {
+    if (capture) return TacticalPillTint::emerald;
+    if (kind == RangedAttackKind::mortar) return TacticalPillTint::crimson;
+    return kind == RangedAttackKind::directionalBeamExplode ? TacticalPillTint::orange : TacticalPillTint::cyan;
+}
+
 // An arched arrow (optionally dashed) with its shadow and head.
 void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn = 0,
                      double dashOff = 0) {
@@ -413,8 +420,9 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
                                         ? G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX)
                                         : G::beamDamage(attack, session.source.distance(target));
         const bool capture = G::isCapture(tile.isHomeBase, tile.hx, damage);
-        const RangedPreviewPillKey key{G::rangedPillText(session.kind, damage, capture), capture, session.kind};
-        if (const SharedBadgeSprite sprite = RangedPreviewPillCache::shared().sprite(key))
+        const TacticalOverlayPillKey key{G::rangedPillText(session.kind, damage, capture),
+                                         rangedPillTint(session.kind, capture), capture};
+        if (const SharedBadgeSprite sprite = TacticalOverlayPillCache::shared().sprite(key))
             drawSprite(painter, *sprite, centre, 1, 1);
     }
     painter.restore();
