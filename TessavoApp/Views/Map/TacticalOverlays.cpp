@@ -147,8 +147,9 @@ TacticalPillTint rangedPillTint(RangedAttackKind kind, bool capture) {
 void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn = 0,
                      double dashOff = 0) {
     BoardRaster raster(painter);
+    // Straight pieces enough for a smooth arc of its length on screen.
     const double length = screenDistance(arc.start, arc.end) + screenDistance(arc.start, arc.control);
-    const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, 0);
+    const auto parts = pieces(arc.polyline(std::clamp(int(length / 10), 6, 14)), dashOn, dashOff, 0);
     const std::array<QPointF, 3> head{arc.tip, arc.headLeft, arc.headRight};
     // The soft shadow (2 points down, blur 4) as one wider, faint pass under the arc.
     const QPointF down(0, 2);

@@ -19,6 +19,8 @@
 
 namespace tessavo::TactileDiplomacyRenderer {
 
+namespace G = TacticalOverlayGeometry;
+
 namespace {
 
 QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
@@ -77,11 +79,6 @@ QColor verticalRibStrokeColor(Relation relation, bool isBackWall) {
     return withAlpha(byRelation(relation, wallLineColumns), isBackWall ? 0.20 : 0.32);
 }
 
-QPointF SupplyLineGeometry::pointAt(double t) const {
-    const double u = 1 - t;
-    return u * u * start + 2 * t * u * control + t * t * end;
-}
-
 QPointF SupplyLineGeometry::normalAt(double t) const {
     const QPointF tangent = 2 * (1 - t) * (control - start) + 2 * t * (end - control);
     const double size = std::max(std::hypot(tangent.x(), tangent.y()), 0.001);
@@ -97,15 +94,12 @@ std::optional<SupplyLineGeometry> supplyLineGeometry(const QPointF& source, cons
     const QPointF delta = destination - source;
     const double length = std::hypot(delta.x(), delta.y());
     if (!(length > 14)) return std::nullopt;
+    const double inset = std::min(0.12 * length, 14.0), lift = std::clamp(0.28 * length, 30.0, 140.0);
     SupplyLineGeometry g;
+    static_cast<G::Arch&>(g) = G::archBetween(source, destination, length, inset, inset, lift);
     g.source = source;
     g.destination = destination;
     g.length = length;
-    const QPointF inset = delta / length * std::min(0.12 * length, 14.0);
-    g.start = source + inset;
-    g.end = destination - inset;
-    const double lift = std::clamp(0.28 * length, 30.0, 140.0);
-    g.control = QPointF((g.start.x() + g.end.x()) / 2, std::min(g.start.y(), g.end.y()) - lift);
     g.tieCount = std::clamp(int(std::floor(length / 9.5)), 6, 36);
     for (int i = 1; i < g.tieCount; ++i) {
         const double t = double(i) / g.tieCount;
