@@ -250,14 +250,6 @@ private:
     // A frame was drawn that the scene graph has not taken yet; whether the window's pieces hold bands blended in.
     bool frameUnshown_ = false;
     bool bandsShown_ = false;
-    // Room reused from frame to frame by the bands' patches and the hand-over to the window.
-    std::vector<char> bandDiffers_;
-    std::vector<RasterRows> bandScope_;
-    std::vector<QRect> keptPatches_;
-    BandRuns keptRuns_;
-    std::vector<RasterRows> shownRows_;
-    std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
-    std::vector<char> boxKept_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
