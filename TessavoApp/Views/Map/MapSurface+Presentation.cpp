@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
 #include <utility>
 
 // How the map's frame reaches the window: a painted texture on OpenGL, strips and box pieces on the software
@@ -36,22 +35,6 @@ QRect boxIn(const RasterRows& rows, const QSize& size) {
     const int top = std::clamp(rows.begin, 0, size.height()), bottom = std::clamp(rows.end, top, size.height());
     const int left = std::clamp(rows.left, 0, size.width()), right = std::clamp(rows.right, left, size.width());
     return QRect(left, top, right - left, bottom - top);
-}
-
-bool placedBefore(const QRect& a, const QRect& b) {
-    return std::tuple(a.top(), a.left(), a.width(), a.height()) < std::tuple(b.top(), b.left(), b.width(), b.height());
-}
-
-// Sorted, each box once.
-void sortBoxes(std::vector<QRect>& boxes) {
-    std::sort(boxes.begin(), boxes.end(), placedBefore);
-    boxes.erase(std::unique(boxes.begin(), boxes.end()), boxes.end());
-}
-
-// Where `box` lies in the sorted `boxes`, if it does.
-std::ptrdiff_t indexOf(const std::vector<QRect>& boxes, const QRect& box) {
-    const auto at = std::lower_bound(boxes.begin(), boxes.end(), box, placedBefore);
-    return at != boxes.end() && *at == box ? at - boxes.begin() : -1;
 }
 
 // `count` pixels of `from` moved towards those of `to` by `level` (0 to 256), into `out`; equal pixels stay exactly as
@@ -201,7 +184,7 @@ void MapSurface::paint(QPainter* painter) {
     if (frame_.isNull()) return;
     painter->drawImage(QRectF(0, 0, width(), height()), frame_);
     if (!bandLayer_) return;
-    painter->setOpacity(bandLevel_);
+    painter->setOpacity(bandPulse_.value_or(0));
     const double ratio = frame_.devicePixelRatio();
     for (const auto& patches : bandPatches_)
         for (const QRect& patch : patches)
@@ -253,7 +236,7 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     QSGNode* boxes = root->lastChild();
 
     // What the window shows: the frame, and where the bands' two levels differ their blend at the bands' level.
-    const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandLevel_ * 256), 0L, 256L));
+    const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandPulse_.value_or(0) * 256), 0L, 256L));
     const auto copyFrame = [&](FramePiece* into, const QRect& box) {
         const QRect area = box & into->device() & frame_.rect();
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -329,12 +312,13 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             if (!span.isNull()) addSpan(span);
         }
     }
-    // Narrow enough, a box gets a piece of its own, so that the window repaints and sends on just that: the strips
-    // under such a piece keep older pixels there. The others go to the strips.
+    // Narrow enough, a box gets a piece of its own (one for each box), so that the window repaints and sends on just
+    // that: the strips under such a piece keep older pixels there. The others go to the strips.
     std::vector<QRect> wantedBoxes;
+    std::size_t narrow = 0;
     for (const QRect& box : shownBoxes) {
-        if (box.width() * 4 <= size.width() * 3 && wantedBoxes.size() < boxPieces) {
-            wantedBoxes.push_back(box);
+        if (box.width() * 4 <= size.width() * 3 && narrow++ < boxPieces) {
+            if (std::find(wantedBoxes.begin(), wantedBoxes.end(), box) == wantedBoxes.end()) wantedBoxes.push_back(box);
             continue;
         }
         stripsUnder(box, [&](FramePiece* strip) {
@@ -342,7 +326,6 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             strip->changed();
         });
     }
-    sortBoxes(wantedBoxes);
     // A box's piece is kept while its box changes, or nothing that changed meets it; one that goes gives its pixels
     // back to the strips under it, which the window repaints there as the piece leaves.
     std::vector<char> boxKept(wantedBoxes.size(), 0);
@@ -350,10 +333,11 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     for (QSGNode* node = boxes->firstChild(); node;) {
         FramePiece* kept = piece(node);
         node = node->nextSibling();
-        const std::ptrdiff_t at = indexOf(wantedBoxes, kept->device());
-        if (at >= 0 && !boxKept[std::size_t(at)]) {
+        const auto at =
+            std::size_t(std::find(wantedBoxes.begin(), wantedBoxes.end(), kept->device()) - wantedBoxes.begin());
+        if (at < wantedBoxes.size() && !boxKept[at]) {
             // The piece shows the last frame: only the boxes drawn again are copied, and the bands blended again.
-            boxKept[std::size_t(at)] = 1;
+            boxKept[at] = 1;
             for (std::size_t i = 0; i < drawnBoxes; ++i) copyFrame(kept, shownBoxes[i]);
             blendBands(kept, kept->device());
             kept->changed();

@@ -317,14 +317,14 @@ void MapSurface::updatePolish() {
     // pulse's level; the rows that move anyway are drawn with the bands as they stand. While the camera moves,
     // each frame is drawn whole.
     const bool hadLayer = bandLayer_;
-    const bool buildBands = someRows && !bandLayer_ && bandsPulsed_;
+    const bool buildBands = someRows && !bandLayer_ && bandPulse_;
     if (!someRows) bandLayer_ = false;
     baseMapStale_ = boardStale_ = ambientDue_ = false;
     std::vector<RasterRows> redrawn{{0, height}};
     if (!boardPainter_) {
         restoreBaseMapIn(frame_)({0, height});
         ambientRows_.reset();
-        bandsPulsed_ = false;
+        bandPulse_.reset();
     } else {
         const QRectF bounds(QPointF(0, 0), view.viewSize());
         const auto draw = [&](QImage& image, std::optional<HeldBands> held, const std::vector<RasterRows>* rows,
@@ -367,9 +367,8 @@ void MapSurface::updatePolish() {
         cachedHitShapes_ = std::move(frame.hitShapes);
         lastFrameHadAmbientAnimation_ = frame.hasAmbientAnimation;
         ambientRows_ = std::move(frame.ambientRows);
-        bandsPulsed_ = frame.bandPulse.has_value();
-        bandLayer_ = bandLayer_ && bandsPulsed_ && ambientRows_;
-        bandLevel_ = frame.bandPulse.value_or(0);
+        bandPulse_ = frame.bandPulse;
+        bandLayer_ = bandLayer_ && bandPulse_ && ambientRows_;
     }
     if (bandLayer_) {
         findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);

@@ -232,8 +232,7 @@ private:
     // pixels, by blocks of rows).
     QImage bandFrame_;
     bool bandLayer_ = false;
-    bool bandsPulsed_ = false;
-    double bandLevel_ = 0;
+    std::optional<double> bandPulse_;
     std::vector<std::vector<QRect>> bandPatches_;
     // Per block of rows, the runs of a row's columns [left, right) where the two levels differ: the only pixels the
     // pulse changes, and so the only ones blended (equal pixels blend to themselves). Their pixels at both levels
