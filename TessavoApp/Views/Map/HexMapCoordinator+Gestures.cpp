@@ -141,7 +141,6 @@ void HexMapCoordinator::handleSlingshotPan(MapGestureState state, const QPointF&
         const HexCoordinate source = ready->source;
         pressOriginHex = source;
         host_.setActiveDragSourceHex(source);
-        host_.setActiveDragCurrentPoint(at);
         machine.beginSlingshotDrag(source, at);
         dragSlingshotTo(source, at);
         host_.playGenericHaptic();

@@ -260,7 +260,6 @@ private:
     QPointF pressPoint_;
     QPointF lastPoint_;
     std::optional<QPointF> panAnchor_;  // absolute mercator ground point held under the pointer
-    MapCamera panStartCamera_;
     QPointer<QQuickWindow> watchedWindow_;
 };
 

@@ -173,11 +173,10 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         for (const ProjectedTile* tile : tiles) {
             const double lift = tile->lift();
             if (!(lift > 1) || tile->outerBase.size() != 6) continue;
-            G::ForegroundOccluder occluder{tile->entry->tile.coordinate, tile->centerScreen.y(), 0,
-                                           raisedPolygon(tile->outerBase, lift)};
-            occluder.topMinY = occluder.topPoly2D.front().y;
-            for (const auto& p : occluder.topPoly2D) occluder.topMinY = std::min(occluder.topMinY, p.y);
-            occluders->push_back(std::move(occluder));
+            std::vector<HexPoint2D> top = raisedPolygon(tile->outerBase, lift);
+            const double topMinY =
+                std::min_element(top.begin(), top.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
+            occluders->push_back({tile->entry->tile.coordinate, tile->centerScreen.y(), topMinY, std::move(top)});
         }
         return *occluders;
     };

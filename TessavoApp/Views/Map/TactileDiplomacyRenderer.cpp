@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Foundation/HashCombine.h"
 #include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Components/SpriteShadow.h"
@@ -272,8 +273,7 @@ struct SpriteKey {
 };
 struct SpriteKeyHash {
     std::size_t operator()(const SpriteKey& k) const noexcept {
-        return std::hash<std::int64_t>{}((std::int64_t(k.dx) << 36) ^ (std::int64_t(k.dy) << 12) ^
-                                         (std::int64_t(k.scale) << 1) ^ std::int64_t(k.paused));
+        return hashing::hashFields(k.dx, k.dy, k.paused, k.scale);
     }
 };
 struct Sprite {
