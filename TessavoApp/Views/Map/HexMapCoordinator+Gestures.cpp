@@ -291,11 +291,8 @@ bool HexMapCoordinator::pressMayStartSlingshot(const QPointF& at) {
 
 void HexMapCoordinator::beginHoldToPourLoop(const HexCoordinate& hex) {
     stopHoldToPourLoop();
+    if (!host_.pourOneHX(hex)) return;
     holdPourTargetHex_ = hex;
-    if (!host_.pourOneHX(hex)) {
-        holdPourTargetHex_.reset();
-        return;
-    }
     syncFromViewModel();
     holdPourTimer_->start(holdPourIntervalSeconds, true);
 }
@@ -332,8 +329,8 @@ void HexMapCoordinator::handleMapPan(MapGestureState state, const QPointF&) {
 }
 
 bool HexMapCoordinator::mapPanMayRunWith(MapGesture other) {
-    if (std::holds_alternative<gesture_phase::SlingshotDrag>(host_.interactionStateMachine().corePhase())) return false;
-    return other != MapGesture::slingshotPan;
+    return !std::holds_alternative<gesture_phase::SlingshotDrag>(host_.interactionStateMachine().corePhase()) &&
+           other != MapGesture::slingshotPan;
 }
 
 void HexMapCoordinator::gestureSequenceEnded() {

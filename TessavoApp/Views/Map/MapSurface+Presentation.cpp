@@ -207,11 +207,10 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     // them take the frame.
     const double ratio = frame_.devicePixelRatio();
     const QSize size = frame_.size();
-    const int count = (size.height() + stripRows - 1) / stripRows;
     const auto piece = [](QSGNode* node) { return static_cast<FramePiece*>(node); };
     if (old) {
         const QSGNode* strips = old->firstChild();
-        if (strips->childCount() != count || piece(strips->lastChild())->device().bottom() != size.height() - 1 ||
+        if (piece(strips->lastChild())->device().bottom() != size.height() - 1 ||
             piece(strips->firstChild())->device().width() != size.width() ||
             piece(strips->firstChild())->rect().width() != size.width() / ratio) {
             delete old;
