@@ -4,8 +4,6 @@
 #include <QPalette>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGRenderNode>
-#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -201,12 +199,7 @@ void MapSurface::setInheritedDark(bool dark) {
 }
 
 bool MapSurface::isDark() const {
-    switch (appearance_) {
-    case MapAppearance::light: return false;
-    case MapAppearance::dark: return true;
-    case MapAppearance::inherited: break;
-    }
-    return inheritedDark_;
+    return appearance_ == MapAppearance::inherited ? inheritedDark_ : appearance_ == MapAppearance::dark;
 }
 
 void MapSurface::setScrollEnabled(bool enabled) {

@@ -19,7 +19,6 @@
 
 namespace tessavo {
 
-class MapTileLayer;
 class Scheduler;
 class Timer;
 
