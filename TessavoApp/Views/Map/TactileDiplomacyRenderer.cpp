@@ -290,15 +290,7 @@ constexpr std::size_t largestSpriteBytes = 2u << 20;
 using SpriteCache = LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash>;
 
 // Drawn on the painting thread only.
-SpriteCache& spriteCache() {
-    static SpriteCache cache(std::numeric_limits<std::int32_t>::max(), spriteBudgetBytes);
-    return cache;
-}
-
-std::size_t spriteBytes(const QRectF& extent, double ratio) {
-    const QSize pixels = (extent.size() * ratio).toSize();
-    return std::size_t(std::max(pixels.width(), 0)) * std::size_t(std::max(pixels.height(), 0)) * 4;
-}
+SpriteCache spriteCache(std::numeric_limits<std::int32_t>::max(), spriteBudgetBytes);
 
 QRectF spriteExtent(const SupplyLineGeometry& geometry) {
     QRectF extent = QRectF(geometry.source, geometry.destination).normalized();
@@ -312,9 +304,11 @@ std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
     if (!geometry) return nullptr;
     const QRectF extent = spriteExtent(*geometry);
     const double ratio = key.scale / 100.0;
-    if (spriteBytes(extent, ratio) > largestSpriteBytes) return nullptr;
+    const QSize pixels = (extent.size() * ratio).toSize();
+    if (std::size_t(std::max(pixels.width(), 0)) * std::size_t(std::max(pixels.height(), 0)) * 4 > largestSpriteBytes)
+        return nullptr;
     auto sprite = std::make_shared<Sprite>();
-    sprite->image = clearSprite((extent.size() * ratio).toSize(), ratio);
+    sprite->image = clearSprite(pixels, ratio);
     sprite->origin = -extent.topLeft();
     QPainter painter(&sprite->image);
     painter.translate(sprite->origin);
@@ -334,10 +328,7 @@ struct VisiblePart {
 };
 
 // The last few frames' parts, drawn on the painting thread only.
-std::vector<VisiblePart>& visibleParts() {
-    static std::vector<VisiblePart> parts;
-    return parts;
-}
+std::vector<VisiblePart> visibleParts;
 constexpr std::size_t keptVisibleParts = 2;
 
 // Where the painter maps points to whole device pixels by a whole ratio and a shift by whole points alone, at full
@@ -361,7 +352,7 @@ bool drawVisiblePart(QPainter& painter, const QRectF& bounds, const SupplyLineGe
     if (reach.isEmpty()) return true;
     const QRectF area(QPointF(std::floor(reach.left()), std::floor(reach.top())),
                       QPointF(std::ceil(reach.right()), std::ceil(reach.bottom())));
-    std::vector<VisiblePart>& parts = visibleParts();
+    std::vector<VisiblePart>& parts = visibleParts;
     auto kept = std::find_if(parts.begin(), parts.end(), [&](const VisiblePart& part) {
         return part.source == geometry.source && part.destination == geometry.destination && part.paused == paused &&
                part.ratio == ratio && part.area == area;
@@ -405,10 +396,10 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         const QPointF delta = destination - source;
         if (!(std::hypot(delta.x(), delta.y()) > 14)) continue;
         const SpriteKey key{int(std::lround(delta.x())), int(std::lround(delta.y())), isPaused(route.status), scale};
-        auto sprite = spriteCache().value(key).value_or(nullptr);
+        auto sprite = spriteCache.value(key).value_or(nullptr);
         if (!sprite) {
             sprite = renderSprite(key);
-            if (sprite) spriteCache().setValue(sprite, key, sprite->image.sizeInBytes());
+            if (sprite) spriteCache.setValue(sprite, key, sprite->image.sizeInBytes());
         }
         if (sprite) {
             painter.drawImage(source - sprite->origin, sprite->image);
@@ -419,6 +410,6 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
     }
 }
 
-std::size_t supplyLineSpriteBytes() { return std::size_t(spriteCache().totalCost()); }
+std::size_t supplyLineSpriteBytes() { return std::size_t(spriteCache.totalCost()); }
 
 }  // namespace tessavo::TactileDiplomacyRenderer
