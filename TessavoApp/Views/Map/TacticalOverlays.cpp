@@ -55,7 +55,6 @@ std::vector<std::vector<QPointF>> pieces(const std::vector<QPointF>& line, doubl
 
 void drawSprite(QPainter& painter, const BadgeSprite& sprite, const QPointF& at, double scale, double alpha) {
     const QSizeF size = sprite.pointSize * scale;
-    if (size.isEmpty()) return;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double opacity = painter.opacity();
     painter.setOpacity(opacity * alpha);
@@ -94,7 +93,6 @@ const QImage& dotSprite(double radius, const QColor& fill, const QColor& outline
 
 void drawDot(QPainter& painter, const QPointF& at, double radius, const QColor& fill, const QColor& outline,
              double outlineWidth) {
-    if (!(radius > 0)) return;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage& sprite = dotSprite(radius, fill, outline, outlineWidth, ratio);
     const double half = sprite.width() / ratio / 2;
