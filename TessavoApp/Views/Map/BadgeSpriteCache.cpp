@@ -23,9 +23,6 @@ std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCa
 std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
     return hashFields(k.hx, k.isRival, k.diplomaticRelation, k.colorHex);
 }
-std::size_t std::hash<tessavo::RangedPreviewPillKey>::operator()(const tessavo::RangedPreviewPillKey& k) const noexcept {
-    return hashFields(k.text, k.isCapture, k.kind);
-}
 std::size_t std::hash<tessavo::TacticalOverlayPillKey>::operator()(
     const tessavo::TacticalOverlayPillKey& k) const noexcept {
     return hashFields(k.text, k.tint, k.isCapture);
@@ -67,16 +64,10 @@ std::shared_ptr<BadgeSprite> newBadge(const QSizeF& points) {
     return sprite->image.isNull() ? nullptr : sprite;
 }
 
-QSizeF symbolSize(const std::string& name, double pointSize) {
-    if (name == "hexagon.fill") return {pointSize * 0.96, pointSize * 1.08};
-    if (name == "shoeprints.fill") return {pointSize * 1.2, pointSize};
-    return {};
-}
-
-void drawSymbolShape(QPainter& p, const std::string& name, const QSizeF& size) {
+void drawSymbolShape(QPainter& p, bool footprints, const QSizeF& size) {
     const double w = size.width(), h = size.height();
     QPainterPath path;
-    if (name == "hexagon.fill") {
+    if (!footprints) {
         // A pointy-top hexagon filling the glyph box.
         path.moveTo(w / 2, 0);
         path.lineTo(w, h * 0.25);
@@ -97,15 +88,15 @@ void drawSymbolShape(QPainter& p, const std::string& name, const QSizeF& size) {
     p.fillPath(path, Qt::black);
 }
 
-// A symbol of ours drawn in one flat colour at three pixels per point; none for a name we do not draw.
-std::optional<QImage> tintedSymbol(const std::string& name, double pointSize, const QColor& color) {
-    const QSizeF size = symbolSize(name, pointSize);
-    if (size.isEmpty()) return std::nullopt;
+// A symbol of ours, the hexagon or the footprints, drawn in one flat colour at three pixels per point; none when the
+// bitmap cannot be made.
+std::optional<QImage> tintedSymbol(bool footprints, double pointSize, const QColor& color) {
+    const QSizeF size = footprints ? QSizeF(pointSize * 1.2, pointSize) : QSizeF(pointSize * 0.96, pointSize * 1.08);
     QImage image = newSprite(size);
     if (image.isNull()) return std::nullopt;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    drawSymbolShape(p, name, size);
+    drawSymbolShape(p, footprints, size);
     // The colour lands only where the symbol is.
     p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     p.fillRect(QRectF(QPointF(0, 0), size), color);
@@ -153,7 +144,7 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
     QFont numberFont;
     double contentWidth = 0, contentHeight = 0;
     if ((key.isOwned || key.powerOnly) && key.hx >= 2) {
-        glyph = tintedSymbol("hexagon.fill", 13, tint);
+        glyph = tintedSymbol(false, 13, tint);
         if (glyph) {
             glyphSize = glyph->deviceIndependentSize();
             number = QString::number(key.hx);
@@ -176,8 +167,7 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
     }
     std::optional<QImage> footprint;
     if (!key.powerOnly && key.hasFootstepFoothold) {
-        footprint = tintedSymbol("shoeprints.fill", hasPower ? 7.5 : 10, QColor::fromRgbF(0, 0.9f, 1.0f, 0.92f));
-        if (footprint && footprint->deviceIndependentSize().isEmpty()) footprint.reset();
+        footprint = tintedSymbol(true, hasPower ? 7.5 : 10, QColor::fromRgbF(0, 0.9f, 1.0f, 0.92f));
     }
     const QSizeF footSize = footprint ? footprint->deviceIndependentSize() : QSizeF(0, 0);
     // From the top: the power part, the resources, the footprint, one point apart.
@@ -229,14 +219,6 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
 SharedBadgeSprite MidZoomBadgeCache::render(const MidZoomKey& key) {
     return BadgeSpriteCache::render(
         BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
-}
-
-SharedBadgeSprite RangedPreviewPillCache::render(const RangedPreviewPillKey& key) {
-    const TacticalPillTint tint = key.isCapture                                          ? TacticalPillTint::emerald
-                                  : key.kind == RangedAttackKind::mortar                 ? TacticalPillTint::crimson
-                                  : key.kind == RangedAttackKind::directionalBeamExplode ? TacticalPillTint::orange
-                                                                                         : TacticalPillTint::cyan;
-    return TacticalPillRasterizer::renderPill(key.text, tint, key.isCapture);
 }
 
 SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey& key) {

@@ -11,7 +11,6 @@
 #include "Foundation/HashCombine.h"
 #include "Models/DiplomaticRelation.h"
 #include "Models/LRUCache.h"
-#include "Models/TacticalWeapons.h"
 
 class QColor;
 
@@ -56,13 +55,6 @@ struct MidZoomKey {
     bool operator==(const MidZoomKey&) const = default;
 };
 
-struct RangedPreviewPillKey {
-    std::string text;
-    bool isCapture = false;
-    RangedAttackKind kind = RangedAttackKind::directionalBeam;
-    bool operator==(const RangedPreviewPillKey&) const = default;
-};
-
 struct TacticalOverlayPillKey {
     std::string text;
     TacticalPillTint tint = TacticalPillTint::emerald;
@@ -81,10 +73,6 @@ struct std::hash<tessavo::MidZoomKey> {
     std::size_t operator()(const tessavo::MidZoomKey& k) const noexcept;
 };
 template <>
-struct std::hash<tessavo::RangedPreviewPillKey> {
-    std::size_t operator()(const tessavo::RangedPreviewPillKey& k) const noexcept;
-};
-template <>
 struct std::hash<tessavo::TacticalOverlayPillKey> {
     std::size_t operator()(const tessavo::TacticalOverlayPillKey& k) const noexcept;
 };
@@ -99,7 +87,6 @@ using SharedBadgeSprite = std::shared_ptr<const BadgeSprite>;
 template <typename Self, typename Key, std::int64_t Capacity>
 class KeyedSpriteCache {
 public:
-    static constexpr std::int64_t capacity = Capacity;
     static Self& shared() {
         static Self cache;
         return cache;
@@ -130,14 +117,8 @@ public:
     static SharedBadgeSprite render(const MidZoomKey& key);
 };
 
-// Pills of the ranged-targeting preview, tinted by the attack's kind, a capture in emerald.
-class RangedPreviewPillCache : public KeyedSpriteCache<RangedPreviewPillCache, RangedPreviewPillKey, 64> {
-public:
-    static SharedBadgeSprite render(const RangedPreviewPillKey& key);
-};
-
-// Pills of the tactical overlays (odds, captures, transfers).
-class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey, 128> {
+// Pills of the tactical overlays (odds, captures, transfers, the ranged-targeting preview).
+class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey, 192> {
 public:
     static SharedBadgeSprite render(const TacticalOverlayPillKey& key);
 };

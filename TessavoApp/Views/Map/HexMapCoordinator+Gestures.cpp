@@ -43,15 +43,10 @@ std::optional<HexCoordinate> HexMapCoordinator::hitTest(const QPointF& at) const
 void HexMapCoordinator::handleClick(MapGestureState state, const QPointF& at) {
     isSlingshotArmingMouseDown = false;
     syncMapScrollLock();
-    if (state != MapGestureState::ended || !surface_) return;
+    if (state != MapGestureState::ended || !surface_ || !mapView_) return;
     const double t = now();
-    if (t - lastLongPressEndedAt_ > clickAfterGestureSeconds && t - lastSlingshotEndedAt_ > clickAfterGestureSeconds)
-        processTap(at);
-}
-
-void HexMapCoordinator::processTap(const QPointF& at) {
-    if (!surface_ || !mapView_) return;
-    isSlingshotArmingMouseDown = false;
+    if (t - lastLongPressEndedAt_ <= clickAfterGestureSeconds || t - lastSlingshotEndedAt_ <= clickAfterGestureSeconds)
+        return;
     const std::optional<HexCoordinate> hit = hitTest(at);
     if (!hit) {
         if (host_.activeRangedTargeting()) host_.cancelRangedTargeting();
@@ -70,16 +65,11 @@ void HexMapCoordinator::processTap(const QPointF& at) {
 }
 
 void HexMapCoordinator::glideCameraIfNearEdgeOrHUD(const HexCoordinate& hex, const QPointF& fallbackPoint) {
-    if (!surface_ || !mapView_) return;
     const double w = surface_->width(), h = surface_->height();
     if (w <= 120 || h <= 240) return;
-    QPointF p = fallbackPoint;
     const auto& shapes = surface_->cachedHitShapes();
-    for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
-        if (it->coordinate == hex) {
-            p = it->topCenter;
-            break;
-        }
+    const auto shape = std::find_if(shapes.rbegin(), shapes.rend(), [&](const auto& s) { return s.coordinate == hex; });
+    const QPointF p = shape != shapes.rend() ? shape->topCenter : fallbackPoint;
     // Clear of the side edges, the top bar and the bottom sheet (taller with a selection).
     const double inset = std::min(0.12 * w, 48.0);
     const double bottomReserve = host_.selectedCoordinate() ? 148 : 56;
@@ -106,9 +96,7 @@ void HexMapCoordinator::handleSecondaryClick(MapGestureState state, const QPoint
 
 bool HexMapCoordinator::slingshotMayStartAt(const QPointF& at) {
     auto& machine = host_.interactionStateMachine();
-    if (host_.isPlacingHomeBase() || machine.isQuickPourActive() ||
-        host_.activeRangedTargeting() || !surface_)
-        return false;
+    if (host_.isPlacingHomeBase() || machine.isQuickPourActive() || host_.activeRangedTargeting()) return false;
     const auto* ready = machine.phase().as<hex_gesture_phase::CommandReady>();
     return ready && hitTest(at) == ready->source;
 }
@@ -132,15 +120,6 @@ std::optional<HexCoordinate> HexMapCoordinator::dragSource() const {
 }
 
 void HexMapCoordinator::handleSlingshotPan(MapGestureState state, const QPointF& at) {
-    if (!surface_) {
-        isSlingshotArmingMouseDown = false;
-        syncMapScrollLock();
-        return;
-    }
-    processSlingshotPan(state, at);
-}
-
-void HexMapCoordinator::processSlingshotPan(MapGestureState state, const QPointF& at) {
     auto& machine = host_.interactionStateMachine();
     if (host_.isPlacingHomeBase() || !surface_) {
         isSlingshotArmingMouseDown = false;
@@ -162,7 +141,6 @@ void HexMapCoordinator::processSlingshotPan(MapGestureState state, const QPointF
         const HexCoordinate source = ready->source;
         pressOriginHex = source;
         host_.setActiveDragSourceHex(source);
-        host_.setActiveDragCurrentPoint(at);
         machine.beginSlingshotDrag(source, at);
         dragSlingshotTo(source, at);
         host_.playGenericHaptic();
@@ -182,7 +160,6 @@ void HexMapCoordinator::processSlingshotPan(MapGestureState state, const QPointF
         isSlingshotArmingMouseDown = false;
         finishSlingshotDrag(state == MapGestureState::ended, dragSource());
         pressOriginHex.reset();
-        syncMapScrollLock();
         syncFromViewModel();
         return;
     }
@@ -225,11 +202,7 @@ void HexMapCoordinator::dragSlingshotTo(const HexCoordinate& source, const QPoin
 
 void HexMapCoordinator::handlePress(MapGestureState state, const QPointF& at) {
     if (endsGesture(state)) isSlingshotArmingMouseDown = false;
-    if (surface_) processPressAndHold(state, at);
-}
-
-void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF& at) {
-    if (host_.isPlacingHomeBase()) return;
+    if (!surface_ || host_.isPlacingHomeBase()) return;
     auto& machine = host_.interactionStateMachine();
     switch (state) {
     case MapGestureState::possible: return;
@@ -291,7 +264,6 @@ void HexMapCoordinator::processPressAndHold(MapGestureState state, const QPointF
             host_.peekTile(*pressOriginHex);
         pressPeeksOnRelease_ = false;
         pressOriginHex.reset();
-        syncMapScrollLock();
         syncFromViewModel();
         return;
     }
@@ -319,11 +291,8 @@ bool HexMapCoordinator::pressMayStartSlingshot(const QPointF& at) {
 
 void HexMapCoordinator::beginHoldToPourLoop(const HexCoordinate& hex) {
     stopHoldToPourLoop();
+    if (!host_.pourOneHX(hex)) return;
     holdPourTargetHex_ = hex;
-    if (!host_.pourOneHX(hex)) {
-        holdPourTargetHex_.reset();
-        return;
-    }
     syncFromViewModel();
     holdPourTimer_->start(holdPourIntervalSeconds, true);
 }
@@ -360,8 +329,8 @@ void HexMapCoordinator::handleMapPan(MapGestureState state, const QPointF&) {
 }
 
 bool HexMapCoordinator::mapPanMayRunWith(MapGesture other) {
-    if (std::holds_alternative<gesture_phase::SlingshotDrag>(host_.interactionStateMachine().corePhase())) return false;
-    return other != MapGesture::slingshotPan;
+    return !std::holds_alternative<gesture_phase::SlingshotDrag>(host_.interactionStateMachine().corePhase()) &&
+           other != MapGesture::slingshotPan;
 }
 
 void HexMapCoordinator::gestureSequenceEnded() {

@@ -68,9 +68,9 @@ void HexMapCoordinator::installLifecycleObservers() {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             laterWhileAlive(this, &HexMapCoordinator::handleCanvasWindowChange));
     connect(sleepMonitor_.get(), &SystemSleepMonitor::willSleep, this,
-            laterWhileAlive(this, &HexMapCoordinator::handleSystemWillSleep));
+            laterWhileAlive(this, [](HexMapCoordinator& c) { c.handleSystemSleep(true); }));
     connect(sleepMonitor_.get(), &SystemSleepMonitor::didWake, this,
-            laterWhileAlive(this, &HexMapCoordinator::handleSystemDidWake));
+            laterWhileAlive(this, [](HexMapCoordinator& c) { c.handleSystemSleep(false); }));
 }
 
 void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
@@ -286,10 +286,8 @@ void HexMapCoordinator::syncAnimationStateFromViewModel() {
         animation.triggerAttack(combat->sourceTile, combat->targetTile, false);
 }
 
-void HexMapCoordinator::mapViewDidChangeVisibleRegion() {
-    syncCameraHUD();
-    redraw();
-}
+// The map draws itself again as its camera moves.
+void HexMapCoordinator::mapViewDidChangeVisibleRegion() { syncCameraHUD(); }
 
 void HexMapCoordinator::mapViewRegionWillChange(bool) {
     postToMainThread(whileAlive(this, [](HexMapCoordinator& c) {
@@ -340,13 +338,8 @@ void HexMapCoordinator::handleAnimationFrameTick() {
         mapView_->requestAmbientRedraw();
 }
 
-void HexMapCoordinator::handleSystemWillSleep() {
-    isSystemAsleepOrBackgrounded_ = true;
-    handleCanvasWindowChange();
-}
-
-void HexMapCoordinator::handleSystemDidWake() {
-    isSystemAsleepOrBackgrounded_ = false;
+void HexMapCoordinator::handleSystemSleep(bool asleep) {
+    isSystemAsleepOrBackgrounded_ = asleep;
     handleCanvasWindowChange();
 }
 

@@ -74,8 +74,7 @@ public:
 
     void handleCanvasWindowChange();
     void handleAnimationFrameTick();
-    void handleSystemWillSleep();
-    void handleSystemDidWake();
+    void handleSystemSleep(bool asleep);
 
     // Steps of the synchronisation, open for the gestures and for tests.
     void syncCameraHUD();
@@ -98,9 +97,6 @@ public:
     bool mapPanMayRunWith(MapGesture other) override;
     void gestureSequenceEnded() override;
 
-    void processTap(const QPointF& at);
-    void processSlingshotPan(MapGestureState state, const QPointF& at);
-    void processPressAndHold(MapGestureState state, const QPointF& at);
     // The slingshot from `source` held at `at`: the pointer, its target (a neighbour or a ranged target under the
     // point) and the board drawn again.
     void dragSlingshotTo(const HexCoordinate& source, const QPointF& at);

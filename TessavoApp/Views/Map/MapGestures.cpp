@@ -22,17 +22,6 @@ void MapGestureMachine::setScheduler(std::shared_ptr<Scheduler> scheduler) {
     pressTimer_ = scheduler_->makeTimer([this] { pressTimerFired(); });
 }
 
-MapGestureState MapGestureMachine::state(MapGesture gesture) const {
-    switch (gesture) {
-    case MapGesture::click: return click_;
-    case MapGesture::secondaryClick: return secondaryClick_;
-    case MapGesture::slingshotPan: return slingshot_;
-    case MapGesture::press: return press_;
-    case MapGesture::mapPan: return mapPan_;
-    }
-    return MapGestureState::failed;
-}
-
 bool MapGestureMachine::mapFollowsPointer() const { return runs(mapPan_) && !runs(press_); }
 
 void MapGestureMachine::primaryDown(const QPointF& at) {

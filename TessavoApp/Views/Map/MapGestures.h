@@ -9,8 +9,8 @@ namespace tessavo {
 class Scheduler;
 class Timer;
 
-// The game's gestures on the map.
-enum class MapGesture { click, secondaryClick, slingshotPan, press, mapPan };
+// The gestures the map pan may run beside.
+enum class MapGesture { slingshotPan, press };
 
 // Where a gesture stands. Continuous gestures (the pans and the press) go began → changed… → ended, or
 // cancelled when the system takes the pointer away; a click is reported once, as ended.
@@ -73,7 +73,6 @@ public:
     void secondaryUp(const QPointF& at);
     void cancel();
 
-    MapGestureState state(MapGesture gesture) const;
     bool isTracking() const { return primaryHeld_ || secondaryHeld_; }
     // The map follows the pointer: the map pan runs and no press has taken the pointer.
     bool mapFollowsPointer() const;

@@ -133,15 +133,10 @@ void MapSurface::keyPressEvent(QKeyEvent* event) {
     MapCamera next = camera();
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const QPointF middle(width() / 2, height() / 2);
+    // The ground at `middle` moved by (dx, dy) comes to the middle.
     auto panBy = [&](double dx, double dy) {
-        const MapProjection view(next, size());
-        const auto from = view.mercatorOffsetFor(middle);
-        const auto to = view.mercatorOffsetFor(middle + QPointF(dx, dy));
-        if (!from || !to) return;
-        const double x = view.centerMercatorX() + to->x() - from->x();
-        const double y = std::clamp(view.centerMercatorY() + to->y() - from->y(), -mercator::halfWorld,
-                                    mercator::halfWorld);
-        next.centerCoordinate = {mercator::latitude(y), mercator::longitude(x)};
+        if (const auto ground = groundUnder(next, middle + QPointF(dx, dy)))
+            next = cameraKeeping(next, *ground, middle);
     };
     const double step = std::max(std::min(width(), height()), 1.0) * keyPanFraction;
     if (event->key() == Qt::Key_Escape) {

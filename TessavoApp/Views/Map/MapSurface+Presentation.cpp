@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <tuple>
+#include <utility>
 
 // How the map's frame reaches the window: a painted texture on OpenGL, strips and box pieces on the software
 // backend.
@@ -35,22 +35,6 @@ QRect boxIn(const RasterRows& rows, const QSize& size) {
     const int top = std::clamp(rows.begin, 0, size.height()), bottom = std::clamp(rows.end, top, size.height());
     const int left = std::clamp(rows.left, 0, size.width()), right = std::clamp(rows.right, left, size.width());
     return QRect(left, top, right - left, bottom - top);
-}
-
-bool placedBefore(const QRect& a, const QRect& b) {
-    return std::tuple(a.top(), a.left(), a.width(), a.height()) < std::tuple(b.top(), b.left(), b.width(), b.height());
-}
-
-// Sorted, each box once.
-void sortBoxes(std::vector<QRect>& boxes) {
-    std::sort(boxes.begin(), boxes.end(), placedBefore);
-    boxes.erase(std::unique(boxes.begin(), boxes.end()), boxes.end());
-}
-
-// Where `box` lies in the sorted `boxes`, if it does.
-std::ptrdiff_t indexOf(const std::vector<QRect>& boxes, const QRect& box) {
-    const auto at = std::lower_bound(boxes.begin(), boxes.end(), box, placedBefore);
-    return at != boxes.end() && *at == box ? at - boxes.begin() : -1;
 }
 
 // `count` pixels of `from` moved towards those of `to` by `level` (0 to 256), into `out`; equal pixels stay exactly as
@@ -117,21 +101,21 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
     const int blocks = (height + bandBlockRows - 1) / bandBlockRows;
     bandPatches_.resize(std::size_t(blocks));
     bandRuns_.resize(std::size_t(blocks));
-    bandDiffers_.resize(std::size_t(width));
+    std::vector<char> differs(std::size_t(width), 0);
     for (int block = 0; block < blocks; ++block) {
         const int first = block * bandBlockRows, end = std::min(first + bandBlockRows, height);
-        bandScope_.clear();
+        std::vector<RasterRows> scope;
         for (const RasterRows& r : rows)
             if (r.begin < end && r.end > first) {
                 const int from = std::clamp(r.left, 0, width), to = std::clamp(r.right, from, width);
-                if (to > from) bandScope_.push_back({first, end, from, to});
+                if (to > from) scope.push_back({first, end, from, to});
             }
-        if (bandScope_.empty()) continue;
-        std::sort(bandScope_.begin(), bandScope_.end(),
+        if (scope.empty()) continue;
+        std::sort(scope.begin(), scope.end(),
                   [](const RasterRows& a, const RasterRows& b) { return a.left < b.left; });
         // Calls `keep(left, right)` for the parts of the columns [left, right) outside the scope.
         const auto outsideScope = [&](int left, int right, auto&& keep) {
-            for (const RasterRows& cut : bandScope_) {
+            for (const RasterRows& cut : scope) {
                 if (cut.left >= right) break;
                 if (cut.right <= left) continue;
                 if (cut.left > left) keep(left, cut.left);
@@ -140,30 +124,28 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
             if (left < right) keep(left, right);
         };
         std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
-        keptPatches_.clear();
+        std::vector<QRect> keptPatches;
         for (const QRect& patch : patches)
             outsideScope(patch.left(), patch.right() + 1, [&](int left, int right) {
-                keptPatches_.push_back(QRect(left, patch.top(), right - left, patch.height()));
+                keptPatches.push_back(QRect(left, patch.top(), right - left, patch.height()));
             });
-        patches.swap(keptPatches_);
+        patches = std::move(keptPatches);
         BandRuns& runs = bandRuns_[std::size_t(block)];
-        keptRuns_.runs.clear();
-        keptRuns_.low.clear();
-        keptRuns_.high.clear();
+        BandRuns keptRuns;
         const auto addRun = [&](int y, int left, int right, const QRgb* low, const QRgb* high) {
-            keptRuns_.runs.push_back({y, left, right, int(keptRuns_.low.size())});
-            keptRuns_.low.insert(keptRuns_.low.end(), low, low + (right - left));
-            keptRuns_.high.insert(keptRuns_.high.end(), high, high + (right - left));
+            keptRuns.runs.push_back({y, left, right, int(keptRuns.low.size())});
+            keptRuns.low.insert(keptRuns.low.end(), low, low + (right - left));
+            keptRuns.high.insert(keptRuns.high.end(), high, high + (right - left));
         };
         for (const BandRun& run : runs.runs)
             outsideScope(run.left, run.right, [&](int left, int right) {
                 const std::size_t at = std::size_t(run.at + left - run.left);
                 addRun(run.y, left, right, runs.low.data() + at, runs.high.data() + at);
             });
-        for (const RasterRows& part : rowsOutside(bandScope_, live)) {
+        for (const RasterRows& part : rowsOutside(scope, live)) {
             // Live parts and the boxes drawn again end on whole logical pixels, so the pieces here do too.
             const int from = std::clamp(part.left, 0, width), to = std::clamp(part.right, from, width);
-            std::fill(bandDiffers_.begin() + from, bandDiffers_.begin() + to, 0);
+            std::fill(differs.begin() + from, differs.begin() + to, 0);
             for (int y = part.begin; y < part.end; ++y) {
                 const auto* a = reinterpret_cast<const QRgb*>(frame_.constScanLine(y));
                 const auto* b = reinterpret_cast<const QRgb*>(bandFrame_.constScanLine(y));
@@ -175,25 +157,25 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                     addRun(y, x, last + 1, a + x, b + x);
                     // The gaps a run spans are shorter than those a patch spans: marking them leaves the patches
                     // as they are.
-                    std::fill(bandDiffers_.begin() + x, bandDiffers_.begin() + last + 1, 1);
+                    std::fill(differs.begin() + x, differs.begin() + last + 1, 1);
                     x = last;
                 }
             }
             for (int x = from; x < to;) {
-                if (!bandDiffers_[std::size_t(x)]) {
+                if (!differs[std::size_t(x)]) {
                     ++x;
                     continue;
                 }
                 int last = x;
                 for (int next = x + 1; next < to && next <= last + bandPatchGap; ++next)
-                    if (bandDiffers_[std::size_t(next)]) last = next;
+                    if (differs[std::size_t(next)]) last = next;
                 // Whole logical pixels.
                 const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, to);
                 patches.push_back(QRect(left, part.begin, right - left, part.end - part.begin));
                 x = right;
             }
         }
-        std::swap(runs, keptRuns_);
+        runs = std::move(keptRuns);
     }
 }
 
@@ -202,7 +184,7 @@ void MapSurface::paint(QPainter* painter) {
     if (frame_.isNull()) return;
     painter->drawImage(QRectF(0, 0, width(), height()), frame_);
     if (!bandLayer_) return;
-    painter->setOpacity(bandLevel_);
+    painter->setOpacity(bandPulse_.value_or(0));
     const double ratio = frame_.devicePixelRatio();
     for (const auto& patches : bandPatches_)
         for (const QRect& patch : patches)
@@ -210,9 +192,7 @@ void MapSurface::paint(QPainter* painter) {
 }
 
 QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
-    // The list is swapped rather than handed over, so that both keep their room from frame to frame.
-    shownRows_.clear();
-    shownRows_.swap(rowsToShow_);
+    std::vector<RasterRows> shownRows = std::exchange(rowsToShow_, {});
     QQuickWindow* win = window();
     if (!win || win->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         return QQuickPaintedItem::updatePaintNode(old, data);
@@ -227,11 +207,10 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     // them take the frame.
     const double ratio = frame_.devicePixelRatio();
     const QSize size = frame_.size();
-    const int count = (size.height() + stripRows - 1) / stripRows;
     const auto piece = [](QSGNode* node) { return static_cast<FramePiece*>(node); };
     if (old) {
         const QSGNode* strips = old->firstChild();
-        if (strips->childCount() != count || piece(strips->lastChild())->device().bottom() != size.height() - 1 ||
+        if (piece(strips->lastChild())->device().bottom() != size.height() - 1 ||
             piece(strips->firstChild())->device().width() != size.width() ||
             piece(strips->firstChild())->rect().width() != size.width() / ratio) {
             delete old;
@@ -247,16 +226,16 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
                 new FramePiece(win, QRect(0, first, size.width(), std::min(stripRows, size.height() - first)), ratio));
         root->appendChildNode(strips);
         root->appendChildNode(new QSGNode);
-        shownRows_.assign(1, RasterRows{0, size.height()});
+        shownRows.assign(1, RasterRows{0, size.height()});
     }
     // Bands blended into the pieces before and none now: all of them take the frame.
-    if (bandsShown_ && !bandLayer_) shownRows_.assign(1, RasterRows{0, size.height()});
+    if (bandsShown_ && !bandLayer_) shownRows.assign(1, RasterRows{0, size.height()});
     bandsShown_ = bandLayer_;
     QSGNode* strips = root->firstChild();
     QSGNode* boxes = root->lastChild();
 
     // What the window shows: the frame, and where the bands' two levels differ their blend at the bands' level.
-    const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandLevel_ * 256), 0L, 256L));
+    const std::uint32_t level = std::uint32_t(std::clamp(std::lround(bandPulse_.value_or(0) * 256), 0L, 256L));
     const auto copyFrame = [&](FramePiece* into, const QRect& box) {
         const QRect area = box & into->device() & frame_.rect();
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -289,10 +268,10 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
 
     // The boxes that changed: those drawn again and, while the bands pulse, the boxes their patches make up in
     // each strip's rows.
-    shownBoxes_.clear();
-    for (const RasterRows& rows : shownRows_)
-        if (const QRect box = boxIn(rows, size); !box.isEmpty()) shownBoxes_.push_back(box);
-    const std::size_t drawnBoxes = shownBoxes_.size();
+    std::vector<QRect> shownBoxes;
+    for (const RasterRows& rows : shownRows)
+        if (const QRect box = boxIn(rows, size); !box.isEmpty()) shownBoxes.push_back(box);
+    const std::size_t drawnBoxes = shownBoxes.size();
     if (bandLayer_) {
         // A span of patches, narrowed to the rows where its runs lie (whole logical rows).
         const int whole = std::max(1, int(std::lround(ratio)));
@@ -309,20 +288,20 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             if (bottom < top) return;
             top = std::max(span.top(), top / whole * whole);
             bottom = std::min(span.bottom(), (bottom / whole + 1) * whole - 1);
-            shownBoxes_.push_back(QRect(span.left(), top, span.width(), bottom - top + 1));
+            shownBoxes.push_back(QRect(span.left(), top, span.width(), bottom - top + 1));
         };
         for (int first = 0; first < size.height(); first += stripRows) {
-            bandSpans_.clear();
+            std::vector<QRect> spans;
             const int end = std::min(first + stripRows, size.height());
             const int blocks = std::min(int(bandPatches_.size()), (end + bandBlockRows - 1) / bandBlockRows);
             for (int block = first / bandBlockRows; block < blocks; ++block) {
                 const std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
-                bandSpans_.insert(bandSpans_.end(), patches.begin(), patches.end());
+                spans.insert(spans.end(), patches.begin(), patches.end());
             }
-            std::sort(bandSpans_.begin(), bandSpans_.end(),
+            std::sort(spans.begin(), spans.end(),
                       [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
             QRect span;
-            for (const QRect& patch : bandSpans_) {
+            for (const QRect& patch : spans) {
                 if (!span.isNull() && patch.left() > span.right() + bandBoxGap) {
                     addSpan(span);
                     span = QRect();
@@ -332,12 +311,13 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             if (!span.isNull()) addSpan(span);
         }
     }
-    // Narrow enough, a box gets a piece of its own, so that the window repaints and sends on just that: the strips
-    // under such a piece keep older pixels there. The others go to the strips.
-    wantedBoxes_.clear();
-    for (const QRect& box : shownBoxes_) {
-        if (box.width() * 4 <= size.width() * 3 && wantedBoxes_.size() < boxPieces) {
-            wantedBoxes_.push_back(box);
+    // Narrow enough, a box gets a piece of its own (one for each box), so that the window repaints and sends on just
+    // that: the strips under such a piece keep older pixels there. The others go to the strips.
+    std::vector<QRect> wantedBoxes;
+    std::size_t narrow = 0;
+    for (const QRect& box : shownBoxes) {
+        if (box.width() * 4 <= size.width() * 3 && narrow++ < boxPieces) {
+            if (std::find(wantedBoxes.begin(), wantedBoxes.end(), box) == wantedBoxes.end()) wantedBoxes.push_back(box);
             continue;
         }
         stripsUnder(box, [&](FramePiece* strip) {
@@ -345,34 +325,34 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
             strip->changed();
         });
     }
-    sortBoxes(wantedBoxes_);
     // A box's piece is kept while its box changes, or nothing that changed meets it; one that goes gives its pixels
     // back to the strips under it, which the window repaints there as the piece leaves.
-    boxKept_.assign(wantedBoxes_.size(), 0);
+    std::vector<char> boxKept(wantedBoxes.size(), 0);
     const bool crowded = std::size_t(boxes->childCount()) > 2 * boxPieces;
     for (QSGNode* node = boxes->firstChild(); node;) {
         FramePiece* kept = piece(node);
         node = node->nextSibling();
-        const std::ptrdiff_t at = indexOf(wantedBoxes_, kept->device());
-        if (at >= 0 && !boxKept_[std::size_t(at)]) {
+        const auto at =
+            std::size_t(std::find(wantedBoxes.begin(), wantedBoxes.end(), kept->device()) - wantedBoxes.begin());
+        if (at < wantedBoxes.size() && !boxKept[at]) {
             // The piece shows the last frame: only the boxes drawn again are copied, and the bands blended again.
-            boxKept_[std::size_t(at)] = 1;
-            for (std::size_t i = 0; i < drawnBoxes; ++i) copyFrame(kept, shownBoxes_[i]);
+            boxKept[at] = 1;
+            for (std::size_t i = 0; i < drawnBoxes; ++i) copyFrame(kept, shownBoxes[i]);
             blendBands(kept, kept->device());
             kept->changed();
             continue;
         }
-        const bool met = std::any_of(shownBoxes_.begin(), shownBoxes_.end(),
+        const bool met = std::any_of(shownBoxes.begin(), shownBoxes.end(),
                                      [&](const QRect& box) { return box.intersects(kept->device()); });
         if (!met && !crowded) continue;
         stripsUnder(kept->device(), [&](FramePiece* strip) { lay(strip, kept->device()); });
         boxes->removeChildNode(kept);
         delete kept;
     }
-    for (std::size_t i = 0; i < wantedBoxes_.size(); ++i)
-        if (!boxKept_[i]) {
-            auto* added = new FramePiece(win, wantedBoxes_[i], ratio);
-            lay(added, wantedBoxes_[i]);
+    for (std::size_t i = 0; i < wantedBoxes.size(); ++i)
+        if (!boxKept[i]) {
+            auto* added = new FramePiece(win, wantedBoxes[i], ratio);
+            lay(added, wantedBoxes[i]);
             boxes->appendChildNode(added);
         }
     return root;

@@ -4,8 +4,6 @@
 #include <QPalette>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGRenderNode>
-#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -201,12 +199,7 @@ void MapSurface::setInheritedDark(bool dark) {
 }
 
 bool MapSurface::isDark() const {
-    switch (appearance_) {
-    case MapAppearance::light: return false;
-    case MapAppearance::dark: return true;
-    case MapAppearance::inherited: break;
-    }
-    return inheritedDark_;
+    return appearance_ == MapAppearance::inherited ? inheritedDark_ : appearance_ == MapAppearance::dark;
 }
 
 void MapSurface::setScrollEnabled(bool enabled) {
@@ -317,14 +310,14 @@ void MapSurface::updatePolish() {
     // pulse's level; the rows that move anyway are drawn with the bands as they stand. While the camera moves,
     // each frame is drawn whole.
     const bool hadLayer = bandLayer_;
-    const bool buildBands = someRows && !bandLayer_ && bandsPulsed_;
+    const bool buildBands = someRows && !bandLayer_ && bandPulse_;
     if (!someRows) bandLayer_ = false;
     baseMapStale_ = boardStale_ = ambientDue_ = false;
     std::vector<RasterRows> redrawn{{0, height}};
     if (!boardPainter_) {
         restoreBaseMapIn(frame_)({0, height});
         ambientRows_.reset();
-        bandsPulsed_ = false;
+        bandPulse_.reset();
     } else {
         const QRectF bounds(QPointF(0, 0), view.viewSize());
         const auto draw = [&](QImage& image, std::optional<HeldBands> held, const std::vector<RasterRows>* rows,
@@ -367,9 +360,8 @@ void MapSurface::updatePolish() {
         cachedHitShapes_ = std::move(frame.hitShapes);
         lastFrameHadAmbientAnimation_ = frame.hasAmbientAnimation;
         ambientRows_ = std::move(frame.ambientRows);
-        bandsPulsed_ = frame.bandPulse.has_value();
-        bandLayer_ = bandLayer_ && bandsPulsed_ && ambientRows_;
-        bandLevel_ = frame.bandPulse.value_or(0);
+        bandPulse_ = frame.bandPulse;
+        bandLayer_ = bandLayer_ && bandPulse_ && ambientRows_;
     }
     if (bandLayer_) {
         findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);
@@ -426,10 +418,6 @@ void MapSurface::watchWindow(QQuickWindow* win) {
 bool MapSurface::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_ && event->type() == QEvent::Expose) emit boardVisibilityMayHaveChanged();
     return QQuickPaintedItem::eventFilter(watched, event);
-}
-
-void MapSurface::setCenter(double latitude, double longitude, bool animated) {
-    setCenter(LocationCoordinate2D{latitude, longitude}, animated);
 }
 
 void MapSurface::setCamera(double latitude, double longitude, double distance, double pitch, double heading,

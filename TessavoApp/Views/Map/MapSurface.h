@@ -19,7 +19,6 @@
 
 namespace tessavo {
 
-class MapTileLayer;
 class Scheduler;
 class Timer;
 
@@ -81,13 +80,11 @@ public:
 
     // Collaborators; the defaults are the shared tile layer (none in tests) and the system scheduler.
     void setTileLayer(MapTileLayer* layer);
-    MapTileLayer* tileLayer() const { return tileLayer_; }
     void setScheduler(std::shared_ptr<Scheduler> scheduler);
     void setBoardPainter(MapBoardPainter* painter);
     const std::shared_ptr<Scheduler>& scheduler() const { return scheduler_; }
     // Receives the game's gestures; none drops them (the map still pans).
     void setGestureHandler(MapGestureHandler* handler) { gestures_.setHandler(handler); }
-    const MapGestureMachine& gestures() const { return gestures_; }
 
     // MapViewControl
     MapCamera camera() const override;
@@ -134,7 +131,6 @@ public:
     bool isAttributionShown() const { return attributionShown_; }
     int framesRendered() const { return framesRendered_; }
 
-    Q_INVOKABLE void setCenter(double latitude, double longitude, bool animated);
     Q_INVOKABLE void setCamera(double latitude, double longitude, double distance, double pitch, double heading,
                                bool animated);
     Q_INVOKABLE QPointF pointFor(double latitude, double longitude) const;
@@ -235,8 +231,7 @@ private:
     // pixels, by blocks of rows).
     QImage bandFrame_;
     bool bandLayer_ = false;
-    bool bandsPulsed_ = false;
-    double bandLevel_ = 0;
+    std::optional<double> bandPulse_;
     std::vector<std::vector<QRect>> bandPatches_;
     // Per block of rows, the runs of a row's columns [left, right) where the two levels differ: the only pixels the
     // pulse changes, and so the only ones blended (equal pixels blend to themselves). Their pixels at both levels
@@ -253,14 +248,6 @@ private:
     // A frame was drawn that the scene graph has not taken yet; whether the window's pieces hold bands blended in.
     bool frameUnshown_ = false;
     bool bandsShown_ = false;
-    // Room reused from frame to frame by the bands' patches and the hand-over to the window.
-    std::vector<char> bandDiffers_;
-    std::vector<RasterRows> bandScope_;
-    std::vector<QRect> keptPatches_;
-    BandRuns keptRuns_;
-    std::vector<RasterRows> shownRows_;
-    std::vector<QRect> bandSpans_, shownBoxes_, wantedBoxes_;
-    std::vector<char> boxKept_;
     int framesRendered_ = 0;
     std::vector<ProjectedHexHitShape> cachedHitShapes_;
     bool lastFrameHadAmbientAnimation_ = true;
@@ -272,7 +259,6 @@ private:
     QPointF pressPoint_;
     QPointF lastPoint_;
     std::optional<QPointF> panAnchor_;  // absolute mercator ground point held under the pointer
-    MapCamera panStartCamera_;
     QPointer<QQuickWindow> watchedWindow_;
 };
 

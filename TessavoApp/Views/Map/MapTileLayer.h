@@ -13,7 +13,6 @@
 #include "Models/LRUCache.h"
 #include "Views/Map/MapTileSource.h"
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace tessavo {

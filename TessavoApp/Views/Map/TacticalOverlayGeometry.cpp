@@ -17,9 +17,16 @@ bool insideOrNear(const QPointF& p, const std::vector<HexPoint2D>& polygon, doub
 
 }  // namespace
 
-QPointF TacticalArc::pointAt(double t) const {
+QPointF Arch::pointAt(double t) const {
     const double u = 1 - t;
     return u * u * start + 2 * t * u * control + t * t * end;
+}
+
+Arch archBetween(const QPointF& from, const QPointF& to, double length, double startInset, double endInset,
+                 double lift) {
+    const QPointF u = (to - from) / length;
+    const QPointF start = from + startInset * u, end = to - endInset * u;
+    return {start, end, QPointF((start.x() + end.x()) / 2, std::min(start.y(), end.y()) - lift)};
 }
 
 std::vector<QPointF> TacticalArc::polyline(int segments) const {
@@ -31,14 +38,10 @@ std::vector<QPointF> TacticalArc::polyline(int segments) const {
 
 std::optional<TacticalArc> tacticalArc(const QPointF& from, const QPointF& to, double lift, double headLength,
                                        double headHalfWidth) {
-    const QPointF delta = to - from;
-    const double len = length(delta);
+    const double len = length(to - from);
     if (!(len > 12)) return std::nullopt;
-    const QPointF u = delta / len;
     TacticalArc arc;
-    arc.start = from + std::min(0.18 * len, 14.0) * u;
-    arc.end = to - std::min(0.22 * len, 16.0) * u;
-    arc.control = QPointF((arc.start.x() + arc.end.x()) / 2, std::min(arc.start.y(), arc.end.y()) - lift);
+    static_cast<Arch&>(arc) = archBetween(from, to, len, std::min(0.18 * len, 14.0), std::min(0.22 * len, 16.0), lift);
     const QPointF heading = arc.end - arc.control;
     const QPointF v = heading / std::max(length(heading), 0.00001);
     arc.tip = arc.end + 2 * v;
@@ -48,8 +51,6 @@ std::optional<TacticalArc> tacticalArc(const QPointF& from, const QPointF& to, d
     arc.headRight = base - headHalfWidth * n;
     return arc;
 }
-
-int arcSegments(double len) { return std::clamp(int(len / 10), 6, 14); }
 
 std::vector<std::vector<QPointF>> dashed(const std::vector<QPointF>& polyline, double on, double off, double phase) {
     std::vector<std::vector<QPointF>> dashes;

@@ -22,22 +22,28 @@ namespace TacticalOverlayGeometry {
 
 // ---- Arcs -----------------------------------------------------------------------------------------------------
 
-// An arched arrow from S to T: a quadratic curve between the inset ends bulging up by the lift, and a
-// triangular head on its end.
-struct TacticalArc {
+// A quadratic curve from `start` to `end` bulging towards `control`: the arcs' and the supply lines' arch.
+struct Arch {
     QPointF start, end, control;
-    QPointF tip, headLeft, headRight;
 
     QPointF pointAt(double t) const;
+};
+// The arch from `from` to `to` (`length` apart) with its ends moved in along the line by the insets, bulging up
+// to `lift` above the higher end, midway across.
+Arch archBetween(const QPointF& from, const QPointF& to, double length, double startInset, double endInset,
+                 double lift);
+
+// An arched arrow from S to T: the arch between the inset ends bulging up by the lift, and a triangular head on its
+// end.
+struct TacticalArc : Arch {
+    QPointF tip, headLeft, headRight;
+
     // The curve as `segments` straight pieces (segments + 1 points).
     std::vector<QPointF> polyline(int segments) const;
 };
 // None when S and T lie 12 points apart or less.
 std::optional<TacticalArc> tacticalArc(const QPointF& from, const QPointF& to, double lift, double headLength,
                                        double headHalfWidth);
-
-// Straight pieces enough for a smooth arc of this length on screen.
-int arcSegments(double length);
 
 // The stretches of a polyline that a dash of `on` points, then a gap of `off`, starting `phase` points into
 // the pattern, covers; each dash is a polyline of its own.

@@ -55,7 +55,6 @@ std::vector<std::vector<QPointF>> pieces(const std::vector<QPointF>& line, doubl
 
 void drawSprite(QPainter& painter, const BadgeSprite& sprite, const QPointF& at, double scale, double alpha) {
     const QSizeF size = sprite.pointSize * scale;
-    if (size.isEmpty()) return;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double opacity = painter.opacity();
     painter.setOpacity(opacity * alpha);
@@ -94,7 +93,6 @@ const QImage& dotSprite(double radius, const QColor& fill, const QColor& outline
 
 void drawDot(QPainter& painter, const QPointF& at, double radius, const QColor& fill, const QColor& outline,
              double outlineWidth) {
-    if (!(radius > 0)) return;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage& sprite = dotSprite(radius, fill, outline, outlineWidth, ratio);
     const double half = sprite.width() / ratio / 2;
@@ -136,12 +134,20 @@ QColor attackPreviewColor(const PreparedHexRenderEntry& target) {
                                     rgb(0.28, 0.82, 0.94, 0.94), rgb(1, 0.72, 0.12, 0.94)});
 }
 
+// A ranged preview's pill is tinted by the attack's kind, a capture in emerald.
+TacticalPillTint rangedPillTint(RangedAttackKind kind, bool capture) {
+    if (capture) return TacticalPillTint::emerald;
+    if (kind == RangedAttackKind::mortar) return TacticalPillTint::crimson;
+    return kind == RangedAttackKind::directionalBeamExplode ? TacticalPillTint::orange : TacticalPillTint::cyan;
+}
+
 // An arched arrow (optionally dashed) with its shadow and head.
 void drawTacticalArc(QPainter& painter, const G::TacticalArc& arc, double width, const QColor& color, double dashOn = 0,
                      double dashOff = 0) {
     BoardRaster raster(painter);
+    // Straight pieces enough for a smooth arc of its length on screen.
     const double length = screenDistance(arc.start, arc.end) + screenDistance(arc.start, arc.control);
-    const auto parts = pieces(arc.polyline(G::arcSegments(length)), dashOn, dashOff, 0);
+    const auto parts = pieces(arc.polyline(std::clamp(int(length / 10), 6, 14)), dashOn, dashOff, 0);
     const std::array<QPointF, 3> head{arc.tip, arc.headLeft, arc.headRight};
     // The soft shadow (2 points down, blur 4) as one wider, faint pass under the arc.
     const QPointF down(0, 2);
@@ -165,11 +171,10 @@ void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameCont
         for (const ProjectedTile* tile : tiles) {
             const double lift = tile->lift();
             if (!(lift > 1) || tile->outerBase.size() != 6) continue;
-            G::ForegroundOccluder occluder{tile->entry->tile.coordinate, tile->centerScreen.y(), 0,
-                                           raisedPolygon(tile->outerBase, lift)};
-            occluder.topMinY = occluder.topPoly2D.front().y;
-            for (const auto& p : occluder.topPoly2D) occluder.topMinY = std::min(occluder.topMinY, p.y);
-            occluders->push_back(std::move(occluder));
+            std::vector<HexPoint2D> top = raisedPolygon(tile->outerBase, lift);
+            const double topMinY =
+                std::min_element(top.begin(), top.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
+            occluders->push_back({tile->entry->tile.coordinate, tile->centerScreen.y(), topMinY, std::move(top)});
         }
         return *occluders;
     };
@@ -413,8 +418,9 @@ void drawRangedTargetingOverlay(QPainter& painter, const HexBoardFrameContext& f
                                         ? G::mortarDamage(attack, world.effectiveDefense(tile), session.committedHX)
                                         : G::beamDamage(attack, session.source.distance(target));
         const bool capture = G::isCapture(tile.isHomeBase, tile.hx, damage);
-        const RangedPreviewPillKey key{G::rangedPillText(session.kind, damage, capture), capture, session.kind};
-        if (const SharedBadgeSprite sprite = RangedPreviewPillCache::shared().sprite(key))
+        const TacticalOverlayPillKey key{G::rangedPillText(session.kind, damage, capture),
+                                         rangedPillTint(session.kind, capture), capture};
+        if (const SharedBadgeSprite sprite = TacticalOverlayPillCache::shared().sprite(key))
             drawSprite(painter, *sprite, centre, 1, 1);
     }
     painter.restore();

@@ -13,11 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Foundation/HashCombine.h"
 #include "Models/LRUCache.h"
 #include "Views/Map/MapProjector.h"
 #include "Views/Components/SpriteShadow.h"
 
 namespace tessavo::TactileDiplomacyRenderer {
+
+namespace G = TacticalOverlayGeometry;
 
 namespace {
 
@@ -77,11 +80,6 @@ QColor verticalRibStrokeColor(Relation relation, bool isBackWall) {
     return withAlpha(byRelation(relation, wallLineColumns), isBackWall ? 0.20 : 0.32);
 }
 
-QPointF SupplyLineGeometry::pointAt(double t) const {
-    const double u = 1 - t;
-    return u * u * start + 2 * t * u * control + t * t * end;
-}
-
 QPointF SupplyLineGeometry::normalAt(double t) const {
     const QPointF tangent = 2 * (1 - t) * (control - start) + 2 * t * (end - control);
     const double size = std::max(std::hypot(tangent.x(), tangent.y()), 0.001);
@@ -97,15 +95,12 @@ std::optional<SupplyLineGeometry> supplyLineGeometry(const QPointF& source, cons
     const QPointF delta = destination - source;
     const double length = std::hypot(delta.x(), delta.y());
     if (!(length > 14)) return std::nullopt;
+    const double inset = std::min(0.12 * length, 14.0), lift = std::clamp(0.28 * length, 30.0, 140.0);
     SupplyLineGeometry g;
+    static_cast<G::Arch&>(g) = G::archBetween(source, destination, length, inset, inset, lift);
     g.source = source;
     g.destination = destination;
     g.length = length;
-    const QPointF inset = delta / length * std::min(0.12 * length, 14.0);
-    g.start = source + inset;
-    g.end = destination - inset;
-    const double lift = std::clamp(0.28 * length, 30.0, 140.0);
-    g.control = QPointF((g.start.x() + g.end.x()) / 2, std::min(g.start.y(), g.end.y()) - lift);
     g.tieCount = std::clamp(int(std::floor(length / 9.5)), 6, 36);
     for (int i = 1; i < g.tieCount; ++i) {
         const double t = double(i) / g.tieCount;
@@ -278,8 +273,7 @@ struct SpriteKey {
 };
 struct SpriteKeyHash {
     std::size_t operator()(const SpriteKey& k) const noexcept {
-        return std::hash<std::int64_t>{}((std::int64_t(k.dx) << 36) ^ (std::int64_t(k.dy) << 12) ^
-                                         (std::int64_t(k.scale) << 1) ^ std::int64_t(k.paused));
+        return hashing::hashFields(k.dx, k.dy, k.paused, k.scale);
     }
 };
 struct Sprite {
@@ -296,15 +290,7 @@ constexpr std::size_t largestSpriteBytes = 2u << 20;
 using SpriteCache = LRUCache<SpriteKey, std::shared_ptr<const Sprite>, SpriteKeyHash>;
 
 // Drawn on the painting thread only.
-SpriteCache& spriteCache() {
-    static SpriteCache cache(std::numeric_limits<std::int32_t>::max(), spriteBudgetBytes);
-    return cache;
-}
-
-std::size_t spriteBytes(const QRectF& extent, double ratio) {
-    const QSize pixels = (extent.size() * ratio).toSize();
-    return std::size_t(std::max(pixels.width(), 0)) * std::size_t(std::max(pixels.height(), 0)) * 4;
-}
+SpriteCache spriteCache(std::numeric_limits<std::int32_t>::max(), spriteBudgetBytes);
 
 QRectF spriteExtent(const SupplyLineGeometry& geometry) {
     QRectF extent = QRectF(geometry.source, geometry.destination).normalized();
@@ -318,9 +304,11 @@ std::shared_ptr<const Sprite> renderSprite(const SpriteKey& key) {
     if (!geometry) return nullptr;
     const QRectF extent = spriteExtent(*geometry);
     const double ratio = key.scale / 100.0;
-    if (spriteBytes(extent, ratio) > largestSpriteBytes) return nullptr;
+    const QSize pixels = (extent.size() * ratio).toSize();
+    if (std::size_t(std::max(pixels.width(), 0)) * std::size_t(std::max(pixels.height(), 0)) * 4 > largestSpriteBytes)
+        return nullptr;
     auto sprite = std::make_shared<Sprite>();
-    sprite->image = clearSprite((extent.size() * ratio).toSize(), ratio);
+    sprite->image = clearSprite(pixels, ratio);
     sprite->origin = -extent.topLeft();
     QPainter painter(&sprite->image);
     painter.translate(sprite->origin);
@@ -340,10 +328,7 @@ struct VisiblePart {
 };
 
 // The last few frames' parts, drawn on the painting thread only.
-std::vector<VisiblePart>& visibleParts() {
-    static std::vector<VisiblePart> parts;
-    return parts;
-}
+std::vector<VisiblePart> visibleParts;
 constexpr std::size_t keptVisibleParts = 2;
 
 // Where the painter maps points to whole device pixels by a whole ratio and a shift by whole points alone, at full
@@ -367,7 +352,7 @@ bool drawVisiblePart(QPainter& painter, const QRectF& bounds, const SupplyLineGe
     if (reach.isEmpty()) return true;
     const QRectF area(QPointF(std::floor(reach.left()), std::floor(reach.top())),
                       QPointF(std::ceil(reach.right()), std::ceil(reach.bottom())));
-    std::vector<VisiblePart>& parts = visibleParts();
+    std::vector<VisiblePart>& parts = visibleParts;
     auto kept = std::find_if(parts.begin(), parts.end(), [&](const VisiblePart& part) {
         return part.source == geometry.source && part.destination == geometry.destination && part.paused == paused &&
                part.ratio == ratio && part.area == area;
@@ -411,10 +396,10 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
         const QPointF delta = destination - source;
         if (!(std::hypot(delta.x(), delta.y()) > 14)) continue;
         const SpriteKey key{int(std::lround(delta.x())), int(std::lround(delta.y())), isPaused(route.status), scale};
-        auto sprite = spriteCache().value(key).value_or(nullptr);
+        auto sprite = spriteCache.value(key).value_or(nullptr);
         if (!sprite) {
             sprite = renderSprite(key);
-            if (sprite) spriteCache().setValue(sprite, key, sprite->image.sizeInBytes());
+            if (sprite) spriteCache.setValue(sprite, key, sprite->image.sizeInBytes());
         }
         if (sprite) {
             painter.drawImage(source - sprite->origin, sprite->image);
@@ -425,6 +410,6 @@ void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const Ma
     }
 }
 
-std::size_t supplyLineSpriteBytes() { return std::size_t(spriteCache().totalCost()); }
+std::size_t supplyLineSpriteBytes() { return std::size_t(spriteCache.totalCost()); }
 
 }  // namespace tessavo::TactileDiplomacyRenderer

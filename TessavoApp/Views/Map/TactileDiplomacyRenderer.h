@@ -16,6 +16,7 @@
 #include "Models/DiplomaticRelation.h"
 #include "Models/HexCoordinate.h"
 #include "Models/TradeRoute.h"
+#include "Views/Map/TacticalOverlayGeometry.h"
 
 class QPainter;
 
@@ -58,10 +59,10 @@ struct ProjectedTileTop {
     double totalExtrusionPx = 0;
 };
 
-// The drawn shape of one supply line between two screen points (the tops of its anchor tiles).
-struct SupplyLineGeometry {
+// The drawn shape of one supply line between two screen points (the tops of its anchor tiles): the arch shortened at
+// both ends.
+struct SupplyLineGeometry : TacticalOverlayGeometry::Arch {
     QPointF source, destination;  // unshortened ends, where the terminal nodes sit
-    QPointF start, end, control;  // the shortened arch
     double length = 0;
     int tieCount = 0;  // ties drawn: tieCount − 1
     int railSegments = 0;
@@ -69,7 +70,6 @@ struct SupplyLineGeometry {
     std::vector<QPointF> leftRail, rightRail;
     QPointF badgeCenter;
 
-    QPointF pointAt(double t) const;
     QPointF normalAt(double t) const;
 };
 
