@@ -115,9 +115,7 @@ QColor innerTerrainFillColor(const PreparedHexRenderEntry& entry);
 QColor outerBevelFillColor(const PreparedHexRenderEntry& entry);
 QColor topCapOutlineColor(const PreparedHexRenderEntry& entry);
 QColor outerStrokeColor(const PreparedHexRenderEntry& entry);
-QColor wallGrooveStrokeColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
-                             const std::optional<DiplomaticRelation>& relation,
-                             const std::optional<std::string>& factionColorHex, bool isSelected, bool isBackWall);
+QColor wallGrooveStrokeColor(const PreparedHexRenderEntry& entry, bool isBackWall);
 // The fill of a wall with the given unit outward normal.
 QColor wallFaceColor(const PreparedHexRenderEntry& entry, double nx, double ny);
 // The body under the translucent cap of a raised owned tile, `extrusionPx` high with a top `topDepthPx` deep on

@@ -364,8 +364,7 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
             const double width = std::clamp(0.013 * r, 0.5, 0.95);
             // Back and front walls differ in groove colour only; back walls first keeps the walls' order.
             for (const bool back : {true, false}) {
-                const QColor color = grooveColor(e.tile, e.isPlayerOwned, e.isRivalOwned, e.diplomaticRelation,
-                                                 e.factionColorHex.has_value(), e.factionRGB, e.isSelected, back);
+                const QColor color = wallGrooveStrokeColor(e, back);
                 for (int i = 0; i < count; ++i) {
                     const WallEdge& w = walls[std::size_t(i)];
                     if ((w.ny <= -0.02) == back) canvas.strokeStackedLines(w.b0, w.b1, n - 1, h, width, color);
