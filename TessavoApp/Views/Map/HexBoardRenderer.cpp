@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Services/Animation/DioramaAnimationEngine.h"
@@ -35,9 +36,8 @@ public:
                  const DioramaAnimationEngine& animation, const TileMap& tileMap,
                  const std::vector<const ProjectedTile*>& sorted)
         : bounds_(bounds), projector_(projector), viewModel_(viewModel), animation_(animation), tileMap_(tileMap),
-          sorted_(sorted) {}
+          sorted_(sorted), anchor_(viewModel.anchorCoordinate()) {}
 
-    void setAnchor(const LocationCoordinate2D& anchor) { anchor_ = anchor; }
     const LocationCoordinate2D& anchor() const { return anchor_; }
 
     QRectF bounds() const override { return bounds_; }
@@ -106,30 +106,17 @@ bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
            (e.tile.improvement || (e.tile.isHomeBase && !bandsHeld) || e.tile.isUnderSiege);
 }
 
+using TactileDiorama3DRenderer::CaravanTrain;
+
 // Each caravan train of the routes on screen, as the diorama's route walk places it.
-template <typename Train>
-void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes, Train&& train) {
+void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes,
+                         const std::function<void(const CaravanTrain&)>& train) {
     const auto top = [&frame](const HexCoordinate& at) -> std::optional<QPointF> {
         const QPointF point = frame.resolveTopCenter(at);
         return MapProjector::isValid(point) ? std::optional(point) : std::nullopt;
     };
-    TactileDiorama3DRenderer::forEachTradeCaravanTrain(
-        frame.bounds(), routes, top, frame.animationEngine().ambientPhase(),
-        [&](const TactileDiorama3DRenderer::CaravanTrain& t) {
-            train(t.start, t.end, t.cargo, t.progress, t.isReversed, t.isPaused, t.scale);
-        });
-}
-
-void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vector<TradeRoute>& routes,
-                  HexBoardDecorations& decorations) {
-    painter.save();
-    forEachCaravanTrain(frame, routes,
-                        [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
-                            double progress, bool reversed, bool paused, double scale) {
-                            decorations.drawTradeCaravanTrain(painter, start, end, cargo, progress, reversed, paused,
-                                                              scale);
-                        });
-    painter.restore();
+    TactileDiorama3DRenderer::forEachTradeCaravanTrain(frame.bounds(), routes, top,
+                                                       frame.animationEngine().ambientPhase(), train);
 }
 
 // Where and how the avatar stands this frame, if it is on screen.
@@ -181,7 +168,7 @@ public:
           animation_(animation), decorations_(decorations), more_(decorations ? *decorations : none_), bands_(bands),
           redraw_(redraw), heldBands_(heldBands), kept_(cache) {}
 
-    DrawBoardResult draw() {
+    MapBoardFrame draw() {
         project();
         readFrameState();
         prepareTilePass();
@@ -240,7 +227,11 @@ private:
             tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
         TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, tops, *routes_,
                                                            frame_->anchor());
-        drawCaravans(target, *frame_, *routes_, more_);
+        target.save();
+        forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
+            more_.drawTradeCaravanTrain(target, t.start, t.end, t.cargo, t.progress, t.isReversed, t.isPaused, t.scale);
+        });
+        target.restore();
     }
 
     // The ground and the tiles, then the passes over them: `rows` is the band (clipped to it) or the box (a view of
@@ -343,7 +334,6 @@ private:
     void readOverlayState() {
         const std::vector<const ProjectedTile*>& sorted = kept_.sorted;
         frame_.emplace(bounds_, projector_, viewModel_, animation_, kept_.tileMap, sorted);
-        frame_->setAnchor(viewModel_.anchorCoordinate());
         for (const ProjectedTile* tile : sorted)
             if (tile->entry->isOwned && tile->entry->tile.improvement == RegionalImprovement::siphon)
                 siphons_.push_back(tile->entry->tile);
@@ -413,18 +403,16 @@ private:
             const QRect& ink = (*tileRows_)[i];
             if (const auto box = inImage(ink.top(), ink.bottom(), ink.left(), ink.right())) rows.push_back(*box);
         }
-        forEachCaravanTrain(*frame_, *routes_,
-                            [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
-                                double progress, bool reversed, bool paused, double scale) {
-                                if (paused || !known) return;
-                                movesOnScreen_ = true;
-                                const auto reach = more_.tradeCaravanTrainReach(start, end, cargo.size(), progress,
-                                                                                reversed, scale);
-                                if (!reach)
-                                    known = false;
-                                else if (!reach->isEmpty())
-                                    addDevice(*reach);
-                            });
+        forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
+            if (t.isPaused || !known) return;
+            movesOnScreen_ = true;
+            const auto reach =
+                more_.tradeCaravanTrainReach(t.start, t.end, t.cargo.size(), t.progress, t.isReversed, t.scale);
+            if (!reach)
+                known = false;
+            else if (!reach->isEmpty())
+                addDevice(*reach);
+        });
         if (avatar_ && known) {
             movesOnScreen_ = true;
             if (const auto reach = more_.lowPoly3DAvatarReach(*avatar_))
@@ -490,7 +478,7 @@ private:
     std::optional<HeldBands> heldBands_;
     FrameCache& kept_;
 
-    DrawBoardResult result_;
+    MapBoardFrame result_;
     const std::vector<TradeRoute>* routes_ = nullptr;
     std::optional<RangedTargetingSession> ranged_;
     bool ambient_ = false;
@@ -521,11 +509,11 @@ int bandsFor(int deviceHeight) {
     return std::min(3 * threads, deviceHeight / 64);
 }
 
-DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
-                          const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
-                          FrameCache& cache) {
+MapBoardFrame drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                        const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
+                        const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
+                        int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
+                        FrameCache& cache) {
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return {};
     return BoardFrame(painter, bounds, projector, entries, viewModel, animationEngine, decorations, bands, redraw,
                       heldBands, cache)

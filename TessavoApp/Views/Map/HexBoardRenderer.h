@@ -52,7 +52,6 @@ struct ProjectedTile {
     QPointF topCenter() const { return {centerScreen.x(), centerScreen.y() - hoverLiftPx - totalExtrusionPx}; }
 };
 
-using DrawBoardResult = MapBoardFrame;
 using TileMap = std::unordered_map<HexCoordinate, const ProjectedTile*>;
 
 // Distance between two points on screen.
@@ -98,10 +97,10 @@ struct FrameCache;
 // laid back to the base map and drawn again, each pass clipped to them, and the rest of the image is left as it
 // is (the whole frame when the animation no longer keeps to some rows).
 // `heldBands`: MapBoardPainter::holdBands.
-DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
-                          const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations, int bands,
-                          const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache);
+MapBoardFrame drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                        const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
+                        const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations, int bands,
+                        const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache);
 // How many bands `automaticBands` gives for an image `deviceHeight` pixels high.
 int bandsFor(int deviceHeight);
 
