@@ -205,19 +205,18 @@ private:
 
     // The passes over the tiles.
     void drawOverTiles(QPainter& target) const {
-        HexBoardDecorations& more = more_;
-        more.drawNeighborAndQuickPourOverlays(target, *frame_);
-        more.drawParabolicTacticalArrows(target, *frame_);
-        if (ranged_) more.drawRangedTargetingOverlay(target, *frame_, *ranged_);
+        more_.drawNeighborAndQuickPourOverlays(target, *frame_);
+        more_.drawParabolicTacticalArrows(target, *frame_);
+        if (ranged_) more_.drawRangedTargetingOverlay(target, *frame_, *ranged_);
         if (!routes_->empty()) drawTradeRoutes(target);
-        if (!siphons_.empty()) more.drawSiphonDrainBeams(target, *frame_, siphons_);
-        more.drawStrideBreadcrumbTrail(target, *frame_);
-        more.drawHexShockwaves(target, *frame_);
-        more.drawBeamRays(target, *frame_);
-        more.drawBlastShockwaves(target, *frame_);
-        more.drawParabolicProjectiles(target, *frame_);
-        if (avatar_) more.drawLowPoly3DAvatar(target, *avatar_);
-        more.drawWorldSpaceFloaters(target, *frame_);
+        if (!siphons_.empty()) more_.drawSiphonDrainBeams(target, *frame_, siphons_);
+        more_.drawStrideBreadcrumbTrail(target, *frame_);
+        more_.drawHexShockwaves(target, *frame_);
+        more_.drawBeamRays(target, *frame_);
+        more_.drawBlastShockwaves(target, *frame_);
+        more_.drawParabolicProjectiles(target, *frame_);
+        if (avatar_) more_.drawLowPoly3DAvatar(target, *avatar_);
+        more_.drawWorldSpaceFloaters(target, *frame_);
     }
 
     void drawTradeRoutes(QPainter& target) const {
@@ -234,8 +233,7 @@ private:
         target.restore();
     }
 
-    // The ground and the tiles, then the passes over them: `rows` is the band (clipped to it) or the box (a view of
-    // just it) being drawn, if any.
+    // The ground and the tiles: `rows` is the band (clipped to it) or the box (a view of just it) being drawn, if any.
     void drawGroundAndTiles(QPainter& target, const RasterRows* rows, bool clipped) const {
         TileDrawContext context = tileContext_;
         context.band = clipped ? rows : nullptr;

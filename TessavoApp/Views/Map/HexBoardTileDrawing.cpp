@@ -110,7 +110,6 @@ bool drawsBiomeProps(const ProjectedTile& item, const TileTop& top) {
 }
 
 struct WallEdge {
-    int edgeIdx = 0;
     QPointF b0, b1;
     double midY = 0;
     double nx = 0, ny = 0;
@@ -340,7 +339,6 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         const int count = outer.size();
         for (int i = 1; i <= count; ++i) {
             WallEdge& w = walls[std::size_t(i - 1)];
-            w.edgeIdx = i - 1;
             w.b0 = outer[i - 1];
             w.b1 = outer[i % count];
             const QPointF mid = (w.b0 + w.b1) / 2;
