@@ -200,7 +200,7 @@ private:
     void drawTiles(BoardRaster& canvas, const TileDrawContext& context, const RasterRows* rows) const {
         const std::vector<const ProjectedTile*>& sorted = kept_.sorted;
         for (std::size_t i = 0; i < sorted.size(); ++i)
-            if (tileMeets(rows, i)) drawProjectedHexTile(canvas, *sorted[i], context, (*badges_)[i]);
+            if (tileMeets(rows, i)) drawProjectedHexTile(canvas, *sorted[i], context, drawing_->badges[i]);
     }
 
     // The passes over the tiles.
@@ -254,7 +254,7 @@ private:
             drawGroundAndTiles(painter_, nullptr, false);
         } else {
             const int count = bands_ == automaticBands ? bandsFor(imageSize_.height()) : bands_;
-            drawInBands(painter_, bandRatio_, std::max(count, 1), *flags_,
+            drawInBands(painter_, bandRatio_, std::max(count, 1), drawing_->flags,
                         [&](QPainter& band, const RasterRows& rows) { drawGroundAndTiles(band, &rows, true); });
         }
         drawOverTiles(painter_);
@@ -267,7 +267,7 @@ private:
     // each box is drawn whole.
     void redrawBoxes() {
         std::vector<RasterRows> rows = redraw_->previous;
-        for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
+        for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, drawing_->flags);
         if (redraw_->previousOnly) {
             result_.redrawnRows = std::move(rows);
         } else {
@@ -356,13 +356,9 @@ private:
                                        toDevice,
                                        ratio,
                                        wholeRatio_ != 0 && (bandRatio_ != 0 || ambient_ || redraw_)};
-        const FrameCache::Drawing& drawing = tilePassDrawing(
-            kept_, drawKey_, tileContext_, !kept_.key || animation_.hasActiveTweens(), wholeRatio_ != 0);
-        badges_ = &drawing.badges;
-        tileRows_ = &drawing.tileRows;
-        inkKnown_ = drawing.inkKnown;
-        flags_ = &drawing.flags;
-        if (!inkKnown_) bandRatio_ = 0;
+        drawing_ = &tilePassDrawing(kept_, drawKey_, tileContext_, !kept_.key || animation_.hasActiveTweens(),
+                                    wholeRatio_ != 0);
+        if (!drawing_->inkKnown) bandRatio_ = 0;
     }
 
     // The device box of `first`..`last` rows and `from`..`to` columns within the image, if any of it is.
@@ -377,7 +373,8 @@ private:
     // frame after its last one must clear it everywhere).
     void findLivelyRows() {
         movesOnScreen_ = result_.bandPulse.has_value();
-        if (wholeRatio_ == 0 || !inkKnown_ || ranged_ || animation_.hasActiveTweens() || !siphons_.empty()) return;
+        if (wholeRatio_ == 0 || !drawing_->inkKnown || ranged_ || animation_.hasActiveTweens() || !siphons_.empty())
+            return;
         const int imageHeight = imageSize_.height();
         std::vector<RasterRows> rows, passing;
         bool known = true;
@@ -398,7 +395,7 @@ private:
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             if (!holdsTopOfInterest(*sorted[i], heldBands_.has_value())) continue;
             movesOnScreen_ = true;
-            const QRect& ink = (*tileRows_)[i];
+            const QRect& ink = drawing_->tileRows[i];
             if (const auto box = inImage(ink.top(), ink.bottom(), ink.left(), ink.right())) rows.push_back(*box);
         }
         forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
@@ -419,8 +416,8 @@ private:
                 known = false;
         }
         if (known) {
-            for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
-            for (RasterRows& r : passing) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
+            for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, drawing_->flags);
+            for (RasterRows& r : passing) r = clearOf(r, wholeRatio_, imageSize_, drawing_->flags);
             tileBoxes_ = merged(rows);
             passing_ = merged(outside(passing, tileBoxes_));
             lively_ = tileBoxes_;
@@ -457,7 +454,7 @@ private:
     }
 
     bool tileMeets(const RasterRows* rows, std::size_t i) const {
-        const std::vector<QRect>& tileRows = *tileRows_;
+        const std::vector<QRect>& tileRows = drawing_->tileRows;
         return !rows || tileRows.empty() ||
                rows->meets(tileRows[i].top(), tileRows[i].bottom(), tileRows[i].left(), tileRows[i].right());
     }
@@ -488,10 +485,7 @@ private:
     int wholeRatio_ = 0, bandRatio_ = 0;
     QSize imageSize_;
     FrameCache::DrawKey drawKey_;
-    const std::vector<TileBadge>* badges_ = nullptr;
-    const std::vector<QRect>* tileRows_ = nullptr;
-    bool inkKnown_ = true;
-    const std::vector<QRect>* flags_ = nullptr;
+    const FrameCache::Drawing* drawing_ = nullptr;
     std::optional<std::vector<RasterRows>> lively_;
     // The lively boxes of the tiles, and of the caravans and the avatar outside them.
     std::vector<RasterRows> tileBoxes_, passing_;
