@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QLineF>
 #include <QPointF>
 #include <QRect>
