@@ -2,7 +2,6 @@
 
 #include "Views/Map/BoardRasterPixels.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>

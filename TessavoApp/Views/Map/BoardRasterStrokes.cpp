@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QPen>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -91,22 +90,12 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
     const float limit = float(height_);
     const bool thin = 2 * half <= 1;
     auto lay = [premultiplied](std::uint32_t& pixel, float ink) { layInk(pixel, premultiplied, ink); };
-    // In a band, a column's copies that lie wholly above or below its rows are skipped (a wall's grooves are
-    // many copies and most of them miss a band the wall only reaches into).
-    const bool banded = rowBegin_ > 0 || rowEnd_ < height_;
     for (int c = first; c <= last; ++c) {
         const double along = std::min(double(c + 1), u1) - std::max(double(c), u0);
         if (along <= 0) continue;
         const float centre = float(v0 + slope * (std::clamp(c + 0.5, u0, u1) - u0));
         const float weight = float(std::min(along, 1.0)) * 255.0f;
-        int kFirst = 0, kLast = copies;
-        if (banded && step > 0) {
-            // Copy k spans centre - k step ± half; a copy kept here may still miss the rows, the loop checks.
-            const double top = double(centre) + double(half);
-            kFirst = int(std::clamp(std::floor((top - rowEnd_) / step), 0.0, double(copies) + 1));
-            kLast = int(std::clamp(std::ceil((top - rowBegin_) / step) + 1, -1.0, double(copies)));
-        }
-        for (int k = kFirst; k <= kLast; ++k) {
+        for (int k = 0; k <= copies; ++k) {
             const float lo = centre - float(k * step) - half, hi = lo + 2 * half;
             if (!(hi > 0) || !(lo < limit)) continue;
             if (thin) {

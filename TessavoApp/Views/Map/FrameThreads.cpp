@@ -28,18 +28,13 @@ int usableProcessors() {
     return std::max(QThread::idealThreadCount(), 1);
 }
 
-class Pool {
-public:
-    Pool() : threads_(std::min(usableProcessors(), maxThreads)) {
-        pool_.setMaxThreadCount(std::max(threads_ - 1, 1));
-        pool_.setExpiryTimeout(-1);
+struct Pool {
+    Pool() : threads(std::min(usableProcessors(), maxThreads)) {
+        workers.setMaxThreadCount(std::max(threads - 1, 1));
+        workers.setExpiryTimeout(-1);
     }
-    QThreadPool& pool() { return pool_; }
-    int threads() const { return threads_; }
-
-private:
-    int threads_;
-    QThreadPool pool_;
+    int threads;
+    QThreadPool workers;
 };
 
 Pool& pool() {
@@ -49,13 +44,13 @@ Pool& pool() {
 
 }  // namespace
 
-int threads() { return pool().threads(); }
+int threads() { return pool().threads; }
 
 void inChunks(std::size_t count, std::size_t chunk, const std::function<void(std::size_t, std::size_t)>& work) {
-    Pool& threads = pool();
+    Pool& shared = pool();
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
-    if (threads.threads() <= 1 || chunks <= 1) {
+    if (shared.threads <= 1 || chunks <= 1) {
         if (count > 0) work(0, count);
         return;
     }
@@ -65,8 +60,8 @@ void inChunks(std::size_t count, std::size_t chunk, const std::function<void(std
     };
     QSemaphore finished;
     int helpers = 0;
-    for (int i = 1; i < std::min<int>(threads.threads(), int(chunks)); ++i) {
-        if (!threads.pool().tryStart([&] {
+    for (int i = 1; i < std::min<int>(shared.threads, int(chunks)); ++i) {
+        if (!shared.workers.tryStart([&] {
                 run();
                 finished.release();
             }))

@@ -1,8 +1,5 @@
 #include "Views/Map/HexBoardFrameCache.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,10 +61,8 @@ void project(FrameCache& kept, const std::optional<FrameCache::Key>& key,
             shape.hullPoints2D = hitHull(*tile);
         }
     };
-    if (spread)
-        FrameThreads::inChunks(sorted.size(), tilesPerChunk, hitShapes);
-    else
-        hitShapes(0, sorted.size());
+    // Not spread: one chunk, on this thread.
+    FrameThreads::inChunks(sorted.size(), spread ? tilesPerChunk : sorted.size(), hitShapes);
     kept.ground = groundLayer(sorted, kept.tileMap);
     kept.key = key;
 }

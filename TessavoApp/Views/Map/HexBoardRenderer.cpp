@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Services/Animation/DioramaAnimationEngine.h"
@@ -35,9 +36,8 @@ public:
                  const DioramaAnimationEngine& animation, const TileMap& tileMap,
                  const std::vector<const ProjectedTile*>& sorted)
         : bounds_(bounds), projector_(projector), viewModel_(viewModel), animation_(animation), tileMap_(tileMap),
-          sorted_(sorted) {}
+          sorted_(sorted), anchor_(viewModel.anchorCoordinate()) {}
 
-    void setAnchor(const LocationCoordinate2D& anchor) { anchor_ = anchor; }
     const LocationCoordinate2D& anchor() const { return anchor_; }
 
     QRectF bounds() const override { return bounds_; }
@@ -106,30 +106,17 @@ bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
            (e.tile.improvement || (e.tile.isHomeBase && !bandsHeld) || e.tile.isUnderSiege);
 }
 
+using TactileDiorama3DRenderer::CaravanTrain;
+
 // Each caravan train of the routes on screen, as the diorama's route walk places it.
-template <typename Train>
-void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes, Train&& train) {
+void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes,
+                         const std::function<void(const CaravanTrain&)>& train) {
     const auto top = [&frame](const HexCoordinate& at) -> std::optional<QPointF> {
         const QPointF point = frame.resolveTopCenter(at);
         return MapProjector::isValid(point) ? std::optional(point) : std::nullopt;
     };
-    TactileDiorama3DRenderer::forEachTradeCaravanTrain(
-        frame.bounds(), routes, top, frame.animationEngine().ambientPhase(),
-        [&](const TactileDiorama3DRenderer::CaravanTrain& t) {
-            train(t.start, t.end, t.cargo, t.progress, t.isReversed, t.isPaused, t.scale);
-        });
-}
-
-void drawCaravans(QPainter& painter, const FrameContext& frame, const std::vector<TradeRoute>& routes,
-                  HexBoardDecorations& decorations) {
-    painter.save();
-    forEachCaravanTrain(frame, routes,
-                        [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
-                            double progress, bool reversed, bool paused, double scale) {
-                            decorations.drawTradeCaravanTrain(painter, start, end, cargo, progress, reversed, paused,
-                                                              scale);
-                        });
-    painter.restore();
+    TactileDiorama3DRenderer::forEachTradeCaravanTrain(frame.bounds(), routes, top,
+                                                       frame.animationEngine().ambientPhase(), train);
 }
 
 // Where and how the avatar stands this frame, if it is on screen.
@@ -181,7 +168,7 @@ public:
           animation_(animation), decorations_(decorations), more_(decorations ? *decorations : none_), bands_(bands),
           redraw_(redraw), heldBands_(heldBands), kept_(cache) {}
 
-    DrawBoardResult draw() {
+    MapBoardFrame draw() {
         project();
         readFrameState();
         prepareTilePass();
@@ -213,24 +200,23 @@ private:
     void drawTiles(BoardRaster& canvas, const TileDrawContext& context, const RasterRows* rows) const {
         const std::vector<const ProjectedTile*>& sorted = kept_.sorted;
         for (std::size_t i = 0; i < sorted.size(); ++i)
-            if (tileMeets(rows, i)) drawProjectedHexTile(canvas, *sorted[i], context, (*badges_)[i]);
+            if (tileMeets(rows, i)) drawProjectedHexTile(canvas, *sorted[i], context, drawing_->badges[i]);
     }
 
     // The passes over the tiles.
     void drawOverTiles(QPainter& target) const {
-        HexBoardDecorations& more = more_;
-        more.drawNeighborAndQuickPourOverlays(target, *frame_);
-        more.drawParabolicTacticalArrows(target, *frame_);
-        if (ranged_) more.drawRangedTargetingOverlay(target, *frame_, *ranged_);
+        more_.drawNeighborAndQuickPourOverlays(target, *frame_);
+        more_.drawParabolicTacticalArrows(target, *frame_);
+        if (ranged_) more_.drawRangedTargetingOverlay(target, *frame_, *ranged_);
         if (!routes_->empty()) drawTradeRoutes(target);
-        if (!siphons_.empty()) more.drawSiphonDrainBeams(target, *frame_, siphons_);
-        more.drawStrideBreadcrumbTrail(target, *frame_);
-        more.drawHexShockwaves(target, *frame_);
-        more.drawBeamRays(target, *frame_);
-        more.drawBlastShockwaves(target, *frame_);
-        more.drawParabolicProjectiles(target, *frame_);
-        if (avatar_) more.drawLowPoly3DAvatar(target, *avatar_);
-        more.drawWorldSpaceFloaters(target, *frame_);
+        if (!siphons_.empty()) more_.drawSiphonDrainBeams(target, *frame_, siphons_);
+        more_.drawStrideBreadcrumbTrail(target, *frame_);
+        more_.drawHexShockwaves(target, *frame_);
+        more_.drawBeamRays(target, *frame_);
+        more_.drawBlastShockwaves(target, *frame_);
+        more_.drawParabolicProjectiles(target, *frame_);
+        if (avatar_) more_.drawLowPoly3DAvatar(target, *avatar_);
+        more_.drawWorldSpaceFloaters(target, *frame_);
     }
 
     void drawTradeRoutes(QPainter& target) const {
@@ -240,11 +226,14 @@ private:
             tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
         TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, tops, *routes_,
                                                            frame_->anchor());
-        drawCaravans(target, *frame_, *routes_, more_);
+        target.save();
+        forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
+            more_.drawTradeCaravanTrain(target, t.start, t.end, t.cargo, t.progress, t.isReversed, t.isPaused, t.scale);
+        });
+        target.restore();
     }
 
-    // The ground and the tiles, then the passes over them: `rows` is the band (clipped to it) or the box (a view of
-    // just it) being drawn, if any.
+    // The ground and the tiles: `rows` is the band (clipped to it) or the box (a view of just it) being drawn, if any.
     void drawGroundAndTiles(QPainter& target, const RasterRows* rows, bool clipped) const {
         TileDrawContext context = tileContext_;
         context.band = clipped ? rows : nullptr;
@@ -265,7 +254,7 @@ private:
             drawGroundAndTiles(painter_, nullptr, false);
         } else {
             const int count = bands_ == automaticBands ? bandsFor(imageSize_.height()) : bands_;
-            drawInBands(painter_, bandRatio_, std::max(count, 1), *flags_,
+            drawInBands(painter_, bandRatio_, std::max(count, 1), drawing_->flags,
                         [&](QPainter& band, const RasterRows& rows) { drawGroundAndTiles(band, &rows, true); });
         }
         drawOverTiles(painter_);
@@ -278,7 +267,7 @@ private:
     // each box is drawn whole.
     void redrawBoxes() {
         std::vector<RasterRows> rows = redraw_->previous;
-        for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
+        for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, drawing_->flags);
         if (redraw_->previousOnly) {
             result_.redrawnRows = std::move(rows);
         } else {
@@ -343,7 +332,6 @@ private:
     void readOverlayState() {
         const std::vector<const ProjectedTile*>& sorted = kept_.sorted;
         frame_.emplace(bounds_, projector_, viewModel_, animation_, kept_.tileMap, sorted);
-        frame_->setAnchor(viewModel_.anchorCoordinate());
         for (const ProjectedTile* tile : sorted)
             if (tile->entry->isOwned && tile->entry->tile.improvement == RegionalImprovement::siphon)
                 siphons_.push_back(tile->entry->tile);
@@ -368,13 +356,9 @@ private:
                                        toDevice,
                                        ratio,
                                        wholeRatio_ != 0 && (bandRatio_ != 0 || ambient_ || redraw_)};
-        const FrameCache::Drawing& drawing = tilePassDrawing(
-            kept_, drawKey_, tileContext_, !kept_.key || animation_.hasActiveTweens(), wholeRatio_ != 0);
-        badges_ = &drawing.badges;
-        tileRows_ = &drawing.tileRows;
-        inkKnown_ = drawing.inkKnown;
-        flags_ = &drawing.flags;
-        if (!inkKnown_) bandRatio_ = 0;
+        drawing_ = &tilePassDrawing(kept_, drawKey_, tileContext_, !kept_.key || animation_.hasActiveTweens(),
+                                    wholeRatio_ != 0);
+        if (!drawing_->inkKnown) bandRatio_ = 0;
     }
 
     // The device box of `first`..`last` rows and `from`..`to` columns within the image, if any of it is.
@@ -389,7 +373,8 @@ private:
     // frame after its last one must clear it everywhere).
     void findLivelyRows() {
         movesOnScreen_ = result_.bandPulse.has_value();
-        if (wholeRatio_ == 0 || !inkKnown_ || ranged_ || animation_.hasActiveTweens() || !siphons_.empty()) return;
+        if (wholeRatio_ == 0 || !drawing_->inkKnown || ranged_ || animation_.hasActiveTweens() || !siphons_.empty())
+            return;
         const int imageHeight = imageSize_.height();
         std::vector<RasterRows> rows, passing;
         bool known = true;
@@ -410,21 +395,19 @@ private:
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             if (!holdsTopOfInterest(*sorted[i], heldBands_.has_value())) continue;
             movesOnScreen_ = true;
-            const QRect& ink = (*tileRows_)[i];
+            const QRect& ink = drawing_->tileRows[i];
             if (const auto box = inImage(ink.top(), ink.bottom(), ink.left(), ink.right())) rows.push_back(*box);
         }
-        forEachCaravanTrain(*frame_, *routes_,
-                            [&](const QPointF& start, const QPointF& end, const std::vector<ResourceType>& cargo,
-                                double progress, bool reversed, bool paused, double scale) {
-                                if (paused || !known) return;
-                                movesOnScreen_ = true;
-                                const auto reach = more_.tradeCaravanTrainReach(start, end, cargo.size(), progress,
-                                                                                reversed, scale);
-                                if (!reach)
-                                    known = false;
-                                else if (!reach->isEmpty())
-                                    addDevice(*reach);
-                            });
+        forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
+            if (t.isPaused || !known) return;
+            movesOnScreen_ = true;
+            const auto reach =
+                more_.tradeCaravanTrainReach(t.start, t.end, t.cargo.size(), t.progress, t.isReversed, t.scale);
+            if (!reach)
+                known = false;
+            else if (!reach->isEmpty())
+                addDevice(*reach);
+        });
         if (avatar_ && known) {
             movesOnScreen_ = true;
             if (const auto reach = more_.lowPoly3DAvatarReach(*avatar_))
@@ -433,8 +416,8 @@ private:
                 known = false;
         }
         if (known) {
-            for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
-            for (RasterRows& r : passing) r = clearOf(r, wholeRatio_, imageSize_, *flags_);
+            for (RasterRows& r : rows) r = clearOf(r, wholeRatio_, imageSize_, drawing_->flags);
+            for (RasterRows& r : passing) r = clearOf(r, wholeRatio_, imageSize_, drawing_->flags);
             tileBoxes_ = merged(rows);
             passing_ = merged(outside(passing, tileBoxes_));
             lively_ = tileBoxes_;
@@ -471,7 +454,7 @@ private:
     }
 
     bool tileMeets(const RasterRows* rows, std::size_t i) const {
-        const std::vector<QRect>& tileRows = *tileRows_;
+        const std::vector<QRect>& tileRows = drawing_->tileRows;
         return !rows || tileRows.empty() ||
                rows->meets(tileRows[i].top(), tileRows[i].bottom(), tileRows[i].left(), tileRows[i].right());
     }
@@ -490,7 +473,7 @@ private:
     std::optional<HeldBands> heldBands_;
     FrameCache& kept_;
 
-    DrawBoardResult result_;
+    MapBoardFrame result_;
     const std::vector<TradeRoute>* routes_ = nullptr;
     std::optional<RangedTargetingSession> ranged_;
     bool ambient_ = false;
@@ -502,10 +485,7 @@ private:
     int wholeRatio_ = 0, bandRatio_ = 0;
     QSize imageSize_;
     FrameCache::DrawKey drawKey_;
-    const std::vector<TileBadge>* badges_ = nullptr;
-    const std::vector<QRect>* tileRows_ = nullptr;
-    bool inkKnown_ = true;
-    const std::vector<QRect>* flags_ = nullptr;
+    const FrameCache::Drawing* drawing_ = nullptr;
     std::optional<std::vector<RasterRows>> lively_;
     // The lively boxes of the tiles, and of the caravans and the avatar outside them.
     std::vector<RasterRows> tileBoxes_, passing_;
@@ -521,11 +501,11 @@ int bandsFor(int deviceHeight) {
     return std::min(3 * threads, deviceHeight / 64);
 }
 
-DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
-                          const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
-                          int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
-                          FrameCache& cache) {
+MapBoardFrame drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                        const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
+                        const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations,
+                        int bands, const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands,
+                        FrameCache& cache) {
     if (bounds.width() <= 10 || bounds.height() <= 10 || entries.empty()) return {};
     return BoardFrame(painter, bounds, projector, entries, viewModel, animationEngine, decorations, bands, redraw,
                       heldBands, cache)

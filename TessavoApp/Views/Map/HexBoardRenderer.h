@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QLineF>
 #include <QPointF>
 #include <QRect>
@@ -52,7 +51,6 @@ struct ProjectedTile {
     QPointF topCenter() const { return {centerScreen.x(), centerScreen.y() - hoverLiftPx - totalExtrusionPx}; }
 };
 
-using DrawBoardResult = MapBoardFrame;
 using TileMap = std::unordered_map<HexCoordinate, const ProjectedTile*>;
 
 // Distance between two points on screen.
@@ -98,10 +96,10 @@ struct FrameCache;
 // laid back to the base map and drawn again, each pass clipped to them, and the rest of the image is left as it
 // is (the whole frame when the animation no longer keeps to some rows).
 // `heldBands`: MapBoardPainter::holdBands.
-DrawBoardResult drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
-                          const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
-                          const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations, int bands,
-                          const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache);
+MapBoardFrame drawBoard(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
+                        const std::vector<PreparedHexRenderEntry>& entries, MapCoordinatorHost& viewModel,
+                        const DioramaAnimationEngine& animationEngine, HexBoardDecorations* decorations, int bands,
+                        const MapBoardRowsRedraw* redraw, std::optional<HeldBands> heldBands, FrameCache& cache);
 // How many bands `automaticBands` gives for an image `deviceHeight` pixels high.
 int bandsFor(int deviceHeight);
 
@@ -115,9 +113,7 @@ QColor innerTerrainFillColor(const PreparedHexRenderEntry& entry);
 QColor outerBevelFillColor(const PreparedHexRenderEntry& entry);
 QColor topCapOutlineColor(const PreparedHexRenderEntry& entry);
 QColor outerStrokeColor(const PreparedHexRenderEntry& entry);
-QColor wallGrooveStrokeColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
-                             const std::optional<DiplomaticRelation>& relation,
-                             const std::optional<std::string>& factionColorHex, bool isSelected, bool isBackWall);
+QColor wallGrooveStrokeColor(const PreparedHexRenderEntry& entry, bool isBackWall);
 // The fill of a wall with the given unit outward normal.
 QColor wallFaceColor(const PreparedHexRenderEntry& entry, double nx, double ny);
 // The body under the translucent cap of a raised owned tile, `extrusionPx` high with a top `topDepthPx` deep on

@@ -8,20 +8,6 @@
 
 namespace tessavo::HexBoardRenderer {
 
-QColor grooveColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
-                   const std::optional<DiplomaticRelation>& relation, bool hasColorHex,
-                   const FactionColorPreset::RGB& c, bool isSelected, bool isBackWall) {
-    const double a = isBackWall ? 0.16 : 0.28;
-    if (isSelected) return rgba(1, 1, 1, 0.36 * a);
-    const DiplomaticRelation standing = relation.value_or(DiplomaticRelation::neutral);
-    if (isRivalOwned && (standing == DiplomaticRelation::hostile || !hasColorHex))
-        return TactileDiplomacyRenderer::wallGrooveStrokeColor(standing, isBackWall);
-    if (isRivalOwned) return rgba(c.r * 0.52, c.g * 0.52, c.b * 0.52, a);
-    if (tile.isHomeBase) return rgba(0.62, 0.46, 0.10, a);
-    if (!isPlayerOwned) return rgba(0.24, 0.24, 0.24, 0.3 * a);
-    return rgba(c.r * 0.52, c.g * 0.52, c.b * 0.52, a);
-}
-
 QColor innerTerrainFillColor(const PreparedHexRenderEntry& e) {
     const bool sel = e.isSelected;
     if (e.isRivalOwned) {
@@ -84,11 +70,15 @@ QColor outerStrokeColor(const PreparedHexRenderEntry& e) {
     return rgba(0.32, 0.42, 0.52, 0.20);
 }
 
-QColor wallGrooveStrokeColor(const HexTile& tile, bool isPlayerOwned, bool isRivalOwned,
-                             const std::optional<DiplomaticRelation>& relation,
-                             const std::optional<std::string>& factionColorHex, bool isSelected, bool isBackWall) {
-    return grooveColor(tile, isPlayerOwned, isRivalOwned, relation, factionColorHex.has_value(),
-                       factionRGB(factionColorHex), isSelected, isBackWall);
+QColor wallGrooveStrokeColor(const PreparedHexRenderEntry& e, bool isBackWall) {
+    const double a = isBackWall ? 0.16 : 0.28;
+    if (e.isSelected) return rgba(1, 1, 1, 0.36 * a);
+    if (e.isRivalOwned && (isHostileRival(e) || !e.factionColorHex))
+        return TactileDiplomacyRenderer::wallGrooveStrokeColor(relationOf(e), isBackWall);
+    if (e.isRivalOwned) return factionColor(e, a, 0.52);
+    if (e.tile.isHomeBase) return rgba(0.62, 0.46, 0.10, a);
+    if (!e.isPlayerOwned) return rgba(0.24, 0.24, 0.24, 0.3 * a);
+    return factionColor(e, a, 0.52);
 }
 
 QColor wallFaceColor(const PreparedHexRenderEntry& e, double nx, double ny) {

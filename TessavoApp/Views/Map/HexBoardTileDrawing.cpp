@@ -110,7 +110,6 @@ bool drawsBiomeProps(const ProjectedTile& item, const TileTop& top) {
 }
 
 struct WallEdge {
-    int edgeIdx = 0;
     QPointF b0, b1;
     double midY = 0;
     double nx = 0, ny = 0;
@@ -340,7 +339,6 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         const int count = outer.size();
         for (int i = 1; i <= count; ++i) {
             WallEdge& w = walls[std::size_t(i - 1)];
-            w.edgeIdx = i - 1;
             w.b0 = outer[i - 1];
             w.b1 = outer[i % count];
             const QPointF mid = (w.b0 + w.b1) / 2;
@@ -364,8 +362,7 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
             const double width = std::clamp(0.013 * r, 0.5, 0.95);
             // Back and front walls differ in groove colour only; back walls first keeps the walls' order.
             for (const bool back : {true, false}) {
-                const QColor color = grooveColor(e.tile, e.isPlayerOwned, e.isRivalOwned, e.diplomaticRelation,
-                                                 e.factionColorHex.has_value(), e.factionRGB, e.isSelected, back);
+                const QColor color = wallGrooveStrokeColor(e, back);
                 for (int i = 0; i < count; ++i) {
                     const WallEdge& w = walls[std::size_t(i)];
                     if ((w.ny <= -0.02) == back) canvas.strokeStackedLines(w.b0, w.b1, n - 1, h, width, color);

@@ -25,8 +25,7 @@ bool isFriendlyRelation(const std::optional<DiplomaticRelation>& relation) {
            relation == DiplomaticRelation::coalitionAlly;
 }
 
-}  // namespace
-
+// Digest of the bookmarks in the engine's sorted order (coordinate, name and tag); stable within one run.
 std::int64_t bookmarksDigest(const std::vector<TileBookmark>& sortedBookmarks) {
     std::uint64_t seed = 0;
     for (const auto& bookmark : sortedBookmarks) {
@@ -37,6 +36,8 @@ std::int64_t bookmarksDigest(const std::vector<TileBookmark>& sortedBookmarks) {
     }
     return std::int64_t(seed);
 }
+
+}  // namespace
 
 PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel, std::size_t visibleTileCount) {
     PreparedCacheSignature s;
@@ -80,7 +81,6 @@ namespace {
 // next to it: read once per build.
 struct BoardContext {
     WorldReads& world;
-    MapCoordinatorHost& viewModel;
     std::string localID = WorldReads::localPlayerID;
     LocationCoordinate2D anchor;
     bool placing = false;
@@ -105,7 +105,7 @@ struct BoardContext {
     // Reading a colour text is slow (it counts characters as a reader would); a board has a handful.
     std::unordered_map<std::string, FactionColorPreset::RGB> colors;
 
-    explicit BoardContext(MapCoordinatorHost& host) : world(host.worldReads()), viewModel(host) {
+    explicit BoardContext(MapCoordinatorHost& host) : world(host.worldReads()) {
         anchor = host.anchorCoordinate();
         placing = host.isPlacingHomeBase();
         candidate = host.candidateHomeBaseHex();
@@ -264,7 +264,6 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
     e.centerGPS = c.centerCoordinate(context.anchor, 0, 0);
     e.groundOuterGPS = c.polygonVertices(context.anchor, 1.0, 0, 0);
     e.brickScale = e.isOwned || isCandidate ? 0.97 : 1.0;
-    e.innerRatio = 0.7416;
     BadgeCacheKey badgeKey{false, tile.hx, e.isOwned, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex, false};
     e.compactBadge = BadgeSpriteCache::shared().sprite(badgeKey);
     // The full badge adds what the ground yields; the board picks it where there is room.
@@ -297,22 +296,17 @@ void readSelection(const TileStore::Map& tiles, const std::optional<HexCoordinat
 } // namespace
 
 PreparedBoardContextKey makePreparedBoardContextKey(MapCoordinatorHost& viewModel) {
+    const BoardContext context(viewModel);
+    WorldReads& world = context.world;
     PreparedBoardContextKey key;
-    WorldReads& world = viewModel.worldReads();
-    const bool placing = viewModel.isPlacingHomeBase();
-    key.placing = placing;
-    if (!placing) {
-        key.activeSource = viewModel.activeAttackSourceForSelectedTarget();
-        readSelection(viewModel.boardTiles(), viewModel.selectedCoordinate(), key.selectionIsOwned,
-                      key.selectionBordersTerritory);
-        if (const auto source = viewModel.interactionStateMachine().commandSourceCoordinate()) {
-            const HexTile tile = world.tile(*source);
-            const std::string* owner = ownerOf(tile);
-            if (owner && *owner == WorldReads::localPlayerID && tile.hx >= 2) key.commandSource = *source;
-            if (const auto spec = viewModel.directRangedSpec(*source)) {
-                key.directKind = spec->kind;
-                key.directTargets = spec->validTargets;
-            }
+    key.placing = context.placing;
+    if (!context.placing) {
+        key.activeSource = context.activeSource;
+        readSelection(viewModel.boardTiles(), context.selection, key.selectionIsOwned, key.selectionBordersTerritory);
+        if (context.commandSourceTile) key.commandSource = context.phaseSource;
+        if (context.directSpec) {
+            key.directKind = context.directSpec->kind;
+            key.directTargets = context.directSpec->validTargets;
         }
     }
     std::uint64_t colours = 0;

@@ -153,7 +153,4 @@ bool refreshPreparedEntries(MapCoordinatorHost& viewModel, std::vector<PreparedH
                             const std::unordered_map<HexCoordinate, std::size_t>& index,
                             const std::vector<HexCoordinate>& changed);
 
-// Digest of the bookmarks in the engine's sorted order (coordinate, name and tag); stable within one run.
-std::int64_t bookmarksDigest(const std::vector<TileBookmark>& sortedBookmarks);
-
 }  // namespace tessavo

@@ -230,8 +230,7 @@ void appendTile(ColorMesh& mesh, const HexBoardRenderer::ProjectedTile& item) {
             mesh.fillConvex(face, 4, HexBoardRenderer::wallFaceColor(e, w.nx, w.ny));
             if (n >= 2) {
                 const double width = std::clamp(0.013 * r, 0.5, 0.95);
-                const QColor groove = HexBoardRenderer::wallGrooveStrokeColor(
-                    e.tile, e.isPlayerOwned, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex, e.isSelected, false);
+                const QColor groove = HexBoardRenderer::wallGrooveStrokeColor(e, false);
                 for (int k = 1; k < n; ++k) {
                     const QPointF up(0, k * E / n);
                     mesh.strokeLine(w.b0 - up, w.b1 - up, width, groove);
