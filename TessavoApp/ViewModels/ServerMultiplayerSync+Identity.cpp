@@ -136,6 +136,7 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     const std::string normalized = *validation.normalizedValue();
     const LifeGuard guard = lifeGuard();
     const auto client = host_.serviceClient();
+    std::optional<std::string> failure;
     try {
         const bool isFree = co_await client->isDisplayNameAvailable(normalized, persistentRemotePlayerID());
         if (!guard) co_return DisplayNameAvailabilityStatus{};
@@ -144,9 +145,15 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     } catch (const SupabaseServiceError& e) {
         co_return DisplayNameAvailabilityStatus::taken(e.name());
     } catch (const std::exception& e) {
-        co_return DisplayNameAvailabilityStatus::networkError(e.what());
+        failure = e.what();
     }
     if (!guard) co_return DisplayNameAvailabilityStatus{};
+    if (failure) {
+        // The prompt of a player without a name cannot be closed: while the gate is not open (the player went
+        // into the world without the server) a failure here would hold the player at the prompt for good.
+        if (!host_.chosenPlayerDisplayName() && !status_.isServerConnected()) co_return keepNameOnDevice(normalized);
+        co_return DisplayNameAvailabilityStatus::networkError(*failure);
+    }
 
     if (!host_.isPlacingHomeBase() && !status_.hasCompletedInitialServerUpload()) {
         const auto owned = engine_.ownedTiles(GameWorldEngine::localPlayerID);
@@ -187,6 +194,23 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
         }
     }
     co_return DisplayNameAvailabilityStatus::available(normalized);
+}
+
+DisplayNameAvailabilityStatus ServerMultiplayerSync::keepNameOnDevice(const std::string& name) {
+    host_.setProvisionalPlayerDisplayName(name);
+    settings_.setValue(key(SavedDataKeys::provisionalDisplayNameDefaultsKey), QString::fromStdString(name));
+    const auto& players = engine_.players();
+    if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
+        PlayerState renamed = found->second;
+        renamed.displayName = name;
+        engine_.registerPlayer(renamed);
+        host_.saveWorldSnapshot();
+    }
+    host_.showDisplayNamePrompt(false);
+    host_.setStatusBanner("🪪 Commander name set on this device: " + name +
+                          " • the server checks it once it is reached");
+    host_.bumpStateVersion();
+    return DisplayNameAvailabilityStatus::available(name);
 }
 
 QCoro::Task<> ServerMultiplayerSync::upsertFullPlayerRow(std::shared_ptr<SupabaseGameServiceClient> client,

@@ -105,6 +105,10 @@ public:
     std::string suggestedPlayerDisplayName() const;
     QCoro::Task<DisplayNameAvailabilityStatus> checkDisplayNameAvailability(std::string name);
     QCoro::Task<DisplayNameAvailabilityStatus> confirmPlayerDisplayName(std::string name);
+    // A first name confirmed while the player plays on without a connection: it passed the rules, the backend
+    // could not be asked. It becomes the device's provisional name, which the connection registers (and the
+    // backend holds to be unique) once it is reached; the prompt then asks again, as for any unchosen name.
+    DisplayNameAvailabilityStatus keepNameOnDevice(const std::string& name);
     // Where the local frame sits now: the anchor and the remote identity.
     CanonicalFrame canonicalFrame();
 

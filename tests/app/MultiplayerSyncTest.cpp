@@ -131,6 +131,90 @@ TEST(ServerMultiplayerSyncIdentity, ConfirmingANameChecksItStoresItAndUploadsThe
     EXPECT_TRUE(viewModel.canDismissDisplayNamePrompt());
 }
 
+// A new player who goes into the world without the server names the commander all the same: the rules decide
+// at once, and the backend's uniqueness check comes with the registration once the server is reached.
+TEST(ServerMultiplayerSyncIdentity, AFirstNameConfirmedWithoutTheServerIsKeptAndRegisteredOnceItIsReached) {
+    LoopbackBackend backend;
+    backend.injectFault("", "hex_tiles", LoopbackFault::dropConnection());
+    backend.injectFault("", "players", LoopbackFault::dropConnection());
+    Device device(backend, "0a1b2c3d");
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isFailed());
+    ASSERT_TRUE(viewModel.isShowingDisplayNamePrompt());
+    ASSERT_FALSE(viewModel.canDismissDisplayNamePrompt());
+    auto& sync = *device.sync;
+    const auto stored = [&](const char* key) { return device.harness.settings->value(QString::fromLatin1(key)); };
+
+    // While typing, the prompt tells that the name could not be checked.
+    EXPECT_EQ(awaitTask(sync.checkDisplayNameAvailability("Offline One")).kind,
+              DisplayNameAvailabilityStatus::Kind::networkError);
+    // The rules hold offline too.
+    EXPECT_EQ(awaitTask(sync.confirmPlayerDisplayName("you")),
+              DisplayNameAvailabilityStatus::invalid("'You' is reserved. Pick a unique commander name."));
+    EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
+
+    EXPECT_EQ(awaitTask(sync.confirmPlayerDisplayName("  Offline   One ")),
+              DisplayNameAvailabilityStatus::available("Offline One"));
+    EXPECT_FALSE(viewModel.isShowingDisplayNamePrompt());
+    EXPECT_EQ(viewModel.localPlayer().displayName, "Offline One");
+    EXPECT_EQ(viewModel.effectivePlayerDisplayName(), "Offline One");
+    EXPECT_EQ(viewModel.statusBanner(),
+              "🪪 Commander name set on this device: Offline One • the server checks it once it is reached");
+    // Not a chosen name: no backend has held it to be unique.
+    EXPECT_EQ(viewModel.chosenPlayerDisplayName(), std::nullopt);
+    EXPECT_FALSE(stored(GameViewModel::playerDisplayNameDefaultsKey).isValid());
+    EXPECT_EQ(stored(GameViewModel::provisionalDisplayNameDefaultsKey), QVariant("Offline One"));
+    EXPECT_FALSE(viewModel.hasRegisteredPlayerOnServer());
+    EXPECT_TRUE(backend.rows("players").empty());
+
+    // The server answers again: the connection registers the name, and the prompt asks for the name to keep.
+    backend.clearFaults();
+    sync.retryServerConnection();
+    QCoreApplication::processEvents();
+    device.waitUntilBooted();
+    ASSERT_TRUE(viewModel.syncStatus().serverBootState().isConnected());
+    const auto rows = backend.rows("players");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().at("id"), "player-0a1b2c3d");
+    EXPECT_EQ(rows.front().at("username"), "Offline One");
+    EXPECT_NE(viewModel.statusBanner(), std::optional<std::string>(kServerReset));
+    EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
+    EXPECT_FALSE(viewModel.canDismissDisplayNamePrompt());
+    // The player's own row does not hold the name against them.
+    EXPECT_EQ(awaitTask(sync.confirmPlayerDisplayName("Offline One")),
+              DisplayNameAvailabilityStatus::available("Offline One"));
+    EXPECT_EQ(viewModel.chosenPlayerDisplayName(), "Offline One");
+}
+
+// Where the prompt can be left (a rename) or the server is connected, a failed confirmation changes nothing.
+TEST(ServerMultiplayerSyncIdentity, AFailedConfirmationChangesNothingWhereThePromptCanBeLeftOrTheGateIsOpen) {
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected, no chosen name" : "not connected, renaming");
+        LoopbackBackend backend;
+        if (!connected) backend.injectFault("", "hex_tiles", LoopbackFault::dropConnection());
+        Device device(backend, "0a1b2c3d");
+        device.seedPlayedWorld(kHomeAnchor);
+        if (!connected)
+            device.harness.settings->setValue(QString::fromLatin1(GameViewModel::playerDisplayNameDefaultsKey),
+                                              "Ada Lovelace");
+        GameViewModel& viewModel = device.start();
+        ASSERT_EQ(viewModel.syncStatus().serverBootState().isConnected(), connected);
+        if (!connected) viewModel.openDisplayNameEditor();
+        ASSERT_TRUE(viewModel.isShowingDisplayNamePrompt());
+        const std::string before = viewModel.localPlayer().displayName;
+        const auto provisional = viewModel.provisionalPlayerDisplayName();
+        backend.injectFault("", "players", LoopbackFault::dropConnection());
+
+        EXPECT_EQ(awaitTask(device.sync->confirmPlayerDisplayName("Grace Hopper")).kind,
+                  DisplayNameAvailabilityStatus::Kind::networkError);
+        EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
+        EXPECT_EQ(viewModel.chosenPlayerDisplayName(),
+                  connected ? std::nullopt : std::optional<std::string>("Ada Lovelace"));
+        EXPECT_EQ(viewModel.provisionalPlayerDisplayName(), provisional);
+        EXPECT_EQ(viewModel.localPlayer().displayName, before);
+    }
+}
+
 TEST(ServerMultiplayerSyncIdentity, ASignInAfterTheConnectionWritesTheGameServiceIDOnce) {
     LoopbackBackend backend;
     Device device(backend, "0a1b2c3d");

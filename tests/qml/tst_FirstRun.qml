@@ -181,6 +181,44 @@ TestCase {
         save(screen.window.contentItem, "first-run-home-base")
     }
 
+    function sceneRect(item) {
+        const p = item.mapToItem(null, 0, 0)
+        return Qt.rect(p.x, p.y, item.width, item.height)
+    }
+    function overlaps(a, b) {
+        const r = sceneRect(a), s = sceneRect(b)
+        return r.x < s.x + s.width && s.x < r.x + r.width && r.y < s.y + s.height && s.y < r.y + r.height
+    }
+    function verifyToastLeavesClear(screen, title) {
+        const toast = find(screen, "onboardingToast")
+        verify(toast.visible && toast.height > 0)
+        for (const name of ["onboardingProgressBar", title, "onboardingBackButton", "onboardingForwardButton"])
+            verify(!overlaps(toast, find(screen, name)), "the toast hides " + name)
+        const window = screen.window.contentItem
+        const r = sceneRect(toast)
+        verify(r.x >= 0 && r.x + r.width <= window.width && r.y >= 0 && r.y + r.height <= window.height)
+    }
+
+    // The answers of the first-run steps show where they hide neither the progress bar, the step's title nor
+    // the navigation: between the buttons of a wide bar, over the foot of the page above a narrow one.
+    function test_theFlowsToastsLeaveTheProgressTitleAndButtonsClear_data() {
+        return [{ tag: "wide", width: 1280, height: 800 }, { tag: "narrow", width: 420, height: 760 }]
+    }
+    function test_theFlowsToastsLeaveTheProgressTitleAndButtonsClear(data) {
+        const screen = openNewPlayer(data.width, data.height)
+        const forward = find(screen, "onboardingForwardButton")
+        tap(forward)
+        tap(find(screen, "originCard-safe-origin-park"))
+        waitForRendering(screen.window.contentItem)
+        verifyToastLeavesClear(screen, "safeOriginTitle")
+        save(screen.window.contentItem, "first-run-origin-toast-" + data.tag)
+        tap(forward)
+        tap(find(screen, "playstyleConfirmButton"))
+        waitForRendering(screen.window.contentItem)
+        verifyToastLeavesClear(screen, "playstyleTitle")
+        save(screen.window.contentItem, "first-run-playstyle-toast-" + data.tag)
+    }
+
     function test_backReturnsAStepAndThePlaystyleScreenStartsFromTheRecordedChoice() {
         const screen = openNewPlayer(900, 640)
         const forward = find(screen, "onboardingForwardButton")

@@ -115,6 +115,8 @@ public:
 
     // A fault for the requests of one method ("" for any) and route ("hex_tiles", "rpc/tick_shard_raiders").
     void injectFault(const std::string& method, const std::string& route, LoopbackFault fault);
+    // Every fault still waiting goes: the double answers as a healthy backend again.
+    void clearFaults() { faults_.clear(); }
 
     const std::vector<RecordedRequest>& requests() const { return requests_; }
     std::vector<RecordedRequest> requestsTo(const std::string& route) const;

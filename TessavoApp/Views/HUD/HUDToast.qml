@@ -81,6 +81,8 @@ Item {
             font: TessavoTypography.captionBold
             color: "white"
             horizontalAlignment: Text.AlignHCenter
+            // A text shrunk onto one line may keep the height of two: the line sits in the middle of it.
+            verticalAlignment: Text.AlignVCenter
             wrapMode: toast.widestWord <= toast.maximumWidth - 24 ? Text.WordWrap : Text.NoWrap
             maximumLineCount: 2
             elide: Text.ElideRight

@@ -27,6 +27,8 @@ Item {
             font.weight: Font.DemiBold
             color: Qt.rgba(1, 1, 1, 0.85)
             horizontalAlignment: Text.AlignHCenter
+            // The button keeps its 44-point tap height: the label sits in its middle.
+            verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             radius: height / 2

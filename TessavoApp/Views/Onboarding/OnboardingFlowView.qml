@@ -10,6 +10,16 @@ Rectangle {
     property GameViewModel viewModel
     property real cornerRadius: 0
     readonly property alias presenter: presenter
+    // Where a toast may show without hiding the progress bar, the step's title or a button: the free middle of
+    // the navigation bar, between Back (or the bar's leading inset) and the forward button.
+    readonly property rect toastSlot: {
+        const left = backButton.visible ? backButton.x + backButton.width + 12 : 16
+        const right = forwardButton.x - 12
+        return Qt.rect(left, navigationBar.y + 12, Math.max(0, right - left), navigationBar.height - 24)
+    }
+    // Over the foot of the page, above the bar (and above a refusal shown there): for a bar too narrow to
+    // hold a toast between its buttons.
+    readonly property real footOfPage: errorBanner.visible ? errorBanner.y - 10 : navigationBar.y - 10
 
     objectName: "onboardingFlowView"
     color: Qt.rgba(0.04, 0.06, 0.10, 1)
@@ -88,6 +98,7 @@ Rectangle {
 
     // ---- A refusal (the launch found the hex taken), over the foot of the page ----
     Rectangle {
+        id: errorBanner
         objectName: "onboardingErrorBanner"
         visible: presenter.errorText.length > 0
         anchors.horizontalCenter: parent.horizontalCenter

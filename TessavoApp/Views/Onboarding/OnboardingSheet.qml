@@ -59,16 +59,22 @@ Item {
     }
 
     // The flow's steps answer through the view model's banners ("Selected Builder • …"); the main screen's
-    // banner lane lies under the sheet, so they show here.
+    // banner lane lies under the sheet, so they show here: in the navigation bar between its buttons, where
+    // they hide neither the progress bar nor the step's title, or over the foot of the page when the bar
+    // leaves too little room.
     TopHUDPresenter {
         id: banners
         source: sheet.viewModel ? sheet.viewModel.presenterSources : null
     }
     HUDToast {
+        id: toast
+        readonly property rect slot: flowView.toastSlot
+        readonly property bool fitsInBar: slot.width >= 200
         objectName: "onboardingToast"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: 28
-        maximumWidth: Math.min(420, parent.width - 32)
+        x: fitsInBar ? flowView.x + slot.x + (slot.width - width) / 2 : (parent.width - width) / 2
+        y: fitsInBar ? flowView.y + slot.y + (slot.height - implicitHeight) / 2
+                     : flowView.y + flowView.footOfPage - implicitHeight
+        maximumWidth: fitsInBar ? Math.min(420, slot.width) : Math.min(420, parent.width - 32)
         shown: sheet.presented && banners.showsToast
         text: banners.toastText
         isError: banners.toastIsError
