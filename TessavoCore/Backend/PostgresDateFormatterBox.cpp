@@ -100,7 +100,7 @@ std::optional<Date> PostgresDateFormatterBox::parse(std::string_view input) cons
 
     // \A(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:([Zz])|([+-])(\d{2})(?::?(\d{2}))?)?\z
     std::size_t pos = 0;
-    std::int64_t year, month, day, hour, minute, second;
+    std::int64_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!readDigits(t, pos, 4, year) || !expect(t, pos, '-') || !readDigits(t, pos, 2, month) ||
         !expect(t, pos, '-') || !readDigits(t, pos, 2, day))
         return std::nullopt;
@@ -163,7 +163,7 @@ std::string PostgresDateFormatterBox::isoFractionalString(Date date) const {
     const std::int64_t micros = unixMicroseconds(date);
     const std::int64_t millis = floorDiv(micros, 1000);
     const Civil civil = civilFromUnixSeconds(floorDiv(millis, 1000));
-    char fraction[8];
+    char fraction[24];
     std::snprintf(fraction, sizeof fraction, ".%03lldZ", static_cast<long long>(floorMod(millis, 1000)));
     return formatCivil(civil) + fraction;
 }

@@ -81,7 +81,8 @@ public:
             default:
                 if (!readNumber(sax)) return false;
             }
-        afterValue:
+        // Reached by goto only from handlers that read values themselves.
+        afterValue: __attribute__((unused));
             // After a value: a separator, the end of containers, or the end of the text.
             skipSpace();
             while (true) {

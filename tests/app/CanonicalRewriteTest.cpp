@@ -83,16 +83,19 @@ TEST(CanonicalRewrite, EveryCommandKeepsItsCoordinatesInTheirOwnBandsAndNamesNoL
         const GameAction canonical = canonicalizeAction(action, kFrame);
         EXPECT_EQ(canonical.actionTypeName(), action.actionTypeName());
         // Back on the local grid every converted coordinate is the hex it came from.
-        if (target && action.actionTypeName() != "claimUnderfootTile")
+        if (target && action.actionTypeName() != "claimUnderfootTile") {
             EXPECT_EQ(HexCoordinate::fromCanonicalGlobal(*actionTargetCoordinate(canonical, std::nullopt), kAnchor),
                       *target);
-        if (source)
+        }
+        if (source) {
             EXPECT_EQ(HexCoordinate::fromCanonicalGlobal(*actionSourceCoordinate(canonical), kAnchor), *source);
+        }
         // Another device reads "player-local" as its own player.
         const std::string text = Json(canonical).dump();
         EXPECT_EQ(text.find(kLocal), std::string::npos) << text;
-        if (text.find("playerID") != std::string::npos)
+        if (text.find("playerID") != std::string::npos) {
             EXPECT_NE(text.find(kFrame.remotePlayerID), std::string::npos) << text;
+        }
     }
 }
 

@@ -74,7 +74,9 @@ TEST(GameStorage, ASavedWorldReadsOrIsKeptAsideAndThePlayerIsToldWhich) {
         EXPECT_EQ(read ? std::optional(read->currentTurn) : std::nullopt, c.readTurn);
         const QStringList copies = s.copies(worldKey, GameStorage::unreadableKeySuffix);
         ASSERT_EQ(copies.size(), c.copiesKept);
-        if (!copies.isEmpty()) EXPECT_EQ(s.settings->data(copies.front()), c.stored);
+        if (!copies.isEmpty()) {
+            EXPECT_EQ(s.settings->data(copies.front()), c.stored);
+        }
         if (c.told) {
             ASSERT_EQ(s.told.size(), 1u);
             EXPECT_NE(s.told.front().find(c.told), std::string::npos) << s.told.front();

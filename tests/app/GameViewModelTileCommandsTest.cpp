@@ -217,7 +217,9 @@ TEST(GameViewModelTileCommands, SendingSupplies) {
         if (!c.outcome.calls.empty())
             expected.status += std::string(shortName(h.world().tile(c.to).biome));
         expectOutcome(h, expected);
-        if (!c.outcome.calls.empty()) EXPECT_EQ(h.vm().selection().selectedCoordinate(), c.to);
+        if (!c.outcome.calls.empty()) {
+            EXPECT_EQ(h.vm().selection().selectedCoordinate(), c.to);
+        }
     }
 }
 

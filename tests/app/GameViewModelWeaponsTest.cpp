@@ -174,7 +174,9 @@ TEST(GameViewModelWeapons, SiphonDirections) {
         h.vm().tileCommands().setSiphonDirection(c.direction, home);
         EXPECT_EQ(h.sync->calls, c.calls);
         EXPECT_EQ(h.world().tile(home).siphonPreferredDirection, c.stored);
-        if (c.stored) EXPECT_EQ(h.status(), "🩸 Siphon focused toward " + *c.stored);
+        if (c.stored) {
+            EXPECT_EQ(h.status(), "🩸 Siphon focused toward " + *c.stored);
+        }
     }
 }
 

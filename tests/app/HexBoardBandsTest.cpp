@@ -138,9 +138,10 @@ TEST(HexBoardBands, EveryBandCountDrawsTheSerialFramePixelForPixel) {
                 }
                 EXPECT_TRUE(banded == serial) << view.name << (decorated ? ", decorated, " : ", ") << bands
                                               << " bands: " << firstDifference(banded, serial);
-                if (decorated)
+                if (decorated) {
                     EXPECT_TRUE(watched.citadelInBand && watched.reticleInBand) << view.name << ", " << bands
                                                                                 << " bands";
+                }
             }
         }
 }

@@ -186,7 +186,9 @@ TEST(PreparedHexRenderEntries, PlacingTheHomeBase) {
         EXPECT_FALSE(e.neighborIndicator.has_value());
         EXPECT_EQ(e.isExpansionTarget, e.tile.coordinate.distance({0, 0}) == 1) << e.tile.coordinate.description();
         EXPECT_EQ(e.distToOwned, e.tile.coordinate.distance({0, 0}));
-        if (e.tile.coordinate != HexCoordinate{0, 0}) EXPECT_EQ(e.frontierEdgeMask, 0);
+        if (e.tile.coordinate != HexCoordinate{0, 0}) {
+            EXPECT_EQ(e.frontierEdgeMask, 0);
+        }
     }
     EXPECT_TRUE(entryAt(canvas, {2, 0}).isRivalOwned);
 }
