@@ -46,12 +46,16 @@ void drawTweens(QPainter& painter, const Tweens& tweens, Draw draw, const Resolv
 void DioramaBoardDecorations::drawStructureProp(QPainter& painter, const HexTile& tile,
                                                 const StructurePropPlacement& place,
                                                 const DioramaAnimationEngine& animation) {
+    const double bandPhase =
+        place.heldBandLevel ? D::homeBaseBandPhase(*place.heldBandLevel) : animation.ambientPhase();
     QPainterDioramaCanvas canvas(painter);
     D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
                          place.isPlayerOwned, place.isRivalOwned,
-                         {place.heldBandPhase.value_or(animation.ambientPhase()), animation.waterRipplePhase(),
-                          animation.beamPulsePhase()},
-                         place.structureScale);
+                         {bandPhase, animation.waterRipplePhase(), animation.beamPulsePhase()}, place.structureScale);
+}
+
+std::optional<double> DioramaBoardDecorations::homeBaseBandLevel(double ambientPhase) const {
+    return D::homeBaseBandLevel(ambientPhase);
 }
 
 void DioramaBoardDecorations::drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark,
@@ -104,17 +108,23 @@ void DioramaBoardDecorations::drawStrideBreadcrumbTrail(QPainter& painter, const
     TacticalOverlays::drawStrideBreadcrumbTrail(painter, frame);
 }
 
-void DioramaBoardDecorations::drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
-                                                    const std::vector<ResourceType>& cargo, double progress,
-                                                    bool isReversed, bool isPaused, double scale) {
+void DioramaBoardDecorations::drawTradeCaravans(QPainter& painter, const HexBoardFrameContext& frame,
+                                                const std::vector<TradeRoute>& routes) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawTradeCaravanTrain(canvas, start, end, cargo, progress, isReversed, isPaused, scale);
+    D::drawAnimatedTradeSupplyBeads(canvas, frame.bounds(), routes, topCenters(frame),
+                                    frame.animationEngine().ambientPhase());
 }
 
-std::optional<QRectF> DioramaBoardDecorations::tradeCaravanTrainReach(const QPointF& start, const QPointF& end,
-                                                                     std::size_t wagons, double progress,
-                                                                     bool isReversed, double scale) const {
-    return D::tradeCaravanTrainReach(start, end, wagons, progress, isReversed, scale);
+std::optional<std::vector<QRectF>> DioramaBoardDecorations::movingTradeCaravansReach(
+    const HexBoardFrameContext& frame, const std::vector<TradeRoute>& routes) const {
+    std::vector<QRectF> reach;
+    D::forEachTradeCaravanTrain(frame.bounds(), routes, topCenters(frame), frame.animationEngine().ambientPhase(),
+                                [&](const D::CaravanTrain& t) {
+                                    if (!t.isPaused)
+                                        reach.push_back(D::tradeCaravanTrainReach(t.start, t.end, t.cargo.size(),
+                                                                                  t.progress, t.isReversed, t.scale));
+                                });
+    return reach;
 }
 
 void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,

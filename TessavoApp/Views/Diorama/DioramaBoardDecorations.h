@@ -21,6 +21,7 @@ public:
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
     void drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
                         const QPointF& center, double radiusPx) override;
+    std::optional<double> homeBaseBandLevel(double ambientPhase) const override;
     std::optional<QRectF> tileTopReach(const StructurePropPlacement& place, const TileTopMarks& marks) const override;
 
     void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) override;
@@ -29,11 +30,10 @@ public:
                                     const RangedTargetingSession& session) override;
     void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& frame) override;
 
-    void drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
-                               const std::vector<ResourceType>& cargo, double progress, bool isReversed,
-                               bool isPaused, double scale) override;
-    std::optional<QRectF> tradeCaravanTrainReach(const QPointF& start, const QPointF& end, std::size_t wagons,
-                                                 double progress, bool isReversed, double scale) const override;
+    void drawTradeCaravans(QPainter& painter, const HexBoardFrameContext& frame,
+                           const std::vector<TradeRoute>& routes) override;
+    std::optional<std::vector<QRectF>> movingTradeCaravansReach(const HexBoardFrameContext& frame,
+                                                                const std::vector<TradeRoute>& routes) const override;
     void drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
                               const std::vector<HexTile>& siphonTiles) override;
     void drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;

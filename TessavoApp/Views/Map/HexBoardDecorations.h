@@ -12,8 +12,8 @@
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
 #include "Models/LandmarkInfo.h"
-#include "Models/ResourceType.h"
 #include "Models/TacticalWeapons.h"
+#include "Models/TradeRoute.h"
 
 class QPainter;
 
@@ -82,8 +82,8 @@ struct StructurePropPlacement {
     bool isPlayerOwned = false;
     bool isRivalOwned = false;
     double structureScale = 1;
-    // Where the surface holds the home bases' pulsing bands: the phase the band is drawn at instead of the ambient one.
-    std::optional<double> heldBandPhase;
+    // Where the surface holds the home bases' pulsing bands: the level the band is drawn at instead of the ambient one.
+    std::optional<double> heldBandLevel;
 };
 
 // Which of the tile-top calls below one tile gets, for `tileTopReach`.
@@ -133,6 +133,8 @@ public:
     // `biomePropMinimumRadius`).
     virtual void drawBiomeProps(QPainter&, const HexBiomeProfile&, const HexRing& /*topOuter*/,
                                 const QPointF& /*center*/, double /*radiusPx*/) {}
+    // The level (0 to 1) a home base's pulsing band stands at for the ambient phase; none when no band is drawn.
+    virtual std::optional<double> homeBaseBandLevel(double /*ambientPhase*/) const { return std::nullopt; }
     // Where those calls may lay ink for one tile (points), or nothing when unknown. The board draws a frame in
     // bands on several threads only where it knows how far every tile reaches: decorations that give a reach
     // take the tile-top calls from several threads at once, each with its own painter.
@@ -144,14 +146,12 @@ public:
     virtual void drawNeighborAndQuickPourOverlays(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawParabolicTacticalArrows(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawRangedTargetingOverlay(QPainter&, const HexBoardFrameContext&, const RangedTargetingSession&) {}
-    // Nothing when the two points are 18 points apart or less.
-    virtual void drawTradeCaravanTrain(QPainter&, const QPointF& /*start*/, const QPointF& /*end*/,
-                                       const std::vector<ResourceType>& /*cargo*/, double /*progress*/,
-                                       bool /*isReversed*/, bool /*isPaused*/, double /*scale*/) {}
-    // Where that train lays ink (points), if the decorations know; none when they do not say.
-    virtual std::optional<QRectF> tradeCaravanTrainReach(const QPointF& /*start*/, const QPointF& /*end*/,
-                                                         std::size_t /*wagons*/, double /*progress*/,
-                                                         bool /*isReversed*/, double /*scale*/) const {
+    // The caravan trains of the routes (called only when there are routes).
+    virtual void drawTradeCaravans(QPainter&, const HexBoardFrameContext&, const std::vector<TradeRoute>&) {}
+    // Where each train that moves lays ink (points; empty where one lays none), if the decorations know; none when
+    // they do not say.
+    virtual std::optional<std::vector<QRectF>> movingTradeCaravansReach(const HexBoardFrameContext&,
+                                                                        const std::vector<TradeRoute>&) const {
         return std::nullopt;
     }
     // The owned siphon tiles in painter's order.

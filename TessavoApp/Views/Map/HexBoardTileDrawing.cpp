@@ -15,7 +15,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Map/HexBoardTilePaint.h"
@@ -182,8 +181,7 @@ StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& t
     place.isPlayerOwned = e.isPlayerOwned;
     place.isRivalOwned = e.isRivalOwned;
     place.structureScale = context.animation->structureScale(e.tile.coordinate);
-    if (e.tile.isHomeBase && context.bandLevel)
-        place.heldBandPhase = TactileDiorama3DRenderer::homeBaseBandPhase(*context.bandLevel);
+    if (e.tile.isHomeBase) place.heldBandLevel = context.bandLevel;
     return place;
 }
 
