@@ -163,10 +163,10 @@ TEST(BadgeSprite, CachesAreBoundedAndALookUpRefreshes) {
     EXPECT_EQ(pills.cache().count(), 2);
     EXPECT_EQ(pills.sprite({"+3", TacticalPillTint::emerald, false}), a);
 
-    MidZoomBadgeCache mid;
-    const auto number = mid.sprite({12, false, std::nullopt, std::nullopt});
+    // The bare power number at middle zoom.
+    const auto number = BadgeSpriteCache::render({false, 12, true, false, {}, {}, true});
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->anchorY, 0.5);
-    EXPECT_EQ(mid.sprite({1, false, std::nullopt, std::nullopt}), nullptr);  // never below 2 HX
+    EXPECT_EQ(BadgeSpriteCache::render({false, 1, true, false, {}, {}, true}), nullptr);  // never below 2 HX
 }
 } // namespace TESSAVO_FILE_LOCAL

@@ -20,9 +20,6 @@ std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCa
     return hashFields(k.hasFootstepFoothold, k.hx, k.isOwned, k.isRivalOwned, k.diplomaticRelation, k.colorHex,
                       k.powerOnly, k.resources);
 }
-std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
-    return hashFields(k.hx, k.isRival, k.diplomaticRelation, k.colorHex);
-}
 std::size_t std::hash<tessavo::TacticalOverlayPillKey>::operator()(
     const tessavo::TacticalOverlayPillKey& k) const noexcept {
     return hashFields(k.text, k.tint, k.isCapture);
@@ -214,11 +211,6 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
     }
     sprite->anchorY = hasPower && (footprint || listsResources) ? (3 + contentHeight / 2) / height : 0.5;
     return sprite;
-}
-
-SharedBadgeSprite MidZoomBadgeCache::render(const MidZoomKey& key) {
-    return BadgeSpriteCache::render(
-        BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
 }
 
 SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey& key) {

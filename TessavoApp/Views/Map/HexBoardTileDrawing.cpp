@@ -519,8 +519,10 @@ TileBadge cachedBadge(const ProjectedTile& item, const QPointF& at, double ratio
 TileBadge midZoomPowerNumber(const ProjectedTile& item, const QPointF& at, double ratio) {
     const PreparedHexRenderEntry& e = *item.entry;
     if (!e.isOwned) return {};
+    // Power-only badges, kept apart from the prepared tiles' badges, whose turnover would push them out.
+    static KeyedSpriteCache<BadgeSpriteCache, BadgeCacheKey, 128> numbers;
     SharedBadgeSprite sprite =
-        MidZoomBadgeCache::shared().sprite({e.tile.hx, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex});
+        numbers.sprite({false, e.tile.hx, true, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex, true});
     if (!sprite) return {};
     return spriteBadge(std::move(sprite), at, std::clamp(item.radiusPx / 28, 0.5, 1.3), 0.98, ratio);
 }
