@@ -43,31 +43,26 @@ void drawTweens(QPainter& painter, const Tweens& tweens, Draw draw, const Resolv
 
 }  // namespace
 
-void DioramaBoardDecorations::drawStructureProp(QPainter& painter, const HexTile& tile,
-                                                const StructurePropPlacement& place,
-                                                const DioramaAnimationEngine& animation) {
-    const double bandPhase =
-        place.heldBandLevel ? D::homeBaseBandPhase(*place.heldBandLevel) : animation.ambientPhase();
+void DioramaBoardDecorations::drawTileTop(QPainter& painter, const HexTile& tile, const HexBiomeProfile& profile,
+                                          const TileTopPlacement& place, const TileTopMarks& marks,
+                                          const DioramaAnimationEngine& animation) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                         place.isPlayerOwned, place.isRivalOwned,
-                         {bandPhase, animation.waterRipplePhase(), animation.beamPulsePhase()}, place.structureScale);
+    if (marks.structure) {
+        const double bandPhase =
+            place.heldBandLevel ? D::homeBaseBandPhase(*place.heldBandLevel) : animation.ambientPhase();
+        D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center,
+                             place.radiusPx, place.isPlayerOwned, place.isRivalOwned,
+                             {bandPhase, animation.waterRipplePhase(), animation.beamPulsePhase()},
+                             place.structureScale);
+    }
+    if (marks.landmark) D::drawPublicLandmark(canvas, *tile.landmark, place.center, place.radiusPx);
+    if (marks.siegeCordon)
+        D::drawSiegeCordon(canvas, polygon(place.topOuter), place.radiusPx, animation.beamPulsePhase());
+    if (marks.biomeProps) D::drawBiomeProps(canvas, profile, polygon(place.topOuter), place.center, place.radiusPx);
 }
 
 std::optional<double> DioramaBoardDecorations::homeBaseBandLevel(double ambientPhase) const {
     return D::homeBaseBandLevel(ambientPhase);
-}
-
-void DioramaBoardDecorations::drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark,
-                                                 const QPointF& center, double radiusPx) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawPublicLandmark(canvas, landmark, center, radiusPx);
-}
-
-void DioramaBoardDecorations::drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx,
-                                              double beamPulsePhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawSiegeCordon(canvas, polygon(topOuter), radiusPx, beamPulsePhase);
 }
 
 void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter,
@@ -79,13 +74,7 @@ void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const H
                                kind, ambientPhase);
 }
 
-void DioramaBoardDecorations::drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
-                                             const QPointF& center, double radiusPx) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawBiomeProps(canvas, profile, polygon(topOuter), center, radiusPx);
-}
-
-std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const StructurePropPlacement& place,
+std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const TileTopPlacement& place,
                                                             const TileTopMarks& marks) const {
     return D::tileTopReach(polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
                            place.structureScale, marks);

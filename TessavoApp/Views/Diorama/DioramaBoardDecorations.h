@@ -11,18 +11,14 @@ namespace tessavo {
 // the map's own (TacticalOverlays), passed through here.
 class DioramaBoardDecorations : public HexBoardDecorations {
 public:
-    void drawStructureProp(QPainter& painter, const HexTile& tile, const StructurePropPlacement& place,
-                           const DioramaAnimationEngine& animation) override;
-    void drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark, const QPointF& center,
-                            double radiusPx) override;
-    void drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx, double beamPulsePhase) override;
+    void drawTileTop(QPainter& painter, const HexTile& tile, const HexBiomeProfile& profile,
+                     const TileTopPlacement& place, const TileTopMarks& marks,
+                     const DioramaAnimationEngine& animation) override;
     void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
                                  const QPointF& center, double radiusPx, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
-    void drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
-                        const QPointF& center, double radiusPx) override;
     std::optional<double> homeBaseBandLevel(double ambientPhase) const override;
-    std::optional<QRectF> tileTopReach(const StructurePropPlacement& place, const TileTopMarks& marks) const override;
+    std::optional<QRectF> tileTopReach(const TileTopPlacement& place, const TileTopMarks& marks) const override;
 
     void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& frame) override;

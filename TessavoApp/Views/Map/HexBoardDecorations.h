@@ -11,7 +11,6 @@
 #include "Models/BiomePropProfile.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
-#include "Models/LandmarkInfo.h"
 #include "Models/TacticalWeapons.h"
 #include "Models/TradeRoute.h"
 
@@ -73,8 +72,8 @@ public:
     virtual const HexBoardRenderer::ProjectedTile* projectedTile(const HexCoordinate& coordinate) const = 0;
 };
 
-// A structure prop's place: both six-corner top polygons and what sizes and tints it.
-struct StructurePropPlacement {
+// A tile's top as the tile-top calls draw on it: both top polygons and what sizes and tints its figures.
+struct TileTopPlacement {
     HexRing topOuter;
     HexRing topInner;
     QPointF center;  // the top centre
@@ -86,7 +85,7 @@ struct StructurePropPlacement {
     std::optional<double> heldBandLevel;
 };
 
-// Which of the tile-top calls below one tile gets, for `tileTopReach`.
+// What the tile-top calls below draw on one tile.
 struct TileTopMarks {
     bool structure = false;  // the home-base citadel or an improvement's figure
     bool landmark = false;
@@ -119,26 +118,23 @@ public:
     virtual ~HexBoardDecorations() = default;
 
     // ---- On a tile's top, inside the tile pass -------------------------------------------------------------
-    // The home base's citadel, else the figure of the tile's improvement (called for tiles with either).
-    virtual void drawStructureProp(QPainter&, const HexTile&, const StructurePropPlacement&,
-                                   const DioramaAnimationEngine&) {}
-    virtual void drawPublicLandmark(QPainter&, const LandmarkInfo&, const QPointF& /*center*/, double /*radiusPx*/) {}
-    virtual void drawSiegeCordon(QPainter&, const HexRing& /*topOuter*/, double /*radiusPx*/,
-                                 double /*beamPulsePhase*/) {}
+    // The marks but the reticle, in this order: the home base's citadel, else the figure of the tile's
+    // improvement (on six-corner tops of radius 18 or more); its landmark; the siege cordon; the scenery of a
+    // wild tile's biome profile (six corners, radius of at least `biomePropMinimumRadius`). Called for tiles with
+    // any of them.
+    virtual void drawTileTop(QPainter&, const HexTile&, const HexBiomeProfile&, const TileTopPlacement&,
+                             const TileTopMarks&, const DioramaAnimationEngine&) {}
+    // Drawn over the tile's outlines.
     virtual void drawRangedTargetReticle(QPainter&, const HexRing& /*topOuter*/, const HexRing& /*topInner*/,
                                          const QPointF& /*center*/, double /*radiusPx*/, bool /*isSource*/,
                                          bool /*isTarget*/, std::optional<RangedAttackKind>,
                                          double /*ambientPhase*/) {}
-    // The scenery of a wild tile's biome profile on its top (six corners, radius of at least
-    // `biomePropMinimumRadius`).
-    virtual void drawBiomeProps(QPainter&, const HexBiomeProfile&, const HexRing& /*topOuter*/,
-                                const QPointF& /*center*/, double /*radiusPx*/) {}
     // The level (0 to 1) a home base's pulsing band stands at for the ambient phase; none when no band is drawn.
     virtual std::optional<double> homeBaseBandLevel(double /*ambientPhase*/) const { return std::nullopt; }
     // Where those calls may lay ink for one tile (points), or nothing when unknown. The board draws a frame in
     // bands on several threads only where it knows how far every tile reaches: decorations that give a reach
     // take the tile-top calls from several threads at once, each with its own painter.
-    virtual std::optional<QRectF> tileTopReach(const StructurePropPlacement&, const TileTopMarks&) const {
+    virtual std::optional<QRectF> tileTopReach(const TileTopPlacement&, const TileTopMarks&) const {
         return std::nullopt;
     }
 
