@@ -128,21 +128,12 @@ void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexB
                             frame.animationEngine().beamPulsePhase());
 }
 
-void DioramaBoardDecorations::drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeShockwaves(), D::drawHexShockwaves, hexPolygons(frame));
-}
-
-void DioramaBoardDecorations::drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeBeamRays(), D::drawBeamRays, topCenters(frame),
-               hexPolygons(frame));
-}
-
-void DioramaBoardDecorations::drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeBlastShockwaves(), D::drawBlastShockwaves, hexPolygons(frame));
-}
-
-void DioramaBoardDecorations::drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeProjectiles(), D::drawParabolicProjectiles, topCenters(frame));
+void DioramaBoardDecorations::drawCombatEffects(QPainter& painter, const HexBoardFrameContext& frame) {
+    const DioramaAnimationEngine& animation = frame.animationEngine();
+    drawTweens(painter, animation.activeShockwaves(), D::drawHexShockwaves, hexPolygons(frame));
+    drawTweens(painter, animation.activeBeamRays(), D::drawBeamRays, topCenters(frame), hexPolygons(frame));
+    drawTweens(painter, animation.activeBlastShockwaves(), D::drawBlastShockwaves, hexPolygons(frame));
+    drawTweens(painter, animation.activeProjectiles(), D::drawParabolicProjectiles, topCenters(frame));
 }
 
 std::optional<QRectF> DioramaBoardDecorations::lowPoly3DAvatarReach(const AvatarPlacement& placement) const {

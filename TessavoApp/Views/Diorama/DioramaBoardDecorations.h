@@ -32,10 +32,7 @@ public:
                                                                 const std::vector<TradeRoute>& routes) const override;
     void drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
                               const std::vector<HexTile>& siphonTiles) override;
-    void drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawCombatEffects(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) override;
     std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement& placement) const override;
     void drawWorldSpaceFloaters(QPainter& painter, const HexBoardFrameContext& frame) override;

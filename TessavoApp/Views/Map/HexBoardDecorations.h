@@ -153,10 +153,8 @@ public:
     // The owned siphon tiles in painter's order.
     virtual void drawSiphonDrainBeams(QPainter&, const HexBoardFrameContext&, const std::vector<HexTile>&) {}
     virtual void drawStrideBreadcrumbTrail(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawHexShockwaves(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawBeamRays(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawBlastShockwaves(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawParabolicProjectiles(QPainter&, const HexBoardFrameContext&) {}
+    // The running combat effects, in this order: hex shockwaves, beam rays, blast shockwaves, projectiles.
+    virtual void drawCombatEffects(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawLowPoly3DAvatar(QPainter&, const AvatarPlacement&) {}
     // Where the avatar lays ink (points), if the decorations know; none when they do not say.
     virtual std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement&) const { return std::nullopt; }

@@ -194,10 +194,7 @@ private:
         if (!routes_->empty()) drawTradeRoutes(target);
         if (!siphons_.empty()) more_.drawSiphonDrainBeams(target, *frame_, siphons_);
         more_.drawStrideBreadcrumbTrail(target, *frame_);
-        more_.drawHexShockwaves(target, *frame_);
-        more_.drawBeamRays(target, *frame_);
-        more_.drawBlastShockwaves(target, *frame_);
-        more_.drawParabolicProjectiles(target, *frame_);
+        more_.drawCombatEffects(target, *frame_);
         if (avatar_) more_.drawLowPoly3DAvatar(target, *avatar_);
         more_.drawWorldSpaceFloaters(target, *frame_);
     }
