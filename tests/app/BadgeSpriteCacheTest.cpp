@@ -123,7 +123,7 @@ TEST(BadgeSprite, RivalTints) {
 }
 
 TEST(BadgeSprite, ThePillIsTheTextPlusItsMarginsWithATintedRim) {
-    const auto pill = TacticalPillRasterizer::renderPill("72% WIN", TacticalPillTint::crimson, false);
+    const auto pill = TacticalOverlayPillCache::render({"72% WIN", TacticalPillTint::crimson, false});
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->anchorY, 0.5);
     EXPECT_EQ(pill->image.size(), (pill->pointSize * 3).toSize());
@@ -137,10 +137,10 @@ TEST(BadgeSprite, ThePillIsTheTextPlusItsMarginsWithATintedRim) {
     const QColor rim = QColor::fromRgba(pill->image.pixel(9 + 1, y));
     EXPECT_GT(rim.redF(), 0.7);
     EXPECT_LT(rim.greenF(), 0.45);
-    EXPECT_EQ(TacticalPillRasterizer::renderPill("", TacticalPillTint::cyan, false), nullptr);
+    EXPECT_EQ(TacticalOverlayPillCache::render({"", TacticalPillTint::cyan, false}), nullptr);
 
     // A capture pill is filled stronger: the interior next to the rim is redder.
-    const auto capture = TacticalPillRasterizer::renderPill("72% WIN", TacticalPillTint::crimson, true);
+    const auto capture = TacticalOverlayPillCache::render({"72% WIN", TacticalPillTint::crimson, true});
     const QPoint inside(pill->image.width() - 25, pill->image.height() / 2);
     EXPECT_GT(qRed(capture->image.pixel(inside)), qRed(pill->image.pixel(inside)));
 }

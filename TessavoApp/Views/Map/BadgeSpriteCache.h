@@ -102,13 +102,12 @@ public:
 // Pills of the tactical overlays (odds, captures, transfers, the ranged-targeting preview).
 class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey, 192> {
 public:
+    // A rounded capsule with the text, tinted; none for text that lays out empty.
     static SharedBadgeSprite render(const TacticalOverlayPillKey& key);
 };
 
 namespace TacticalPillRasterizer {
 QColor tintColor(TacticalPillTint tint);
-// A rounded capsule with the text, tinted; none for text that lays out empty.
-SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, bool isCapture);
 }  // namespace TacticalPillRasterizer
 
 // Pixels per point of every sprite.
