@@ -65,13 +65,12 @@ std::optional<double> DioramaBoardDecorations::homeBaseBandLevel(double ambientP
     return D::homeBaseBandLevel(ambientPhase);
 }
 
-void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter,
-                                                      const HexRing& topInner, const QPointF& center, double radiusPx,
-                                                      bool isSource, bool isTarget,
-                                                      std::optional<RangedAttackKind> kind, double ambientPhase) {
+void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const TileTopPlacement& place, bool isSource,
+                                                      bool isTarget, std::optional<RangedAttackKind> kind,
+                                                      double ambientPhase) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawRangedTargetReticle(canvas, polygon(topOuter), polygon(topInner), center, radiusPx, isSource, isTarget,
-                               kind, ambientPhase);
+    D::drawRangedTargetReticle(canvas, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
+                               isSource, isTarget, kind, ambientPhase);
 }
 
 std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const TileTopPlacement& place,

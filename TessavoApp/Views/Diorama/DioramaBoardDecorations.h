@@ -14,8 +14,7 @@ public:
     void drawTileTop(QPainter& painter, const HexTile& tile, const HexBiomeProfile& profile,
                      const TileTopPlacement& place, const TileTopMarks& marks,
                      const DioramaAnimationEngine& animation) override;
-    void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
-                                 const QPointF& center, double radiusPx, bool isSource, bool isTarget,
+    void drawRangedTargetReticle(QPainter& painter, const TileTopPlacement& place, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
     std::optional<double> homeBaseBandLevel(double ambientPhase) const override;
     std::optional<QRectF> tileTopReach(const TileTopPlacement& place, const TileTopMarks& marks) const override;

@@ -125,10 +125,8 @@ public:
     virtual void drawTileTop(QPainter&, const HexTile&, const HexBiomeProfile&, const TileTopPlacement&,
                              const TileTopMarks&, const DioramaAnimationEngine&) {}
     // Drawn over the tile's outlines.
-    virtual void drawRangedTargetReticle(QPainter&, const HexRing& /*topOuter*/, const HexRing& /*topInner*/,
-                                         const QPointF& /*center*/, double /*radiusPx*/, bool /*isSource*/,
-                                         bool /*isTarget*/, std::optional<RangedAttackKind>,
-                                         double /*ambientPhase*/) {}
+    virtual void drawRangedTargetReticle(QPainter&, const TileTopPlacement&, bool /*isSource*/, bool /*isTarget*/,
+                                         std::optional<RangedAttackKind>, double /*ambientPhase*/) {}
     // The level (0 to 1) a home base's pulsing band stands at for the ambient phase; none when no band is drawn.
     virtual std::optional<double> homeBaseBandLevel(double /*ambientPhase*/) const { return std::nullopt; }
     // Where those calls may lay ink for one tile (points), or nothing when unknown. The board draws a frame in

@@ -434,7 +434,7 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
 
     // 7. Ranged reticle.
     if ((e.isRangedSource || e.isRangedTarget) && context.decorations) {
-        context.decorations->drawRangedTargetReticle(p, topOuter, topInner, topCenter, r, e.isRangedSource,
+        context.decorations->drawRangedTargetReticle(p, topPlacement(item, top, context), e.isRangedSource,
                                                      e.isRangedTarget, e.rangedTargetingKind, animation.ambientPhase());
     }
 
