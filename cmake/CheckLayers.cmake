@@ -93,6 +93,8 @@ set(view_core_values Engine/GameEngineError.h Backend/ShardSyncStatus.h)
 # can be read and changed apart: none of its files includes the whole view model.
 set(sync_files "^TessavoApp/ViewModels/ServerMultiplayerSync(\\+[A-Za-z]+)?\\.(h|cpp)$")
 set(sync_forbidden ViewModels/GameViewModel.h)
+# The diorama draws on the map's board through the board's own decorations interface, never the other way round:
+# nothing in the map includes the diorama (what puts the two together stands above both).
 
 function(check_app_file file rank)
   file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -109,6 +111,9 @@ function(check_app_file file rank)
       if(NOT forbidden EQUAL -1)
         list(APPEND violations "${shown}: ${line} ties the server sync to the whole view model")
       endif()
+    endif()
+    if(shown MATCHES "^TessavoApp/Views/Map/" AND path MATCHES "^Views/Diorama/")
+      list(APPEND violations "${shown}: ${line} reaches up into the diorama")
     endif()
     list(FIND app_layers "${folder}" target)
     if(EXISTS "${ROOT}/TessavoCore/${path}" AND NOT EXISTS "${ROOT}/TessavoApp/${path}")

@@ -123,7 +123,7 @@ TEST(BadgeSprite, RivalTints) {
 }
 
 TEST(BadgeSprite, ThePillIsTheTextPlusItsMarginsWithATintedRim) {
-    const auto pill = TacticalPillRasterizer::renderPill("72% WIN", TacticalPillTint::crimson, false);
+    const auto pill = TacticalOverlayPillCache::render({"72% WIN", TacticalPillTint::crimson, false});
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->anchorY, 0.5);
     EXPECT_EQ(pill->image.size(), (pill->pointSize * 3).toSize());
@@ -137,10 +137,10 @@ TEST(BadgeSprite, ThePillIsTheTextPlusItsMarginsWithATintedRim) {
     const QColor rim = QColor::fromRgba(pill->image.pixel(9 + 1, y));
     EXPECT_GT(rim.redF(), 0.7);
     EXPECT_LT(rim.greenF(), 0.45);
-    EXPECT_EQ(TacticalPillRasterizer::renderPill("", TacticalPillTint::cyan, false), nullptr);
+    EXPECT_EQ(TacticalOverlayPillCache::render({"", TacticalPillTint::cyan, false}), nullptr);
 
     // A capture pill is filled stronger: the interior next to the rim is redder.
-    const auto capture = TacticalPillRasterizer::renderPill("72% WIN", TacticalPillTint::crimson, true);
+    const auto capture = TacticalOverlayPillCache::render({"72% WIN", TacticalPillTint::crimson, true});
     const QPoint inside(pill->image.width() - 25, pill->image.height() / 2);
     EXPECT_GT(qRed(capture->image.pixel(inside)), qRed(pill->image.pixel(inside)));
 }
@@ -163,10 +163,10 @@ TEST(BadgeSprite, CachesAreBoundedAndALookUpRefreshes) {
     EXPECT_EQ(pills.cache().count(), 2);
     EXPECT_EQ(pills.sprite({"+3", TacticalPillTint::emerald, false}), a);
 
-    MidZoomBadgeCache mid;
-    const auto number = mid.sprite({12, false, std::nullopt, std::nullopt});
+    // The bare power number at middle zoom.
+    const auto number = BadgeSpriteCache::render({false, 12, true, false, {}, {}, true});
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->anchorY, 0.5);
-    EXPECT_EQ(mid.sprite({1, false, std::nullopt, std::nullopt}), nullptr);  // never below 2 HX
+    EXPECT_EQ(BadgeSpriteCache::render({false, 1, true, false, {}, {}, true}), nullptr);  // never below 2 HX
 }
 } // namespace TESSAVO_FILE_LOCAL

@@ -9,7 +9,7 @@
 #include "GameViewModelTestSupport.h"
 #include "Services/HexInteractionStateMachine.h"
 #include "ViewModels/GameMapHost.h"
-#include "Views/Map/GameMapBinding.h"
+#include "Views/GameMapBinding.h"
 #include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/HexMapCoordinator.h"
 #include "Views/Map/MapSurface.h"

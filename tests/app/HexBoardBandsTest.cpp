@@ -58,17 +58,16 @@ void busyWorld(BoardHost& host) {
 // painter) rather than on the whole frame.
 class WatchedDiorama : public DioramaBoardDecorations {
 public:
-    void drawStructureProp(QPainter& painter, const HexTile& tile, const StructurePropPlacement& place,
-                           const DioramaAnimationEngine& animation) override {
-        if (tile.isHomeBase && painter.hasClipping()) citadelInBand = true;
-        DioramaBoardDecorations::drawStructureProp(painter, tile, place, animation);
+    void drawTileTop(QPainter& painter, const HexTile& tile, const HexBiomeProfile& profile,
+                     const TileTopPlacement& place, const TileTopMarks& marks,
+                     const DioramaAnimationEngine& animation) override {
+        if (marks.structure && tile.isHomeBase && painter.hasClipping()) citadelInBand = true;
+        DioramaBoardDecorations::drawTileTop(painter, tile, profile, place, marks, animation);
     }
-    void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
-                                 const QPointF& center, double radiusPx, bool isSource, bool isTarget,
+    void drawRangedTargetReticle(QPainter& painter, const TileTopPlacement& place, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double phase) override {
         if (painter.hasClipping()) reticleInBand = true;
-        DioramaBoardDecorations::drawRangedTargetReticle(painter, topOuter, topInner, center, radiusPx, isSource,
-                                                         isTarget, kind, phase);
+        DioramaBoardDecorations::drawRangedTargetReticle(painter, place, isSource, isTarget, kind, phase);
     }
     std::atomic<bool> citadelInBand{false}, reticleInBand{false};
 };

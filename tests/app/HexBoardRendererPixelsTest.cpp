@@ -211,10 +211,10 @@ TEST(HexBoardPixels, TheMarketStandsOnItsTopAtTheTilesRadiusAtEveryZoom) {
     // tile and its on-screen radius, at every zoom and tilt (their size clamps and rim anchors are the
     // figures' own, tested with them).
     struct Recorded final : HexBoardDecorations {
-        std::optional<StructurePropPlacement> market;
-        void drawStructureProp(QPainter&, const HexTile& tile, const StructurePropPlacement& place,
-                               const DioramaAnimationEngine&) override {
-            if (tile.improvement == RegionalImprovement::market) market = place;
+        std::optional<TileTopPlacement> market;
+        void drawTileTop(QPainter&, const HexTile& tile, const HexBiomeProfile&, const TileTopPlacement& place,
+                         const TileTopMarks& marks, const DioramaAnimationEngine&) override {
+            if (marks.structure && tile.improvement == RegionalImprovement::market) market = place;
         }
     };
     for (const double radius : {19.0, 40.0, 85.0, 200.0})
@@ -226,7 +226,7 @@ TEST(HexBoardPixels, TheMarketStandsOnItsTopAtTheTilesRadiusAtEveryZoom) {
             const Drawn drawn = drawFrame(host, projector, {800, 700}, Qt::transparent, &recorded);
             const std::string at = "radius " + std::to_string(radius) + ", pitch " + std::to_string(pitch);
             ASSERT_TRUE(recorded.market) << at;
-            const StructurePropPlacement& place = *recorded.market;
+            const TileTopPlacement& place = *recorded.market;
             EXPECT_NEAR(place.radiusPx, 0.97 * radius, 1e-6 * radius) << at;
             const QPointF top = shapeOf(drawn.frame, {0, 0}).topCenter;
             EXPECT_NEAR(place.center.x(), top.x(), 1e-6) << at;

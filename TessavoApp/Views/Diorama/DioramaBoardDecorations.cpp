@@ -43,45 +43,37 @@ void drawTweens(QPainter& painter, const Tweens& tweens, Draw draw, const Resolv
 
 }  // namespace
 
-void DioramaBoardDecorations::drawStructureProp(QPainter& painter, const HexTile& tile,
-                                                const StructurePropPlacement& place,
-                                                const DioramaAnimationEngine& animation) {
+void DioramaBoardDecorations::drawTileTop(QPainter& painter, const HexTile& tile, const HexBiomeProfile& profile,
+                                          const TileTopPlacement& place, const TileTopMarks& marks,
+                                          const DioramaAnimationEngine& animation) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                         place.isPlayerOwned, place.isRivalOwned,
-                         {place.heldBandPhase.value_or(animation.ambientPhase()), animation.waterRipplePhase(),
-                          animation.beamPulsePhase()},
-                         place.structureScale);
+    if (marks.structure) {
+        const double bandPhase =
+            place.heldBandLevel ? D::homeBaseBandPhase(*place.heldBandLevel) : animation.ambientPhase();
+        D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center,
+                             place.radiusPx, place.isPlayerOwned, place.isRivalOwned,
+                             {bandPhase, animation.waterRipplePhase(), animation.beamPulsePhase()},
+                             place.structureScale);
+    }
+    if (marks.landmark) D::drawPublicLandmark(canvas, *tile.landmark, place.center, place.radiusPx);
+    if (marks.siegeCordon)
+        D::drawSiegeCordon(canvas, polygon(place.topOuter), place.radiusPx, animation.beamPulsePhase());
+    if (marks.biomeProps) D::drawBiomeProps(canvas, profile, polygon(place.topOuter), place.center, place.radiusPx);
 }
 
-void DioramaBoardDecorations::drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark,
-                                                 const QPointF& center, double radiusPx) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawPublicLandmark(canvas, landmark, center, radiusPx);
+std::optional<double> DioramaBoardDecorations::homeBaseBandLevel(double ambientPhase) const {
+    return D::homeBaseBandLevel(ambientPhase);
 }
 
-void DioramaBoardDecorations::drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx,
-                                              double beamPulsePhase) {
+void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const TileTopPlacement& place, bool isSource,
+                                                      bool isTarget, std::optional<RangedAttackKind> kind,
+                                                      double ambientPhase) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawSiegeCordon(canvas, polygon(topOuter), radiusPx, beamPulsePhase);
+    D::drawRangedTargetReticle(canvas, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
+                               isSource, isTarget, kind, ambientPhase);
 }
 
-void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter,
-                                                      const HexRing& topInner, const QPointF& center, double radiusPx,
-                                                      bool isSource, bool isTarget,
-                                                      std::optional<RangedAttackKind> kind, double ambientPhase) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawRangedTargetReticle(canvas, polygon(topOuter), polygon(topInner), center, radiusPx, isSource, isTarget,
-                               kind, ambientPhase);
-}
-
-void DioramaBoardDecorations::drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
-                                             const QPointF& center, double radiusPx) {
-    QPainterDioramaCanvas canvas(painter);
-    D::drawBiomeProps(canvas, profile, polygon(topOuter), center, radiusPx);
-}
-
-std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const StructurePropPlacement& place,
+std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const TileTopPlacement& place,
                                                             const TileTopMarks& marks) const {
     return D::tileTopReach(polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
                            place.structureScale, marks);
@@ -104,17 +96,23 @@ void DioramaBoardDecorations::drawStrideBreadcrumbTrail(QPainter& painter, const
     TacticalOverlays::drawStrideBreadcrumbTrail(painter, frame);
 }
 
-void DioramaBoardDecorations::drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
-                                                    const std::vector<ResourceType>& cargo, double progress,
-                                                    bool isReversed, bool isPaused, double scale) {
+void DioramaBoardDecorations::drawTradeCaravans(QPainter& painter, const HexBoardFrameContext& frame,
+                                                const std::vector<TradeRoute>& routes) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawTradeCaravanTrain(canvas, start, end, cargo, progress, isReversed, isPaused, scale);
+    D::drawAnimatedTradeSupplyBeads(canvas, frame.bounds(), routes, topCenters(frame),
+                                    frame.animationEngine().ambientPhase());
 }
 
-std::optional<QRectF> DioramaBoardDecorations::tradeCaravanTrainReach(const QPointF& start, const QPointF& end,
-                                                                     std::size_t wagons, double progress,
-                                                                     bool isReversed, double scale) const {
-    return D::tradeCaravanTrainReach(start, end, wagons, progress, isReversed, scale);
+std::optional<std::vector<QRectF>> DioramaBoardDecorations::movingTradeCaravansReach(
+    const HexBoardFrameContext& frame, const std::vector<TradeRoute>& routes) const {
+    std::vector<QRectF> reach;
+    D::forEachTradeCaravanTrain(frame.bounds(), routes, topCenters(frame), frame.animationEngine().ambientPhase(),
+                                [&](const D::CaravanTrain& t) {
+                                    if (!t.isPaused)
+                                        reach.push_back(D::tradeCaravanTrainReach(t.start, t.end, t.cargo.size(),
+                                                                                  t.progress, t.isReversed, t.scale));
+                                });
+    return reach;
 }
 
 void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
@@ -129,21 +127,12 @@ void DioramaBoardDecorations::drawSiphonDrainBeams(QPainter& painter, const HexB
                             frame.animationEngine().beamPulsePhase());
 }
 
-void DioramaBoardDecorations::drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeShockwaves(), D::drawHexShockwaves, hexPolygons(frame));
-}
-
-void DioramaBoardDecorations::drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeBeamRays(), D::drawBeamRays, topCenters(frame),
-               hexPolygons(frame));
-}
-
-void DioramaBoardDecorations::drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeBlastShockwaves(), D::drawBlastShockwaves, hexPolygons(frame));
-}
-
-void DioramaBoardDecorations::drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) {
-    drawTweens(painter, frame.animationEngine().activeProjectiles(), D::drawParabolicProjectiles, topCenters(frame));
+void DioramaBoardDecorations::drawCombatEffects(QPainter& painter, const HexBoardFrameContext& frame) {
+    const DioramaAnimationEngine& animation = frame.animationEngine();
+    drawTweens(painter, animation.activeShockwaves(), D::drawHexShockwaves, hexPolygons(frame));
+    drawTweens(painter, animation.activeBeamRays(), D::drawBeamRays, topCenters(frame), hexPolygons(frame));
+    drawTweens(painter, animation.activeBlastShockwaves(), D::drawBlastShockwaves, hexPolygons(frame));
+    drawTweens(painter, animation.activeProjectiles(), D::drawParabolicProjectiles, topCenters(frame));
 }
 
 std::optional<QRectF> DioramaBoardDecorations::lowPoly3DAvatarReach(const AvatarPlacement& placement) const {

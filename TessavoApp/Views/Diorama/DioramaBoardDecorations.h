@@ -11,17 +11,13 @@ namespace tessavo {
 // the map's own (TacticalOverlays), passed through here.
 class DioramaBoardDecorations : public HexBoardDecorations {
 public:
-    void drawStructureProp(QPainter& painter, const HexTile& tile, const StructurePropPlacement& place,
-                           const DioramaAnimationEngine& animation) override;
-    void drawPublicLandmark(QPainter& painter, const LandmarkInfo& landmark, const QPointF& center,
-                            double radiusPx) override;
-    void drawSiegeCordon(QPainter& painter, const HexRing& topOuter, double radiusPx, double beamPulsePhase) override;
-    void drawRangedTargetReticle(QPainter& painter, const HexRing& topOuter, const HexRing& topInner,
-                                 const QPointF& center, double radiusPx, bool isSource, bool isTarget,
+    void drawTileTop(QPainter& painter, const HexTile& tile, const HexBiomeProfile& profile,
+                     const TileTopPlacement& place, const TileTopMarks& marks,
+                     const DioramaAnimationEngine& animation) override;
+    void drawRangedTargetReticle(QPainter& painter, const TileTopPlacement& place, bool isSource, bool isTarget,
                                  std::optional<RangedAttackKind> kind, double ambientPhase) override;
-    void drawBiomeProps(QPainter& painter, const HexBiomeProfile& profile, const HexRing& topOuter,
-                        const QPointF& center, double radiusPx) override;
-    std::optional<QRectF> tileTopReach(const StructurePropPlacement& place, const TileTopMarks& marks) const override;
+    std::optional<double> homeBaseBandLevel(double ambientPhase) const override;
+    std::optional<QRectF> tileTopReach(const TileTopPlacement& place, const TileTopMarks& marks) const override;
 
     void drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawParabolicTacticalArrows(QPainter& painter, const HexBoardFrameContext& frame) override;
@@ -29,17 +25,13 @@ public:
                                     const RangedTargetingSession& session) override;
     void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& frame) override;
 
-    void drawTradeCaravanTrain(QPainter& painter, const QPointF& start, const QPointF& end,
-                               const std::vector<ResourceType>& cargo, double progress, bool isReversed,
-                               bool isPaused, double scale) override;
-    std::optional<QRectF> tradeCaravanTrainReach(const QPointF& start, const QPointF& end, std::size_t wagons,
-                                                 double progress, bool isReversed, double scale) const override;
+    void drawTradeCaravans(QPainter& painter, const HexBoardFrameContext& frame,
+                           const std::vector<TradeRoute>& routes) override;
+    std::optional<std::vector<QRectF>> movingTradeCaravansReach(const HexBoardFrameContext& frame,
+                                                                const std::vector<TradeRoute>& routes) const override;
     void drawSiphonDrainBeams(QPainter& painter, const HexBoardFrameContext& frame,
                               const std::vector<HexTile>& siphonTiles) override;
-    void drawHexShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawBeamRays(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawBlastShockwaves(QPainter& painter, const HexBoardFrameContext& frame) override;
-    void drawParabolicProjectiles(QPainter& painter, const HexBoardFrameContext& frame) override;
+    void drawCombatEffects(QPainter& painter, const HexBoardFrameContext& frame) override;
     void drawLowPoly3DAvatar(QPainter& painter, const AvatarPlacement& placement) override;
     std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement& placement) const override;
     void drawWorldSpaceFloaters(QPainter& painter, const HexBoardFrameContext& frame) override;

@@ -20,9 +20,6 @@ std::size_t std::hash<tessavo::BadgeCacheKey>::operator()(const tessavo::BadgeCa
     return hashFields(k.hasFootstepFoothold, k.hx, k.isOwned, k.isRivalOwned, k.diplomaticRelation, k.colorHex,
                       k.powerOnly, k.resources);
 }
-std::size_t std::hash<tessavo::MidZoomKey>::operator()(const tessavo::MidZoomKey& k) const noexcept {
-    return hashFields(k.hx, k.isRival, k.diplomaticRelation, k.colorHex);
-}
 std::size_t std::hash<tessavo::TacticalOverlayPillKey>::operator()(
     const tessavo::TacticalOverlayPillKey& k) const noexcept {
     return hashFields(k.text, k.tint, k.isCapture);
@@ -216,18 +213,7 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
     return sprite;
 }
 
-SharedBadgeSprite MidZoomBadgeCache::render(const MidZoomKey& key) {
-    return BadgeSpriteCache::render(
-        BadgeCacheKey{false, key.hx, true, key.isRival, key.diplomaticRelation, key.colorHex, true});
-}
-
-SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey& key) {
-    return TacticalPillRasterizer::renderPill(key.text, key.tint, key.isCapture);
-}
-
-namespace TacticalPillRasterizer {
-
-QColor tintColor(TacticalPillTint tint) {
+QColor TacticalPillRasterizer::tintColor(TacticalPillTint tint) {
     // In the order of the tints.
     static constexpr float tints[][3] = {{0.16f, 0.90f, 0.56f}, {0.98f, 0.72f, 0.16f}, {0.98f, 0.56f, 0.24f},
                                          {0.14f, 0.88f, 1.00f}, {0.98f, 0.48f, 0.10f}, {0.96f, 0.28f, 0.32f}};
@@ -235,8 +221,8 @@ QColor tintColor(TacticalPillTint tint) {
     return QColor::fromRgbF(c[0], c[1], c[2]);
 }
 
-SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, bool isCapture) {
-    const QString label = QString::fromStdString(text);
+SharedBadgeSprite TacticalOverlayPillCache::render(const TacticalOverlayPillKey& key) {
+    const QString label = QString::fromStdString(key.text);
     const QFont font = labelFont(11.5, QFont::Black, -0.15);
     const QSizeF textSize = measure(font, label);
     if (label.isEmpty() || !(textSize.width() > 0)) return nullptr;
@@ -253,9 +239,9 @@ SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, boo
     };
     drawSoftShadow(p, QPointF(0, 1.5), 3, QColor::fromRgbF(0, 0, 0, 0.65f), drawBase);
     drawBase(p);
-    QColor fill = tintColor(tint);
-    fill.setAlphaF(isCapture ? 0.28f : 0.20f);
-    QColor stroke = tintColor(tint);
+    QColor fill = TacticalPillRasterizer::tintColor(key.tint);
+    fill.setAlphaF(key.isCapture ? 0.28f : 0.20f);
+    QColor stroke = TacticalPillRasterizer::tintColor(key.tint);
     stroke.setAlphaF(0.96f);
     p.setBrush(fill);
     p.setPen(QPen(stroke, 1.35));
@@ -267,7 +253,5 @@ SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, boo
                Qt::AlignLeft | Qt::AlignTop, label);
     return sprite;
 }
-
-}  // namespace TacticalPillRasterizer
 
 }  // namespace tessavo

@@ -47,14 +47,6 @@ struct BadgeCacheKey {
     bool operator==(const BadgeCacheKey&) const = default;
 };
 
-struct MidZoomKey {
-    std::int64_t hx = 0;
-    bool isRival = false;
-    std::optional<DiplomaticRelation> diplomaticRelation;
-    std::optional<std::string> colorHex;
-    bool operator==(const MidZoomKey&) const = default;
-};
-
 struct TacticalOverlayPillKey {
     std::string text;
     TacticalPillTint tint = TacticalPillTint::emerald;
@@ -67,10 +59,6 @@ struct TacticalOverlayPillKey {
 template <>
 struct std::hash<tessavo::BadgeCacheKey> {
     std::size_t operator()(const tessavo::BadgeCacheKey& k) const noexcept;
-};
-template <>
-struct std::hash<tessavo::MidZoomKey> {
-    std::size_t operator()(const tessavo::MidZoomKey& k) const noexcept;
 };
 template <>
 struct std::hash<tessavo::TacticalOverlayPillKey> {
@@ -111,22 +99,15 @@ public:
     static SharedBadgeSprite render(const BadgeCacheKey& key);
 };
 
-// The bare power number at middle zoom.
-class MidZoomBadgeCache : public KeyedSpriteCache<MidZoomBadgeCache, MidZoomKey, 128> {
-public:
-    static SharedBadgeSprite render(const MidZoomKey& key);
-};
-
 // Pills of the tactical overlays (odds, captures, transfers, the ranged-targeting preview).
 class TacticalOverlayPillCache : public KeyedSpriteCache<TacticalOverlayPillCache, TacticalOverlayPillKey, 192> {
 public:
+    // A rounded capsule with the text, tinted; none for text that lays out empty.
     static SharedBadgeSprite render(const TacticalOverlayPillKey& key);
 };
 
 namespace TacticalPillRasterizer {
 QColor tintColor(TacticalPillTint tint);
-// A rounded capsule with the text, tinted; none for text that lays out empty.
-SharedBadgeSprite renderPill(const std::string& text, TacticalPillTint tint, bool isCapture);
 }  // namespace TacticalPillRasterizer
 
 // Pixels per point of every sprite.

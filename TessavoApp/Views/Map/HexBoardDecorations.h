@@ -11,9 +11,8 @@
 #include "Models/BiomePropProfile.h"
 #include "Models/HexCoordinate.h"
 #include "Models/HexTile.h"
-#include "Models/LandmarkInfo.h"
-#include "Models/ResourceType.h"
 #include "Models/TacticalWeapons.h"
+#include "Models/TradeRoute.h"
 
 class QPainter;
 
@@ -73,8 +72,8 @@ public:
     virtual const HexBoardRenderer::ProjectedTile* projectedTile(const HexCoordinate& coordinate) const = 0;
 };
 
-// A structure prop's place: both six-corner top polygons and what sizes and tints it.
-struct StructurePropPlacement {
+// A tile's top as the tile-top calls draw on it: both top polygons and what sizes and tints its figures.
+struct TileTopPlacement {
     HexRing topOuter;
     HexRing topInner;
     QPointF center;  // the top centre
@@ -82,11 +81,11 @@ struct StructurePropPlacement {
     bool isPlayerOwned = false;
     bool isRivalOwned = false;
     double structureScale = 1;
-    // Where the surface holds the home bases' pulsing bands: the phase the band is drawn at instead of the ambient one.
-    std::optional<double> heldBandPhase;
+    // Where the surface holds the home bases' pulsing bands: the level the band is drawn at instead of the ambient one.
+    std::optional<double> heldBandLevel;
 };
 
-// Which of the tile-top calls below one tile gets, for `tileTopReach`.
+// What the tile-top calls below draw on one tile.
 struct TileTopMarks {
     bool structure = false;  // the home-base citadel or an improvement's figure
     bool landmark = false;
@@ -119,24 +118,21 @@ public:
     virtual ~HexBoardDecorations() = default;
 
     // ---- On a tile's top, inside the tile pass -------------------------------------------------------------
-    // The home base's citadel, else the figure of the tile's improvement (called for tiles with either).
-    virtual void drawStructureProp(QPainter&, const HexTile&, const StructurePropPlacement&,
-                                   const DioramaAnimationEngine&) {}
-    virtual void drawPublicLandmark(QPainter&, const LandmarkInfo&, const QPointF& /*center*/, double /*radiusPx*/) {}
-    virtual void drawSiegeCordon(QPainter&, const HexRing& /*topOuter*/, double /*radiusPx*/,
-                                 double /*beamPulsePhase*/) {}
-    virtual void drawRangedTargetReticle(QPainter&, const HexRing& /*topOuter*/, const HexRing& /*topInner*/,
-                                         const QPointF& /*center*/, double /*radiusPx*/, bool /*isSource*/,
-                                         bool /*isTarget*/, std::optional<RangedAttackKind>,
-                                         double /*ambientPhase*/) {}
-    // The scenery of a wild tile's biome profile on its top (six corners, radius of at least
-    // `biomePropMinimumRadius`).
-    virtual void drawBiomeProps(QPainter&, const HexBiomeProfile&, const HexRing& /*topOuter*/,
-                                const QPointF& /*center*/, double /*radiusPx*/) {}
+    // The marks but the reticle, in this order: the home base's citadel, else the figure of the tile's
+    // improvement (on six-corner tops of radius 18 or more); its landmark; the siege cordon; the scenery of a
+    // wild tile's biome profile (six corners, radius of at least `biomePropMinimumRadius`). Called for tiles with
+    // any of them.
+    virtual void drawTileTop(QPainter&, const HexTile&, const HexBiomeProfile&, const TileTopPlacement&,
+                             const TileTopMarks&, const DioramaAnimationEngine&) {}
+    // Drawn over the tile's outlines.
+    virtual void drawRangedTargetReticle(QPainter&, const TileTopPlacement&, bool /*isSource*/, bool /*isTarget*/,
+                                         std::optional<RangedAttackKind>, double /*ambientPhase*/) {}
+    // The level (0 to 1) a home base's pulsing band stands at for the ambient phase; none when no band is drawn.
+    virtual std::optional<double> homeBaseBandLevel(double /*ambientPhase*/) const { return std::nullopt; }
     // Where those calls may lay ink for one tile (points), or nothing when unknown. The board draws a frame in
     // bands on several threads only where it knows how far every tile reaches: decorations that give a reach
     // take the tile-top calls from several threads at once, each with its own painter.
-    virtual std::optional<QRectF> tileTopReach(const StructurePropPlacement&, const TileTopMarks&) const {
+    virtual std::optional<QRectF> tileTopReach(const TileTopPlacement&, const TileTopMarks&) const {
         return std::nullopt;
     }
 
@@ -144,23 +140,19 @@ public:
     virtual void drawNeighborAndQuickPourOverlays(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawParabolicTacticalArrows(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawRangedTargetingOverlay(QPainter&, const HexBoardFrameContext&, const RangedTargetingSession&) {}
-    // Nothing when the two points are 18 points apart or less.
-    virtual void drawTradeCaravanTrain(QPainter&, const QPointF& /*start*/, const QPointF& /*end*/,
-                                       const std::vector<ResourceType>& /*cargo*/, double /*progress*/,
-                                       bool /*isReversed*/, bool /*isPaused*/, double /*scale*/) {}
-    // Where that train lays ink (points), if the decorations know; none when they do not say.
-    virtual std::optional<QRectF> tradeCaravanTrainReach(const QPointF& /*start*/, const QPointF& /*end*/,
-                                                         std::size_t /*wagons*/, double /*progress*/,
-                                                         bool /*isReversed*/, double /*scale*/) const {
+    // The caravan trains of the routes (called only when there are routes).
+    virtual void drawTradeCaravans(QPainter&, const HexBoardFrameContext&, const std::vector<TradeRoute>&) {}
+    // Where each train that moves lays ink (points; empty where one lays none), if the decorations know; none when
+    // they do not say.
+    virtual std::optional<std::vector<QRectF>> movingTradeCaravansReach(const HexBoardFrameContext&,
+                                                                        const std::vector<TradeRoute>&) const {
         return std::nullopt;
     }
     // The owned siphon tiles in painter's order.
     virtual void drawSiphonDrainBeams(QPainter&, const HexBoardFrameContext&, const std::vector<HexTile>&) {}
     virtual void drawStrideBreadcrumbTrail(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawHexShockwaves(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawBeamRays(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawBlastShockwaves(QPainter&, const HexBoardFrameContext&) {}
-    virtual void drawParabolicProjectiles(QPainter&, const HexBoardFrameContext&) {}
+    // The running combat effects, in this order: hex shockwaves, beam rays, blast shockwaves, projectiles.
+    virtual void drawCombatEffects(QPainter&, const HexBoardFrameContext&) {}
     virtual void drawLowPoly3DAvatar(QPainter&, const AvatarPlacement&) {}
     // Where the avatar lays ink (points), if the decorations know; none when they do not say.
     virtual std::optional<QRectF> lowPoly3DAvatarReach(const AvatarPlacement&) const { return std::nullopt; }

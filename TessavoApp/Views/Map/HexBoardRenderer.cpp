@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Services/StrideLocationManager.h"
 #include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/WorldReads.h"
-#include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Views/Map/FrameThreads.h"
 #include "Views/Map/HexBoardFrameCache.h"
@@ -26,8 +24,6 @@ namespace tessavo {
 namespace HexBoardRenderer {
 
 namespace {
-
-using TactileDiorama3DRenderer::cargoSequence;
 
 // The frame as the later passes see it.
 class FrameContext final : public HexBoardFrameContext {
@@ -104,19 +100,6 @@ bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
         return true;
     return e.isOwned && tile.radiusPx >= 18 &&
            (e.tile.improvement || (e.tile.isHomeBase && !bandsHeld) || e.tile.isUnderSiege);
-}
-
-using TactileDiorama3DRenderer::CaravanTrain;
-
-// Each caravan train of the routes on screen, as the diorama's route walk places it.
-void forEachCaravanTrain(const FrameContext& frame, const std::vector<TradeRoute>& routes,
-                         const std::function<void(const CaravanTrain&)>& train) {
-    const auto top = [&frame](const HexCoordinate& at) -> std::optional<QPointF> {
-        const QPointF point = frame.resolveTopCenter(at);
-        return MapProjector::isValid(point) ? std::optional(point) : std::nullopt;
-    };
-    TactileDiorama3DRenderer::forEachTradeCaravanTrain(frame.bounds(), routes, top,
-                                                       frame.animationEngine().ambientPhase(), train);
 }
 
 // Where and how the avatar stands this frame, if it is on screen.
@@ -211,10 +194,7 @@ private:
         if (!routes_->empty()) drawTradeRoutes(target);
         if (!siphons_.empty()) more_.drawSiphonDrainBeams(target, *frame_, siphons_);
         more_.drawStrideBreadcrumbTrail(target, *frame_);
-        more_.drawHexShockwaves(target, *frame_);
-        more_.drawBeamRays(target, *frame_);
-        more_.drawBlastShockwaves(target, *frame_);
-        more_.drawParabolicProjectiles(target, *frame_);
+        more_.drawCombatEffects(target, *frame_);
         if (avatar_) more_.drawLowPoly3DAvatar(target, *avatar_);
         more_.drawWorldSpaceFloaters(target, *frame_);
     }
@@ -226,11 +206,7 @@ private:
             tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
         TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, tops, *routes_,
                                                            frame_->anchor());
-        target.save();
-        forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
-            more_.drawTradeCaravanTrain(target, t.start, t.end, t.cargo, t.progress, t.isReversed, t.isPaused, t.scale);
-        });
-        target.restore();
+        more_.drawTradeCaravans(target, *frame_, *routes_);
     }
 
     // The ground and the tiles: `rows` is the band (clipped to it) or the box (a view of just it) being drawn, if any.
@@ -323,8 +299,8 @@ private:
         tileContext_.bandLevel = heldBands_ ? heldBands_->level : std::nullopt;
         for (const ProjectedTile* tile : sorted) {
             if (!ambient_ && holdsTopOfInterest(*tile)) ambient_ = true;
-            if (!result_.bandPulse && tile->entry->tile.isHomeBase && holdsTopOfInterest(*tile) && decorations_)
-                result_.bandPulse = TactileDiorama3DRenderer::homeBaseBandLevel(animation_.ambientPhase());
+            if (!result_.bandPulse && tile->entry->tile.isHomeBase && holdsTopOfInterest(*tile))
+                result_.bandPulse = more_.homeBaseBandLevel(animation_.ambientPhase());
         }
     }
 
@@ -398,16 +374,16 @@ private:
             const QRect& ink = drawing_->tileRows[i];
             if (const auto box = inImage(ink.top(), ink.bottom(), ink.left(), ink.right())) rows.push_back(*box);
         }
-        forEachCaravanTrain(*frame_, *routes_, [&](const CaravanTrain& t) {
-            if (t.isPaused || !known) return;
-            movesOnScreen_ = true;
-            const auto reach =
-                more_.tradeCaravanTrainReach(t.start, t.end, t.cargo.size(), t.progress, t.isReversed, t.scale);
-            if (!reach)
+        if (!routes_->empty()) {
+            const std::optional<std::vector<QRectF>> trains = more_.movingTradeCaravansReach(*frame_, *routes_);
+            if (!trains)
                 known = false;
-            else if (!reach->isEmpty())
-                addDevice(*reach);
-        });
+            else
+                for (const QRectF& reach : *trains) {
+                    movesOnScreen_ = true;
+                    if (!reach.isEmpty()) addDevice(reach);
+                }
+        }
         if (avatar_ && known) {
             movesOnScreen_ = true;
             if (const auto reach = more_.lowPoly3DAvatarReach(*avatar_))

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "Views/Diorama/TactileDiorama3DRenderer.h"
 #include "Views/Map/BoardRaster.h"
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "Views/Map/HexBoardTilePaint.h"
@@ -172,9 +171,9 @@ void drawHoverShadow(BoardRaster& canvas, const ProjectedTile& item) {
     fillArea(canvas, shadow->ring, body);
 }
 
-StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& top, const TileDrawContext& context) {
+TileTopPlacement topPlacement(const ProjectedTile& item, const TileTop& top, const TileDrawContext& context) {
     const PreparedHexRenderEntry& e = *item.entry;
-    StructurePropPlacement place;
+    TileTopPlacement place;
     place.topOuter = top.topOuter;
     place.topInner = top.topInner;
     place.center = top.topCenter;
@@ -182,22 +181,22 @@ StructurePropPlacement propPlacement(const ProjectedTile& item, const TileTop& t
     place.isPlayerOwned = e.isPlayerOwned;
     place.isRivalOwned = e.isRivalOwned;
     place.structureScale = context.animation->structureScale(e.tile.coordinate);
-    if (e.tile.isHomeBase && context.bandLevel)
-        place.heldBandPhase = TactileDiorama3DRenderer::homeBaseBandPhase(*context.bandLevel);
+    if (e.tile.isHomeBase) place.heldBandLevel = context.bandLevel;
     return place;
 }
 
-void drawProp(QPainter& p, const ProjectedTile& item, const TileTop& top, const TileDrawContext& context) {
-    HexBoardDecorations* decorations = context.decorations;
-    if (!decorations) return;
+// What the decorations draw on a tile's top.
+TileTopMarks tileTopMarks(const ProjectedTile& item, const TileTop& top) {
     const PreparedHexRenderEntry& e = *item.entry;
-    const DioramaAnimationEngine& animation = *context.animation;
-    p.save();
-    if (e.tile.isHomeBase || e.tile.improvement)
-        decorations->drawStructureProp(p, e.tile, propPlacement(item, top, context), animation);
-    if (e.tile.landmark) decorations->drawPublicLandmark(p, *e.tile.landmark, top.topCenter, item.radiusPx);
-    if (e.tile.isUnderSiege) decorations->drawSiegeCordon(p, top.topOuter, item.radiusPx, animation.beamPulsePhase());
-    p.restore();
+    TileTopMarks marks;
+    if (drawsProp(item, top)) {
+        marks.structure = e.tile.isHomeBase || e.tile.improvement.has_value();
+        marks.landmark = e.tile.landmark.has_value();
+        marks.siegeCordon = e.tile.isUnderSiege;
+    }
+    marks.reticle = e.isRangedSource || e.isRangedTarget;
+    marks.biomeProps = drawsBiomeProps(item, top);
+    return marks;
 }
 
 }  // namespace
@@ -392,11 +391,14 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         // The inner fill, then the bevel ring between the top polygons (the even-odd fill of both).
         canvas.fillCap(topOuter.begin(), topOuter.size(), topInner.begin(), topInner.size(), innerTerrainFillColor(e),
                        outerBevelFillColor(e));
-        if (drawsProp(item, top)) drawProp(p, item, top, context);
     } else {
         if (item.hoverLiftPx > 0.05 || E > 0.5) fillArea(canvas, topOuter, innerTerrainFillColor(e));
-        if (context.decorations && drawsBiomeProps(item, top))
-            context.decorations->drawBiomeProps(p, e.biomeProfile, topOuter, topCenter, r);
+    }
+    if (context.decorations) {
+        const TileTopMarks marks = tileTopMarks(item, top);
+        if (marks.structure || marks.landmark || marks.siegeCordon || marks.biomeProps)
+            context.decorations->drawTileTop(p, e.tile, e.biomeProfile, topPlacement(item, top, context), marks,
+                                             animation);
     }
 
     // 6. Outlines.
@@ -432,7 +434,7 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
 
     // 7. Ranged reticle.
     if ((e.isRangedSource || e.isRangedTarget) && context.decorations) {
-        context.decorations->drawRangedTargetReticle(p, topOuter, topInner, topCenter, r, e.isRangedSource,
+        context.decorations->drawRangedTargetReticle(p, topPlacement(item, top, context), e.isRangedSource,
                                                      e.isRangedTarget, e.rangedTargetingKind, animation.ambientPhase());
     }
 
@@ -521,8 +523,10 @@ TileBadge cachedBadge(const ProjectedTile& item, const QPointF& at, double ratio
 TileBadge midZoomPowerNumber(const ProjectedTile& item, const QPointF& at, double ratio) {
     const PreparedHexRenderEntry& e = *item.entry;
     if (!e.isOwned) return {};
+    // Power-only badges, kept apart from the prepared tiles' badges, whose turnover would push them out.
+    static KeyedSpriteCache<BadgeSpriteCache, BadgeCacheKey, 128> numbers;
     SharedBadgeSprite sprite =
-        MidZoomBadgeCache::shared().sprite({e.tile.hx, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex});
+        numbers.sprite({false, e.tile.hx, true, e.isRivalOwned, e.diplomaticRelation, e.factionColorHex, true, {}});
     if (!sprite) return {};
     return spriteBadge(std::move(sprite), at, std::clamp(item.radiusPx / 28, 0.5, 1.3), 0.98, ratio);
 }
@@ -547,21 +551,13 @@ std::optional<QRect> bookmarkFlagBox(const ProjectedTile& item, const QTransform
 }
 
 std::optional<QRectF> tileInkBounds(const ProjectedTile& item, const TileDrawContext& context, const TileBadge& badge) {
-    const PreparedHexRenderEntry& e = *item.entry;
     const TileTop top = tileTop(item);
     // What the decorations draw here reaches as far as they say; a tile with none of it is the board's alone.
     std::optional<QRectF> marksReach;
     if (context.decorations) {
-        TileTopMarks marks;
-        if (drawsProp(item, top)) {
-            marks.structure = e.tile.isHomeBase || e.tile.improvement.has_value();
-            marks.landmark = e.tile.landmark.has_value();
-            marks.siegeCordon = e.tile.isUnderSiege;
-        }
-        marks.reticle = e.isRangedSource || e.isRangedTarget;
-        marks.biomeProps = drawsBiomeProps(item, top);
+        const TileTopMarks marks = tileTopMarks(item, top);
         if (marks.structure || marks.landmark || marks.siegeCordon || marks.reticle || marks.biomeProps) {
-            marksReach = context.decorations->tileTopReach(propPlacement(item, top, context), marks);
+            marksReach = context.decorations->tileTopReach(topPlacement(item, top, context), marks);
             if (!marksReach) return std::nullopt;
         }
     }

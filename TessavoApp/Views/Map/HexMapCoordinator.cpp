@@ -15,8 +15,8 @@
 #include "ViewModels/MapAnimationSeam.h"
 #include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/WorldReads.h"
-#include "Views/Diorama/DioramaBoardDecorations.h"
 #include "Views/Map/HexBoardCanvas.h"
+#include "Views/Map/HexBoardDecorations.h"
 #include "Views/Map/MapBoardPainter.h"
 #include "Views/Map/MapSurface.h"
 
@@ -93,9 +93,9 @@ void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
     attach(static_cast<MapViewControl*>(surface), board);
 }
 
-void HexMapCoordinator::attachWithBoard(MapSurface* surface) {
+void HexMapCoordinator::attachWithBoard(MapSurface* surface, std::unique_ptr<HexBoardDecorations> decorations) {
     if (!ownBoard_) {
-        ownDecorations_ = std::make_unique<DioramaBoardDecorations>();
+        ownDecorations_ = std::move(decorations);
         ownBoard_ = std::make_unique<HexBoardCanvas>(host_, ownDecorations_.get());
     }
     attach(surface, ownBoard_.get());

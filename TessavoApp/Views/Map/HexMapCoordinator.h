@@ -52,9 +52,9 @@ public:
     // listens to the surface's region and visibility notices.
     void attach(MapSurface* surface, MapBoardPainter* board = nullptr);
     void attach(MapViewControl* mapView, MapBoardPainter* board = nullptr);
-    // Binds the map with the game's board drawn over it: a board canvas over the view model with the diorama's
-    // props and effects, both owned here.
-    void attachWithBoard(MapSurface* surface);
+    // Binds the map with the game's board drawn over it: a board canvas over the view model with the given props
+    // and effects, both owned here (those of a later call go unused).
+    void attachWithBoard(MapSurface* surface, std::unique_ptr<HexBoardDecorations> decorations);
     // The board made by attachWithBoard, none before.
     HexBoardCanvas* boardCanvas() const { return ownBoard_.get(); }
 

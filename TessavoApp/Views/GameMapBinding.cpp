@@ -1,6 +1,7 @@
-#include "Views/Map/GameMapBinding.h"
+#include "Views/GameMapBinding.h"
 
 #include "ViewModels/GameMapHost.h"
+#include "Views/Diorama/DioramaBoardDecorations.h"
 #include "Views/Map/HexMapCoordinator.h"
 #include "Views/Map/MapSurface.h"
 
@@ -44,7 +45,7 @@ void GameMapBinding::rebind() {
     if (viewModel_ && surface_) {
         host_ = GameMapHost::over(*viewModel_);
         coordinator_ = std::make_unique<HexMapCoordinator>(*host_);
-        coordinator_->attachWithBoard(surface_);
+        coordinator_->attachWithBoard(surface_, std::make_unique<DioramaBoardDecorations>());
         // Either side going first ends the binding; a view model that went has taken its collaborators along.
         auto end = [this](bool viewModelGone) {
             release(viewModelGone);

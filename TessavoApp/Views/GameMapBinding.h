@@ -13,8 +13,9 @@ class GameMapHost;
 class HexMapCoordinator;
 class MapSurface;
 
-// Puts the game's board on a map surface: a coordinator over the view model, with the board drawn through
-// the surface's board painter. Set both properties (once each); the binding lasts while both live.
+// Puts the game's board on a map surface: a coordinator over the view model, with the board and the diorama's
+// props and effects on it drawn through the surface's board painter. It stands above the map and the diorama
+// and puts the two together. Set both properties (once each); the binding lasts while both live.
 class GameMapBinding : public QObject {
     Q_OBJECT
     QML_ELEMENT
