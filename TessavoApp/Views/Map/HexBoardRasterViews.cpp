@@ -116,16 +116,16 @@ RasterRows clearOf(RasterRows rows, int ratio, const QSize& size, const std::vec
 void drawInBox(QPainter& painter, int ratio, const RasterRows& box,
                const std::function<void(QPainter&, const RasterRows&)>& draw) {
     auto* image = static_cast<QImage*>(painter.device());
-    const int top = std::clamp(box.begin, 0, image->height()), bottom = std::clamp(box.end, top, image->height());
-    const int left = std::clamp(box.left, 0, image->width()), right = std::clamp(box.right, left, image->width());
-    if (bottom <= top || right <= left) return;
+    const QRect area = boxIn(box, image->size());
+    if (area.isEmpty()) return;
+    const int top = area.top(), left = area.left();
     QImage view(const_cast<uchar*>(image->constBits()) + qsizetype(top) * image->bytesPerLine() + left * 4,
-                right - left, bottom - top, image->bytesPerLine(), image->format());
+                area.width(), area.height(), image->bytesPerLine(), image->format());
     view.setDevicePixelRatio(ratio);
     QPainter part(&view);
     setUpAs(part, painter);
     part.setTransform(painter.worldTransform() * QTransform::fromTranslate(-double(left) / ratio, -double(top) / ratio));
-    draw(part, RasterRows{top, bottom, left, right});
+    draw(part, RasterRows{top, area.bottom() + 1, left, area.right() + 1});
 }
 
 void drawInBands(QPainter& painter, int ratio, int count, const std::vector<QRect>& whole,

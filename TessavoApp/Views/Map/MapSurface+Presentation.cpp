@@ -30,13 +30,6 @@ constexpr int bandBoxGap = 32;
 constexpr int bandPatchGap = 8;
 constexpr int bandRunGap = 4;
 
-// The device box of `rows` within a frame of `size`.
-QRect boxIn(const RasterRows& rows, const QSize& size) {
-    const int top = std::clamp(rows.begin, 0, size.height()), bottom = std::clamp(rows.end, top, size.height());
-    const int left = std::clamp(rows.left, 0, size.width()), right = std::clamp(rows.right, left, size.width());
-    return QRect(left, top, right - left, bottom - top);
-}
-
 // `count` pixels of `from` moved towards those of `to` by `level` (0 to 256), into `out`; equal pixels stay exactly as
 // they are (their weights sum to 256). No branch, so that the loop is vectorised.
 void blendBetween(QRgb* out, const QRgb* from, const QRgb* to, int count, std::uint32_t level) {
