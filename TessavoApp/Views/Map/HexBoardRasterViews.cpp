@@ -1,13 +1,13 @@
 #include "Views/Map/HexBoardRasterViews.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
+#include "Views/Map/BoardRaster.h"
 #include "Views/Map/FrameThreads.h"
 
 namespace tessavo {
@@ -71,16 +71,9 @@ std::vector<RasterRows> merged(const std::vector<RasterRows>& boxes) {
 }
 
 int bandableRatio(QPainter& painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster)
-        return 0;
-    const auto* image = static_cast<const QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() || painter.opacity() != 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.deviceTransform().type() > QTransform::TxScale)
-        return 0;
-    const double ratio = image->devicePixelRatio();
+    // Where the board raster writes the pixels itself, unclipped.
+    if (painter.hasClipping() || !BoardRaster(painter).isDirect()) return 0;
+    const double ratio = static_cast<const QImage*>(painter.device())->devicePixelRatio();
     const int whole = int(std::lround(ratio));
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
