@@ -198,15 +198,11 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
     e.showsVisibleTrap =
         tile.trap && (tile.trap->armedByPlayerID == localID || isFriendlyRelation(e.diplomaticRelation));
 
-    // Ranged flags.
-    if (context.ranged) {
-        e.isRangedSource = context.ranged->source == c;
-        e.isRangedTarget = context.ranged->validTargets.count(c) != 0;
-        if (e.isRangedSource || e.isRangedTarget) e.rangedTargetingKind = context.ranged->kind;
-    } else if (context.directSpec) {
-        e.isRangedSource = context.phaseSource == c;
-        e.isRangedTarget = context.directSpec->validTargets.count(c) != 0;
-        if (e.isRangedSource || e.isRangedTarget) e.rangedTargetingKind = context.directSpec->kind;
+    // Ranged flags: of the targeting under way, else of the command source's direct attack.
+    if (const auto& ranged = context.ranged; ranged || context.directSpec) {
+        e.isRangedSource = ranged ? ranged->source == c : context.phaseSource == c;
+        e.isRangedTarget = (ranged ? ranged->validTargets : context.directSpec->validTargets).count(c) != 0;
+        if (e.isRangedSource || e.isRangedTarget) e.rangedTargetingKind = ranged ? ranged->kind : context.directSpec->kind;
     }
 
     e.isCommandSource = context.phaseSource == c;
