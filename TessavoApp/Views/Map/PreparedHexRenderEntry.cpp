@@ -49,9 +49,7 @@ PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel,
     s.activeDragSourceHex = viewModel.activeDragSourceHex();
     s.activeDragTargetHex = viewModel.activeDragTargetHex();
     s.candidateHomeBaseHex = viewModel.candidateHomeBaseHex();
-    const LocationCoordinate2D anchor = viewModel.anchorCoordinate();
-    s.anchorLat = anchor.latitude;
-    s.anchorLon = anchor.longitude;
+    s.anchor = viewModel.anchorCoordinate();
     s.tileCount = std::int64_t(visibleTileCount);
     s.localFactionColorHex = viewModel.localFactionColorHex();
     s.localAvatarColorHex = viewModel.localAvatarColorHex();
