@@ -43,12 +43,6 @@ bool offsetConvex(const QPointF* p, int n, double distance, QPointF* out) {
     return outArea * area > 0 && std::abs(outArea) > 1e-6;
 }
 
-// `ink` (0 ... 255, more clamps) of the colour laid over a pixel.
-void layInk(std::uint32_t& pixel, std::uint32_t premultiplied, float ink) {
-    const int alpha = int(std::min(ink, 255.0f) + 0.5f);
-    if (alpha > 0) board_raster::over(pixel, alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
-}
-
 }  // namespace
 
 // A line at most about a pixel and a half wide. Its ends reach 0.39 of the width beyond the end points, as much ink
@@ -101,8 +95,13 @@ void BoardRaster::walkThinLine(double u0, double u1, double v0, double v1, doubl
     const int last = std::min(int(std::ceil(std::min(u1, walkSize + 1.0))) - 1, walkLast);
     const float limit = float(acrossSize);
     const bool thin = 2 * half <= 1;
-    // The pixel `w` along the walk and `a` across it.
-    auto lay = [&](int w, int a, float ink) { layInk(Steep ? line(w)[a] : line(a)[w], premultiplied, ink); };
+    // `ink` (0 ... 255, more clamps) of the colour laid over the pixel `w` along the walk and `a` across it.
+    auto lay = [&](int w, int a, float ink) {
+        const int alpha = int(std::min(ink, 255.0f) + 0.5f);
+        if (alpha > 0)
+            board_raster::over(Steep ? line(w)[a] : line(a)[w],
+                               alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
+    };
     for (int w = first; w <= last; ++w) {
         const double along = std::min(double(w + 1), u1) - std::max(double(w), u0);
         if (along <= 0) continue;
