@@ -107,7 +107,8 @@ void BoardRaster::walkThinLine(double u0, double u1, double v0, double v1, doubl
         if (along <= 0) continue;
         const float centre = float(v0 + slope * (std::clamp(w + 0.5, u0, u1) - u0));
         const float weight = float(std::min(along, 1.0)) * 255.0f;
-        for (int k = 0; k <= copies; ++k) {
+        // A steep line's copies are walks of their own.
+        for (int k = 0; k <= (Steep ? 0 : copies); ++k) {
             // A steep walk finds its far edge from the centre, the other from the near edge.
             const float lo = centre - float(k * step) - half, hi = Steep ? centre + half : lo + 2 * half;
             if (!(hi > 0) || !(lo < limit)) continue;
