@@ -66,7 +66,9 @@ private:
     void blend(std::uint32_t premultiplied);
     void blendTwo(std::uint32_t inner, std::uint32_t ring);
     void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies, double step);
-    void strokeSteepLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied);
+    template <bool Steep>
+    void walkThinLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied, int copies,
+                      double step);
 
     QPainter& painter_;
     double scaleX_ = 1, scaleY_ = 1, dx_ = 0, dy_ = 0;

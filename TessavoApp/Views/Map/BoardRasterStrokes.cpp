@@ -43,19 +43,12 @@ bool offsetConvex(const QPointF* p, int n, double distance, QPointF* out) {
     return outArea * area > 0 && std::abs(outArea) > 1e-6;
 }
 
-// `ink` (0 ... 255, more clamps) of the colour laid over a pixel.
-void layInk(std::uint32_t& pixel, std::uint32_t premultiplied, float ink) {
-    const int alpha = int(std::min(ink, 255.0f) + 0.5f);
-    if (alpha > 0) board_raster::over(pixel, alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
-}
-
 }  // namespace
 
-// A line at most about a pixel and a half wide, walked column by column (row by row when steep): in each
-// column it is a run of its thickness across that column, and each pixel takes the part of the run it holds.
-// Its ends reach 0.39 of the width beyond the end points, as much ink as a round cap. `copies` further lines,
-// each `step` device pixels higher up the screen than the one before, are laid in the same walk (a wall's
-// layer grooves): one colour, so the order in which the copies meet a pixel changes nothing.
+// A line at most about a pixel and a half wide. Its ends reach 0.39 of the width beyond the end points, as much ink
+// as a round cap. `copies` further lines, each `step` device pixels higher up the screen than the one before, are
+// laid in the same walk (a wall's layer grooves): one colour, so the order in which the copies meet a pixel changes
+// nothing.
 void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies,
                                  double step) {
     double ex = q.x - p.x, ey = q.y - p.y;
@@ -64,58 +57,22 @@ void BoardRaster::strokeThinLine(Point p, Point q, double width, std::uint32_t p
     const double reach = 0.39 * width / length;
     p = {p.x - ex * reach, p.y - ey * reach};
     q = {q.x + ex * reach, q.y + ey * reach};
-    const bool steep = std::abs(q.y - p.y) > std::abs(q.x - p.x);
-    if (steep) {
-        // Copies move along the walk here: each is a line of its own.
-        for (int k = 0; k <= copies; ++k) {
-            const double shift = k * step;
-            strokeSteepLine(p.y - shift, q.y - shift, p.x, q.x, width * length * (1 + 2 * reach), premultiplied);
-        }
-        return;
-    }
-    double u0 = p.x, u1 = q.x, v0 = p.y, v1 = q.y;
-    if (u0 > u1) {
-        std::swap(u0, u1);
-        std::swap(v0, v1);
-    }
-    const double du = u1 - u0;
-    const double slope = (v1 - v0) / du;
-    const float half = float(width * (length * (1 + 2 * reach)) / du / 2);
-    if (!(u1 > 0) || !(u0 < width_)) return;
-    // Nothing of it or its copies in the rows written.
-    const double reachY = double(half) + 1;
-    if (!(std::max(v0, v1) + reachY > rowBegin_) || !(std::min(v0, v1) - copies * step - reachY < rowEnd_)) return;
-    const int first = std::max(int(std::floor(std::max(u0, -1.0))), 0);
-    const int last = std::min(int(std::ceil(std::min(u1, width_ + 1.0))) - 1, width_ - 1);
-    const float limit = float(height_);
-    const bool thin = 2 * half <= 1;
-    auto lay = [premultiplied](std::uint32_t& pixel, float ink) { layInk(pixel, premultiplied, ink); };
-    for (int c = first; c <= last; ++c) {
-        const double along = std::min(double(c + 1), u1) - std::max(double(c), u0);
-        if (along <= 0) continue;
-        const float centre = float(v0 + slope * (std::clamp(c + 0.5, u0, u1) - u0));
-        const float weight = float(std::min(along, 1.0)) * 255.0f;
-        for (int k = 0; k <= copies; ++k) {
-            const float lo = centre - float(k * step) - half, hi = lo + 2 * half;
-            if (!(hi > 0) || !(lo < limit)) continue;
-            if (thin) {
-                // No thicker than a pixel: the row holding its upper edge and the one below, without a loop.
-                const int r = board_raster::floorToInt(lo);
-                if (r >= rowBegin_ && r < rowEnd_) lay(line(r)[c], (std::min(float(r + 1), hi) - lo) * weight);
-                if (r + 1 >= rowBegin_ && r + 1 < rowEnd_) lay(line(r + 1)[c], (hi - float(r + 1)) * weight);
-                continue;
-            }
-            const int rowFirst = std::max(board_raster::floorToInt(lo), rowBegin_), rowLast = std::min(int(hi), rowEnd_ - 1);
-            for (int r = rowFirst; r <= rowLast; ++r)
-                lay(line(r)[c], (std::min(float(r + 1), hi) - std::max(float(r), lo)) * weight);
-        }
+    if (std::abs(q.y - p.y) <= std::abs(q.x - p.x))
+        return walkThinLine<false>(p.x, q.x, p.y, q.y, width * (length * (1 + 2 * reach)), premultiplied, copies, step);
+    // Copies move along the walk here: each is a line of its own.
+    for (int k = 0; k <= copies; ++k) {
+        const double shift = k * step;
+        walkThinLine<true>(p.y - shift, q.y - shift, p.x, q.x, width * length * (1 + 2 * reach), premultiplied, 0, 0);
     }
 }
 
-// A steep thin line, walked row by row from `u0` to `u1` (rows), its centre moving from column `v0` to `v1`;
-// `area` is its width times its length.
-void BoardRaster::strokeSteepLine(double u0, double u1, double v0, double v1, double area,
-                                  std::uint32_t premultiplied) {
+// A thin line walked column by column (row by row when `Steep`) from `u0` to `u1`, its centre moving across from
+// `v0` to `v1`; `area` is its width times its length. In each column (row) it is a run of its thickness across, and
+// each pixel takes the part of the run it holds. `copies` further lines lie each `step` device pixels further back
+// across than the one before.
+template <bool Steep>
+void BoardRaster::walkThinLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied,
+                               int copies, double step) {
     if (u0 > u1) {
         std::swap(u0, u1);
         std::swap(v0, v1);
@@ -124,21 +81,48 @@ void BoardRaster::strokeSteepLine(double u0, double u1, double v0, double v1, do
     if (!(du > 1e-9)) return;
     const double slope = (v1 - v0) / du;
     const float half = float(area / du / 2);
-    if (!(u1 > 0) || !(u0 < height_)) return;
-    const int first = std::max(int(std::floor(std::max(u0, -1.0))), rowBegin_);
-    const int last = std::min(int(std::ceil(std::min(u1, height_ + 1.0))) - 1, rowEnd_ - 1);
-    const float limit = float(width_);
-    for (int r = first; r <= last; ++r) {
-        const double along = std::min(double(r + 1), u1) - std::max(double(r), u0);
+    // The pixels walked and those across that are written: the columns and the rows written, or the other way round.
+    const int walkSize = Steep ? height_ : width_, acrossSize = Steep ? width_ : height_;
+    const int walkFirst = Steep ? rowBegin_ : 0, walkLast = Steep ? rowEnd_ - 1 : width_ - 1;
+    const int acrossFirst = Steep ? 0 : rowBegin_, acrossLast = Steep ? width_ - 1 : rowEnd_ - 1;
+    if (!(u1 > 0) || !(u0 < walkSize)) return;
+    // Nothing of it or its copies across where it is written.
+    const double reachAcross = double(half) + 1;
+    if (!(std::max(v0, v1) + reachAcross > acrossFirst) ||
+        !(std::min(v0, v1) - copies * step - reachAcross < acrossLast + 1))
+        return;
+    const int first = std::max(int(std::floor(std::max(u0, -1.0))), walkFirst);
+    const int last = std::min(int(std::ceil(std::min(u1, walkSize + 1.0))) - 1, walkLast);
+    const float limit = float(acrossSize);
+    const bool thin = 2 * half <= 1;
+    // `ink` (0 ... 255, more clamps) of the colour laid over the pixel `w` along the walk and `a` across it.
+    auto lay = [&](int w, int a, float ink) {
+        const int alpha = int(std::min(ink, 255.0f) + 0.5f);
+        if (alpha > 0)
+            board_raster::over(Steep ? line(w)[a] : line(a)[w],
+                               alpha >= 255 ? premultiplied : board_raster::byteMul(premultiplied, std::uint32_t(alpha)));
+    };
+    for (int w = first; w <= last; ++w) {
+        const double along = std::min(double(w + 1), u1) - std::max(double(w), u0);
         if (along <= 0) continue;
-        const float centre = float(v0 + slope * (std::clamp(r + 0.5, u0, u1) - u0));
-        const float lo = centre - half, hi = centre + half;
-        if (!(hi > 0) || !(lo < limit)) continue;
+        const float centre = float(v0 + slope * (std::clamp(w + 0.5, u0, u1) - u0));
         const float weight = float(std::min(along, 1.0)) * 255.0f;
-        const int columnFirst = std::max(board_raster::floorToInt(lo), 0), columnLast = std::min(int(hi), width_ - 1);
-        std::uint32_t* pixels = line(r);
-        for (int c = columnFirst; c <= columnLast; ++c)
-            layInk(pixels[c], premultiplied, (std::min(float(c + 1), hi) - std::max(float(c), lo)) * weight);
+        // A steep line's copies are walks of their own.
+        for (int k = 0; k <= (Steep ? 0 : copies); ++k) {
+            // A steep walk finds its far edge from the centre, the other from the near edge.
+            const float lo = centre - float(k * step) - half, hi = Steep ? centre + half : lo + 2 * half;
+            if (!(hi > 0) || !(lo < limit)) continue;
+            if (thin) {
+                // No thicker than a pixel: the pixel holding its near edge and the next, without a loop.
+                const int a = board_raster::floorToInt(lo);
+                if (a >= acrossFirst && a <= acrossLast) lay(w, a, (std::min(float(a + 1), hi) - lo) * weight);
+                if (a + 1 >= acrossFirst && a + 1 <= acrossLast) lay(w, a + 1, (hi - float(a + 1)) * weight);
+                continue;
+            }
+            const int acrossFrom = std::max(board_raster::floorToInt(lo), acrossFirst), acrossTo = std::min(int(hi), acrossLast);
+            for (int a = acrossFrom; a <= acrossTo; ++a)
+                lay(w, a, (std::min(float(a + 1), hi) - std::max(float(a), lo)) * weight);
+        }
     }
 }
 
@@ -180,10 +164,9 @@ void BoardRaster::strokeLines(const QLineF* lines, int count, double width, cons
     if (width * scale <= 1.6) {
         const std::uint32_t premultiplied = qPremultiply(color.rgba());
         for (int i = 0; i < count; ++i) {
-            const Point p{lines[i].x1() * scaleX_ + dx_, lines[i].y1() * scaleY_ + dy_};
-            const Point q{lines[i].x2() * scaleX_ + dx_, lines[i].y2() * scaleY_ + dy_};
-            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y))
-                strokeThinLine(p, q, width * scale, premultiplied, 0, 0);
+            const QPointF ends[2] = {lines[i].p1(), lines[i].p2()};
+            Point device[2];
+            if (mapPoints(ends, 2, device)) strokeThinLine(device[0], device[1], width * scale, premultiplied, 0, 0);
         }
         return;
     }

@@ -30,18 +30,14 @@ void project(FrameCache& kept, const std::optional<FrameCache::Key>& key,
     std::vector<ProjectedTile>& projected = kept.projected;
     projected.clear();
     projected.reserve(entries.size());
-    if (spread) {
-        std::vector<std::optional<ProjectedTile>> onScreen(entries.size());
-        FrameThreads::inChunks(entries.size(), tilesPerChunk, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                onScreen[i] = projectEntry(entries[i], bounds, projector, k, animation);
-        });
-        for (auto& tile : onScreen)
-            if (tile) projected.push_back(*tile);
-    } else {
-        for (const auto& entry : entries)
-            if (auto tile = projectEntry(entry, bounds, projector, k, animation)) projected.push_back(*tile);
-    }
+    // Not spread: one chunk, on this thread.
+    std::vector<std::optional<ProjectedTile>> onScreen(entries.size());
+    FrameThreads::inChunks(entries.size(), spread ? tilesPerChunk : entries.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            onScreen[i] = projectEntry(entries[i], bounds, projector, k, animation);
+    });
+    for (auto& tile : onScreen)
+        if (tile) projected.push_back(*tile);
 
     std::vector<const ProjectedTile*>& sorted = kept.sorted;
     sorted.clear();
@@ -61,7 +57,6 @@ void project(FrameCache& kept, const std::optional<FrameCache::Key>& key,
             shape.hullPoints2D = hitHull(*tile);
         }
     };
-    // Not spread: one chunk, on this thread.
     FrameThreads::inChunks(sorted.size(), spread ? tilesPerChunk : sorted.size(), hitShapes);
     kept.ground = groundLayer(sorted, kept.tileMap);
     kept.key = key;

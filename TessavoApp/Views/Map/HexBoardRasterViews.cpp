@@ -1,13 +1,13 @@
 #include "Views/Map/HexBoardRasterViews.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
+#include "Views/Map/BoardRaster.h"
 #include "Views/Map/FrameThreads.h"
 
 namespace tessavo {
@@ -71,16 +71,9 @@ std::vector<RasterRows> merged(const std::vector<RasterRows>& boxes) {
 }
 
 int bandableRatio(QPainter& painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster)
-        return 0;
-    const auto* image = static_cast<const QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || painter.hasClipping() || painter.opacity() != 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.deviceTransform().type() > QTransform::TxScale)
-        return 0;
-    const double ratio = image->devicePixelRatio();
+    // Where the board raster writes the pixels itself, unclipped.
+    if (painter.hasClipping() || !BoardRaster(painter).isDirect()) return 0;
+    const double ratio = static_cast<const QImage*>(painter.device())->devicePixelRatio();
     const int whole = int(std::lround(ratio));
     return whole >= 1 && std::abs(ratio - whole) < 1e-9 ? whole : 0;
 }
@@ -116,16 +109,16 @@ RasterRows clearOf(RasterRows rows, int ratio, const QSize& size, const std::vec
 void drawInBox(QPainter& painter, int ratio, const RasterRows& box,
                const std::function<void(QPainter&, const RasterRows&)>& draw) {
     auto* image = static_cast<QImage*>(painter.device());
-    const int top = std::clamp(box.begin, 0, image->height()), bottom = std::clamp(box.end, top, image->height());
-    const int left = std::clamp(box.left, 0, image->width()), right = std::clamp(box.right, left, image->width());
-    if (bottom <= top || right <= left) return;
+    const QRect area = boxIn(box, image->size());
+    if (area.isEmpty()) return;
+    const int top = area.top(), left = area.left();
     QImage view(const_cast<uchar*>(image->constBits()) + qsizetype(top) * image->bytesPerLine() + left * 4,
-                right - left, bottom - top, image->bytesPerLine(), image->format());
+                area.width(), area.height(), image->bytesPerLine(), image->format());
     view.setDevicePixelRatio(ratio);
     QPainter part(&view);
     setUpAs(part, painter);
     part.setTransform(painter.worldTransform() * QTransform::fromTranslate(-double(left) / ratio, -double(top) / ratio));
-    draw(part, RasterRows{top, bottom, left, right});
+    draw(part, RasterRows{top, area.bottom() + 1, left, area.right() + 1});
 }
 
 void drawInBands(QPainter& painter, int ratio, int count, const std::vector<QRect>& whole,

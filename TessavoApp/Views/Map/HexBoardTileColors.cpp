@@ -11,8 +11,7 @@ namespace tessavo::HexBoardRenderer {
 QColor innerTerrainFillColor(const PreparedHexRenderEntry& e) {
     const bool sel = e.isSelected;
     if (e.isRivalOwned) {
-        if (isHostileRival(e)) return rgba(0.92, 0.18, 0.28, sel ? 0.14 : 0.11);
-        if (e.factionColorHex) return factionColor(e, sel ? 0.14 : 0.11);
+        if (e.factionColorHex && !isHostileRival(e)) return factionColor(e, sel ? 0.14 : 0.11);
         return TactileDiplomacyRenderer::innerTerrainFillColor(relationOf(e), sel);
     }
     if (e.tile.isHomeBase) return rgba(0.95, 0.76, 0.22, sel ? 0.14 : 0.12);
@@ -28,8 +27,7 @@ QColor innerTerrainFillColor(const PreparedHexRenderEntry& e) {
 QColor outerBevelFillColor(const PreparedHexRenderEntry& e) {
     const bool sel = e.isSelected;
     if (e.isRivalOwned) {
-        if (isHostileRival(e)) return rgba(0.92, 0.18, 0.28, sel ? 0.5 : 0.38);
-        if (e.factionColorHex) return factionColor(e, sel ? 0.5 : 0.38);
+        if (e.factionColorHex && !isHostileRival(e)) return factionColor(e, sel ? 0.5 : 0.38);
         return TactileDiplomacyRenderer::outerBevelFillColor(relationOf(e), sel);
     }
     if (e.tile.isHomeBase) return rgba(0.96, 0.78, 0.2, sel ? 0.54 : 0.42);
@@ -40,8 +38,7 @@ QColor outerBevelFillColor(const PreparedHexRenderEntry& e) {
 
 QColor topCapOutlineColor(const PreparedHexRenderEntry& e) {
     if (e.isRivalOwned) {
-        if (isHostileRival(e)) return rgba(0.98, 0.26, 0.34, 0.72);
-        if (e.factionColorHex) return factionColor(e, 0.68);
+        if (e.factionColorHex && !isHostileRival(e)) return factionColor(e, 0.68);
         return TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
     }
     if (e.tile.isHomeBase) return rgba(1, 0.84, 0.28, 0.78);

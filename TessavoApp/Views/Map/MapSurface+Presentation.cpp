@@ -30,13 +30,6 @@ constexpr int bandBoxGap = 32;
 constexpr int bandPatchGap = 8;
 constexpr int bandRunGap = 4;
 
-// The device box of `rows` within a frame of `size`.
-QRect boxIn(const RasterRows& rows, const QSize& size) {
-    const int top = std::clamp(rows.begin, 0, size.height()), bottom = std::clamp(rows.end, top, size.height());
-    const int left = std::clamp(rows.left, 0, size.width()), right = std::clamp(rows.right, left, size.width());
-    return QRect(left, top, right - left, bottom - top);
-}
-
 // `count` pixels of `from` moved towards those of `to` by `level` (0 to 256), into `out`; equal pixels stay exactly as
 // they are (their weights sum to 256). No branch, so that the loop is vectorised.
 void blendBetween(QRgb* out, const QRgb* from, const QRgb* to, int count, std::uint32_t level) {
@@ -243,19 +236,23 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
                         reinterpret_cast<const QRgb*>(frame_.constScanLine(y)) + area.left(),
                         std::size_t(area.width()) * sizeof(QRgb));
     };
+    // Calls `each(runs, run, left, right)` for the bands' runs in `area`, narrowed to its columns [left, right).
+    const auto runsIn = [&](const QRect& area, auto&& each) {
+        for (int block = area.top() / bandBlockRows;
+             block <= area.bottom() / bandBlockRows && block < int(bandRuns_.size()); ++block)
+            for (const BandRun& run : bandRuns_[std::size_t(block)].runs) {
+                const int left = std::max(run.left, area.left()), right = std::min(run.right, area.right() + 1);
+                if (run.y >= area.top() && run.y <= area.bottom() && left < right)
+                    each(bandRuns_[std::size_t(block)], run, left, right);
+            }
+    };
     const auto blendBands = [&](FramePiece* into, const QRect& box) {
         const QRect area = box & into->device() & frame_.rect();
         if (!bandLayer_ || area.isEmpty()) return;
-        const int firstBlock = area.top() / bandBlockRows, lastBlock = area.bottom() / bandBlockRows;
-        for (int block = firstBlock; block <= lastBlock && block < int(bandRuns_.size()); ++block) {
-            const BandRuns& runs = bandRuns_[std::size_t(block)];
-            for (const BandRun& run : runs.runs) {
-                const int left = std::max(run.left, area.left()), right = std::min(run.right, area.right() + 1);
-                if (run.y < area.top() || run.y > area.bottom() || left >= right) continue;
-                const std::size_t at = std::size_t(run.at + left - run.left);
-                blendBetween(into->pixels(run.y, left), runs.low.data() + at, runs.high.data() + at, right - left, level);
-            }
-        }
+        runsIn(area, [&](const BandRuns& runs, const BandRun& run, int left, int right) {
+            const std::size_t at = std::size_t(run.at + left - run.left);
+            blendBetween(into->pixels(run.y, left), runs.low.data() + at, runs.high.data() + at, right - left, level);
+        });
     };
     const auto lay = [&](FramePiece* into, const QRect& box) {
         copyFrame(into, box);
@@ -277,14 +274,10 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         const int whole = std::max(1, int(std::lround(ratio)));
         const auto addSpan = [&](const QRect& span) {
             int top = span.bottom() + 1, bottom = span.top() - 1;
-            for (int block = span.top() / bandBlockRows;
-                 block <= span.bottom() / bandBlockRows && block < int(bandRuns_.size()); ++block)
-                for (const BandRun& run : bandRuns_[std::size_t(block)].runs)
-                    if (run.y >= span.top() && run.y <= span.bottom() && run.left <= span.right() &&
-                        run.right > span.left()) {
-                        top = std::min(top, run.y);
-                        bottom = std::max(bottom, run.y);
-                    }
+            runsIn(span, [&](const BandRuns&, const BandRun& run, int, int) {
+                top = std::min(top, run.y);
+                bottom = std::max(bottom, run.y);
+            });
             if (bottom < top) return;
             top = std::max(span.top(), top / whole * whole);
             bottom = std::min(span.bottom(), (bottom / whole + 1) * whole - 1);

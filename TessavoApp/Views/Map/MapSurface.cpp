@@ -292,13 +292,12 @@ void MapSurface::updatePolish() {
 
     const int height = pixels.height(), wide = pixels.width();
     const auto restoreBaseMapIn = [&](QImage& image) {
-        return [&image, this, height, wide](const RasterRows& rows) {
-            const int begin = std::clamp(rows.begin, 0, height), end = std::clamp(rows.end, begin, height);
-            const int left = std::clamp(rows.left, 0, wide), right = std::clamp(rows.right, left, wide);
-            for (int y = begin; y < end; ++y)
-                std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + left,
-                            reinterpret_cast<const QRgb*>(baseImage_.constScanLine(y)) + left,
-                            sizeof(QRgb) * std::size_t(right - left));
+        return [&image, this](const RasterRows& rows) {
+            const QRect box = boxIn(rows, image.size());
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + box.left(),
+                            reinterpret_cast<const QRgb*>(baseImage_.constScanLine(y)) + box.left(),
+                            sizeof(QRgb) * std::size_t(box.width()));
         };
     };
     // Only the ambient animation moved and the last frame said which rows it held: the board redraws those and

@@ -49,9 +49,7 @@ PreparedCacheSignature makePreparedCacheSignature(MapCoordinatorHost& viewModel,
     s.activeDragSourceHex = viewModel.activeDragSourceHex();
     s.activeDragTargetHex = viewModel.activeDragTargetHex();
     s.candidateHomeBaseHex = viewModel.candidateHomeBaseHex();
-    const LocationCoordinate2D anchor = viewModel.anchorCoordinate();
-    s.anchorLat = anchor.latitude;
-    s.anchorLon = anchor.longitude;
+    s.anchor = viewModel.anchorCoordinate();
     s.tileCount = std::int64_t(visibleTileCount);
     s.localFactionColorHex = viewModel.localFactionColorHex();
     s.localAvatarColorHex = viewModel.localAvatarColorHex();
@@ -198,15 +196,11 @@ PreparedHexRenderEntry makeEntry(BoardContext& context, const HexTile& tile, std
     e.showsVisibleTrap =
         tile.trap && (tile.trap->armedByPlayerID == localID || isFriendlyRelation(e.diplomaticRelation));
 
-    // Ranged flags.
-    if (context.ranged) {
-        e.isRangedSource = context.ranged->source == c;
-        e.isRangedTarget = context.ranged->validTargets.count(c) != 0;
-        if (e.isRangedSource || e.isRangedTarget) e.rangedTargetingKind = context.ranged->kind;
-    } else if (context.directSpec) {
-        e.isRangedSource = context.phaseSource == c;
-        e.isRangedTarget = context.directSpec->validTargets.count(c) != 0;
-        if (e.isRangedSource || e.isRangedTarget) e.rangedTargetingKind = context.directSpec->kind;
+    // Ranged flags: of the targeting under way, else of the command source's direct attack.
+    if (const auto& ranged = context.ranged; ranged || context.directSpec) {
+        e.isRangedSource = ranged ? ranged->source == c : context.phaseSource == c;
+        e.isRangedTarget = (ranged ? ranged->validTargets : context.directSpec->validTargets).count(c) != 0;
+        if (e.isRangedSource || e.isRangedTarget) e.rangedTargetingKind = ranged ? ranged->kind : context.directSpec->kind;
     }
 
     e.isCommandSource = context.phaseSource == c;

@@ -36,8 +36,7 @@ struct PreparedCacheSignature {
     std::optional<HexCoordinate> activeDragSourceHex;
     std::optional<HexCoordinate> activeDragTargetHex;
     HexCoordinate candidateHomeBaseHex;
-    double anchorLat = 0;
-    double anchorLon = 0;
+    LocationCoordinate2D anchor;
     std::int64_t tileCount = 0;
     std::string localFactionColorHex;
     std::string localAvatarColorHex;

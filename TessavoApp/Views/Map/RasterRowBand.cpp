@@ -17,6 +17,12 @@ thread_local RasterRows markedRows;
 
 }  // namespace
 
+QRect boxIn(const RasterRows& rows, const QSize& size) {
+    const int top = std::clamp(rows.begin, 0, size.height()), bottom = std::clamp(rows.end, top, size.height());
+    const int left = std::clamp(rows.left, 0, size.width()), right = std::clamp(rows.right, left, size.width());
+    return QRect(left, top, right - left, bottom - top);
+}
+
 std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut) {
     const auto box = [](const RasterRows& r) { return QRect(r.left, r.begin, r.right - r.left, r.end - r.begin); };
     QRegion left;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct RasterRows {
         return last >= begin && first < end && to >= left && from < right;
     }
 };
+
+// The device box of `rows` within an image of `size`.
+QRect boxIn(const RasterRows& rows, const QSize& size);
 
 // The parts of `rows` outside `cut`, columns included.
 std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut);
