@@ -243,15 +243,10 @@ void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<c
         !allFinite(inner.data(), int(inner.size())))
         return;
     Points ring;
-    for (const QPointF& p : outer) ring.append(p);
-    int ends[2] = {int(ring.size()), 0};
-    int contours = 1;
-    if (inner.size() >= 3) {
-        for (const QPointF& p : inner) ring.append(p);
-        ends[1] = int(ring.size());
-        contours = 2;
-    }
-    paintContours(ring.data(), ends, contours, color, true);
+    ring.append(outer.data(), qsizetype(outer.size()));
+    ring.append(inner.data(), qsizetype(inner.size()));
+    const int ends[2] = {int(outer.size()), int(ring.size())};
+    paintContours(ring.data(), ends, inner.size() >= 3 ? 2 : 1, color, true);
 }
 
 void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
