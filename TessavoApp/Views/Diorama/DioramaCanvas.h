@@ -77,7 +77,7 @@ public:
     virtual void fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to, const QColor& color) = 0;
 
     virtual void strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) = 0;
-    // Separate segments in one stroke (a dash pattern runs on along them).
+    // Separate segments in one stroke (a dash pattern starts afresh on each).
     virtual void strokeSegments(std::span<const QLineF> segments, const DioramaStroke& stroke) = 0;
     virtual void strokeRect(const QRectF& rect, const DioramaStroke& stroke) = 0;
     // Always solid: no figure dashes an ellipse.
