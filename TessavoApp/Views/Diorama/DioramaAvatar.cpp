@@ -65,8 +65,8 @@ struct Rgb {
 template <std::size_t N>
 void addSideFacets(std::vector<AvatarFacet>& facets, const AvatarProjection& proj,
                    const std::array<ModelPoint, N>& lower, const std::array<ModelPoint, N>& upper, double base,
-                   const Rgb& color, double nz, const QColor& stroke, double strokeWidth) {
-    const DioramaStroke edge = strokeOf(stroke, strokeWidth).roundJoin();
+                   const Rgb& color, double nz, const QColor& stroke) {
+    const DioramaStroke edge = strokeOf(stroke, 0.7).roundJoin();
     for (std::size_t k = 0; k < N; ++k) {
         const std::size_t next = (k + 1) % N;
         const ModelPoint corners[4] = {lower[k], lower[next], upper[next], upper[k]};
@@ -174,7 +174,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     }
     const auto pedestalUpper = scaledRing(pedestalLower, 0.94, 4);
     addSideFacets(facets, proj, pedestalLower, pedestalUpper, ground, {0.65 * c.r, 0.65 * c.g, 0.68 * c.b}, 0.18,
-                  dioramaRGB(0.04, 0.1, 0.18, 0.75), 0.7);
+                  dioramaRGB(0.04, 0.1, 0.18, 0.75));
     drawFacets(canvas, facets);
     drawFace(canvas, proj, pedestalUpper, ground, upward(0.14, 0.22, 0.34), strokeOf(avatarAt(0.95), 1.15).roundJoin());
 
@@ -184,7 +184,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         const auto upper = hexagon(0.54, 0.82, 6.2, 4.4, 14.2);
         addSideFacets(facets, proj, lower, upper, body,
                       {std::max(0.36 * c.r, 0.12), std::max(0.36 * c.g, 0.14), std::max(0.42 * c.b, 0.2)}, 0.18,
-                      dioramaRGB(0.05, 0.1, 0.16, 0.65), 0.7);
+                      dioramaRGB(0.05, 0.1, 0.16, 0.65));
         drawFacets(canvas, facets);
         drawFace(canvas, proj, upper, body, upward(lift(c.r, 0.92, 0.1), lift(c.g, 0.92, 0.1), lift(c.b, 0.92, 0.1)),
                  strokeOf(lifted(0.45, 0.55, 0.85), 1.15).roundJoin());
@@ -193,8 +193,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
         const std::array<ModelPoint, 4> lower = {{{3.2, -3.4, 7.4}, {-3.2, -3.4, 7.4}, {-3.0, -6.2, 7.4}, {3.0, -6.2, 7.4}}};
         const std::array<ModelPoint, 4> upper = {
             {{3.4, -3.4, 13.6}, {-3.4, -3.4, 13.6}, {-3.2, -6.0, 13.6}, {3.2, -6.0, 13.6}}};
-        addSideFacets(facets, proj, lower, upper, body, {0.24, 0.38, 0.48}, 0.18, dioramaRGB(0.05, 0.14, 0.2, 0.65),
-                      0.7);
+        addSideFacets(facets, proj, lower, upper, body, {0.24, 0.38, 0.48}, 0.18, dioramaRGB(0.05, 0.14, 0.2, 0.65));
         drawFacets(canvas, facets);
         drawFace(canvas, proj, upper, body, proj.shade(0.86, 0.66, 0.24, 1, 0, -0.3, 0.95),
                  strokeOf(dioramaRGB(1, 0.88, 0.48, 0.85), 1.15).roundJoin());
@@ -221,8 +220,7 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     const double h = 4.6;
     const auto headLower = hexagon(0.56, 0.86, h, h, 14.4);
     const auto headUpper = scaledRing(headLower, 0.82, 21.4);
-    addSideFacets(facets, proj, headLower, headUpper, body, {0.86, 0.9, 0.96}, 0.2, dioramaRGB(0.14, 0.2, 0.28, 0.55),
-                  0.7);
+    addSideFacets(facets, proj, headLower, headUpper, body, {0.86, 0.9, 0.96}, 0.2, dioramaRGB(0.14, 0.2, 0.28, 0.55));
     {
         const ModelPoint visor[4] = {{-0.5 * h, 0.88 * h, 16.4},
                                      {0.5 * h, 0.88 * h, 16.4},

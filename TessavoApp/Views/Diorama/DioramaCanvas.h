@@ -45,7 +45,8 @@ struct DioramaStroke {
     }
 };
 
-// A soft glow laid under every shape drawn while it is set (offset 0): blur radius in points and colour.
+// A soft glow laid under every fill and every solid straight line (with round ends) drawn while it is set (offset
+// 0): blur radius in points and colour. No figure glows other strokes.
 struct DioramaShadow {
     double blur = 0;
     QColor color;
@@ -76,9 +77,10 @@ public:
     virtual void fillQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to, const QColor& color) = 0;
 
     virtual void strokePolyline(std::span<const QPointF> points, bool closed, const DioramaStroke& stroke) = 0;
-    // Separate segments in one stroke (a dash pattern runs on along them).
+    // Separate segments in one stroke (a dash pattern starts afresh on each).
     virtual void strokeSegments(std::span<const QLineF> segments, const DioramaStroke& stroke) = 0;
     virtual void strokeRect(const QRectF& rect, const DioramaStroke& stroke) = 0;
+    // Always solid: no figure dashes an ellipse.
     virtual void strokeEllipse(const QRectF& rect, const DioramaStroke& stroke) = 0;
     virtual void strokeQuadCurve(const QPointF& from, const QPointF& control, const QPointF& to,
                                  const DioramaStroke& stroke) = 0;

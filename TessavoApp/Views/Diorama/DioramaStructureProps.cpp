@@ -285,16 +285,15 @@ void drawStructureProp(DioramaCanvas& canvas, const HexTile& tile, Polygon topOu
         return drawHomeBaseCitadel(canvas, topOuter, topInner, center, isRivalOwned, phases.ambientPhase,
                                    structureScale);
     if (!tile.improvement) return;
-    const std::int64_t tier = clampedTier(tile.structureTier);
-    // Every figure but the trading post takes one phase.
+    // Every figure but the trading post takes one phase; each clamps the tier itself.
     using Figure = void (*)(DioramaCanvas&, Polygon, Polygon, double, std::int64_t, bool, double, double);
     const auto figure = [&](Figure draw, double phase) {
-        draw(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phase, structureScale);
+        draw(canvas, topOuter, topInner, radiusPx, tile.structureTier, isPlayerOwned, phase, structureScale);
     };
     switch (*tile.improvement) {
     case RegionalImprovement::market:
-        return drawTradingPost(canvas, topOuter, topInner, radiusPx, tier, isPlayerOwned, phases.ambientPhase,
-                               phases.beamPulsePhase, structureScale);
+        return drawTradingPost(canvas, topOuter, topInner, radiusPx, tile.structureTier, isPlayerOwned,
+                               phases.ambientPhase, phases.beamPulsePhase, structureScale);
     case RegionalImprovement::spring: return figure(drawSpringFountain, phases.waterRipplePhase);
     case RegionalImprovement::siphon: return figure(drawSiphonOutpost, phases.beamPulsePhase);
     case RegionalImprovement::beam: return figure(drawBeamEmitter, phases.beamPulsePhase);

@@ -1,6 +1,7 @@
 // Caravan trains travelling the arcs of the active trade routes.
 #include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
+#include "Views/Map/TacticalOverlayGeometry.h"
 
 namespace tessavo::TactileDiorama3DRenderer {
 
@@ -75,7 +76,7 @@ void drawLead(DioramaCanvas& canvas, const QPointF& at, double heading, bool isP
 
 // The arc a train travels and its wagons' spacing along it.
 struct TrainPath {
-    QPointF p0, c, p2;
+    TacticalOverlayGeometry::Arch arch;
     double spacing = 0;
 };
 
@@ -84,15 +85,10 @@ std::optional<TrainPath> trainPath(const QPointF& startPoint, const QPointF& end
     const double length = distance(startPoint, endPoint);
     if (!(length > 18) || !std::isfinite(length) || !std::isfinite(progress) || !std::isfinite(scale))
         return std::nullopt;
-    const QPointF direction = (endPoint - startPoint) / length;
     const double inset = std::min(0.12 * length, 14.0);
-    TrainPath path;
-    path.p0 = startPoint + direction * inset;
-    path.p2 = endPoint - direction * inset;
     const double lift = 0.28 * length < 140 ? std::max(0.28 * length, 30.0) : 140;
-    path.c = QPointF((path.p0.x() + path.p2.x()) / 2, std::min(path.p0.y(), path.p2.y()) - lift);
-    path.spacing = clampTo(12.5 * scale / std::max(length, 40.0), 0.032, 0.085);
-    return path;
+    return TrainPath{TacticalOverlayGeometry::archBetween(startPoint, endPoint, length, inset, inset, lift),
+                     clampTo(12.5 * scale / std::max(length, 40.0), 0.032, 0.085)};
 }
 
 }  // namespace
@@ -110,7 +106,8 @@ void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, con
                            bool isPaused, double scale) {
     const std::optional<TrainPath> path = trainPath(startPoint, endPoint, progress, scale);
     if (!path) return;
-    const auto& [p0, c, p2, spacing] = *path;
+    const auto& [p0, p2, c] = path->arch;
+    const double spacing = path->spacing;
     const auto heading = [&](double t) {
         const QPointF d = (c - p0) * (2 * (1 - t)) + (p2 - c) * (2 * t);
         return std::atan2(d.y(), d.x()) + (isReversed ? pi : 0);
@@ -121,9 +118,9 @@ void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, con
     for (int k = wagons - 1; k >= 0; --k) {
         const double t = isReversed ? head + (k + 1) * spacing : head - (k + 1) * spacing;
         if (!isOnRoute(t)) continue;
-        drawWagon(canvas, quadPoint(p0, c, p2, t), heading(t), cargoResources[std::size_t(k)], isPaused, j);
+        drawWagon(canvas, path->arch.pointAt(t), heading(t), cargoResources[std::size_t(k)], isPaused, j);
     }
-    if (isOnRoute(head)) drawLead(canvas, quadPoint(p0, c, p2, head), heading(head), isPaused, j);
+    if (isOnRoute(head)) drawLead(canvas, path->arch.pointAt(head), heading(head), isPaused, j);
 }
 
 QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint, std::size_t wagons,
@@ -137,7 +134,7 @@ QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint
     QRectF ink;
     const auto add = [&](double t) {
         if (!isOnRoute(t)) return;
-        const QPointF at = quadPoint(path->p0, path->c, path->p2, t);
+        const QPointF at = path->arch.pointAt(t);
         ink |= QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
     };
     for (std::size_t k = 0; k < std::min<std::size_t>(wagons, 3); ++k)

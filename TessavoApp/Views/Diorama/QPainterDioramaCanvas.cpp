@@ -39,6 +39,7 @@ SpriteCache& groupCache() {
     return cache;
 }
 
+// The blurred glow of what `shape` fills in `opaque` (sprite points).
 QImage renderGlow(const QSizeF& pointSize, double blur, const QColor& opaque,
                   const std::function<void(QPainter&)>& shape) {
     QImage sprite = clearSprite(QSize(int(std::ceil(pointSize.width() * glowPixelsPerPoint)),
@@ -47,7 +48,11 @@ QImage renderGlow(const QSizeF& pointSize, double blur, const QColor& opaque,
     if (sprite.isNull()) return sprite;
     QPainter p(&sprite);
     p.setRenderHint(QPainter::Antialiasing);
-    drawSoftShadow(p, QPointF(0, 0), blur, opaque, shape);
+    drawSoftShadow(p, QPointF(0, 0), blur, opaque, [&](QPainter& target) {
+        target.setPen(Qt::NoPen);
+        target.setBrush(opaque);
+        shape(target);
+    });
     return sprite;
 }
 
@@ -125,7 +130,7 @@ void QPainterDioramaCanvas::setAlpha(double alpha) { state_.alpha = std::clamp(a
 
 void QPainterDioramaCanvas::setShadow(const DioramaShadow& shadow) { state_.shadow = shadow; }
 
-void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool oddEven) {
+void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count) {
     const DioramaShadow& shadow = state_.shadow;
     if (!(shadow.blur > 0) || shadow.color.alphaF() <= 0 || count < 3) return;
     double minX = points[0].x(), minY = points[0].y(), maxX = minX, maxY = minY;
@@ -144,7 +149,6 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
     // The shape relative to its box, to a quarter point: the same shape anywhere shares one sprite.
     const double ox = std::floor(minX), oy = std::floor(minY);
     std::string key = "p";
-    key += oddEven ? 'e' : 'n';
     appendNumber(key, shadow.blur);
     key += std::to_string(opaque.rgb());
     key += ':';
@@ -156,11 +160,8 @@ void QPainterDioramaCanvas::glowUnder(const QPointF* points, int count, bool odd
     const auto sprite = keptSprite(glowCache(), key, [&] {
         QVarLengthArray<QPointF, 256> local;
         for (int i = 0; i < count; ++i) local.append(points[i] - QPointF(ox - margin, oy - margin));
-        return renderGlow(size, shadow.blur, opaque, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(opaque);
-            p.drawPolygon(local.data(), int(local.size()), oddEven ? Qt::OddEvenFill : Qt::WindingFill);
-        });
+        return renderGlow(size, shadow.blur, opaque,
+                          [&](QPainter& p) { p.drawPolygon(local.data(), int(local.size()), Qt::WindingFill); });
     });
     if (!sprite) return;
     syncPainter();
@@ -177,26 +178,18 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
     const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
     if (!std::isfinite(length) || !(stroke.width < 1024) || !(shadow.blur < 256)) return;
     const QColor opaque = QColor::fromRgbF(shadow.color.redF(), shadow.color.greenF(), shadow.color.blueF(), 1);
-    // A blurred cap (a disc for round caps, a bar for butt ones) whose middle column is stretched over the
-    // length: only the width, blur and colour key the sprite.
+    // A blurred disc whose middle column is stretched over the length: only the width, blur and colour key the
+    // sprite.
     const double width = std::max(std::round(stroke.width * 4) / 4, 0.25);
     const double margin = std::ceil(shadow.blur * 1.5) + 2;
     const double side = width + 2 * margin;
-    const bool round = stroke.cap == DioramaLineCap::round;
-    std::string key = round ? "sr" : "sb";
+    std::string key = "sr";
     appendNumber(key, shadow.blur);
     appendNumber(key, width);
     key += std::to_string(opaque.rgb());
     const auto sprite = keptSprite(glowCache(), key, [&] {
-        return renderGlow(QSizeF(side, side), shadow.blur, opaque, [&](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(opaque);
-            const QRectF cap(margin, margin, width, width);
-            if (round)
-                p.drawEllipse(cap);
-            else
-                p.drawRect(QRectF(side / 2 - 0.25, margin, 0.5, width));
-        });
+        return renderGlow(QSizeF(side, side), shadow.blur, opaque,
+                          [&](QPainter& p) { p.drawEllipse(QRectF(margin, margin, width, width)); });
     });
     if (!sprite) return;
     const QImage& image = *sprite;
@@ -218,7 +211,7 @@ void QPainterDioramaCanvas::glowUnderSegment(const QPointF& a, const QPointF& b,
 
 void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const QColor& color) {
     if (count < 3 || color.alpha() == 0 || !allFinite(points, count)) return;
-    glowUnder(points, count, false);
+    glowUnder(points, count);
     paintContours(points, &count, 1, color, false);
 }
 
@@ -250,20 +243,10 @@ void QPainterDioramaCanvas::fillRing(std::span<const QPointF> outer, std::span<c
         !allFinite(inner.data(), int(inner.size())))
         return;
     Points ring;
-    for (const QPointF& p : outer) ring.append(p);
-    int ends[2] = {int(ring.size()), 0};
-    int contours = 1;
-    if (inner.size() >= 3) {
-        for (const QPointF& p : inner) ring.append(p);
-        ends[1] = int(ring.size());
-        contours = 2;
-    }
-    if (state_.shadow.blur > 0) {
-        Points joined;
-        bridged(ring.data(), ends, contours, joined);
-        glowUnder(joined.data(), int(joined.size()), true);
-    }
-    paintContours(ring.data(), ends, contours, color, true);
+    ring.append(outer.data(), qsizetype(outer.size()));
+    ring.append(inner.data(), qsizetype(inner.size()));
+    const int ends[2] = {int(outer.size()), int(ring.size())};
+    paintContours(ring.data(), ends, inner.size() >= 3 ? 2 : 1, color, true);
 }
 
 void QPainterDioramaCanvas::fillRect(const QRectF& rect, const QColor& color) {
@@ -288,18 +271,12 @@ void QPainterDioramaCanvas::drawStroke(const QPointF* p, int count, bool closed,
     if (count < 1 || stroke.color.alpha() == 0 || !(stroke.width > 0) || !std::isfinite(stroke.width) ||
         !allFinite(p, count))
         return;
-    // A plain segment's glow is a stretched sprite; any other stroke's glows under its outline.
-    const bool segment = count == 2 && !closed && !stroke.isDashed();
-    if (state_.shadow.blur > 0 && segment) glowUnderSegment(p[0], p[1], stroke);
+    // A plain segment glows as a stretched sprite; no figure glows another stroke.
+    if (state_.shadow.blur > 0 && count == 2 && !closed && !stroke.isDashed()) glowUnderSegment(p[0], p[1], stroke);
     Points outline;
     Ends ends;
     strokeOutlines(p, count, closed, stroke, smooth, outline, ends);
     if (ends.isEmpty()) return;
-    if (state_.shadow.blur > 0 && !segment) {
-        Points joined;
-        bridged(outline.data(), ends.data(), int(ends.size()), joined);
-        glowUnder(joined.data(), int(joined.size()), false);
-    }
     paintContours(outline.data(), ends.data(), int(ends.size()), stroke.color, false);
 }
 
@@ -337,11 +314,6 @@ void QPainterDioramaCanvas::strokeEllipse(const QRectF& rect, const DioramaStrok
     if (!(rect.width() > 0 && rect.height() > 0) || !(stroke.width > 0) || stroke.color.alpha() == 0) return;
     const double h = stroke.width / 2;
     const int n = ellipseSegments(rect.width() / 2 + h, rect.height() / 2 + h);
-    if (stroke.isDashed()) {
-        const Corners outline = ellipsePoints(rect, n);
-        drawStroke(outline.data(), int(outline.size()), true, stroke, true);
-        return;
-    }
     const QRectF in = rect.adjusted(h, h, -h, -h);
     fillRing(ellipsePoints(rect.adjusted(-h, -h, h, h), n),
              in.width() > 0 && in.height() > 0 ? ellipsePoints(in, n) : Corners(), stroke.color);

@@ -60,7 +60,7 @@ private:
     void fillPoints(const QPointF* points, int count, const QColor& color);
     // Contours filled together, through the direct raster when the target allows it.
     void paintContours(const QPointF* points, const int* ends, int contours, const QColor& color, bool oddEven);
-    void glowUnder(const QPointF* points, int count, bool oddEven);
+    void glowUnder(const QPointF* points, int count);
     void glowUnderSegment(const QPointF& a, const QPointF& b, const DioramaStroke& stroke);
     void drawStroke(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth);
 
