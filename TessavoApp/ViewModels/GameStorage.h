@@ -33,6 +33,9 @@ struct SavedDataKeys {
     static constexpr const char* factionColorDefaultsKey = "tessavo.customization.factionColor.v1";
     static constexpr const char* avatarColorDefaultsKey = "tessavo.customization.avatarColor.v1";
     static constexpr const char* baseDeviceUUIDDefaultsKey = "tessavo.multiplayer.baseDeviceUUID.v1";
+    // Followed by a backend's address (percent-encoded): the remote player id whose row that backend has held.
+    // A backend without the row and without this never had it (the device played without it): it was not wiped.
+    static constexpr const char* playerRowHeldKeyPrefix = "tessavo.multiplayer.playerRowHeld.v1.";
     static constexpr const char* savedInboxItemsKey = "tessavo.savedInboxItems.v1";
     static constexpr const char* cleanedTurnSpamKey = "tessavo.inbox.cleanedTurnSpam.v1";
     static constexpr const char* defaultsKeyPrefix = "tessavo.";

@@ -234,6 +234,18 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
         host_.markPlayerRegisteredOnServer();
         status_.setHasCompletedInitialServerUpload(!host_.isPlacingHomeBase() &&
                                                    !engine_.ownedTiles(GameWorldEngine::localPlayerID).empty());
+    } else if (wasRead && !ownRow && !isUntouchedDevice() && !hasPlayerRowBeenHeldBy(*client)) {
+        // This backend never had the player (the device played without it): nothing was wiped there.
+        try {
+            co_await registerPlayedWorld(client, guard);
+        } catch (const std::exception& e) {
+            failure = plainConnectionFailure(e);
+        }
+        if (!guard) co_return;
+        if (failure) {
+            failConnection(*failure);
+            co_return;
+        }
     } else if (wasRead && !ownRow) {
         if (!isUntouchedDevice()) host_.resetToFreshInstall(serverResetMessage);
         try {
@@ -252,11 +264,14 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
                                                    !engine_.ownedTiles(GameWorldEngine::localPlayerID).empty());
     } else if (!ownRow->homeQ || !ownRow->homeR) {
         if (!host_.isPlacingHomeBase()) host_.resetToFreshInstall(placeHomeBaseMessage);
+        // After the reset, which clears what the device remembers.
+        rememberPlayerRowHeldBy(*client);
         host_.markPlayerRegisteredOnServer();
         status_.setHasCompletedInitialServerUpload(false);
     } else {
         // The row's other columns come in with the first pull.
         host_.endHomeBasePlacement();
+        rememberPlayerRowHeldBy(*client);
         host_.markPlayerRegisteredOnServer();
         status_.setHasCompletedInitialServerUpload(true);
     }
@@ -317,11 +332,9 @@ QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<Supabas
         }
         if (!guard) co_return;
         if (!clashed) break;
-        name = PlayerDisplayNameValidator::generateProvisionalName(std::nullopt, random());
-        host_.setProvisionalPlayerDisplayName(name);
-        settings_.setValue(QString::fromLatin1(SavedDataKeys::provisionalDisplayNameDefaultsKey),
-                           QString::fromStdString(name));
+        name = drawReplacementProvisionalName();
     }
+    rememberPlayerRowHeldBy(*client);
 
     const auto& players = engine_.players();
     if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
@@ -334,6 +347,76 @@ QCoro::Task<> ServerMultiplayerSync::registerFreshPlayer(std::shared_ptr<Supabas
     }
     host_.markPlayerRegisteredOnServer();
     status_.setHasCompletedInitialServerUpload(false);
+}
+
+QCoro::Task<> ServerMultiplayerSync::registerPlayedWorld(std::shared_ptr<SupabaseGameServiceClient> client,
+                                                         LifeGuard guard) {
+    // The tiles go first: while the row is missing the next connection comes back here and sends them again,
+    // whereas a row without its tiles would be taken for the whole player.
+    const bool uploadsTiles = !host_.isPlacingHomeBase();
+    std::size_t uploaded = 0;
+    if (uploadsTiles) {
+        const auto owned = engine_.ownedTiles(GameWorldEngine::localPlayerID);
+        for (const HexTile& tile : owned) {
+            co_await client->upsertTileRow(canonicalRow(tile, canonicalFrame(), clock_.now()));
+            if (!guard) co_return;
+            ++uploaded;
+        }
+    }
+
+    std::string name = remoteDisplayName();
+    const int attemptsAllowed = host_.chosenPlayerDisplayName() ? 1 : registrationAttemptsWithoutChosenName;
+    for (int attempt = 1;; ++attempt) {
+        bool clashed = false;
+        try {
+            co_await upsertFullPlayerRow(client, name, authenticatedGameCenterID());
+        } catch (const SupabaseServiceError&) {
+            if (host_.chosenPlayerDisplayName() || attempt == attemptsAllowed) throw;
+            clashed = true;
+        }
+        if (!guard) co_return;
+        if (!clashed) break;
+        name = drawReplacementProvisionalName();
+    }
+
+    const auto& players = engine_.players();
+    if (const auto found = players.find(GameWorldEngine::localPlayerID);
+        found != players.end() && !host_.chosenPlayerDisplayName() && found->second.displayName != name) {
+        PlayerState renamed = found->second;
+        renamed.displayName = name;
+        engine_.registerPlayer(renamed);
+        host_.saveWorldSnapshot();
+    }
+    host_.markPlayerRegisteredOnServer();
+    status_.setHasCompletedInitialServerUpload(uploadsTiles && uploaded > 0);
+}
+
+std::string ServerMultiplayerSync::drawReplacementProvisionalName() {
+    std::string name = PlayerDisplayNameValidator::generateProvisionalName(std::nullopt, random());
+    host_.setProvisionalPlayerDisplayName(name);
+    settings_.setValue(QString::fromLatin1(SavedDataKeys::provisionalDisplayNameDefaultsKey),
+                       QString::fromStdString(name));
+    return name;
+}
+
+QString ServerMultiplayerSync::playerRowHeldKey(const SupabaseBackendConfig& config) {
+    const QString address = config.endpointURL.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+    // Percent-encoded whole: a slash would open a settings group.
+    return QString::fromLatin1(SavedDataKeys::playerRowHeldKeyPrefix) +
+           QString::fromLatin1(QUrl::toPercentEncoding(address));
+}
+
+bool ServerMultiplayerSync::hasPlayerRowBeenHeldBy(const SupabaseGameServiceClient& client) {
+    if (client.config().isMockTransport) return false;
+    const QVariant stored = settings_.value(playerRowHeldKey(client.config()));
+    return stored.isValid() && stored.toString().toStdString() == persistentRemotePlayerID();
+}
+
+void ServerMultiplayerSync::rememberPlayerRowHeldBy(const SupabaseGameServiceClient& client,
+                                                   std::optional<std::string> remoteID) {
+    if (client.config().isMockTransport) return;
+    settings_.setValue(playerRowHeldKey(client.config()),
+                       QString::fromStdString(remoteID ? *remoteID : persistentRemotePlayerID()));
 }
 
 QCoro::Task<ServerMultiplayerSync::OwnRowRead>

@@ -228,7 +228,10 @@ QCoro::Task<> ServerMultiplayerSync::upsertFullPlayerRow(std::shared_ptr<Supabas
     if (!placing) values.homeCoordinate = canonicalCoordinate(player.homeBaseCoordinate, host_.anchorCoordinate());
     values.isPrivacySafe = player.isPrivacySafeHomeBase;
     values.clearHomeCoordinate = placing;
+    const LifeGuard guard = lifeGuard();
+    std::string id = values.id;
     co_await upsertPlayerRow(*client, std::move(values));
+    if (guard) rememberPlayerRowHeldBy(*client, id);
 }
 
 QCoro::Task<> upsertPlayerRow(SupabaseGameServiceClient& client, PlayerRowValues values) {

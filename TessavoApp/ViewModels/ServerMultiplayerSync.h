@@ -113,6 +113,9 @@ public:
     CanonicalFrame canonicalFrame();
 
     // ---- Connection (ServerMultiplayerSync+Connection.cpp) ----
+    // The settings key that remembers that the backend of `config` has held this device's player row; it names
+    // the backend by its address, without user info.
+    static QString playerRowHeldKey(const SupabaseBackendConfig& config);
     // Never throws: its outcome is the boot state it leaves.
     QCoro::Task<> connectAndVerifyServer();
     void retryServerConnection() override;
@@ -211,6 +214,17 @@ private:
     QCoro::Task<> upsertFullPlayerRow(std::shared_ptr<SupabaseGameServiceClient> client, std::string name,
                                       std::optional<std::string> gameCenterID);
     QCoro::Task<> registerFreshPlayer(std::shared_ptr<SupabaseGameServiceClient> client, LifeGuard guard);
+    // A device that played without this backend (it never held the player's row): the row, with the world's
+    // values, and the owned tiles are written to it; nothing local is reset.
+    QCoro::Task<> registerPlayedWorld(std::shared_ptr<SupabaseGameServiceClient> client, LifeGuard guard);
+    // The name that replaces a provisional one the backend found taken; stored as the provisional name.
+    std::string drawReplacementProvisionalName();
+    // Whether the backend of `client` has held this device's player row (never for an in-memory mock, which
+    // forgets it with every run).
+    bool hasPlayerRowBeenHeldBy(const SupabaseGameServiceClient& client);
+    // For `remoteID`, else the current identity.
+    void rememberPlayerRowHeldBy(const SupabaseGameServiceClient& client,
+                                 std::optional<std::string> remoteID = std::nullopt);
     // A device that never played: placing its base, no tiles, the fresh reserve and no chosen name.
     bool isUntouchedDevice() const;
     // The backend client the player was last confirmed on or written to (an in-memory mock forgets it with

@@ -62,6 +62,15 @@ struct Device {
         backend.seedRows("hex_tiles", tiles);
     }
 
+    // What the device remembers of a backend that has held its player row (for `remoteID`, else its own).
+    void rememberRowHeldBy(const SupabaseBackendConfig& config, std::optional<std::string> remoteID = std::nullopt) {
+        harness.settings->setValue(ServerMultiplayerSync::playerRowHeldKey(config),
+                                   QString::fromStdString(remoteID.value_or(playerID(deviceID))));
+    }
+    QVariant rememberedRowHeldBy(const SupabaseBackendConfig& config) const {
+        return harness.settings->value(ServerMultiplayerSync::playerRowHeldKey(config));
+    }
+
     SupabaseBackendConfig liveConfig() const {
         return SupabaseBackendConfig(backend.endpoint(), backend.anonKey(), realtimeEnabled, false);
     }

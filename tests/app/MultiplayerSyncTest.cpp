@@ -271,6 +271,8 @@ TEST(ServerMultiplayerSyncLifetime, ATaskResumedAfterItsViewModelOrItsSyncIsGone
 }
 
 TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOwnRow) {
+    // What the device remembered before this connection of backends that held its row.
+    enum class Held { no, here, hereForAnotherIdentity, elsewhere };
     struct Case {
         const char* name;
         bool played;            // a saved world with a placed base and tiles
@@ -278,30 +280,49 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
         bool rowHasHome;
         bool playersUnreadable;
         bool listCutShort;      // the list read misses the row; the read by id finds it
+        Held held;
+        int nameClashes;        // registrations refused for a taken name
         std::optional<std::string> banner;
         bool placing;
         bool uploaded;
         long registrations;     // POST players
     };
     const std::vector<Case> cases{
-        {"a device that never played registers without a reset", false, false, false, false, false, std::nullopt,
-         true, false, 1},
-        {"a device that played and is unknown is reset first", true, false, false, false, false, kServerReset, true,
-         false, 1},
-        {"a row without a home resets a placed base", true, true, false, false, false,
+        {"a device that never played registers without a reset", false, false, false, false, false, Held::no, 0,
+         std::nullopt, true, false, 1},
+        {"a device whose row the backend held and lost is reset first", true, false, false, false, false, Held::here,
+         0, kServerReset, true, false, 1},
+        {"a device that played without this backend registers its world", true, false, false, false, false,
+         Held::no, 0, std::nullopt, false, true, 1},
+        {"a row held for an identity the device no longer has proves nothing", true, false, false, false, false,
+         Held::hereForAnotherIdentity, 0, std::nullopt, false, true, 1},
+        {"a row held by another backend proves nothing here", true, false, false, false, false, Held::elsewhere, 0,
+         std::nullopt, false, true, 1},
+        {"a played world registers under a fresh name when its name is taken", true, false, false, false, false,
+         Held::no, 1, std::nullopt, false, true, 2},
+        {"a row without a home resets a placed base", true, true, false, false, false, Held::no, 0,
          "📍 Place your Home Base to begin", true, false, 0},
-        {"a row with a home ends placement", true, true, true, false, false, std::nullopt, false, true, 0},
-        {"unreadable players: taken as registered", true, true, true, true, false, std::nullopt, false, true, 0},
-        {"a list cut short does not reset the device", true, true, true, false, true, std::nullopt, false, true, 0},
+        {"a row with a home ends placement", true, true, true, false, false, Held::no, 0, std::nullopt, false, true,
+         0},
+        {"unreadable players: taken as registered", true, true, true, true, false, Held::no, 0, std::nullopt, false,
+         true, 0},
+        {"a list cut short does not reset the device", true, true, true, false, true, Held::no, 0, std::nullopt,
+         false, true, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         LoopbackBackend backend;
         Device device(backend, "0a1b2c3d");
         if (test.played) device.seedPlayedWorld(kHomeAnchor, test.rowOnServer, test.rowHasHome);
+        const SupabaseBackendConfig elsewhere(QUrl("http://127.0.0.1:9"), backend.anonKey(), false, false);
+        if (test.held == Held::here) device.rememberRowHeldBy(device.liveConfig());
+        if (test.held == Held::hereForAnotherIdentity) device.rememberRowHeldBy(device.liveConfig(), "player-99887766");
+        if (test.held == Held::elsewhere) device.rememberRowHeldBy(elsewhere);
         if (test.playersUnreadable)
             backend.injectFault("GET", "players", LoopbackFault::status(500, R"({"message":"down"})", -1));
         if (test.listCutShort) backend.injectFault("GET", "players", LoopbackFault::status(200, "[]", 1));
+        if (test.nameClashes > 0)
+            backend.injectFault("POST", "players", LoopbackFault::status(409, R"({"code":"23505"})", test.nameClashes));
 
         GameViewModel& viewModel = device.start();
         EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected()) << viewModel.syncStatus().serverBootState().message();
@@ -314,14 +335,59 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
         // No chosen name: the prompt asks for one and cannot be closed.
         EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
         EXPECT_FALSE(viewModel.canDismissDisplayNamePrompt());
-        if (test.registrations > 0) {
-            const Json row = backend.rows("players").back();
-            EXPECT_EQ(row.at("id"), "player-0a1b2c3d");
+        // A row found or written is remembered for this backend, so that its loss later reads as a wipe.
+        if (test.playersUnreadable)
+            EXPECT_FALSE(device.rememberedRowHeldBy(device.liveConfig()).isValid());
+        else
+            EXPECT_EQ(device.rememberedRowHeldBy(device.liveConfig()), QVariant("player-0a1b2c3d"));
+        if (test.held == Held::elsewhere) EXPECT_EQ(device.rememberedRowHeldBy(elsewhere), QVariant("player-0a1b2c3d"));
+        if (test.registrations == 0) continue;
+        const Json row = backend.rows("players").back();
+        EXPECT_EQ(row.at("id"), "player-0a1b2c3d");
+        const auto provisional = viewModel.provisionalPlayerDisplayName();
+        ASSERT_TRUE(provisional);
+        EXPECT_EQ(row.at("username"), *provisional);
+        EXPECT_EQ(viewModel.localPlayer().displayName, *provisional);
+        if (test.nameClashes > 0) EXPECT_NE(*provisional, "Explorer 0A1B2C");
+        if (test.placing) {
             EXPECT_EQ(row.at("reserve_hx"), 3);
             EXPECT_TRUE(!row.contains("home_q") || row.at("home_q").is_null());
             EXPECT_EQ(viewModel.localPlayer().hxBalance, 3);
+            continue;
         }
+        // The world stays as it was played and goes up whole: the row with its home and every owned tile.
+        const auto owned = viewModel.localOwnedTiles();
+        ASSERT_FALSE(owned.empty());
+        EXPECT_EQ(row.at("reserve_hx"), viewModel.localPlayer().hxBalance);
+        const HexCoordinate home =
+            canonicalCoordinate(viewModel.localPlayer().homeBaseCoordinate, viewModel.anchorCoordinate());
+        ASSERT_TRUE(row.contains("home_q") && !row.at("home_q").is_null());
+        EXPECT_EQ(row.at("home_q"), home.q);
+        EXPECT_EQ(row.at("home_r"), home.r);
+        long tilesUp = 0;
+        for (const Json& tile : backend.rows("hex_tiles"))
+            if (tile.value("owner_id", Json()) == "player-0a1b2c3d") ++tilesUp;
+        EXPECT_EQ(tilesUp, static_cast<long>(owned.size()));
+        EXPECT_TRUE(device.harness.settings->allKeys()
+                        .filter(QString::fromLatin1(GameViewModel::keptAsideKeySuffix))
+                        .isEmpty());
     }
+}
+
+// The device names a backend by its address: the key, which a settings file shows, carries no secret, and the
+// same address with another key is the same backend.
+TEST(ServerMultiplayerSyncConnection, ABackendIsRememberedByItsAddressAlone) {
+    const auto remembered = [](const char* url, const char* anonKey) {
+        return ServerMultiplayerSync::playerRowHeldKey(SupabaseBackendConfig(QUrl(url), anonKey, true, false));
+    };
+    const QString key = remembered("https://ada:secret@abc.example.co/rest/v1/", "anon-key-1");
+    EXPECT_TRUE(key.startsWith(QString::fromLatin1(GameViewModel::playerRowHeldKeyPrefix)));
+    EXPECT_FALSE(key.contains("secret"));
+    EXPECT_FALSE(key.contains("anon-key"));
+    // A slash would open a group of the settings file.
+    EXPECT_FALSE(key.contains('/'));
+    EXPECT_EQ(key, remembered("https://abc.example.co", "anon-key-2"));
+    EXPECT_NE(key, remembered("https://abd.example.co", "anon-key-1"));
 }
 
 TEST(ServerMultiplayerSyncConnection, NoAnswerOfAServerCostsTheWorldItCannotGiveBack) {
@@ -331,11 +397,13 @@ TEST(ServerMultiplayerSyncConnection, NoAnswerOfAServerCostsTheWorldItCannotGive
         return device.harness.settings->allKeys().filter(of + QString::fromLatin1(GameViewModel::keptAsideKeySuffix));
     };
 
-    // A backend that answers [] to everything (a wrong address, an empty project): the reset goes ahead, as
-    // from the server's side it is one, but the world and the chosen name are kept aside first.
+    // A backend that held the player's row and now answers [] to everything (wiped, or another project at its
+    // address): the reset goes ahead, as from the server's side it is one, but the world and the chosen name are
+    // kept aside first.
     LoopbackBackend empty;
     Device device(empty, "0a1b2c3d");
     device.seedPlayedWorld(kHomeAnchor, false);
+    device.rememberRowHeldBy(device.liveConfig());
     device.harness.settings->setValue(nameKey, "Ada");
     GameViewModel& viewModel = device.start();
     EXPECT_EQ(viewModel.statusBanner(), std::optional<std::string>(kServerReset));
