@@ -381,21 +381,15 @@ QCoro::Task<> ServerMultiplayerSync::registerPlayedWorld(std::shared_ptr<Supabas
 
     const auto& players = engine_.players();
     if (const auto found = players.find(GameWorldEngine::localPlayerID);
-        found != players.end() && !host_.chosenPlayerDisplayName() && found->second.displayName != name) {
-        PlayerState renamed = found->second;
-        renamed.displayName = name;
-        engine_.registerPlayer(renamed);
-        host_.saveWorldSnapshot();
-    }
+        found != players.end() && !host_.chosenPlayerDisplayName() && found->second.displayName != name)
+        renameLocalPlayer(name);
     host_.markPlayerRegisteredOnServer();
     status_.setHasCompletedInitialServerUpload(uploadsTiles && uploaded > 0);
 }
 
 std::string ServerMultiplayerSync::drawReplacementProvisionalName() {
     std::string name = PlayerDisplayNameValidator::generateProvisionalName(std::nullopt, random());
-    host_.setProvisionalPlayerDisplayName(name);
-    settings_.setValue(QString::fromLatin1(SavedDataKeys::provisionalDisplayNameDefaultsKey),
-                       QString::fromStdString(name));
+    keepProvisionalName(name);
     return name;
 }
 

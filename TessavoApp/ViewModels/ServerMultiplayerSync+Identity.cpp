@@ -88,9 +88,23 @@ std::string ServerMultiplayerSync::ensureProvisionalDisplayName() {
         return *stored;
     }
     std::string made = PlayerDisplayNameValidator::generateProvisionalName(baseDeviceUUID(), random());
-    host_.setProvisionalPlayerDisplayName(made);
-    settings_.setValue(key(SavedDataKeys::provisionalDisplayNameDefaultsKey), QString::fromStdString(made));
+    keepProvisionalName(made);
     return made;
+}
+
+void ServerMultiplayerSync::keepProvisionalName(const std::string& name) {
+    host_.setProvisionalPlayerDisplayName(name);
+    settings_.setValue(key(SavedDataKeys::provisionalDisplayNameDefaultsKey), QString::fromStdString(name));
+}
+
+void ServerMultiplayerSync::renameLocalPlayer(const std::string& name) {
+    const auto& players = engine_.players();
+    const auto found = players.find(GameWorldEngine::localPlayerID);
+    if (found == players.end()) return;
+    PlayerState renamed = found->second;
+    renamed.displayName = name;
+    engine_.registerPlayer(renamed);
+    host_.saveWorldSnapshot();
 }
 
 std::string ServerMultiplayerSync::remoteDisplayName() {
@@ -172,14 +186,7 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
     settings_.remove(key(SavedDataKeys::provisionalDisplayNameDefaultsKey));
     host_.adoptChosenPlayerDisplayName(normalized);
     host_.markPlayerRegisteredOnServer();
-
-    const auto& players = engine_.players();
-    if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
-        PlayerState renamed = found->second;
-        renamed.displayName = normalized;
-        engine_.registerPlayer(renamed);
-        host_.saveWorldSnapshot();
-    }
+    renameLocalPlayer(normalized);
 
     host_.showDisplayNamePrompt(false);
     host_.setStatusBanner("🪪 Commander name set: " + normalized);
@@ -197,15 +204,8 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
 }
 
 DisplayNameAvailabilityStatus ServerMultiplayerSync::keepNameOnDevice(const std::string& name) {
-    host_.setProvisionalPlayerDisplayName(name);
-    settings_.setValue(key(SavedDataKeys::provisionalDisplayNameDefaultsKey), QString::fromStdString(name));
-    const auto& players = engine_.players();
-    if (const auto found = players.find(GameWorldEngine::localPlayerID); found != players.end()) {
-        PlayerState renamed = found->second;
-        renamed.displayName = name;
-        engine_.registerPlayer(renamed);
-        host_.saveWorldSnapshot();
-    }
+    keepProvisionalName(name);
+    renameLocalPlayer(name);
     host_.showDisplayNamePrompt(false);
     host_.setStatusBanner("🪪 Commander name set on this device: " + name +
                           " • the server checks it once it is reached");

@@ -219,6 +219,10 @@ private:
     QCoro::Task<> registerPlayedWorld(std::shared_ptr<SupabaseGameServiceClient> client, LifeGuard guard);
     // The name that replaces a provisional one the backend found taken; stored as the provisional name.
     std::string drawReplacementProvisionalName();
+    // The device's provisional name, held and stored.
+    void keepProvisionalName(const std::string& name);
+    // The local player under `name` in the world, which is saved.
+    void renameLocalPlayer(const std::string& name);
     // Whether the backend of `client` has held this device's player row (never for an in-memory mock, which
     // forgets it with every run).
     bool hasPlayerRowBeenHeldBy(const SupabaseGameServiceClient& client);
