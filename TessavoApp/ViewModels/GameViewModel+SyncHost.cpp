@@ -43,6 +43,7 @@ public:
     }
     bool hasRegisteredPlayerOnServer() const override { return vm_.hasRegisteredPlayerOnServer_; }
     void markPlayerRegisteredOnServer() override { vm_.setHasRegisteredPlayerOnServer(true); }
+    void forgetPlayerRegisteredOnServer() override { vm_.setHasRegisteredPlayerOnServer(false); }
     void showDisplayNamePrompt(bool shown) override {
         vm_.setCanDismissDisplayNamePrompt(false);
         vm_.setIsShowingDisplayNamePrompt(shown);

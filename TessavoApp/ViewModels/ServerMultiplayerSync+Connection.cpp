@@ -193,6 +193,7 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
     status_.setServerBootState(ServerBootState::connecting("Syncing shard & players..."));
 
     const std::string remoteID = persistentRemotePlayerID();
+    playedWorldAwaitsRegistration_ = false;
     const Players players = co_await fetchPlayersResiliently();
     if (!guard) co_return;
     bool wasRead = players.wasRead;
@@ -258,6 +259,14 @@ QCoro::Task<> ServerMultiplayerSync::connectAndVerifyServer() {
             failConnection(*failure);
             co_return;
         }
+    } else if (!wasRead && !client->config().isMockTransport && !isUntouchedDevice() &&
+               !hasPlayerRowBeenHeldBy(*client)) {
+        // A world played without this backend may not be on it: taken as uploaded, the pull would take the
+        // missing tiles away. Nothing writes the row before its tiles; the first pull that reads the players
+        // registers the world.
+        playedWorldAwaitsRegistration_ = true;
+        host_.forgetPlayerRegisteredOnServer();
+        status_.setHasCompletedInitialServerUpload(false);
     } else if (!wasRead) {
         host_.markPlayerRegisteredOnServer();
         status_.setHasCompletedInitialServerUpload(!host_.isPlacingHomeBase() &&

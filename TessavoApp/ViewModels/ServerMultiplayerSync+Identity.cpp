@@ -180,6 +180,8 @@ QCoro::Task<DisplayNameAvailabilityStatus> ServerMultiplayerSync::confirmPlayerD
             if (!guard) co_return DisplayNameAvailabilityStatus{};
         }
         if (!owned.empty()) status_.setHasCompletedInitialServerUpload(true);
+        // The row and the tiles are up: the played world needs no registration of its own any more.
+        playedWorldAwaitsRegistration_ = false;
     }
 
     settings_.setValue(key(SavedDataKeys::playerDisplayNameDefaultsKey), QString::fromStdString(normalized));

@@ -20,6 +20,8 @@
 #include "ViewModels/ViewModelShared.h"
 #include "ViewModels/WorldHubPart.h"
 
+#include <QDebug>
+
 #include <algorithm>
 #include <exception>
 #include <unordered_set>
@@ -287,9 +289,42 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
         book.lastShardFeedFetchDate = clock_.now();
     }
 
-    // The server lost this player: nothing of the player's is left there and nothing is on its way.
     const std::string remoteID = persistentRemotePlayerID();
-    if (players.wasRead) {
+    // Set once this pull has written the played world: the tiles read before it do not show them yet.
+    bool registeredPlayedWorld = false;
+    if (players.wasRead && playedWorldAwaitsRegistration_ && !isUntouchedDevice()) {
+        // The connection could not read the players: what it left undecided is decided here, as it would have.
+        client = host_.serviceClient();
+        const bool hasOwnRow = std::any_of(players.rows.begin(), players.rows.end(),
+                                           [&](const SupabasePlayerRow& row) { return row.id == remoteID; });
+        OwnRowRead confirmation{true, std::nullopt};
+        if (!hasOwnRow) {
+            confirmation = co_await fetchOwnRow(client, remoteID);
+            if (!guard || isStale()) co_return;
+            if (confirmation.row) players.rows.push_back(*confirmation.row);
+        }
+        if (hasOwnRow || confirmation.row) {
+            rememberPlayerRowHeldBy(*client);
+            host_.markPlayerRegisteredOnServer();
+            playedWorldAwaitsRegistration_ = false;
+        } else if (confirmation.wasRead) {
+            std::optional<std::string> failure;
+            try {
+                co_await registerPlayedWorld(client, guard);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+            if (!guard || isStale()) co_return;
+            // A failure leaves the world waiting for the next pull that can read the players.
+            if (failure) {
+                qWarning() << "registering the played world failed:" << failure->c_str();
+            } else {
+                playedWorldAwaitsRegistration_ = false;
+                registeredPlayedWorld = true;
+            }
+        }
+    } else if (players.wasRead && !playedWorldAwaitsRegistration_) {
+        // The server lost this player: nothing of the player's is left there and nothing is on its way.
         const bool nothingPending =
             book.inFlightOptimisticCoordinates.empty() && dispatcher_.unacknowledgedBuffer().empty();
         const bool hasOwnRow = std::any_of(players.rows.begin(), players.rows.end(),
@@ -352,7 +387,7 @@ QCoro::Task<> ServerMultiplayerSync::pullPlayersAndShardTiles(HexShardID shard, 
     }
     pulled.alignSharedTurnClockOnly = alignSharedTurnClockOnly;
     pulled.allowRemovingMissingLocalOwnedTiles =
-        !host_.isPlacingHomeBase() && status_.hasCompletedInitialServerUpload();
+        !host_.isPlacingHomeBase() && status_.hasCompletedInitialServerUpload() && !registeredPlayedWorld;
     // A server that holds none of the player's tiles takes them all away: the world as it stood is kept first.
     if (pulled.allowRemovingMissingLocalOwnedTiles && !engine.ownedTiles(GameWorldEngine::localPlayerID).empty() &&
         std::none_of(tileRows.begin(), tileRows.end(),

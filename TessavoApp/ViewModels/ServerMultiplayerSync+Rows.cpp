@@ -123,6 +123,8 @@ QCoro::Task<bool> ServerMultiplayerSync::confirmServerKnowsPlayer(std::string re
         const OwnRowRead confirmation = co_await fetchOwnRow(host_.serviceClient(), remoteID);
         if (!guard || !isCurrentGeneration(generation)) co_return false;
         if (!confirmation.wasRead || confirmation.row) co_return true;
+        // A world not registered yet is no world the server lost: the next pull registers it.
+        if (playedWorldAwaitsRegistration_) co_return false;
         host_.resetToFreshInstall(serverResetMessage);
         co_await connectAndVerifyServer();
         co_return false;

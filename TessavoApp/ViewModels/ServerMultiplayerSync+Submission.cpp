@@ -176,13 +176,17 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
         co_return;
     }
 
-    // Written through one after another; a failed write leaves the row to the next one.
-    try {
-        auto client = host_.serviceClient();
-        co_await upsertPlayerRow(*client, submission.playerRow);
-    } catch (const std::exception&) {
+    // Written through one after another; a failed write leaves the row to the next one. A played world not
+    // registered yet gets its row from the registration, after all its tiles: a row before them would be taken
+    // for the whole player.
+    if (!playedWorldAwaitsRegistration_) {
+        try {
+            auto client = host_.serviceClient();
+            co_await upsertPlayerRow(*client, submission.playerRow);
+        } catch (const std::exception&) {
+        }
+        if (!guard) co_return;
     }
-    if (!guard) co_return;
     std::vector<SupabaseHexTileRow> rows;
     if (submission.targetRow) rows.push_back(*submission.targetRow);
     if (submission.sourceRow) rows.push_back(*submission.sourceRow);
@@ -196,7 +200,8 @@ QCoro::Task<> ServerMultiplayerSync::runSubmission(Submission submission) {
         if (!guard) co_return;
     }
 
-    status_.setHasCompletedInitialServerUpload(true);
+    // Nor are its tiles up but this command's.
+    if (!playedWorldAwaitsRegistration_) status_.setHasCompletedInitialServerUpload(true);
     dispatcher_.acknowledge(sequence);
     book.inFlightOptimisticCoordinates.erase(sequence);
     updateInFlightSyncCount();

@@ -231,6 +231,10 @@ private:
                                  std::optional<std::string> remoteID = std::nullopt);
     // A device that never played: placing its base, no tiles, the fresh reserve and no chosen name.
     bool isUntouchedDevice() const;
+    // The connection could not read the players of a backend that never held this played world's row: the
+    // device is not taken as registered, and the next pull that reads them registers the world or, finding the
+    // row, takes it as held.
+    bool playedWorldAwaitsRegistration_ = false;
     // The backend client the player was last confirmed on or written to (an in-memory mock forgets it with
     // every run of the program).
     std::weak_ptr<SupabaseGameServiceClient> playerKnownTo_;

@@ -63,6 +63,8 @@ public:
     // Whether this backend knows the player; presence and row writes wait for it.
     virtual bool hasRegisteredPlayerOnServer() const = 0;
     virtual void markPlayerRegisteredOnServer() = 0;
+    // A backend reached anew that is not known to hold the player (a switch of backend keeps the old mark).
+    virtual void forgetPlayerRegisteredOnServer() = 0;
     // Opens (true) or closes the name prompt, which the player cannot dismiss.
     virtual void showDisplayNamePrompt(bool shown) = 0;
 

@@ -286,28 +286,33 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
         bool placing;
         bool uploaded;
         long registrations;     // POST players
+        bool readableLater;     // the players can be read again after the first pull, and a pull follows
     };
     const std::vector<Case> cases{
         {"a device that never played registers without a reset", false, false, false, false, false, Held::no, 0,
-         std::nullopt, true, false, 1},
+         std::nullopt, true, false, 1, false},
         {"a device whose row the backend held and lost is reset first", true, false, false, false, false, Held::here,
-         0, kServerReset, true, false, 1},
+         0, kServerReset, true, false, 1, false},
         {"a device that played without this backend registers its world", true, false, false, false, false,
-         Held::no, 0, std::nullopt, false, true, 1},
+         Held::no, 0, std::nullopt, false, true, 1, false},
         {"a row held for an identity the device no longer has proves nothing", true, false, false, false, false,
-         Held::hereForAnotherIdentity, 0, std::nullopt, false, true, 1},
+         Held::hereForAnotherIdentity, 0, std::nullopt, false, true, 1, false},
         {"a row held by another backend proves nothing here", true, false, false, false, false, Held::elsewhere, 0,
-         std::nullopt, false, true, 1},
+         std::nullopt, false, true, 1, false},
         {"a played world registers under a fresh name when its name is taken", true, false, false, false, false,
-         Held::no, 1, std::nullopt, false, true, 2},
+         Held::no, 1, std::nullopt, false, true, 2, false},
         {"a row without a home resets a placed base", true, true, false, false, false, Held::no, 0,
-         "📍 Place your Home Base to begin", true, false, 0},
+         "📍 Place your Home Base to begin", true, false, 0, false},
         {"a row with a home ends placement", true, true, true, false, false, Held::no, 0, std::nullopt, false, true,
-         0},
-        {"unreadable players: taken as registered", true, true, true, true, false, Held::no, 0, std::nullopt, false,
-         true, 0},
+         0, false},
+        {"unreadable players of a backend that held the row: taken as registered", true, true, true, true, false,
+         Held::here, 0, std::nullopt, false, true, 0, false},
+        {"unreadable players of a backend that never held the row: the played world waits, then registers", true,
+         false, false, true, false, Held::no, 0, std::nullopt, false, true, 1, true},
+        {"unreadable players, then the row found: taken as held, the tiles left to the next connection", true, true,
+         true, true, false, Held::no, 0, std::nullopt, false, false, 0, true},
         {"a list cut short does not reset the device", true, true, true, false, true, Held::no, 0, std::nullopt,
-         false, true, 0},
+         false, true, 0, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -326,6 +331,31 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
 
         GameViewModel& viewModel = device.start();
         EXPECT_TRUE(viewModel.syncStatus().serverBootState().isConnected()) << viewModel.syncStatus().serverBootState().message();
+        if (test.readableLater) {
+            // Not taken as registered nor as uploaded: the first pull, which found none of the player's tiles on
+            // the server, kept them all, and nothing was written for the player.
+            const std::size_t owned = viewModel.localOwnedTiles().size();
+            EXPECT_GT(owned, 0u);
+            EXPECT_EQ(viewModel.statusBanner(), std::nullopt);
+            EXPECT_FALSE(viewModel.hasRegisteredPlayerOnServer());
+            EXPECT_FALSE(viewModel.syncStatus().hasCompletedInitialServerUpload());
+            EXPECT_EQ(device.requestsTo("POST", "players"), 0);
+            EXPECT_EQ(device.requestsTo("POST", "hex_tiles"), 0);
+            // A command meanwhile writes its tile, not a row that would stand for the player without the rest,
+            // and does not make the world's other tiles count as uploaded.
+            ASSERT_TRUE(viewModel.dispatchOptimisticAction(
+                GameAction::ReinforceTile{GameWorldEngine::localPlayerID, {0, 0}, 1}, std::nullopt));
+            waitUntilQuiet(device);
+            EXPECT_GT(device.requestsTo("POST", "hex_tiles"), 0);
+            EXPECT_EQ(device.requestsTo("POST", "players"), 0);
+            EXPECT_FALSE(viewModel.syncStatus().hasCompletedInitialServerUpload());
+            device.pull();
+            EXPECT_EQ(viewModel.localOwnedTiles().size(), owned);
+            backend.clearFaults();
+            device.pull();
+            device.pull();
+            EXPECT_EQ(viewModel.localOwnedTiles().size(), owned);
+        }
         EXPECT_EQ(viewModel.statusBanner(), test.banner);
         EXPECT_EQ(viewModel.isPlacingHomeBase(), test.placing);
         EXPECT_TRUE(viewModel.hasRegisteredPlayerOnServer());
@@ -336,11 +366,14 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
         EXPECT_TRUE(viewModel.isShowingDisplayNamePrompt());
         EXPECT_FALSE(viewModel.canDismissDisplayNamePrompt());
         // A row found or written is remembered for this backend, so that its loss later reads as a wipe.
-        if (test.playersUnreadable)
-            EXPECT_FALSE(device.rememberedRowHeldBy(device.liveConfig()).isValid());
+        if (test.playersUnreadable && !test.readableLater)
+            EXPECT_EQ(device.rememberedRowHeldBy(device.liveConfig()),
+                      test.held == Held::here ? QVariant("player-0a1b2c3d") : QVariant());
         else
             EXPECT_EQ(device.rememberedRowHeldBy(device.liveConfig()), QVariant("player-0a1b2c3d"));
-        if (test.held == Held::elsewhere) EXPECT_EQ(device.rememberedRowHeldBy(elsewhere), QVariant("player-0a1b2c3d"));
+        if (test.held == Held::elsewhere) {
+            EXPECT_EQ(device.rememberedRowHeldBy(elsewhere), QVariant("player-0a1b2c3d"));
+        }
         if (test.registrations == 0) continue;
         const Json row = backend.rows("players").back();
         EXPECT_EQ(row.at("id"), "player-0a1b2c3d");
@@ -348,7 +381,9 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
         ASSERT_TRUE(provisional);
         EXPECT_EQ(row.at("username"), *provisional);
         EXPECT_EQ(viewModel.localPlayer().displayName, *provisional);
-        if (test.nameClashes > 0) EXPECT_NE(*provisional, "Explorer 0A1B2C");
+        if (test.nameClashes > 0) {
+            EXPECT_NE(*provisional, "Explorer 0A1B2C");
+        }
         if (test.placing) {
             EXPECT_EQ(row.at("reserve_hx"), 3);
             EXPECT_TRUE(!row.contains("home_q") || row.at("home_q").is_null());
@@ -372,6 +407,40 @@ TEST(ServerMultiplayerSyncConnection, TheRegistrationDecisionFollowsThePlayersOw
                         .filter(QString::fromLatin1(GameViewModel::keptAsideKeySuffix))
                         .isEmpty());
     }
+}
+
+// A switch of backend must not carry the old one's registration over: while the new one's players cannot be
+// read, nothing writes a row there that would stand for the player without its tiles.
+TEST(ServerMultiplayerSyncConnection, ABackendSwitchedToWhosePlayersCannotBeReadGetsTheWholeWorldFirst) {
+    LoopbackBackend backend;
+    LoopbackBackend other("other-key");
+    Device device(backend, "0a1b2c3d");
+    device.seedPlayedWorld(kHomeAnchor);
+    GameViewModel& viewModel = device.start();
+    ASSERT_TRUE(viewModel.hasRegisteredPlayerOnServer());
+    const std::size_t owned = viewModel.localOwnedTiles().size();
+    ASSERT_GT(owned, 0u);
+
+    other.injectFault("GET", "players", LoopbackFault::status(500, R"({"message":"down"})", -1));
+    viewModel.connectToCustomSupabase(other.endpoint().toString(), "other-key");
+    device.waitUntilBooted();
+    ASSERT_TRUE(waitUntil([&] { return viewModel.statusBanner() == std::optional<std::string>("Connected to 127.0.0.1"); }));
+    EXPECT_FALSE(viewModel.hasRegisteredPlayerOnServer());
+    device.sync->syncPlayerStateToServer();
+    device.sync->touchLocalPlayerPresence();
+    waitUntilQuiet(device);
+    EXPECT_TRUE(other.rows("players").empty());
+
+    other.clearFaults();
+    device.pull();
+    EXPECT_EQ(viewModel.localOwnedTiles().size(), owned);
+    EXPECT_TRUE(viewModel.hasRegisteredPlayerOnServer());
+    EXPECT_TRUE(viewModel.syncStatus().hasCompletedInitialServerUpload());
+    EXPECT_EQ(other.rows("players").size(), 1u);
+    long tilesUp = 0;
+    for (const Json& tile : other.rows("hex_tiles"))
+        if (tile.value("owner_id", Json()) == "player-0a1b2c3d") ++tilesUp;
+    EXPECT_EQ(tilesUp, static_cast<long>(owned));
 }
 
 // The device names a backend by its address: the key, which a settings file shows, carries no secret, and the
