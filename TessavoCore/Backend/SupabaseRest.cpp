@@ -52,7 +52,10 @@ void requireLogicTreeIdentifier(const std::string& identifier) {
 
 std::string eitherColumnEquals(std::string_view columnA, std::string_view columnB, const std::string& identifier) {
     requireLogicTreeIdentifier(identifier);
-    return "(" + std::string(columnA) + ".eq." + identifier + "," + std::string(columnB) + ".eq." + identifier + ")";
+    std::string filter = "(";
+    filter.append(columnA).append(".eq.").append(identifier).append(",");
+    filter.append(columnB).append(".eq.").append(identifier).append(")");
+    return filter;
 }
 
 QueryItems queryItems(const RowQuery& query) {
