@@ -148,8 +148,8 @@ private:
     std::shared_ptr<Scheduler> scheduler_;
     std::optional<HexCoordinate> holdPourTargetHex_;
     std::unique_ptr<Timer> holdPourTimer_;
-    double lastLongPressEndedAt_ = -1e9;
-    double lastSlingshotEndedAt_ = -1e9;
+    // When a press or a slingshot last ended.
+    double lastGestureEndedAt_ = -1e9;
     // A press held on the command-ready source: released without a drag, it peeks at the source.
     bool pressPeeksOnRelease_ = false;
 };
