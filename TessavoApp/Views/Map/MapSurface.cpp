@@ -365,8 +365,7 @@ void MapSurface::updatePolish() {
     if (bandLayer_) {
         findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);
     } else {
-        bandPatches_.clear();
-        bandRuns_.clear();
+        bandBlocks_.clear();
     }
     lastRedrawnRows_ = redrawn;
     frameUnshown_ = true;
@@ -381,8 +380,8 @@ void MapSurface::updatePolish() {
         if (bottom > top && right > left) update(QRect(left, top, right - left, bottom - top));
     }
     if (bandLayer_)
-        for (const auto& patches : bandPatches_)
-            for (const QRect& patch : patches) update(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio).toAlignedRect());
+        for (const BandBlock& block : bandBlocks_)
+            for (const QRect& patch : block.patches) update(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio).toAlignedRect());
 }
 
 void MapSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
