@@ -1,8 +1,6 @@
 // The map's own pointer, wheel and key handling: drags, zoom steps and arrow-key pans of the camera.
 #include "Views/Map/MapSurface.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 

@@ -11,7 +11,6 @@
 
 #include "Platform/Scheduler.h"
 #include "Services/DesignSystem/TessavoPalette.h"
-#include "Views/Map/MapTileLayer.h"
 
 namespace tessavo {
 
