@@ -14,8 +14,6 @@ namespace D = TactileDiorama3DRenderer;
 
 namespace {
 
-D::Polygon polygon(const HexRing& ring) { return {ring.begin(), ring.end()}; }
-
 // The frame's resolvers always give a point; one that is not a number means the hex has no place on screen.
 D::TopCenterResolver topCenters(const HexBoardFrameContext& frame) {
     return [&frame](const HexCoordinate& c) -> std::optional<QPointF> {
@@ -50,15 +48,14 @@ void DioramaBoardDecorations::drawTileTop(QPainter& painter, const HexTile& tile
     if (marks.structure) {
         const double bandPhase =
             place.heldBandLevel ? D::homeBaseBandPhase(*place.heldBandLevel) : animation.ambientPhase();
-        D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center,
-                             place.radiusPx, place.isPlayerOwned, place.isRivalOwned,
+        D::drawStructureProp(canvas, tile, place.topOuter, place.topInner, place.center, place.radiusPx,
+                             place.isPlayerOwned, place.isRivalOwned,
                              {bandPhase, animation.waterRipplePhase(), animation.beamPulsePhase()},
                              place.structureScale);
     }
     if (marks.landmark) D::drawPublicLandmark(canvas, *tile.landmark, place.center, place.radiusPx);
-    if (marks.siegeCordon)
-        D::drawSiegeCordon(canvas, polygon(place.topOuter), place.radiusPx, animation.beamPulsePhase());
-    if (marks.biomeProps) D::drawBiomeProps(canvas, profile, polygon(place.topOuter), place.center, place.radiusPx);
+    if (marks.siegeCordon) D::drawSiegeCordon(canvas, place.topOuter, place.radiusPx, animation.beamPulsePhase());
+    if (marks.biomeProps) D::drawBiomeProps(canvas, profile, place.topOuter, place.center, place.radiusPx);
 }
 
 std::optional<double> DioramaBoardDecorations::homeBaseBandLevel(double ambientPhase) const {
@@ -69,14 +66,13 @@ void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const T
                                                       bool isTarget, std::optional<RangedAttackKind> kind,
                                                       double ambientPhase) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawRangedTargetReticle(canvas, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                               isSource, isTarget, kind, ambientPhase);
+    D::drawRangedTargetReticle(canvas, place.topOuter, place.topInner, place.center, place.radiusPx, isSource,
+                               isTarget, kind, ambientPhase);
 }
 
 std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const TileTopPlacement& place,
                                                             const TileTopMarks& marks) const {
-    return D::tileTopReach(polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                           place.structureScale, marks);
+    return D::tileTopReach(place.topOuter, place.topInner, place.center, place.radiusPx, place.structureScale, marks);
 }
 
 void DioramaBoardDecorations::drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
