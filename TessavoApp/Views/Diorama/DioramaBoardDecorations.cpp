@@ -104,9 +104,7 @@ std::optional<std::vector<QRectF>> DioramaBoardDecorations::movingTradeCaravansR
     std::vector<QRectF> reach;
     D::forEachTradeCaravanTrain(frame.bounds(), routes, topCenters(frame), frame.animationEngine().ambientPhase(),
                                 [&](const D::CaravanTrain& t) {
-                                    if (!t.isPaused)
-                                        reach.push_back(D::tradeCaravanTrainReach(t.start, t.end, t.cargo.size(),
-                                                                                  t.progress, t.isReversed, t.scale));
+                                    if (!t.isPaused) reach.push_back(D::tradeCaravanTrainReach(t));
                                 });
     return reach;
 }
