@@ -73,7 +73,6 @@ public:
     // Zoom per wheel notch (120 eighths of a degree), in doublings; a touchpad's smaller deltas zoom in
     // proportion.
     static constexpr double wheelNotchDoublings = 0.25;
-    static constexpr double dragThreshold = 3;
 
     explicit MapSurface(QQuickItem* parent = nullptr);
     ~MapSurface() override;
