@@ -139,10 +139,7 @@ void HexMapCoordinator::syncFromViewModel() {
     }
     if (fired(host_.cameraResetNorthTrigger(), lastAppliedResetNorthTrigger_)) applyResetNorth(true);
     if (fired(host_.cameraPitchToggleTrigger(), lastAppliedPitchToggleTrigger_)) applyPitchToggle(true);
-    if (mapView_) {
-        const MapAppearance appearance = host_.mapAppearance();
-        if (mapView_->appearance() != appearance) mapView_->setAppearance(appearance);
-    }
+    if (mapView_ && mapView_->appearance() != host_.mapAppearance()) mapView_->setAppearance(host_.mapAppearance());
 
     auto& animation = host_.animationEngine();
     animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
