@@ -3,9 +3,9 @@
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/WorldReads.h"
+#include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/QPainterDioramaCanvas.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
-#include "Views/Map/MapProjector.h"
 #include "Views/Map/TacticalOverlays.h"
 
 namespace tessavo {
@@ -16,17 +16,13 @@ namespace {
 
 // The frame's resolvers always give a point; one that is not a number means the hex has no place on screen.
 D::TopCenterResolver topCenters(const HexBoardFrameContext& frame) {
-    return [&frame](const HexCoordinate& c) -> std::optional<QPointF> {
-        const QPointF p = frame.resolveTopCenter(c);
-        if (!MapProjector::isValid(p)) return std::nullopt;
-        return p;
-    };
+    return [&frame](const HexCoordinate& c) { return diorama_support::finitePoint(frame.resolveTopCenter(c)); };
 }
 
 D::HexPolygonResolver hexPolygons(const HexBoardFrameContext& frame) {
     return [&frame](const HexCoordinate& c) -> std::optional<D::ResolvedHexPolygon> {
         const HexTopPolygon top = frame.resolveHexPolygon(c);
-        if (!MapProjector::isValid(top.center)) return std::nullopt;
+        if (!diorama_support::isFinite(top.center)) return std::nullopt;
         return D::ResolvedHexPolygon{{top.topOuter.begin(), top.topOuter.end()}, top.center, top.radiusPx};
     };
 }
