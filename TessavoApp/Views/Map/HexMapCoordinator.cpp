@@ -164,8 +164,7 @@ void HexMapCoordinator::syncFromViewModel() {
 }
 
 bool HexMapCoordinator::ownsWithCommandableHX(const HexCoordinate& coordinate) {
-    const HexTile tile = host_.tileAt(coordinate);
-    return tile.ownership.ownerID() == std::optional<std::string>(WorldReads::localPlayerID) && tile.hx >= 2;
+    return isOwnHex(coordinate) && host_.tileAt(coordinate).hx >= 2;
 }
 
 void HexMapCoordinator::applyCameraCenter(const LocationCoordinate2D& at, bool animated, bool preserveZoom) {
