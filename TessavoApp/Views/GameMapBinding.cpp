@@ -1,7 +1,7 @@
 #include "Views/GameMapBinding.h"
 
 #include "ViewModels/GameMapHost.h"
-#include "Views/Diorama/DioramaBoardDecorations.h"
+#include "Views/Map/HexBoardCanvas.h"
 #include "Views/Map/HexMapCoordinator.h"
 #include "Views/Map/MapSurface.h"
 
@@ -15,8 +15,10 @@ void GameMapBinding::release(bool viewModelGone) {
     for (const auto& connection : endings_) disconnect(connection);
     endings_.clear();
     if (viewModelGone && host_) host_->detach();
-    // The coordinator lets go of the surface before the host it reads goes.
+    // The coordinator lets go of the surface, and the surface of the board, before the host they read goes.
     coordinator_.reset();
+    if (surface_ && board_) surface_->setBoardPainter(nullptr);
+    board_.reset();
     host_.reset();
 }
 
@@ -44,8 +46,9 @@ void GameMapBinding::rebind() {
     release(false);
     if (viewModel_ && surface_) {
         host_ = GameMapHost::over(*viewModel_);
+        board_ = std::make_unique<HexBoardCanvas>(*host_, &decorations_);
         coordinator_ = std::make_unique<HexMapCoordinator>(*host_);
-        coordinator_->attachWithBoard(surface_, std::make_unique<DioramaBoardDecorations>());
+        coordinator_->attach(surface_, board_.get());
         // Either side going first ends the binding; a view model that went has taken its collaborators along.
         auto end = [this](bool viewModelGone) {
             release(viewModelGone);

@@ -7,9 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "Views/Diorama/DioramaBoardDecorations.h"
+
 namespace tessavo {
 
 class GameMapHost;
+class HexBoardCanvas;
 class HexMapCoordinator;
 class MapSurface;
 
@@ -32,7 +35,8 @@ public:
     QObject* surface() const;
     void setSurface(QObject* surface);
     bool isAttached() const { return coordinator_ != nullptr; }
-    HexMapCoordinator* coordinator() const { return coordinator_.get(); }
+    // The board drawn on the surface while attached.
+    HexBoardCanvas* boardCanvas() const { return board_.get(); }
 
 signals:
     void viewModelChanged();
@@ -46,6 +50,8 @@ private:
     QPointer<QObject> viewModel_;
     QPointer<MapSurface> surface_;
     std::unique_ptr<GameMapHost> host_;
+    DioramaBoardDecorations decorations_;
+    std::unique_ptr<HexBoardCanvas> board_;
     std::unique_ptr<HexMapCoordinator> coordinator_;
     std::vector<QMetaObject::Connection> endings_;
 };

@@ -59,7 +59,7 @@ TEST(GameMapBinding, DrawsTheSavedWorldsBoardOverTheMapAndFollowsTheViewModel) {
     EXPECT_FALSE(home->hullPoints2D.empty());
 
     // A change the view model publishes reaches the board's prepared entries at the next turn of the loop.
-    HexBoardCanvas* board = binding.coordinator()->boardCanvas();
+    HexBoardCanvas* board = binding.boardCanvas();
     const auto rebuilds = board->rebuildCount();
     viewModel.selection().setSelectedCoordinate(HexCoordinate{1, 0});
     QCoreApplication::processEvents();
@@ -160,7 +160,7 @@ TEST(GameMapBinding, TheBoardDrawsTheHomeBasesCitadelThroughTheDiorama) {
     binding.setSurface(&surface);
     ASSERT_TRUE(binding.isAttached());
     QCoreApplication::processEvents();
-    HexBoardCanvas* board = binding.coordinator()->boardCanvas();
+    HexBoardCanvas* board = binding.boardCanvas();
     ASSERT_NE(board->decorations(), nullptr);
 
     const QImage decorated = frameOf(surface);

@@ -160,11 +160,9 @@ void drawLowPoly3DAvatar(DioramaCanvas& canvas, const QPointF& at, std::optional
     // Ground ring and shadow.
     const double pulse = 0.5 + 0.5 * std::sin(2.2 * ambientPhase);
     const double ringX = (15.5 + 2.5 * pulse) * s, ringY = q * ringX;
-    canvas.strokeEllipse(QRectF(at.x() - ringX, at.y() - ringY, 2 * ringX, 2 * ringY),
-                         strokeOf(avatarAt(0.28 + 0.22 * pulse), 1.8 * s));
+    canvas.strokeEllipse(ellipseAround(at.x(), at.y(), ringX, ringY), strokeOf(avatarAt(0.28 + 0.22 * pulse), 1.8 * s));
     const double shadowX = 12.2 * s * stretch, shadowY = 10 * s * q * stretch;
-    canvas.fillEllipse(QRectF(at.x() - shadowX, at.y() + 1.5 * s - shadowY, 2 * shadowX, 2 * shadowY),
-                       dioramaRGB(0.02, 0.05, 0.09, 0.42));
+    canvas.fillEllipse(ellipseAround(at.x(), at.y() + 1.5 * s, shadowX, shadowY), dioramaRGB(0.02, 0.05, 0.09, 0.42));
 
     // Pedestal.
     std::array<ModelPoint, 6> pedestalLower;

@@ -3,9 +3,9 @@
 #include "Services/Animation/DioramaAnimationEngine.h"
 #include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/WorldReads.h"
+#include "Views/Diorama/DioramaDrawingSupport.h"
 #include "Views/Diorama/QPainterDioramaCanvas.h"
 #include "Views/Diorama/TactileDiorama3DRenderer.h"
-#include "Views/Map/MapProjector.h"
 #include "Views/Map/TacticalOverlays.h"
 
 namespace tessavo {
@@ -14,21 +14,15 @@ namespace D = TactileDiorama3DRenderer;
 
 namespace {
 
-D::Polygon polygon(const HexRing& ring) { return {ring.begin(), ring.end()}; }
-
 // The frame's resolvers always give a point; one that is not a number means the hex has no place on screen.
 D::TopCenterResolver topCenters(const HexBoardFrameContext& frame) {
-    return [&frame](const HexCoordinate& c) -> std::optional<QPointF> {
-        const QPointF p = frame.resolveTopCenter(c);
-        if (!MapProjector::isValid(p)) return std::nullopt;
-        return p;
-    };
+    return [&frame](const HexCoordinate& c) { return diorama_support::finitePoint(frame.resolveTopCenter(c)); };
 }
 
 D::HexPolygonResolver hexPolygons(const HexBoardFrameContext& frame) {
     return [&frame](const HexCoordinate& c) -> std::optional<D::ResolvedHexPolygon> {
         const HexTopPolygon top = frame.resolveHexPolygon(c);
-        if (!MapProjector::isValid(top.center)) return std::nullopt;
+        if (!diorama_support::isFinite(top.center)) return std::nullopt;
         return D::ResolvedHexPolygon{{top.topOuter.begin(), top.topOuter.end()}, top.center, top.radiusPx};
     };
 }
@@ -50,15 +44,14 @@ void DioramaBoardDecorations::drawTileTop(QPainter& painter, const HexTile& tile
     if (marks.structure) {
         const double bandPhase =
             place.heldBandLevel ? D::homeBaseBandPhase(*place.heldBandLevel) : animation.ambientPhase();
-        D::drawStructureProp(canvas, tile, polygon(place.topOuter), polygon(place.topInner), place.center,
-                             place.radiusPx, place.isPlayerOwned, place.isRivalOwned,
+        D::drawStructureProp(canvas, tile, place.topOuter, place.topInner, place.center, place.radiusPx,
+                             place.isPlayerOwned, place.isRivalOwned,
                              {bandPhase, animation.waterRipplePhase(), animation.beamPulsePhase()},
                              place.structureScale);
     }
     if (marks.landmark) D::drawPublicLandmark(canvas, *tile.landmark, place.center, place.radiusPx);
-    if (marks.siegeCordon)
-        D::drawSiegeCordon(canvas, polygon(place.topOuter), place.radiusPx, animation.beamPulsePhase());
-    if (marks.biomeProps) D::drawBiomeProps(canvas, profile, polygon(place.topOuter), place.center, place.radiusPx);
+    if (marks.siegeCordon) D::drawSiegeCordon(canvas, place.topOuter, place.radiusPx, animation.beamPulsePhase());
+    if (marks.biomeProps) D::drawBiomeProps(canvas, profile, place.topOuter, place.center, place.radiusPx);
 }
 
 std::optional<double> DioramaBoardDecorations::homeBaseBandLevel(double ambientPhase) const {
@@ -69,14 +62,13 @@ void DioramaBoardDecorations::drawRangedTargetReticle(QPainter& painter, const T
                                                       bool isTarget, std::optional<RangedAttackKind> kind,
                                                       double ambientPhase) {
     QPainterDioramaCanvas canvas(painter);
-    D::drawRangedTargetReticle(canvas, polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                               isSource, isTarget, kind, ambientPhase);
+    D::drawRangedTargetReticle(canvas, place.topOuter, place.topInner, place.center, place.radiusPx, isSource,
+                               isTarget, kind, ambientPhase);
 }
 
 std::optional<QRectF> DioramaBoardDecorations::tileTopReach(const TileTopPlacement& place,
                                                             const TileTopMarks& marks) const {
-    return D::tileTopReach(polygon(place.topOuter), polygon(place.topInner), place.center, place.radiusPx,
-                           place.structureScale, marks);
+    return D::tileTopReach(place.topOuter, place.topInner, place.center, place.radiusPx, place.structureScale, marks);
 }
 
 void DioramaBoardDecorations::drawNeighborAndQuickPourOverlays(QPainter& painter, const HexBoardFrameContext& frame) {
@@ -108,9 +100,7 @@ std::optional<std::vector<QRectF>> DioramaBoardDecorations::movingTradeCaravansR
     std::vector<QRectF> reach;
     D::forEachTradeCaravanTrain(frame.bounds(), routes, topCenters(frame), frame.animationEngine().ambientPhase(),
                                 [&](const D::CaravanTrain& t) {
-                                    if (!t.isPaused)
-                                        reach.push_back(D::tradeCaravanTrainReach(t.start, t.end, t.cargo.size(),
-                                                                                  t.progress, t.isReversed, t.scale));
+                                    if (!t.isPaused) reach.push_back(D::tradeCaravanTrainReach(t));
                                 });
     return reach;
 }

@@ -26,6 +26,8 @@ inline double fract(double x) {
 }
 inline bool isFinite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 inline double distance(const QPointF& a, const QPointF& b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+// The box of the ellipse with radii rx, ry about (x, y).
+inline QRectF ellipseAround(double x, double y, double rx, double ry) { return QRectF(x - rx, y - ry, 2 * rx, 2 * ry); }
 // A resolved point, or none when it is missing or not a number.
 inline std::optional<QPointF> finitePoint(const std::optional<QPointF>& p) {
     if (!p || !isFinite(*p)) return std::nullopt;

@@ -39,8 +39,7 @@ void drawBlastShockwave(DioramaCanvas& canvas, const QPointF& at, double maxRadi
     canvas.strokeEllipse(circle, strokeOf(tint(colorHex, 0.94 * f), (1 - 0.35 * p) * std::max(0.055 * m, 1.8)));
     if (p < 0.78) {
         const double inner = 0.66 * r;
-        canvas.strokeEllipse(QRectF(at.x() - inner, at.y() - inner, 2 * inner, 2 * inner),
-                             strokeOf(spark, std::max(0.032 * m, 1.2)));
+        canvas.strokeEllipse(ellipseAround(at.x(), at.y(), inner, inner), strokeOf(spark, std::max(0.032 * m, 1.2)));
     }
     const DioramaStroke ray = roundStroke(spark, 1.5);
     for (int k = 0; k < 8; ++k) {
@@ -95,7 +94,7 @@ void drawMortarArc(DioramaCanvas& canvas, const QPointF& from, const QPointF& to
         const double q = 4 * f * (1 - f);
         const QPointF ground = from + (to - from) * f;
         const double rx = 7.2 - 2.6 * q, ry = 0.52 * rx;
-        canvas.fillEllipse(QRectF(ground.x() - rx, ground.y() - ry, 2 * rx, 2 * ry),
+        canvas.fillEllipse(ellipseAround(ground.x(), ground.y(), rx, ry),
                            dioramaRGB(0.02, 0.03, 0.06, 0.48 - 0.22 * q));
         for (int k = 1; k <= 10; ++k) {
             const double t = std::max(f - 0.26 * k / 10, 0.0);

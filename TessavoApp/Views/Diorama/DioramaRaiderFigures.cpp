@@ -23,8 +23,6 @@ std::optional<double> effectiveRadius(double hexRadius, double zoomScale) {
     return r;
 }
 
-QRectF ellipseAround(double cx, double cy, double rx, double ry) { return QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry); }
-
 void drawTent(DioramaCanvas& canvas, double x, double b, double w, double h, const QColor& hem) {
     const QPointF apex(x, b - h), left(x - 0.52 * w, b - 0.08 * h), frontLeft(x - 0.2 * w, b + 0.14 * h),
         frontRight(x + 0.22 * w, b + 0.14 * h), right(x + 0.52 * w, b - 0.08 * h);

@@ -123,22 +123,21 @@ void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, con
     if (isOnRoute(head)) drawLead(canvas, path->arch.pointAt(head), heading(head), isPaused, j);
 }
 
-QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint, std::size_t wagons,
-                              double progress, bool isReversed, double scale) {
-    const std::optional<TrainPath> path = trainPath(startPoint, endPoint, progress, scale);
+QRectF tradeCaravanTrainReach(const CaravanTrain& train) {
+    const std::optional<TrainPath> path = trainPath(train.start, train.end, train.progress, train.scale);
     if (!path) return {};
     // The lead turned any way with its lamp, smoke and shadow, and a point of antialiasing, lie within this
     // far of its centre; a wagon within less.
-    const double reach = 9 * scale + 2;
-    const double head = isReversed ? 1 - progress : progress;
+    const double reach = 9 * train.scale + 2;
+    const double head = train.isReversed ? 1 - train.progress : train.progress;
     QRectF ink;
     const auto add = [&](double t) {
         if (!isOnRoute(t)) return;
         const QPointF at = path->arch.pointAt(t);
         ink |= QRectF(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
     };
-    for (std::size_t k = 0; k < std::min<std::size_t>(wagons, 3); ++k)
-        add(isReversed ? head + double(k + 1) * path->spacing : head - double(k + 1) * path->spacing);
+    for (std::size_t k = 0; k < std::min<std::size_t>(train.cargo.size(), 3); ++k)
+        add(train.isReversed ? head + double(k + 1) * path->spacing : head - double(k + 1) * path->spacing);
     add(head);
     return ink;
 }

@@ -123,10 +123,6 @@ std::vector<ResourceType> cargoSequence(const ResourceBundle& from);
 void drawTradeCaravanTrain(DioramaCanvas& canvas, const QPointF& startPoint, const QPointF& endPoint,
                            const std::vector<ResourceType>& cargoResources, double progress, bool isReversed,
                            bool isPaused, double scale);
-// Where that train lays ink (points): every wagon and the lead with their shadows; an empty rectangle when it
-// draws nothing.
-QRectF tradeCaravanTrainReach(const QPointF& startPoint, const QPointF& endPoint, std::size_t wagons,
-                              double progress, bool isReversed, double scale);
 // One train of a route on screen, as the route walk places it.
 struct CaravanTrain {
     QPointF start;
@@ -137,6 +133,9 @@ struct CaravanTrain {
     bool isPaused = false;
     double scale = 1;
 };
+// Where that train lays ink (points): every wagon and the lead with their shadows; an empty rectangle when it
+// draws nothing.
+QRectF tradeCaravanTrainReach(const CaravanTrain& train);
 // The route walk: each train of the routes with an end within 160 points of `bounds`, in drawing order.
 void forEachTradeCaravanTrain(const QRectF& bounds, const std::vector<TradeRoute>& tradeRoutes,
                               const TopCenterResolver& resolveTopCenter, double ambientPhase,

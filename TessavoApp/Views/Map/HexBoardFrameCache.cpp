@@ -47,7 +47,7 @@ void project(FrameCache& kept, const std::optional<FrameCache::Key>& key,
     kept.tileMap.reserve(sorted.size());
     for (const ProjectedTile* tile : sorted) kept.tileMap[tile->entry->tile.coordinate] = tile;
     kept.hitShapes.resize(sorted.size());
-    const auto hitShapes = [&](std::size_t begin, std::size_t end) {
+    FrameThreads::inChunks(sorted.size(), spread ? tilesPerChunk : sorted.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const ProjectedTile* tile = sorted[i];
             ProjectedHexHitShape& shape = kept.hitShapes[i];
@@ -56,8 +56,7 @@ void project(FrameCache& kept, const std::optional<FrameCache::Key>& key,
             shape.isPlayerOwned = tile->entry->isPlayerOwned;
             shape.hullPoints2D = hitHull(*tile);
         }
-    };
-    FrameThreads::inChunks(sorted.size(), spread ? tilesPerChunk : sorted.size(), hitShapes);
+    });
     kept.ground = groundLayer(sorted, kept.tileMap);
     kept.key = key;
 }

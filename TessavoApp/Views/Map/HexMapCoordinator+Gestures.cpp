@@ -44,9 +44,7 @@ void HexMapCoordinator::handleClick(MapGestureState state, const QPointF& at) {
     isSlingshotArmingMouseDown = false;
     syncMapScrollLock();
     if (state != MapGestureState::ended || !surface_ || !mapView_) return;
-    const double t = now();
-    if (t - lastLongPressEndedAt_ <= clickAfterGestureSeconds || t - lastSlingshotEndedAt_ <= clickAfterGestureSeconds)
-        return;
+    if (now() - lastGestureEndedAt_ <= clickAfterGestureSeconds) return;
     const std::optional<HexCoordinate> hit = hitTest(at);
     if (!hit) {
         if (host_.activeRangedTargeting()) host_.cancelRangedTargeting();
@@ -156,7 +154,7 @@ void HexMapCoordinator::handleSlingshotPan(MapGestureState state, const QPointF&
     case MapGestureState::ended:
     case MapGestureState::cancelled:
     case MapGestureState::failed: {
-        lastSlingshotEndedAt_ = now();
+        lastGestureEndedAt_ = now();
         isSlingshotArmingMouseDown = false;
         finishSlingshotDrag(state == MapGestureState::ended, dragSource());
         pressOriginHex.reset();
@@ -256,7 +254,7 @@ void HexMapCoordinator::handlePress(MapGestureState state, const QPointF& at) {
     case MapGestureState::ended:
     case MapGestureState::cancelled:
     case MapGestureState::failed: {
-        lastLongPressEndedAt_ = now();
+        lastGestureEndedAt_ = now();
         stopHoldToPourLoop();
         if (const auto* drag = machine.phase().as<hex_gesture_phase::SlingshotDrag>())
             finishSlingshotDrag(state == MapGestureState::ended, HexCoordinate(drag->source));

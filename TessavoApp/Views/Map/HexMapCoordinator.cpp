@@ -15,8 +15,6 @@
 #include "ViewModels/MapAnimationSeam.h"
 #include "ViewModels/MapCoordinatorHost.h"
 #include "ViewModels/WorldReads.h"
-#include "Views/Map/HexBoardCanvas.h"
-#include "Views/Map/HexBoardDecorations.h"
 #include "Views/Map/MapBoardPainter.h"
 #include "Views/Map/MapSurface.h"
 
@@ -52,8 +50,6 @@ HexMapCoordinator::HexMapCoordinator(MapCoordinatorHost& host, std::shared_ptr<S
 }
 
 HexMapCoordinator::~HexMapCoordinator() {
-    // The surface must not paint a board that goes with this coordinator.
-    if (surface_ && ownBoard_) surface_->setBoardPainter(nullptr);
     if (surface_) surface_->setGestureHandler(nullptr);
     host_.observePublishedChanges({});
     if (host_.animationEngine().hasFrameTickCallback()) host_.animationEngine().setOnFrameTick({});
@@ -91,14 +87,6 @@ void HexMapCoordinator::attach(MapSurface* surface, MapBoardPainter* board) {
         if (board) surface->setBoardPainter(board);
     }
     attach(static_cast<MapViewControl*>(surface), board);
-}
-
-void HexMapCoordinator::attachWithBoard(MapSurface* surface, std::unique_ptr<HexBoardDecorations> decorations) {
-    if (!ownBoard_) {
-        ownDecorations_ = std::move(decorations);
-        ownBoard_ = std::make_unique<HexBoardCanvas>(host_, ownDecorations_.get());
-    }
-    attach(surface, ownBoard_.get());
 }
 
 void HexMapCoordinator::attach(MapViewControl* mapView, MapBoardPainter* board) {
@@ -151,10 +139,7 @@ void HexMapCoordinator::syncFromViewModel() {
     }
     if (fired(host_.cameraResetNorthTrigger(), lastAppliedResetNorthTrigger_)) applyResetNorth(true);
     if (fired(host_.cameraPitchToggleTrigger(), lastAppliedPitchToggleTrigger_)) applyPitchToggle(true);
-    if (mapView_) {
-        const MapAppearance appearance = host_.mapAppearance();
-        if (mapView_->appearance() != appearance) mapView_->setAppearance(appearance);
-    }
+    if (mapView_ && mapView_->appearance() != host_.mapAppearance()) mapView_->setAppearance(host_.mapAppearance());
 
     auto& animation = host_.animationEngine();
     animation.setStrideWalking(host_.isLocalPlayerStrideWalking());
@@ -179,8 +164,7 @@ void HexMapCoordinator::syncFromViewModel() {
 }
 
 bool HexMapCoordinator::ownsWithCommandableHX(const HexCoordinate& coordinate) {
-    const HexTile tile = host_.tileAt(coordinate);
-    return tile.ownership.ownerID() == std::optional<std::string>(WorldReads::localPlayerID) && tile.hx >= 2;
+    return isOwnHex(coordinate) && host_.tileAt(coordinate).hx >= 2;
 }
 
 void HexMapCoordinator::applyCameraCenter(const LocationCoordinate2D& at, bool animated, bool preserveZoom) {

@@ -14,8 +14,6 @@
 
 namespace tessavo {
 
-class HexBoardCanvas;
-class HexBoardDecorations;
 class MapBoardPainter;
 class MapCoordinatorHost;
 class MapSurface;
@@ -52,11 +50,6 @@ public:
     // listens to the surface's region and visibility notices.
     void attach(MapSurface* surface, MapBoardPainter* board = nullptr);
     void attach(MapViewControl* mapView, MapBoardPainter* board = nullptr);
-    // Binds the map with the game's board drawn over it: a board canvas over the view model with the given props
-    // and effects, both owned here (those of a later call go unused).
-    void attachWithBoard(MapSurface* surface, std::unique_ptr<HexBoardDecorations> decorations);
-    // The board made by attachWithBoard, none before.
-    HexBoardCanvas* boardCanvas() const { return ownBoard_.get(); }
 
     // Applies the view model's state (also called after every gesture).
     void syncFromViewModel();
@@ -138,9 +131,6 @@ private:
     std::shared_ptr<SystemSleepMonitor> sleepMonitor_;
     MapViewControl* mapView_ = nullptr;
     MapBoardPainter* board_ = nullptr;
-    // The board's props and effects; declared first, as the board points at them.
-    std::unique_ptr<HexBoardDecorations> ownDecorations_;
-    std::unique_ptr<HexBoardCanvas> ownBoard_;
     QPointer<MapSurface> surface_;
 
     bool isPerformingProgrammaticCameraAnimation_ = false;
@@ -158,8 +148,8 @@ private:
     std::shared_ptr<Scheduler> scheduler_;
     std::optional<HexCoordinate> holdPourTargetHex_;
     std::unique_ptr<Timer> holdPourTimer_;
-    double lastLongPressEndedAt_ = -1e9;
-    double lastSlingshotEndedAt_ = -1e9;
+    // When a press or a slingshot last ended.
+    double lastGestureEndedAt_ = -1e9;
     // A press held on the command-ready source: released without a drag, it peeks at the source.
     bool pressPeeksOnRelease_ = false;
 };

@@ -11,7 +11,6 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 }  // namespace
 
 MapCamera MapCamera::clamped() const {
-    const MapCamera fallback;
     MapCamera result;
     result.centerCoordinate.latitude = std::clamp(finiteOr(centerCoordinate.latitude, 0), -mercator::maximumLatitude,
                                                   mercator::maximumLatitude);
@@ -19,7 +18,7 @@ MapCamera MapCamera::clamped() const {
     result.centerCoordinate.longitude = longitude >= -180 && longitude < 180
                                             ? longitude
                                             : std::fmod(std::fmod(longitude + 180, 360) + 360, 360) - 180;
-    result.distance = std::clamp(finiteOr(distance, fallback.distance), minimumDistance, maximumDistance);
+    result.distance = std::clamp(finiteOr(distance, result.distance), minimumDistance, maximumDistance);
     result.pitch = std::clamp(finiteOr(pitch, 0), 0.0, maximumPitch);
     const double wrapped = std::fmod(finiteOr(heading, 0), 360);
     result.heading = wrapped < 0 ? wrapped + 360 : wrapped;

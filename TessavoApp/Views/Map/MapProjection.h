@@ -12,7 +12,6 @@ namespace tessavo {
 // after that is a few multiplications (and one logarithm for the latitude).
 class MapProjection final : public MapProjector {
 public:
-    MapProjection() = default;
     MapProjection(const MapCamera& camera, const QSizeF& viewSize);
 
     QPointF pointFor(const LocationCoordinate2D& coordinate) const override;

@@ -1,8 +1,6 @@
 // The map's own pointer, wheel and key handling: drags, zoom steps and arrow-key pans of the camera.
 #include "Views/Map/MapSurface.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +41,7 @@ void MapSurface::mouseMoveEvent(QMouseEvent* event) {
     gestures_.move(point);
     if (drag_ == Drag::none) return;
     if (!dragStarted_) {
-        if (QLineF(pressPoint_, point).length() < dragThreshold) return;
+        if (QLineF(pressPoint_, point).length() < MapGestureMachine::panThreshold) return;
         dragStarted_ = true;
     }
     if (drag_ == Drag::pan) {

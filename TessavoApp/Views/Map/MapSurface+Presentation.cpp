@@ -92,8 +92,7 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
     const int width = frame_.width(), height = frame_.height();
     const int ratio = int(std::lround(frame_.devicePixelRatio()));
     const int blocks = (height + bandBlockRows - 1) / bandBlockRows;
-    bandPatches_.resize(std::size_t(blocks));
-    bandRuns_.resize(std::size_t(blocks));
+    bandBlocks_.resize(std::size_t(blocks));
     std::vector<char> differs(std::size_t(width), 0);
     for (int block = 0; block < blocks; ++block) {
         const int first = block * bandBlockRows, end = std::min(first + bandBlockRows, height);
@@ -116,24 +115,21 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
             }
             if (left < right) keep(left, right);
         };
-        std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
-        std::vector<QRect> keptPatches;
-        for (const QRect& patch : patches)
+        BandBlock& last = bandBlocks_[std::size_t(block)];
+        BandBlock next;
+        for (const QRect& patch : last.patches)
             outsideScope(patch.left(), patch.right() + 1, [&](int left, int right) {
-                keptPatches.push_back(QRect(left, patch.top(), right - left, patch.height()));
+                next.patches.push_back(QRect(left, patch.top(), right - left, patch.height()));
             });
-        patches = std::move(keptPatches);
-        BandRuns& runs = bandRuns_[std::size_t(block)];
-        BandRuns keptRuns;
         const auto addRun = [&](int y, int left, int right, const QRgb* low, const QRgb* high) {
-            keptRuns.runs.push_back({y, left, right, int(keptRuns.low.size())});
-            keptRuns.low.insert(keptRuns.low.end(), low, low + (right - left));
-            keptRuns.high.insert(keptRuns.high.end(), high, high + (right - left));
+            next.runs.push_back({y, left, right, int(next.low.size())});
+            next.low.insert(next.low.end(), low, low + (right - left));
+            next.high.insert(next.high.end(), high, high + (right - left));
         };
-        for (const BandRun& run : runs.runs)
+        for (const BandRun& run : last.runs)
             outsideScope(run.left, run.right, [&](int left, int right) {
                 const std::size_t at = std::size_t(run.at + left - run.left);
-                addRun(run.y, left, right, runs.low.data() + at, runs.high.data() + at);
+                addRun(run.y, left, right, last.low.data() + at, last.high.data() + at);
             });
         for (const RasterRows& part : rowsOutside(scope, live)) {
             // Live parts and the boxes drawn again end on whole logical pixels, so the pieces here do too.
@@ -164,11 +160,11 @@ void MapSurface::findBandPatches(const std::vector<RasterRows>& rows, const std:
                     if (differs[std::size_t(next)]) last = next;
                 // Whole logical pixels.
                 const int left = x / ratio * ratio, right = std::min((last / ratio + 1) * ratio, to);
-                patches.push_back(QRect(left, part.begin, right - left, part.end - part.begin));
+                next.patches.push_back(QRect(left, part.begin, right - left, part.end - part.begin));
                 x = right;
             }
         }
-        runs = std::move(keptRuns);
+        last = std::move(next);
     }
 }
 
@@ -179,8 +175,8 @@ void MapSurface::paint(QPainter* painter) {
     if (!bandLayer_) return;
     painter->setOpacity(bandPulse_.value_or(0));
     const double ratio = frame_.devicePixelRatio();
-    for (const auto& patches : bandPatches_)
-        for (const QRect& patch : patches)
+    for (const BandBlock& block : bandBlocks_)
+        for (const QRect& patch : block.patches)
             painter->drawImage(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio), bandFrame_, patch);
 }
 
@@ -239,17 +235,17 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
     // Calls `each(runs, run, left, right)` for the bands' runs in `area`, narrowed to its columns [left, right).
     const auto runsIn = [&](const QRect& area, auto&& each) {
         for (int block = area.top() / bandBlockRows;
-             block <= area.bottom() / bandBlockRows && block < int(bandRuns_.size()); ++block)
-            for (const BandRun& run : bandRuns_[std::size_t(block)].runs) {
+             block <= area.bottom() / bandBlockRows && block < int(bandBlocks_.size()); ++block)
+            for (const BandRun& run : bandBlocks_[std::size_t(block)].runs) {
                 const int left = std::max(run.left, area.left()), right = std::min(run.right, area.right() + 1);
                 if (run.y >= area.top() && run.y <= area.bottom() && left < right)
-                    each(bandRuns_[std::size_t(block)], run, left, right);
+                    each(bandBlocks_[std::size_t(block)], run, left, right);
             }
     };
     const auto blendBands = [&](FramePiece* into, const QRect& box) {
         const QRect area = box & into->device() & frame_.rect();
         if (!bandLayer_ || area.isEmpty()) return;
-        runsIn(area, [&](const BandRuns& runs, const BandRun& run, int left, int right) {
+        runsIn(area, [&](const BandBlock& runs, const BandRun& run, int left, int right) {
             const std::size_t at = std::size_t(run.at + left - run.left);
             blendBetween(into->pixels(run.y, left), runs.low.data() + at, runs.high.data() + at, right - left, level);
         });
@@ -274,7 +270,7 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         const int whole = std::max(1, int(std::lround(ratio)));
         const auto addSpan = [&](const QRect& span) {
             int top = span.bottom() + 1, bottom = span.top() - 1;
-            runsIn(span, [&](const BandRuns&, const BandRun& run, int, int) {
+            runsIn(span, [&](const BandBlock&, const BandRun& run, int, int) {
                 top = std::min(top, run.y);
                 bottom = std::max(bottom, run.y);
             });
@@ -286,9 +282,9 @@ QSGNode* MapSurface::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
         for (int first = 0; first < size.height(); first += stripRows) {
             std::vector<QRect> spans;
             const int end = std::min(first + stripRows, size.height());
-            const int blocks = std::min(int(bandPatches_.size()), (end + bandBlockRows - 1) / bandBlockRows);
+            const int blocks = std::min(int(bandBlocks_.size()), (end + bandBlockRows - 1) / bandBlockRows);
             for (int block = first / bandBlockRows; block < blocks; ++block) {
-                const std::vector<QRect>& patches = bandPatches_[std::size_t(block)];
+                const std::vector<QRect>& patches = bandBlocks_[std::size_t(block)].patches;
                 spans.insert(spans.end(), patches.begin(), patches.end());
             }
             std::sort(spans.begin(), spans.end(),

@@ -11,7 +11,6 @@
 
 #include "Platform/Scheduler.h"
 #include "Services/DesignSystem/TessavoPalette.h"
-#include "Views/Map/MapTileLayer.h"
 
 namespace tessavo {
 
@@ -365,8 +364,7 @@ void MapSurface::updatePolish() {
     if (bandLayer_) {
         findBandPatches(hadLayer ? redrawn : std::vector<RasterRows>{{0, height}}, *ambientRows_);
     } else {
-        bandPatches_.clear();
-        bandRuns_.clear();
+        bandBlocks_.clear();
     }
     lastRedrawnRows_ = redrawn;
     frameUnshown_ = true;
@@ -381,8 +379,8 @@ void MapSurface::updatePolish() {
         if (bottom > top && right > left) update(QRect(left, top, right - left, bottom - top));
     }
     if (bandLayer_)
-        for (const auto& patches : bandPatches_)
-            for (const QRect& patch : patches) update(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio).toAlignedRect());
+        for (const BandBlock& block : bandBlocks_)
+            for (const QRect& patch : block.patches) update(QRectF(QPointF(patch.topLeft()) / ratio, QSizeF(patch.size()) / ratio).toAlignedRect());
 }
 
 void MapSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

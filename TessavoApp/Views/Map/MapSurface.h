@@ -73,7 +73,6 @@ public:
     // Zoom per wheel notch (120 eighths of a degree), in doublings; a touchpad's smaller deltas zoom in
     // proportion.
     static constexpr double wheelNotchDoublings = 0.25;
-    static constexpr double dragThreshold = 3;
 
     explicit MapSurface(QQuickItem* parent = nullptr);
     ~MapSurface() override;
@@ -232,19 +231,19 @@ private:
     QImage bandFrame_;
     bool bandLayer_ = false;
     std::optional<double> bandPulse_;
-    std::vector<std::vector<QRect>> bandPatches_;
     // Per block of rows, the runs of a row's columns [left, right) where the two levels differ: the only pixels the
     // pulse changes, and so the only ones blended (equal pixels blend to themselves). Their pixels at both levels
     // are kept packed, run after run from `at`, so that each frame's blend reads them in order rather than across
-    // the two whole frames.
+    // the two whole frames. The patches are the boxes the runs make up, that the window shows again.
     struct BandRun {
         int y, left, right, at;
     };
-    struct BandRuns {
+    struct BandBlock {
         std::vector<BandRun> runs;
         std::vector<QRgb> low, high;
+        std::vector<QRect> patches;
     };
-    std::vector<BandRuns> bandRuns_;
+    std::vector<BandBlock> bandBlocks_;
     // A frame was drawn that the scene graph has not taken yet; whether the window's pieces hold bands blended in.
     bool frameUnshown_ = false;
     bool bandsShown_ = false;
