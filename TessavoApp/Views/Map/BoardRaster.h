@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QPointF>
+#include <QTransform>
 
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,9 @@ namespace tessavo {
 // Calls interleave freely with the painter's own drawing (the raster engine draws at once).
 class BoardRaster : private DirectRasterTarget {
 public:
-    explicit BoardRaster(QPainter& painter);
+    // With `ownTransform` the caller hands `fillContours` its own transform and opacity, so the painter's do
+    // not matter.
+    explicit BoardRaster(QPainter& painter, bool ownTransform = false);
 
     bool isDirect() const { return bits_ != nullptr; }
     QPainter& painter() const { return painter_; }
@@ -50,6 +53,13 @@ public:
     void strokeStackedLines(const QPointF& p1, const QPointF& p2, int count, double step, double width,
                             const QColor& color);
 
+    // Contours of any length (contour i ends before ends[i]) filled together, non-zero or even-odd, with `color`
+    // at `opacity`, mapped to device pixels by `toDevice`. Off the fast path nothing is drawn.
+    void fillContours(const QPointF* points, const int* ends, int contours, const QColor& color, double opacity,
+                      bool evenOdd, const QTransform& toDevice);
+    // A premultiplied image laid over the target with its top left at device pixel (x, y), at `opacity`.
+    void blit(const QImage& sprite, int x, int y, double opacity);
+
     // Most corners of one polygon on the fast path.
     static constexpr int maxPoints = 32;
 
@@ -63,7 +73,8 @@ private:
     void addContour(const Point* points, int count, bool reversed, int layer);
     void addEdge(Point a, Point b, int layer);
     void accumulate(double xa, double ya, double xb, double yb, int layer);
-    void blend(std::uint32_t premultiplied);
+    template <bool EvenOdd = false>
+    void blend(std::uint32_t premultiplied, bool fetchAhead = false);
     void blendTwo(std::uint32_t inner, std::uint32_t ring);
     void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies, double step);
     template <bool Steep>
@@ -79,6 +90,7 @@ private:
     std::vector<int> rowMin_, rowMax_;
     // A wall's whole columns: the first and last row each covers whole.
     std::vector<int> fullFirst_, fullLast_;
+    std::vector<Point> mapped_;
 };
 
 // The polygon's area by the shoelace formula; its sign tells the winding (positive: clockwise on screen, y down).
