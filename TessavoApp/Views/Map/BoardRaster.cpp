@@ -3,6 +3,7 @@
 #include "Views/Map/BoardRasterPixels.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -32,13 +33,26 @@ constexpr int prefetchWholeBox = 4096;
 
 }  // namespace
 
-BoardRaster::BoardRaster(QPainter& painter, bool ownTransform) : DirectRasterTarget(painter), painter_(painter) {
-    if (ownTransform) return;
-    const QTransform transform = painter.deviceTransform();
-    if (!bits_ || painter.opacity() != 1 || transform.type() > QTransform::TxScale) {
-        bits_ = nullptr;
+BoardRaster::BoardRaster(QPainter& painter, bool ownTransform) : painter_(painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return;
-    }
+    const std::optional<RasterRows> marked =
+        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
+    const auto* image = static_cast<const QImage*>(device);
+    if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QTransform transform = painter.deviceTransform();
+    if (!ownTransform && (painter.opacity() != 1 || transform.type() > QTransform::TxScale)) return;
+    // Through the constant accessor: the painter already holds the image unshared, and the other accessor would
+    // detach it should anything else hold a copy.
+    bits_ = const_cast<uchar*>(image->constBits());
+    stride_ = image->bytesPerLine();
+    width_ = image->width();
+    height_ = image->height();
+    rowBegin_ = std::clamp(marked->begin, 0, height_);
+    rowEnd_ = std::clamp(marked->end, rowBegin_, height_);
     scaleX_ = transform.m11();
     scaleY_ = transform.m22();
     dx_ = transform.dx();

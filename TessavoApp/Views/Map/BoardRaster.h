@@ -10,6 +10,8 @@
 
 #include "Views/Map/RasterRowBand.h"
 
+class QImage;
+
 namespace tessavo {
 
 // Antialiased solid fills and strokes of the board's simple shapes, written straight into the frame's pixels.
@@ -24,7 +26,7 @@ namespace tessavo {
 // with ScopedRasterRows, which it then keeps to), at full opacity, source-over and with at most a scale and a
 // translation (the device pixel ratio); otherwise every call goes to the painter.
 // Calls interleave freely with the painter's own drawing (the raster engine draws at once).
-class BoardRaster : private DirectRasterTarget {
+class BoardRaster {
 public:
     // With `ownTransform` the caller hands `fillContours` its own transform and opacity, so the painter's do
     // not matter.
@@ -81,7 +83,15 @@ private:
     void walkThinLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied, int copies,
                       double step);
 
+    std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
+
     QPainter& painter_;
+    // The image's pixels where the fast path may write them (else null), and the rows it may write: all of them,
+    // or a band's. Every shape is computed as over the whole image and only its pixels in these rows are laid, so
+    // a band gets exactly the whole frame's pixels.
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int width_ = 0, height_ = 0, rowBegin_ = 0, rowEnd_ = 0;
     double scaleX_ = 1, scaleY_ = 1, dx_ = 0, dy_ = 0;
     // The box being drawn, in device pixels, and its rows of cells (two layers for a cap; all zero between
     // shapes) with the columns each row's edges touched.
@@ -90,6 +100,7 @@ private:
     std::vector<int> rowMin_, rowMax_;
     // A wall's whole columns: the first and last row each covers whole.
     std::vector<int> fullFirst_, fullLast_;
+    // The corners of the contours being filled, in device pixels.
     std::vector<Point> mapped_;
 };
 
