@@ -82,9 +82,9 @@ bool BoardRaster::beginBox(const Point* points, int count) {
     boxHeight_ = bottom - top_;
     if (boxWidth_ <= 0 || boxHeight_ <= 0 || top_ >= rowEnd_ || bottom <= rowBegin_) return false;
     rowWidth_ = boxWidth_ + 2;
+    // The second layer only for a cap, which sizes it itself.
     const std::size_t cells = std::size_t(rowWidth_) * std::size_t(boxHeight_);
-    for (auto& layer : cells_)
-        if (layer.size() < cells) layer.resize(cells, 0.0f);
+    if (cells_[0].size() < cells) cells_[0].resize(cells, 0.0f);
     if (rowMin_.size() < std::size_t(boxHeight_)) {
         rowMin_.resize(std::size_t(boxHeight_), INT_MAX);
         rowMax_.resize(std::size_t(boxHeight_), -1);
@@ -443,6 +443,7 @@ void BoardRaster::fillCap(const QPointF* outer, int outerCount, const QPointF* i
         return;
     }
     if (!beginBox(o, outerCount)) return;
+    if (cells_[1].size() < cells_[0].size()) cells_[1].resize(cells_[0].size(), 0.0f);
     addContour(o, outerCount, false, 0);
     addContour(i, innerCount, false, 1);
     blendTwo(qPremultiply(innerColor.rgba()), qPremultiply(ringColor.rgba()));
