@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Views/Map/BoardRaster.h"
+#include "Views/Map/BoardRasterPixels.h"
 
 using namespace tessavo;
 
@@ -134,6 +136,58 @@ TEST(BoardRaster, ShapesCutByTheImageEdgesFillWhatIsInside) {
     }
 }
 
+TEST(BoardRaster, ContoursFillNonZeroOrEvenOddUnderTheirOwnTransformAndOpacity) {
+    // Contours of any length laid together, mapped and faded by what the caller hands over (the painter's own
+    // transform and opacity are left alone), must cover what Qt's rasteriser covers with the same path.
+    std::vector<QPointF> circle;
+    for (int k = 0; k < 60; ++k) circle.push_back(QPointF(25 * std::cos(k * M_PI / 30), 25 * std::sin(k * M_PI / 30)));
+    const auto left = hexagon({-8, 0}, 20), right = hexagon({8, 0}, 20), hole = hexagon({0, 0}, 12, 1, 15);
+    struct Case {
+        const char* name;
+        std::vector<std::vector<QPointF>> contours;
+        bool evenOdd;
+        QTransform transform;
+        double opacity;
+    };
+    const std::vector<Case> cases{
+        {"overlap, non-zero", {left, right}, false, QTransform::fromTranslate(60, 50), 1},
+        {"overlap, even-odd", {left, right}, true, QTransform::fromTranslate(60, 50), 1},
+        {"ring of many corners, turned and faded", {circle, hole}, true,
+         QTransform().translate(55, 45).rotate(25).scale(1.6, 0.9), 0.6},
+        {"past the image's edges", {circle, hole}, true, QTransform().translate(110, 90).scale(1.5, 1.5), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QPointF> points;
+        std::vector<int> ends;
+        QPainterPath path;
+        path.setFillRule(c.evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        for (const auto& contour : c.contours) {
+            points.insert(points.end(), contour.begin(), contour.end());
+            ends.push_back(int(points.size()));
+            path.addPolygon(QPolygonF(QList<QPointF>(contour.begin(), contour.end())));
+            path.closeSubpath();
+        }
+        const QColor color(40, 120, 220, 200);
+        QImage ours = blank();
+        {
+            QPainter painter(&ours);
+            painter.rotate(40);
+            painter.setOpacity(0.3);
+            BoardRaster raster(painter, true);
+            ASSERT_TRUE(raster.isDirect());
+            raster.fillContours(points.data(), ends.data(), int(ends.size()), color, c.opacity, c.evenOdd, c.transform);
+        }
+        const QImage qt = withPainter([&](QPainter& p) {
+            p.setTransform(c.transform);
+            p.setOpacity(c.opacity);
+            p.fillPath(path, color);
+        });
+        EXPECT_LE(largestDifference(ours, qt), 3);
+        EXPECT_GT(alphaSum(qt), 200);
+    }
+}
+
 TEST(BoardRaster, WallsAndThinLinesLayTheirAreaAndOutlinesFollowTheEdges) {
     // A wall: the parallelogram over a slanted base edge, straight up.
     const QPointF b0(20.4, 60.2), b1(70.8, 75.9);
@@ -234,6 +288,47 @@ TEST(BoardRaster, StackedLinesLayTheSameInkAsTheLinesOneByOne) {
         EXPECT_LE(largestDifference(oneByOne, stacked), 2) << c.p1.x() << "," << c.p1.y();
         EXPECT_GT(alphaSum(stacked), 0.5 * c.count * c.width * QLineF(c.p1, c.p2).length() * 72 / 255);
     }
+}
+
+TEST(BoardRaster, BlendedRowsMatchSourceOverPixelByPixel) {
+    // Rows are blended four pixels at a time with a tail one by one: every width, start and alpha must give
+    // what source-over gives per channel, rounded, on a frame of varied premultiplied pixels.
+    const auto channelOver = [](QRgb d, QRgb s, unsigned fade) {
+        const auto faded = [&](int c) { return int(std::lround(c * double(fade) / 255)); };
+        const int a = faded(qAlpha(s));
+        const auto mix = [&](int sc, int dc) { return faded(sc) + int(std::lround(dc * (255.0 - a) / 255)); };
+        return qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)), mix(qAlpha(s), qAlpha(d)));
+    };
+    std::vector<QRgb> frame(64), sprite(64);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const int a = int((i * 37) % 256), b = int((i * 101 + 13) % 256);
+        frame[i] = qPremultiply(qRgba(int(i * 53 % 256), int(i * 29 % 256), int(i * 71 % 256), a));
+        // Clear runs of four and more, as around a figure, between varied pixels.
+        sprite[i] = i % 11 < 5 ? 0 : qPremultiply(qRgba(int(i * 17 % 256), int(i * 83 % 256), int(i * 7 % 256), b));
+    }
+    for (int alpha : {0, 1, 77, 128, 254, 255})
+        for (int start = 0; start < 4; ++start)
+            for (int width : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 60}) {
+                SCOPED_TRACE("alpha " + std::to_string(alpha) + ", start " + std::to_string(start) + ", width " +
+                             std::to_string(width));
+                const QRgb source = qPremultiply(qRgba(250, 120, 30, alpha));
+                std::vector<QRgb> out = frame;
+                board_raster::blendRun(out.data() + start, width, source);
+                for (int i = 0; i < 64; ++i) {
+                    const bool inside = i >= start && i < start + width;
+                    ASSERT_EQ(out[i], inside ? channelOver(frame[i], source, 255) : frame[i]) << "pixel " << i;
+                }
+                for (unsigned fade : {255u, 200u, 1u}) {
+                    out = frame;
+                    board_raster::blendSprite(out.data() + start, sprite.data() + alpha % 3, width, fade);
+                    for (int i = 0; i < 64; ++i) {
+                        const bool inside = i >= start && i < start + width;
+                        const QRgb s = inside ? sprite[std::size_t(i - start + alpha % 3)] : 0;
+                        ASSERT_EQ(out[i], inside ? channelOver(frame[i], s, fade) : frame[i])
+                            << "pixel " << i << ", fade " << fade;
+                    }
+                }
+            }
 }
 
 TEST(BoardRaster, APainterWithAClipOrAnotherImageFormatDrawsThroughThePainter) {

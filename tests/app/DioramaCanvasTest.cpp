@@ -7,8 +7,6 @@
 #include <limits>
 
 #include "DioramaDrawingTestSupport.h"
-#include "Views/Diorama/DioramaRaster.h"
-#include "Views/Map/BoardRasterPixels.h"
 
 using namespace tessavo;
 using namespace tessavo::diorama_test;
@@ -236,47 +234,6 @@ TEST(QPainterDioramaCanvas, KeptPartsOfFiguresLookAsDrawnOnTheSpot) {
             total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(double(total) / (kept.width() * kept.height()), 1.5);
-}
-
-TEST(DioramaRaster, BlendedRowsMatchSourceOverPixelByPixel) {
-    // Rows are blended four pixels at a time with a tail one by one: every width, start and alpha must give
-    // what source-over gives per channel, rounded, on a frame of varied premultiplied pixels.
-    const auto channelOver = [](QRgb d, QRgb s, unsigned fade) {
-        const auto faded = [&](int c) { return int(std::lround(c * double(fade) / 255)); };
-        const int a = faded(qAlpha(s));
-        const auto mix = [&](int sc, int dc) { return faded(sc) + int(std::lround(dc * (255.0 - a) / 255)); };
-        return qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)), mix(qAlpha(s), qAlpha(d)));
-    };
-    std::vector<QRgb> frame(64), sprite(64);
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        const int a = int((i * 37) % 256), b = int((i * 101 + 13) % 256);
-        frame[i] = qPremultiply(qRgba(int(i * 53 % 256), int(i * 29 % 256), int(i * 71 % 256), a));
-        // Clear runs of four and more, as around a figure, between varied pixels.
-        sprite[i] = i % 11 < 5 ? 0 : qPremultiply(qRgba(int(i * 17 % 256), int(i * 83 % 256), int(i * 7 % 256), b));
-    }
-    for (int alpha : {0, 1, 77, 128, 254, 255})
-        for (int start = 0; start < 4; ++start)
-            for (int width : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 60}) {
-                SCOPED_TRACE("alpha " + std::to_string(alpha) + ", start " + std::to_string(start) + ", width " +
-                             std::to_string(width));
-                const QRgb source = qPremultiply(qRgba(250, 120, 30, alpha));
-                std::vector<QRgb> out = frame;
-                board_raster::blendRun(out.data() + start, width, source);
-                for (int i = 0; i < 64; ++i) {
-                    const bool inside = i >= start && i < start + width;
-                    ASSERT_EQ(out[i], inside ? channelOver(frame[i], source, 255) : frame[i]) << "pixel " << i;
-                }
-                for (unsigned fade : {255u, 200u, 1u}) {
-                    out = frame;
-                    board_raster::blendSprite(out.data() + start, sprite.data() + alpha % 3, width, fade);
-                    for (int i = 0; i < 64; ++i) {
-                        const bool inside = i >= start && i < start + width;
-                        const QRgb s = inside ? sprite[std::size_t(i - start + alpha % 3)] : 0;
-                        ASSERT_EQ(out[i], inside ? channelOver(frame[i], s, fade) : frame[i])
-                            << "pixel " << i << ", fade " << fade;
-                    }
-                }
-            }
 }
 
 TEST(QPainterDioramaCanvas, NumbersThatAreNotFiniteOrFarOffDrawNothingAndDoNotCrash) {

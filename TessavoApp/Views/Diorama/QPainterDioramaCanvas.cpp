@@ -83,7 +83,7 @@ void appendNumber(std::string& key, double v) {
 
 }  // namespace
 
-QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(painter), raster_(painter) {
+QPainterDioramaCanvas::QPainterDioramaCanvas(QPainter& painter) : painter_(painter), raster_(painter, true) {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -217,8 +217,8 @@ void QPainterDioramaCanvas::fillPoints(const QPointF* points, int count, const Q
 
 void QPainterDioramaCanvas::paintContours(const QPointF* points, const int* ends, int contours, const QColor& color,
                                           bool oddEven) {
-    if (raster_.isActive()) {
-        raster_.fill(points, ends, contours, color, state_.alpha, oddEven, deviceTransform());
+    if (raster_.isDirect()) {
+        raster_.fillContours(points, ends, contours, color, state_.alpha, oddEven, deviceTransform());
         return;
     }
     syncPainter();
@@ -340,7 +340,7 @@ void QPainterDioramaCanvas::drawCachedGroup(const std::string& key, const QPoint
     // that only moves and scales by a round density (not while a structure pops in).
     const QTransform device = deviceTransform();
     const double density = device.m11();
-    const bool plain = raster_.isActive() && !(state_.shadow.blur > 0) && device.type() <= QTransform::TxScale &&
+    const bool plain = raster_.isDirect() && !(state_.shadow.blur > 0) && device.type() <= QTransform::TxScale &&
                        device.m22() == density && density > 0 && density <= 8 &&
                        std::abs(density * 4 - std::round(density * 4)) < 1e-9 && bounds.isValid() &&
                        bounds.width() < 1024 && bounds.height() < 1024;

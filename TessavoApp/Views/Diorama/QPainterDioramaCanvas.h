@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Views/Diorama/DioramaCanvas.h"
-#include "Views/Diorama/DioramaRaster.h"
+#include "Views/Map/BoardRaster.h"
 
 class QPainter;
 
@@ -16,7 +16,7 @@ namespace tessavo {
 // strokes included, becomes one polygon fill (a stroke is the union of its segments' outlines, filled non-zero,
 // so translucent joins are not painted twice; closed outlines and curves never go through the path stroker),
 // and a shadow is a blurred sprite from a small shared cache, drawn under the shape. Fills go straight into the
-// frame's pixels where the target is a plain premultiplied image (DioramaRaster).
+// frame's pixels where the target is a plain premultiplied image (BoardRaster).
 class QPainterDioramaCanvas final : public DioramaCanvas {
 public:
     explicit QPainterDioramaCanvas(QPainter& painter);
@@ -65,7 +65,7 @@ private:
     void drawStroke(const QPointF* points, int count, bool closed, const DioramaStroke& stroke, bool smooth);
 
     QPainter& painter_;
-    DioramaRaster raster_;
+    BoardRaster raster_;
     QTransform initialWorld_, initialDevice_;
     State state_;
     std::vector<State> stack_;

@@ -2,6 +2,8 @@
 
 #include "Views/Map/BoardRasterPixels.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -14,12 +16,43 @@
 
 namespace tessavo {
 
-BoardRaster::BoardRaster(QPainter& painter) : DirectRasterTarget(painter), painter_(painter) {
-    const QTransform transform = painter.deviceTransform();
-    if (!bits_ || painter.opacity() != 1 || transform.type() > QTransform::TxScale) {
-        bits_ = nullptr;
+namespace {
+
+// Asks for the cache lines of `bytes` bytes from `p` ahead of their use. Rows of the frame lie a page or more
+// apart, so the processor cannot guess them; waiting for each in turn cost more than the blending itself.
+inline void prefetchSpan(const std::uint32_t* p, int pixels) {
+    const auto* bytes = reinterpret_cast<const char*>(p);
+    for (int i = 0; i < pixels * 4; i += 64) __builtin_prefetch(bytes + i, 1, 3);
+    __builtin_prefetch(bytes + pixels * 4 - 1, 1, 3);
+}
+
+// Rows are fetched this far ahead of the one being blended.
+constexpr int prefetchRows = 8;
+// Boxes of at most this many pixels are fetched whole before their edges are laid down.
+constexpr int prefetchWholeBox = 4096;
+
+}  // namespace
+
+BoardRaster::BoardRaster(QPainter& painter, bool ownTransform) : painter_(painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return;
-    }
+    const std::optional<RasterRows> marked =
+        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
+    const auto* image = static_cast<const QImage*>(device);
+    if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QTransform transform = painter.deviceTransform();
+    if (!ownTransform && (painter.opacity() != 1 || transform.type() > QTransform::TxScale)) return;
+    // Through the constant accessor: the painter already holds the image unshared, and the other accessor would
+    // detach it should anything else hold a copy.
+    bits_ = const_cast<uchar*>(image->constBits());
+    stride_ = image->bytesPerLine();
+    width_ = image->width();
+    height_ = image->height();
+    rowBegin_ = std::clamp(marked->begin, 0, height_);
+    rowEnd_ = std::clamp(marked->end, rowBegin_, height_);
     scaleX_ = transform.m11();
     scaleY_ = transform.m22();
     dx_ = transform.dx();
@@ -49,9 +82,9 @@ bool BoardRaster::beginBox(const Point* points, int count) {
     boxHeight_ = bottom - top_;
     if (boxWidth_ <= 0 || boxHeight_ <= 0 || top_ >= rowEnd_ || bottom <= rowBegin_) return false;
     rowWidth_ = boxWidth_ + 2;
+    // The second layer only for a cap, which sizes it itself.
     const std::size_t cells = std::size_t(rowWidth_) * std::size_t(boxHeight_);
-    for (auto& layer : cells_)
-        if (layer.size() < cells) layer.resize(cells, 0.0f);
+    if (cells_[0].size() < cells) cells_[0].resize(cells, 0.0f);
     if (rowMin_.size() < std::size_t(boxHeight_)) {
         rowMin_.resize(std::size_t(boxHeight_), INT_MAX);
         rowMax_.resize(std::size_t(boxHeight_), -1);
@@ -156,8 +189,17 @@ void BoardRaster::accumulate(double xa, double ya, double xb, double yb, int lay
     }
 }
 
-void BoardRaster::blend(std::uint32_t premultiplied) {
+// With `fetchAhead` the rows a few ahead are asked for while one is blended.
+template <bool EvenOdd>
+void BoardRaster::blend(std::uint32_t premultiplied, bool fetchAhead) {
+    const auto fetchRow = [&](int r) {
+        const int from = rowMin_[std::size_t(r)], last = std::min(rowMax_[std::size_t(r)], boxWidth_ - 1);
+        if (from <= last) prefetchSpan(line(top_ + r) + left_ + from, last - from + 1);
+    };
+    if (fetchAhead)
+        for (int r = 0; r < std::min(boxHeight_, prefetchRows); ++r) fetchRow(r);
     for (int r = 0; r < boxHeight_; ++r) {
+        if (fetchAhead && r + prefetchRows < boxHeight_) fetchRow(r + prefetchRows);
         const int last = rowMax_[std::size_t(r)];
         if (last < 0) continue;
         float* cells = cells_[0].data() + std::size_t(r) * std::size_t(rowWidth_);
@@ -168,7 +210,7 @@ void BoardRaster::blend(std::uint32_t premultiplied) {
             if (cells[c] != 0) {
                 sum += cells[c];
                 cells[c] = 0;
-                const float coverage = board_raster::coverageOf(sum);
+                const float coverage = board_raster::coverageOf<EvenOdd>(sum);
                 if (c < boxWidth_ && coverage >= 1.0f / 512) board_raster::over(pixels[c], board_raster::scaled(premultiplied, coverage));
                 ++c;
                 continue;
@@ -176,12 +218,12 @@ void BoardRaster::blend(std::uint32_t premultiplied) {
             // A stretch of empty cells keeps the coverage it starts with.
             const float* layers[1] = {cells};
             const int end = board_raster::nextTouched<1>(layers, c + 1, last);
-            const float coverage = board_raster::coverageOf(sum);
+            const float coverage = board_raster::coverageOf<EvenOdd>(sum);
             if (coverage >= 1.0f / 512) board_raster::blendRun(pixels + c, std::min(end, boxWidth_) - c, board_raster::scaled(premultiplied, coverage));
             c = end;
         }
         // Right of the last touched cell the coverage holds (a shape cut by the image's right edge).
-        const float coverage = board_raster::coverageOf(sum);
+        const float coverage = board_raster::coverageOf<EvenOdd>(sum);
         if (coverage >= 1.0f / 512)
             board_raster::blendRun(pixels + last + 1, boxWidth_ - last - 1, board_raster::scaled(premultiplied, coverage));
         rowMin_[std::size_t(r)] = INT_MAX;
@@ -342,6 +384,55 @@ void BoardRaster::fillRing(const QPointF* outer, int outerCount, const QPointF* 
     blend(qPremultiply(color.rgba()));
 }
 
+void BoardRaster::fillContours(const QPointF* points, const int* ends, int contours, const QColor& color,
+                               double opacity, bool evenOdd, const QTransform& toDevice) {
+    if (!bits_ || contours < 1) return;
+    const double alpha = color.alphaF() * std::clamp(opacity, 0.0, 1.0);
+    const QRgb source = qPremultiply(qRgba(color.red(), color.green(), color.blue(), int(alpha * 255 + 0.5)));
+    const int count = ends[contours - 1];
+    if (qAlpha(source) == 0 || count < 3) return;
+    mapped_.resize(std::size_t(count));
+    // An affine transform mapped here in the order QTransform::map uses (same results, without a call per point).
+    const bool affine = toDevice.type() < QTransform::TxProject;
+    const double m11 = toDevice.m11(), m12 = toDevice.m12(), m21 = toDevice.m21(), m22 = toDevice.m22();
+    const double dx = toDevice.dx(), dy = toDevice.dy();
+    for (int i = 0; i < count; ++i) {
+        const QPointF& q = points[i];
+        const QPointF p = affine ? QPointF(m11 * q.x() + m21 * q.y() + dx, m12 * q.x() + m22 * q.y() + dy)
+                                 : toDevice.map(q);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return;
+        mapped_[std::size_t(i)] = {p.x(), p.y()};
+    }
+    if (!beginBox(mapped_.data(), count)) return;
+    // A small box is fetched whole while its edges are laid down, a larger one row by row ahead as it is blended.
+    const bool fetchedWhole = boxWidth_ * boxHeight_ <= prefetchWholeBox;
+    if (fetchedWhole)
+        for (int r = 0; r < boxHeight_; ++r) prefetchSpan(line(top_ + r) + left_, boxWidth_);
+    int begin = 0;
+    for (int c = 0; c < contours; ++c) {
+        addContour(mapped_.data() + begin, ends[c] - begin, false, 0);
+        begin = ends[c];
+    }
+    evenOdd ? blend<true>(source, !fetchedWhole) : blend<false>(source, !fetchedWhole);
+}
+
+void BoardRaster::blit(const QImage& sprite, int x, int y, double opacity) {
+    if (!bits_ || sprite.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const unsigned fade = unsigned(std::clamp(opacity, 0.0, 1.0) * 255 + 0.5);
+    if (fade == 0) return;
+    const int x0 = std::max(0, x), x1 = std::min(width_, x + sprite.width());
+    const int y0 = std::max(rowBegin_, y), y1 = std::min(rowEnd_, y + sprite.height());
+    if (x1 <= x0 || y1 <= y0) return;
+    const bool fetchedWhole = (x1 - x0) * (y1 - y0) <= prefetchWholeBox;
+    for (int row = y0; row < (fetchedWhole ? y1 : std::min(y1, y0 + prefetchRows)); ++row)
+        prefetchSpan(line(row) + x0, x1 - x0);
+    for (int row = y0; row < y1; ++row) {
+        if (!fetchedWhole && row + prefetchRows < y1) prefetchSpan(line(row + prefetchRows) + x0, x1 - x0);
+        const auto* in = reinterpret_cast<const QRgb*>(sprite.constScanLine(row - y)) + (x0 - x);
+        board_raster::blendSprite(line(row) + x0, in, x1 - x0, fade);
+    }
+}
+
 void BoardRaster::fillCap(const QPointF* outer, int outerCount, const QPointF* inner, int innerCount,
                           const QColor& innerColor, const QColor& ringColor) {
     Point o[maxPoints], i[maxPoints];
@@ -352,6 +443,7 @@ void BoardRaster::fillCap(const QPointF* outer, int outerCount, const QPointF* i
         return;
     }
     if (!beginBox(o, outerCount)) return;
+    if (cells_[1].size() < cells_[0].size()) cells_[1].resize(cells_[0].size(), 0.0f);
     addContour(o, outerCount, false, 0);
     addContour(i, innerCount, false, 1);
     blendTwo(qPremultiply(innerColor.rgba()), qPremultiply(ringColor.rgba()));

@@ -3,11 +3,14 @@
 #include <QColor>
 #include <QLineF>
 #include <QPointF>
+#include <QTransform>
 
 #include <cstdint>
 #include <vector>
 
 #include "Views/Map/RasterRowBand.h"
+
+class QImage;
 
 namespace tessavo {
 
@@ -23,9 +26,11 @@ namespace tessavo {
 // with ScopedRasterRows, which it then keeps to), at full opacity, source-over and with at most a scale and a
 // translation (the device pixel ratio); otherwise every call goes to the painter.
 // Calls interleave freely with the painter's own drawing (the raster engine draws at once).
-class BoardRaster : private DirectRasterTarget {
+class BoardRaster {
 public:
-    explicit BoardRaster(QPainter& painter);
+    // With `ownTransform` the caller hands `fillContours` its own transform and opacity, so the painter's do
+    // not matter.
+    explicit BoardRaster(QPainter& painter, bool ownTransform = false);
 
     bool isDirect() const { return bits_ != nullptr; }
     QPainter& painter() const { return painter_; }
@@ -50,6 +55,13 @@ public:
     void strokeStackedLines(const QPointF& p1, const QPointF& p2, int count, double step, double width,
                             const QColor& color);
 
+    // Contours of any length (contour i ends before ends[i]) filled together, non-zero or even-odd, with `color`
+    // at `opacity`, mapped to device pixels by `toDevice`. Off the fast path nothing is drawn.
+    void fillContours(const QPointF* points, const int* ends, int contours, const QColor& color, double opacity,
+                      bool evenOdd, const QTransform& toDevice);
+    // A premultiplied image laid over the target with its top left at device pixel (x, y), at `opacity`.
+    void blit(const QImage& sprite, int x, int y, double opacity);
+
     // Most corners of one polygon on the fast path.
     static constexpr int maxPoints = 32;
 
@@ -63,14 +75,23 @@ private:
     void addContour(const Point* points, int count, bool reversed, int layer);
     void addEdge(Point a, Point b, int layer);
     void accumulate(double xa, double ya, double xb, double yb, int layer);
-    void blend(std::uint32_t premultiplied);
+    template <bool EvenOdd = false>
+    void blend(std::uint32_t premultiplied, bool fetchAhead = false);
     void blendTwo(std::uint32_t inner, std::uint32_t ring);
     void strokeThinLine(Point p, Point q, double width, std::uint32_t premultiplied, int copies, double step);
     template <bool Steep>
     void walkThinLine(double u0, double u1, double v0, double v1, double area, std::uint32_t premultiplied, int copies,
                       double step);
 
+    std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
+
     QPainter& painter_;
+    // The image's pixels where the fast path may write them (else null), and the rows it may write: all of them,
+    // or a band's. Every shape is computed as over the whole image and only its pixels in these rows are laid, so
+    // a band gets exactly the whole frame's pixels.
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    int width_ = 0, height_ = 0, rowBegin_ = 0, rowEnd_ = 0;
     double scaleX_ = 1, scaleY_ = 1, dx_ = 0, dy_ = 0;
     // The box being drawn, in device pixels, and its rows of cells (two layers for a cap; all zero between
     // shapes) with the columns each row's edges touched.
@@ -79,6 +100,8 @@ private:
     std::vector<int> rowMin_, rowMax_;
     // A wall's whole columns: the first and last row each covers whole.
     std::vector<int> fullFirst_, fullLast_;
+    // The corners of the contours being filled, in device pixels.
+    std::vector<Point> mapped_;
 };
 
 // The polygon's area by the shoelace formula; its sign tells the winding (positive: clockwise on screen, y down).

@@ -55,6 +55,10 @@ inline __m128i over4(__m128i d, __m128i s) {
 inline void blendRun(std::uint32_t* pixels, int count, std::uint32_t source) {
     if (count <= 0 || source == 0) return;
     const std::uint32_t inverse = 255 - (source >> 24);
+    if (inverse == 0) {
+        std::fill(pixels, pixels + count, source);
+        return;
+    }
     int i = 0;
 #if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(int(source));
@@ -104,7 +108,14 @@ inline int floorToInt(float v) {
     return i - int(v < float(i));
 }
 
-inline float coverageOf(float sum) { return std::min(std::abs(sum), 1.0f); }
+// A pixel's share of a shape from its summed cells: non-zero, or even-odd (folded about every odd whole).
+template <bool EvenOdd = false>
+inline float coverageOf(float sum) {
+    const float cover = std::abs(sum);
+    if (!EvenOdd || !(cover > 1)) return std::min(cover, 1.0f);
+    const float folded = cover - 2 * std::floor(cover * 0.5f);
+    return folded > 1 ? 2 - folded : folded;
+}
 
 // The first cell from `from` on (at most `last + 1`) that is not zero in any of the layers.
 template <int Layers>

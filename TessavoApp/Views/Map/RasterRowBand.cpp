@@ -1,12 +1,8 @@
 #include "Views/Map/RasterRowBand.h"
 
-#include <QImage>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QRegion>
 
 #include <algorithm>
-#include <climits>
 
 namespace tessavo {
 
@@ -47,26 +43,6 @@ ScopedRasterRows::~ScopedRasterRows() {
 std::optional<RasterRows> ScopedRasterRows::rowsFor(const QPainter& painter) {
     if (markedPainter != &painter) return std::nullopt;
     return markedRows;
-}
-
-DirectRasterTarget::DirectRasterTarget(const QPainter& painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return;
-    const std::optional<RasterRows> marked =
-        painter.hasClipping() ? ScopedRasterRows::rowsFor(painter) : std::optional<RasterRows>(RasterRows{0, INT_MAX});
-    const auto* image = static_cast<const QImage*>(device);
-    if (!marked || image->format() != QImage::Format_ARGB32_Premultiplied) return;
-    // Through the constant accessor: the painter already holds the image unshared, and the other accessor would
-    // detach it should anything else hold a copy.
-    bits_ = const_cast<uchar*>(image->constBits());
-    stride_ = image->bytesPerLine();
-    width_ = image->width();
-    height_ = image->height();
-    rowBegin_ = std::clamp(marked->begin, 0, height_);
-    rowEnd_ = std::clamp(marked->end, rowBegin_, height_);
 }
 
 }  // namespace tessavo

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QRect>
-#include <QtGlobal>
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,8 +32,8 @@ QRect boxIn(const RasterRows& rows, const QSize& size);
 std::vector<RasterRows> rowsOutside(const std::vector<RasterRows>& rows, const std::vector<RasterRows>& cut);
 
 // While alive, marks `painter` on this thread as clipped to exactly `rows` of its image, full width (the caller
-// sets that clip). The direct rasterisers then keep to those rows instead of handing every shape to the clipped
-// painter, and lay each pixel exactly as they would unclipped: a band of the frame comes out as the same rows of
+// sets that clip). The board raster then keeps to those rows instead of handing every shape to the clipped
+// painter, and lays each pixel exactly as it would unclipped: a band of the frame comes out as the same rows of
 // the whole frame.
 class ScopedRasterRows {
 public:
@@ -50,22 +48,6 @@ public:
 private:
     const QPainter* previousPainter_;
     RasterRows previousRows_;
-};
-
-// The pixels of the image `painter` draws into, where the direct rasterisers may write them themselves: a
-// premultiplied ARGB32 image on the raster engine, source-over, without a clip or clipped to rows marked for it.
-// Otherwise none (`bits_` null).
-class DirectRasterTarget {
-protected:
-    explicit DirectRasterTarget(const QPainter& painter);
-    std::uint32_t* line(int y) const { return reinterpret_cast<std::uint32_t*>(bits_ + y * stride_); }
-
-    uchar* bits_ = nullptr;
-    qsizetype stride_ = 0;
-    int width_ = 0, height_ = 0;
-    // The rows it may write: all of them, or a band's. Every shape is computed as over the whole image and only its
-    // pixels in these rows are laid, so a band gets exactly the whole frame's pixels.
-    int rowBegin_ = 0, rowEnd_ = 0;
 };
 
 }  // namespace tessavo
