@@ -264,17 +264,9 @@ void addEmpirePerimeters(GroundLayer& ground, const std::vector<const ProjectedT
         if (!owner) continue;
         auto found = groups.find(*owner);
         if (found == groups.end()) {
-            QColor color;
-            if (e.isRivalOwned) {
-                if (isHostileRival(e))
-                    color = rgba(0.98, 0.26, 0.34, 0.72);
-                else if (e.factionColorHex)
-                    color = factionColor(e, 0.92);
-                else
-                    color = TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
-            } else {
-                color = factionColor(e, 0.92);
-            }
+            const QColor color = takesRelationColors(e)
+                                     ? TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false)
+                                     : factionColor(e, 0.92);
             found = groups.emplace(*owner, FactionPerimeterGroup{color, {}, tile->radiusPx}).first;
             keys.push_back(*owner);
         } else {
