@@ -200,11 +200,7 @@ private:
     }
 
     void drawTradeRoutes(QPainter& target) const {
-        std::vector<TactileDiplomacyRenderer::ProjectedTileTop> tops;
-        tops.reserve(kept_.sorted.size());
-        for (const ProjectedTile* tile : kept_.sorted)
-            tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
-        TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, tops, *routes_,
+        TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, kept_.tileMap, *routes_,
                                                            frame_->anchor());
         more_.drawTradeCaravans(target, *frame_, *routes_);
     }
