@@ -352,7 +352,6 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
 
     const HexRing& topOuter = top.topOuter;
     const HexRing& topInner = top.topInner;
-    const QPointF& topCenter = top.topCenter;
 
     // 5. Cap.
     if (e.isCandidateHomeBase) {
