@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <deque>
+#include <tuple>
+
 #include "Views/Map/MapProjection.h"
 #include "Views/Components/SpriteShadow.h"
 #include "Views/Map/TactileDiplomacyRenderer.h"
@@ -17,6 +20,21 @@ void expectColour(const QColor& c, double r, double g, double b, double a, const
     EXPECT_NEAR(c.blueF(), b, 1e-3) << what;
     EXPECT_NEAR(c.alphaF(), a, 1e-3) << what;
 }
+
+// Tiles projected this frame, standing on `centre` and raised by `extrusion` points.
+struct ProjectedTops {
+    std::deque<HexBoardRenderer::ProjectedTile> tiles;
+    HexBoardRenderer::TileMap byHex;
+
+    ProjectedTops(std::initializer_list<std::tuple<HexCoordinate, QPointF, double>> tops) {
+        for (const auto& [coordinate, centre, extrusion] : tops) {
+            HexBoardRenderer::ProjectedTile& tile = tiles.emplace_back();
+            tile.centerScreen = centre;
+            tile.totalExtrusionPx = extrusion;
+            byHex[coordinate] = &tile;
+        }
+    }
+};
 
 // Premultiplied pixel as straight components 0 … 1.
 std::array<double, 4> sample(const QImage& image, QPointF at) {
@@ -156,12 +174,11 @@ TEST(TactileDiplomacyRenderer, EndsComeFromProjectedTopsOrTheGround) {
     route.status = TradeRouteStatus::active;
     // The source is a projected tile raised by 20 points; the destination was not projected this frame.
     const QPointF sourceTop = projection.pointFor(route.sourceCoordinate.centerCoordinate(anchor, 0, 0)) - QPointF(0, 20);
-    const std::vector<R::ProjectedTileTop> tops{
-        {route.sourceCoordinate, sourceTop + QPointF(0, 20), 20}};
+    const ProjectedTops tops{{route.sourceCoordinate, sourceTop + QPointF(0, 20), 20}};
     QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     QPainter p(&frame);
-    R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 800, 600), projection, tops, {route}, anchor);
+    R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 800, 600), projection, tops.byHex, {route}, anchor);
     p.end();
     // The source's terminal node sits on the raised top.
     const QColor node = QColor::fromRgba(frame.pixel(sourceTop.toPoint()));
@@ -187,11 +204,12 @@ TEST(TactileDiplomacyRenderer, KeptSpritesStayWithinTheirBudgetWhileAZoomStretch
     for (int step = 0; step < 300; ++step) {
         // The destination's top recedes from 30 to 9,000 points away, down and to the right.
         const double reach = 30 + 30.0 * step;
-        const std::vector<R::ProjectedTileTop> tops{{route.sourceCoordinate, source, 0},
-                                                    {route.destinationCoordinate, source + QPointF(reach, reach / 3), 0}};
+        const ProjectedTops tops{{route.sourceCoordinate, source, 0},
+                                 {route.destinationCoordinate, source + QPointF(reach, reach / 3), 0}};
         frame.fill(Qt::transparent);
         QPainter p(&frame);
-        R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 400, 300), projection, tops, {route}, camera.centerCoordinate);
+        R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 400, 300), projection, tops.byHex, {route},
+                                     camera.centerCoordinate);
         p.end();
         ASSERT_LE(R::supplyLineSpriteBytes(), std::size_t(32) << 20) << "step " << step;
         // The source's terminal node is drawn, whether from a sprite or straight.
@@ -209,8 +227,7 @@ TEST(TactileDiplomacyRenderer, ALongRoutesKeptVisiblePartLooksAsDrawnStraight) {
     route.destinationCoordinate = {1, 0};
     route.status = TradeRouteStatus::active;
     const QPointF source(200.3, 150.6), destination(5200.7, 1830.2);
-    const std::vector<R::ProjectedTileTop> tops{{route.sourceCoordinate, source, 0},
-                                                {route.destinationCoordinate, destination, 0}};
+    const ProjectedTops tops{{route.sourceCoordinate, source, 0}, {route.destinationCoordinate, destination, 0}};
     const QColor ground(236, 232, 223);
     for (const int ratio : {1, 2}) {
         QImage straight(400 * ratio, 300 * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -228,7 +245,7 @@ TEST(TactileDiplomacyRenderer, ALongRoutesKeptVisiblePartLooksAsDrawnStraight) {
                 QPainter p(&blitted);
                 p.setRenderHint(QPainter::Antialiasing);
                 if (rows) p.setClipRect(*rows);
-                R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 400, 300), projection, tops, {route},
+                R::drawTradeRouteSupplyLines(p, QRectF(0, 0, 400, 300), projection, tops.byHex, {route},
                                              camera.centerCoordinate);
             }
             int worst = 0, inked = 0;

@@ -126,13 +126,12 @@ SharedBadgeSprite BadgeSpriteCache::render(const BadgeCacheKey& key) {
         !listsResources)
         return nullptr;
     QColor tint = QColor::fromRgbF(0, 0.9f, 1.0f);
-    if (key.isRivalOwned && key.diplomaticRelation == DiplomaticRelation::hostile) {
-        tint = QColor::fromRgbF(0.902f, 0.224f, 0.275f);
+    // A hostile rival, or one without a colour of its own, is tinted by the relation table.
+    if (key.isRivalOwned && (key.diplomaticRelation == DiplomaticRelation::hostile || !key.colorHex)) {
+        tint = TactileDiplomacyRenderer::factionColor(key.diplomaticRelation.value_or(DiplomaticRelation::neutral));
     } else if (key.colorHex) {
         const auto c = FactionColorPreset::rgbComponents(*key.colorHex);
         tint = QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
-    } else if (key.isRivalOwned) {
-        tint = TactileDiplomacyRenderer::factionColor(key.diplomaticRelation.value_or(DiplomaticRelation::neutral));
     }
 
     std::optional<QImage> glyph;

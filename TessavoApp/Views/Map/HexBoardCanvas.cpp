@@ -11,11 +11,12 @@ namespace tessavo {
 
 namespace {
 
-// Where nothing animates, every hex is drawn at rest.
-const DioramaAnimationEngine& restingAnimation() {
+// The engine that animates the board; where nothing animates, every hex is drawn at rest.
+const DioramaAnimationEngine& animationOf(MapCoordinatorHost& viewModel) {
+    if (const DioramaAnimationEngine* engine = viewModel.animationEngine().dioramaEngine()) return *engine;
     // A manual clock: no timer of the event loop outlives the application through this static.
-    static const DioramaAnimationEngine engine(false, std::make_shared<ManualScheduler>());
-    return engine;
+    static const DioramaAnimationEngine resting(false, std::make_shared<ManualScheduler>());
+    return resting;
 }
 
 }  // namespace
@@ -77,17 +78,15 @@ bool HexBoardCanvas::prepareChangedTiles() {
 }
 
 MapBoardFrame HexBoardCanvas::paint(QPainter& painter, const QRectF& bounds, const MapProjector& projector) {
-    const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_, bands_, nullptr, heldBands_,
+                                       animationOf(viewModel_), decorations_, bands_, nullptr, heldBands_,
                                        *frameCache_);
 }
 
 MapBoardFrame HexBoardCanvas::paintRows(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
                                         const MapBoardRowsRedraw& redraw) {
-    const DioramaAnimationEngine* engine = viewModel_.animationEngine().dioramaEngine();
     return HexBoardRenderer::drawBoard(painter, bounds, projector, preparedEntries_, viewModel_,
-                                       engine ? *engine : restingAnimation(), decorations_, bands_, &redraw, heldBands_,
+                                       animationOf(viewModel_), decorations_, bands_, &redraw, heldBands_,
                                        *frameCache_);
 }
 

@@ -42,17 +42,16 @@ public:
     const DioramaAnimationEngine& animationEngine() const override { return animation_; }
 
     QPointF resolveTopCenter(const HexCoordinate& coordinate) const override {
-        if (const auto found = tileMap_.find(coordinate); found != tileMap_.end()) return found->second->topCenter();
+        if (const ProjectedTile* tile = projectedTile(coordinate)) return tile->topCenter();
         return projector_.pointFor(coordinate.centerCoordinate(anchor_, 0, 0));
     }
 
     HexTopPolygon resolveHexPolygon(const HexCoordinate& coordinate) const override {
         HexTopPolygon top;
-        if (const auto found = tileMap_.find(coordinate); found != tileMap_.end()) {
-            const ProjectedTile& tile = *found->second;
-            top.topOuter = tile.outerBase.raised(tile.lift());
-            top.center = resolveTopCenter(coordinate);
-            top.radiusPx = tile.radiusPx;
+        if (const ProjectedTile* tile = projectedTile(coordinate)) {
+            top.topOuter = tile->outerBase.raised(tile->lift());
+            top.center = tile->topCenter();
+            top.radiusPx = tile->radiusPx;
             return top;
         }
         for (const auto& corner : coordinate.polygonVertices(anchor_, 0.97, 0, 0)) {
@@ -103,8 +102,7 @@ bool holdsTopOfInterest(const ProjectedTile& tile, bool bandsHeld = false) {
 }
 
 // Where and how the avatar stands this frame, if it is on screen.
-std::optional<AvatarPlacement> avatarPlacement(const FrameContext& frame, const std::vector<const ProjectedTile*>& sorted,
-                                               const TileMap& tileMap) {
+std::optional<AvatarPlacement> avatarPlacement(const FrameContext& frame) {
     MapCoordinatorHost& vm = frame.viewModel();
     if (vm.isPlacingHomeBase()) return std::nullopt;
     const std::optional<StrideSession> stride =
@@ -120,10 +118,11 @@ std::optional<AvatarPlacement> avatarPlacement(const FrameContext& frame, const 
     if (!MapProjector::isValid(at) || !frame.bounds().adjusted(-60, -60, 60, 60).contains(at)) return std::nullopt;
 
     const HexCoordinate hex = stride ? stride->currentTile : HexCoordinate::from(*position, frame.anchor());
+    const std::vector<const ProjectedTile*>& sorted = frame.projectedTiles();
     double radius = sorted.empty() ? 34 : sorted.front()->radiusPx;
-    if (const auto found = tileMap.find(hex); found != tileMap.end()) {
-        at.ry() -= found->second->totalExtrusionPx;
-        radius = found->second->radiusPx;
+    if (const ProjectedTile* tile = frame.projectedTile(hex)) {
+        at.ry() -= tile->totalExtrusionPx;
+        radius = tile->radiusPx;
     }
     const MapCamera& camera = frame.projector().camera();
     const DioramaAnimationEngine& animation = frame.animationEngine();
@@ -200,11 +199,7 @@ private:
     }
 
     void drawTradeRoutes(QPainter& target) const {
-        std::vector<TactileDiplomacyRenderer::ProjectedTileTop> tops;
-        tops.reserve(kept_.sorted.size());
-        for (const ProjectedTile* tile : kept_.sorted)
-            tops.push_back({tile->entry->tile.coordinate, tile->centerScreen, tile->totalExtrusionPx});
-        TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, tops, *routes_,
+        TactileDiplomacyRenderer::drawTradeRouteSupplyLines(target, bounds_, projector_, kept_.tileMap, *routes_,
                                                            frame_->anchor());
         more_.drawTradeCaravans(target, *frame_, *routes_);
     }
@@ -311,7 +306,7 @@ private:
         for (const ProjectedTile* tile : sorted)
             if (tile->entry->isOwned && tile->entry->tile.improvement == RegionalImprovement::siphon)
                 siphons_.push_back(tile->entry->tile);
-        if (decorations_) avatar_ = avatarPlacement(*frame_, sorted, kept_.tileMap);
+        if (decorations_) avatar_ = avatarPlacement(*frame_);
         if (avatar_) ambient_ = true;
     }
 

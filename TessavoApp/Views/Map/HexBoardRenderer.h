@@ -46,9 +46,11 @@ struct ProjectedTile {
     double totalExtrusionPx = 0;
     double hoverLiftPx = 0;
 
-    // How far the top stands off the ground, and its centre.
+    // How far the top stands off the ground, and its centre; and that centre but for the hover, where the trade
+    // routes and the Stride trail meet the tile.
     double lift() const { return totalExtrusionPx + hoverLiftPx; }
     QPointF topCenter() const { return {centerScreen.x(), centerScreen.y() - hoverLiftPx - totalExtrusionPx}; }
+    QPointF restingTop() const { return {centerScreen.x(), centerScreen.y() - totalExtrusionPx}; }
 };
 
 using TileMap = std::unordered_map<HexCoordinate, const ProjectedTile*>;

@@ -10,10 +10,8 @@ namespace tessavo::HexBoardRenderer {
 
 QColor innerTerrainFillColor(const PreparedHexRenderEntry& e) {
     const bool sel = e.isSelected;
-    if (e.isRivalOwned) {
-        if (e.factionColorHex && !isHostileRival(e)) return factionColor(e, sel ? 0.14 : 0.11);
-        return TactileDiplomacyRenderer::innerTerrainFillColor(relationOf(e), sel);
-    }
+    if (takesRelationColors(e)) return TactileDiplomacyRenderer::innerTerrainFillColor(relationOf(e), sel);
+    if (e.isRivalOwned) return factionColor(e, sel ? 0.14 : 0.11);
     if (e.tile.isHomeBase) return rgba(0.95, 0.76, 0.22, sel ? 0.14 : 0.12);
     if (e.isPlayerOwned) {
         if (e.isStrideClaimed) return rgba(0.15, 0.86, 0.52, sel ? 0.14 : 0.12);
@@ -26,10 +24,8 @@ QColor innerTerrainFillColor(const PreparedHexRenderEntry& e) {
 
 QColor outerBevelFillColor(const PreparedHexRenderEntry& e) {
     const bool sel = e.isSelected;
-    if (e.isRivalOwned) {
-        if (e.factionColorHex && !isHostileRival(e)) return factionColor(e, sel ? 0.5 : 0.38);
-        return TactileDiplomacyRenderer::outerBevelFillColor(relationOf(e), sel);
-    }
+    if (takesRelationColors(e)) return TactileDiplomacyRenderer::outerBevelFillColor(relationOf(e), sel);
+    if (e.isRivalOwned) return factionColor(e, sel ? 0.5 : 0.38);
     if (e.tile.isHomeBase) return rgba(0.96, 0.78, 0.2, sel ? 0.54 : 0.42);
     if (!e.isPlayerOwned) return rgba(0.85, 0.9, 0.96, sel ? 0.35 : 0.08);
     if (e.isStrideClaimed) return rgba(0.16, 0.88, 0.54, sel ? 0.56 : 0.44);
@@ -37,10 +33,8 @@ QColor outerBevelFillColor(const PreparedHexRenderEntry& e) {
 }
 
 QColor topCapOutlineColor(const PreparedHexRenderEntry& e) {
-    if (e.isRivalOwned) {
-        if (e.factionColorHex && !isHostileRival(e)) return factionColor(e, 0.68);
-        return TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
-    }
+    if (takesRelationColors(e)) return TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
+    if (e.isRivalOwned) return factionColor(e, 0.68);
     if (e.tile.isHomeBase) return rgba(1, 0.84, 0.28, 0.78);
     if (e.isStrideClaimed || e.isStrideCurrentTile) return rgba(0.16, 0.9, 0.55, 0.85);
     return factionColor(e, 0.66);
@@ -70,8 +64,7 @@ QColor outerStrokeColor(const PreparedHexRenderEntry& e) {
 QColor wallGrooveStrokeColor(const PreparedHexRenderEntry& e, bool isBackWall) {
     const double a = isBackWall ? 0.16 : 0.28;
     if (e.isSelected) return rgba(1, 1, 1, 0.36 * a);
-    if (e.isRivalOwned && (isHostileRival(e) || !e.factionColorHex))
-        return TactileDiplomacyRenderer::wallGrooveStrokeColor(relationOf(e), isBackWall);
+    if (takesRelationColors(e)) return TactileDiplomacyRenderer::wallGrooveStrokeColor(relationOf(e), isBackWall);
     if (e.isRivalOwned) return factionColor(e, a, 0.52);
     if (e.tile.isHomeBase) return rgba(0.62, 0.46, 0.10, a);
     if (!e.isPlayerOwned) return rgba(0.24, 0.24, 0.24, 0.3 * a);
@@ -86,7 +79,7 @@ QColor wallFaceColor(const PreparedHexRenderEntry& e, double nx, double ny) {
         alphaFactor = 0.78;
     }
     double r, g, b, a;
-    if (e.isRivalOwned && (isHostileRival(e) || !e.factionColorHex)) {
+    if (takesRelationColors(e)) {
         const auto base = TactileDiplomacyRenderer::wallBaseColorComponents(relationOf(e));
         r = base[0], g = base[1], b = base[2], a = 0.86;
     } else if (e.isRivalOwned) {

@@ -58,17 +58,16 @@ void drawBadge(QPainter& p, const TileBadge& badge) {
 
 // The top polygons and centre of a tile as the tile pass draws them.
 struct TileTop {
-    double lift = 0;
     HexRing outer, inner, topOuter, topInner;
     QPointF centre, topCenter;
 };
 
 TileTop tileTop(const ProjectedTile& item) {
     TileTop t;
-    t.lift = item.hoverLiftPx > 0.05 ? item.hoverLiftPx : 0;
-    t.centre = item.centerScreen - QPointF(0, t.lift);
-    t.outer = item.outerBase.raised(t.lift);
-    t.inner = item.innerBase.raised(t.lift);
+    const double lift = item.hoverLiftPx > 0.05 ? item.hoverLiftPx : 0;
+    t.centre = item.centerScreen - QPointF(0, lift);
+    t.outer = item.outerBase.raised(lift);
+    t.inner = item.innerBase.raised(lift);
     t.topOuter = t.outer.raised(item.totalExtrusionPx);
     t.topInner = t.inner.raised(item.totalExtrusionPx);
     t.topCenter = t.centre - QPointF(0, item.totalExtrusionPx);
@@ -93,19 +92,6 @@ std::optional<BookmarkRibbon> bookmarkRibbon(const ProjectedTile& item, const Ti
     const double x = base.x(), y = base.y();
     return BookmarkRibbon{{QPointF(x - s / 2, y - h / 2), QPointF(x + s / 2, y - h / 2), QPointF(x + s / 2, y + h / 2),
                            QPointF(x, y + 0.16 * h), QPointF(x - s / 2, y + h / 2)}};
-}
-
-// Whether the tile pass hands a tile's top to the decorations.
-bool drawsProp(const ProjectedTile& item, const TileTop& top) {
-    const PreparedHexRenderEntry& e = *item.entry;
-    return !e.isCandidateHomeBase && e.isOwned && top.topOuter.size() == 6 && top.topInner.size() == 6 &&
-           item.radiusPx >= 18;
-}
-
-// Whether a wild tile's top carries its biome's scenery.
-bool drawsBiomeProps(const ProjectedTile& item, const TileTop& top) {
-    const PreparedHexRenderEntry& e = *item.entry;
-    return !e.isOwned && !e.isCandidateHomeBase && top.topOuter.size() == 6 && item.radiusPx >= biomePropMinimumRadius;
 }
 
 struct WallEdge {
@@ -189,13 +175,15 @@ TileTopPlacement topPlacement(const ProjectedTile& item, const TileTop& top, con
 TileTopMarks tileTopMarks(const ProjectedTile& item, const TileTop& top) {
     const PreparedHexRenderEntry& e = *item.entry;
     TileTopMarks marks;
-    if (drawsProp(item, top)) {
+    // Figures stand on a six-corner top, never on a home base still being placed.
+    const bool carries = top.topOuter.size() == 6 && !e.isCandidateHomeBase;
+    if (carries && e.isOwned && top.topInner.size() == 6 && item.radiusPx >= 18) {
         marks.structure = e.tile.isHomeBase || e.tile.improvement.has_value();
         marks.landmark = e.tile.landmark.has_value();
         marks.siegeCordon = e.tile.isUnderSiege;
     }
     marks.reticle = e.isRangedSource || e.isRangedTarget;
-    marks.biomeProps = drawsBiomeProps(item, top);
+    marks.biomeProps = carries && !e.isOwned && item.radiusPx >= biomePropMinimumRadius;
     return marks;
 }
 
@@ -264,17 +252,9 @@ void addEmpirePerimeters(GroundLayer& ground, const std::vector<const ProjectedT
         if (!owner) continue;
         auto found = groups.find(*owner);
         if (found == groups.end()) {
-            QColor color;
-            if (e.isRivalOwned) {
-                if (isHostileRival(e))
-                    color = rgba(0.98, 0.26, 0.34, 0.72);
-                else if (e.factionColorHex)
-                    color = factionColor(e, 0.92);
-                else
-                    color = TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false);
-            } else {
-                color = factionColor(e, 0.92);
-            }
+            const QColor color = takesRelationColors(e)
+                                     ? TactileDiplomacyRenderer::outerStrokeColor(relationOf(e), false)
+                                     : factionColor(e, 0.92);
             found = groups.emplace(*owner, FactionPerimeterGroup{color, {}, tile->radiusPx}).first;
             keys.push_back(*owner);
         } else {
@@ -372,7 +352,6 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
 
     const HexRing& topOuter = top.topOuter;
     const HexRing& topInner = top.topInner;
-    const QPointF& topCenter = top.topCenter;
 
     // 5. Cap.
     if (e.isCandidateHomeBase) {
@@ -457,17 +436,13 @@ void drawProjectedHexTile(BoardRaster& canvas, const ProjectedTile& item, const 
         strokeRing(canvas, topOuter, rgba(0.15, 0.86, 1, (0.65 + 0.35 * std::sin(3.8 * phi)) * 0.82), std::max(1.3 * u, 1.8));
     } else if (e.neighborIndicator) {
         const double pulse = 0.72 + 0.28 * std::sin(3.6 * phi);
-        QColor color;
-        double factor = 0.64;
-        if (std::holds_alternative<neighbor_indicator::FriendlyTransfer>(*e.neighborIndicator)) {
-            color = rgba(0.16, 0.9, 0.56, 1);
-            factor = 0.7;
-        } else if (const auto* combat = std::get_if<neighbor_indicator::CombatOutcome>(&*e.neighborIndicator)) {
-            color = TacticalPillRasterizer::tintColor(combat->tint);
-            factor = 0.74;
-        } else {
-            color = rgba(0.14, 0.88, 1, 1);
-        }
+        // In the tint of the indicator's pill: emerald for a transfer, cyan for a wild neighbour's dot.
+        const auto* combat = std::get_if<neighbor_indicator::CombatOutcome>(&*e.neighborIndicator);
+        const bool transfer = std::holds_alternative<neighbor_indicator::FriendlyTransfer>(*e.neighborIndicator);
+        const QColor color = TacticalPillRasterizer::tintColor(combat     ? combat->tint
+                                                               : transfer ? TacticalPillTint::emerald
+                                                                          : TacticalPillTint::cyan);
+        const double factor = combat ? 0.74 : transfer ? 0.7 : 0.64;
         QColor fill = color, stroke = color;
         fill.setAlphaF(float(0.08 * pulse));
         stroke.setAlphaF(float(std::clamp(factor * pulse, 0.0, 1.0)));

@@ -23,8 +23,9 @@ inline DiplomaticRelation relationOf(const PreparedHexRenderEntry& e) {
     return e.diplomaticRelation.value_or(DiplomaticRelation::neutral);
 }
 
-inline bool isHostileRival(const PreparedHexRenderEntry& e) {
-    return e.isRivalOwned && relationOf(e) == DiplomaticRelation::hostile;
+// A rival's tile takes the relation table's colours when the rival is hostile or has no colour of its own.
+inline bool takesRelationColors(const PreparedHexRenderEntry& e) {
+    return e.isRivalOwned && (relationOf(e) == DiplomaticRelation::hostile || !e.factionColorHex);
 }
 
 }  // namespace tessavo::HexBoardRenderer

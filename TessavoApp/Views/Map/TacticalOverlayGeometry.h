@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 

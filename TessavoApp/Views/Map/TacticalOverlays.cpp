@@ -273,11 +273,8 @@ void drawStrideBreadcrumbTrail(QPainter& painter, const HexBoardFrameContext& fr
     std::vector<QPointF> trail;
     trail.reserve(stride->pathCoordinates.size());
     for (const auto& c : stride->pathCoordinates) {
-        QPointF p;
-        if (const ProjectedTile* tile = frame.projectedTile(c))
-            p = QPointF(tile->centerScreen.x(), tile->centerScreen.y() - tile->totalExtrusionPx);
-        else
-            p = frame.projector().pointFor(c.centerCoordinate(anchor, 0, 0));
+        const ProjectedTile* tile = frame.projectedTile(c);
+        const QPointF p = tile ? tile->restingTop() : frame.projector().pointFor(c.centerCoordinate(anchor, 0, 0));
         if (MapProjector::isValid(p)) trail.push_back(p);
     }
     if (trail.empty()) return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QColor>
-
 #include "Views/Map/HexBoardDecorations.h"
 #include "Views/Map/TacticalOverlayGeometry.h"
 

@@ -10,7 +10,6 @@
 #include <tuple>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 #include <vector>
 
 #include "Foundation/HashCombine.h"
@@ -377,15 +376,12 @@ bool drawVisiblePart(QPainter& painter, const QRectF& bounds, const SupplyLineGe
 }  // namespace
 
 void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
-                               const std::vector<ProjectedTileTop>& projectedTiles,
+                               const HexBoardRenderer::TileMap& projectedTiles,
                                const std::vector<TradeRoute>& routes, const LocationCoordinate2D& anchor) {
     if (routes.empty()) return;
-    std::unordered_map<HexCoordinate, QPointF> tops;
-    tops.reserve(projectedTiles.size());
-    for (const auto& tile : projectedTiles)
-        tops[tile.coordinate] = QPointF(tile.centerScreen.x(), tile.centerScreen.y() - tile.totalExtrusionPx);
     auto endpoint = [&](const HexCoordinate& coordinate) {
-        if (const auto found = tops.find(coordinate); found != tops.end()) return found->second;
+        if (const auto found = projectedTiles.find(coordinate); found != projectedTiles.end())
+            return found->second->restingTop();
         return projector.pointFor(coordinate.centerCoordinate(anchor, 0, 0));
     };
     const int scale = int(std::lround(std::max(painter.device() ? painter.device()->devicePixelRatioF() : 1.0, 1.0) * 100));

@@ -1,21 +1,18 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "Foundation/LocationCoordinate.h"
 #include "Models/DiplomaticRelation.h"
-#include "Models/HexCoordinate.h"
 #include "Models/TradeRoute.h"
+#include "Views/Map/HexBoardRenderer.h"
 #include "Views/Map/TacticalOverlayGeometry.h"
 
 class QPainter;
@@ -52,13 +49,6 @@ std::array<double, 4> wallBaseColorComponents(Relation relation);
 QColor wallGrooveStrokeColor(Relation relation, bool isBackWall);
 QColor verticalRibStrokeColor(Relation relation, bool isBackWall);
 
-// A tile the board projected this frame, as the supply lines need it.
-struct ProjectedTileTop {
-    HexCoordinate coordinate;
-    QPointF centerScreen;
-    double totalExtrusionPx = 0;
-};
-
 // The drawn shape of one supply line between two screen points (the tops of its anchor tiles): the arch shortened at
 // both ends.
 struct SupplyLineGeometry : TacticalOverlayGeometry::Arch {
@@ -78,13 +68,13 @@ bool isSupplyLineVisible(const QPointF& source, const QPointF& destination, cons
 // None when the ends are 14 points apart or less.
 std::optional<SupplyLineGeometry> supplyLineGeometry(const QPointF& source, const QPointF& destination);
 
-// Draws every trade route's supply line. The ends are the tops of projected tiles, else the ground centre of
-// the hex on the grid anchored at `anchor`, through the projector. Each route's drawing (shadow, glow, bed,
-// ties, rails, nodes and badge) depends only on the vector between its ends and its state, so it is rendered
-// once into a cached sprite and blitted while that vector stays the same (a pan moves every route without
+// Draws every trade route's supply line. The ends are the resting tops of the tiles projected this frame, else the
+// ground centre of the hex on the grid anchored at `anchor`, through the projector. Each route's drawing (shadow,
+// glow, bed, ties, rails, nodes and badge) depends only on the vector between its ends and its state, so it is
+// rendered once into a cached sprite and blitted while that vector stays the same (a pan moves every route without
 // redrawing one). Sprites are kept within a fixed number of bytes; a route too long for one is drawn straight.
 void drawTradeRouteSupplyLines(QPainter& painter, const QRectF& bounds, const MapProjector& projector,
-                               const std::vector<ProjectedTileTop>& projectedTiles,
+                               const HexBoardRenderer::TileMap& projectedTiles,
                                const std::vector<TradeRoute>& routes, const LocationCoordinate2D& anchor);
 
 // What the kept sprites hold, in bytes.
